@@ -11,3 +11,4 @@
 #include "win/codepage.h"
 #include "win/system.h"
 #include "win/seh.h"
+#include "win/messagebox.h"

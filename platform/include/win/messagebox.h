@@ -1,0 +1,4 @@
+// Filled in by its own step.
+#pragma once
+
+#include "win/types.h"
