@@ -1,0 +1,194 @@
+// DuDarSortedList<T>: the entries of a settings list, each an id and an owned record, kept at all
+// times in the order of SortOrder<T>::Compare. No two entries compare equal and no two share an id.
+// Like the other DuDarLib containers it never raises: a failed allocation sets af_ and the
+// operation answers InsertContainerError; misuse fails an assertion.
+#pragma once
+
+#include "DuDarLib/datavect.h"
+
+#include <windows.h>
+
+#include <new>
+
+// The order of a list's records: negative when a sorts before b, 0 for an equal key, positive
+// otherwise. Record types provide CompareSortOrder or specialise this.
+template <class T>
+struct SortOrder {
+    static int Compare(const T& a, const T& b) { return T::CompareSortOrder(a, b); }
+};
+
+// One entry: its id, unique within the list, and its record (deleted with the entry; null only
+// while the entry is being built).
+template <class T>
+struct ListEntry {
+    DWORD id = 0;
+    T* record = nullptr;
+
+    ListEntry() = default;
+    ListEntry(DWORD entryId, T* entryRecord) : id(entryId), record(entryRecord) {}
+    ListEntry(const ListEntry&) = delete;
+    ListEntry& operator=(const ListEntry&) = delete;
+    ~ListEntry() { delete record; }
+};
+
+// Results of the insert operations.
+enum : DWORD {
+    InsertDone = 0,
+    InsertEqualKey = 1,        // an entry comparing equal is in the list; nothing inserted
+    InsertDuplicateId = 2,     // an entry with the same id is in the list; nothing inserted
+    InsertContainerError = 4,  // an allocation failed; af_ is set
+};
+
+// Results of RepositionEntry.
+enum : LONG {
+    RepositionInPlace = 0,
+    RepositionMoved = 1,
+    RepositionEqualKey = -2,   // the entry is out of the list and handed to the caller
+    RepositionFailed = -3,     // the same, after a failed re-insert
+};
+
+inline constexpr DWORD DuDarNotFound = 0xFFFFFFFF;
+
+template <class T>
+class DuDarSortedList {
+public:
+    using Entry = ListEntry<T>;
+
+    DuDarSortedList() = default;
+    DuDarSortedList(const DuDarSortedList&) = delete;
+    DuDarSortedList& operator=(const DuDarSortedList&) = delete;
+    virtual ~DuDarSortedList() { DeleteAll(); }
+
+    // Inserts an entry that already carries an id. The entry becomes the list's on InsertDone only.
+    DWORD InsertEntry(Entry* entry)
+    {
+        for (DWORD i = 0; i < entries_.size(); ++i) {
+            if (entries_[i]->id == entry->id)
+                return InsertDuplicateId;
+        }
+        if (entry->id > nextId_)
+            nextId_ = entry->id;
+        return SortedInsert(entry);
+    }
+
+    // Wraps record in a new entry with the next id (used up whatever follows) and inserts it.
+    // On InsertDone the record is the list's; otherwise it stays the caller's.
+    DWORD AddEntry(T* record)
+    {
+        Entry* entry = new (std::nothrow) Entry(nextId_ + 1, record);
+        if (entry == nullptr)
+            return InsertContainerError;
+        ++nextId_;
+        const DWORD result = SortedInsert(entry);
+        if (result != InsertDone) {
+            entry->record = nullptr;
+            delete entry;
+        }
+        return result;
+    }
+
+    // Restores the order after the record at index was changed in place. On RepositionEqualKey
+    // and RepositionFailed the entry has left the list and removed hands it to the caller;
+    // otherwise removed is null.
+    LONG RepositionEntry(DWORD index, Entry*& removed)
+    {
+        removed = nullptr;
+        const T& record = *entries_[index]->record;
+        int next = -1, previous = -1;
+        bool outOfPlace = false;
+        if (index + 1 < entries_.size()) {
+            next = Compare(record, *entries_[index + 1]->record);
+            outOfPlace = next >= 0;
+        }
+        if (!outOfPlace) {
+            if (index == 0)
+                return RepositionInPlace;
+            previous = Compare(*entries_[index - 1]->record, record);
+            if (previous < 0)
+                return RepositionInPlace;
+        }
+        removed = entries_[index];
+        entries_.erase(entries_.begin() + index, entries_.begin() + index + 1);
+        if (next == 0 || previous == 0)
+            return RepositionEqualKey;
+        switch (SortedInsert(removed)) {
+        case InsertDone:
+            removed = nullptr;
+            return RepositionMoved;
+        case InsertEqualKey:
+            return RepositionEqualKey;
+        default:
+            return RepositionFailed;
+        }
+    }
+
+    // Index of the entry with id, or DuDarNotFound.
+    DWORD FindId(DWORD id) const
+    {
+        for (DWORD i = 0; i < entries_.size(); ++i) {
+            if (entries_[i]->id == id)
+                return i;
+        }
+        return DuDarNotFound;
+    }
+
+    // Deletes every entry with its record, last first; keeps the block and af_; nextId_ becomes 0.
+    void DeleteAll()
+    {
+        while (entries_.size() != 0) {
+            delete entries_.back();
+            entries_.pop_back();
+        }
+        nextId_ = 0;
+    }
+
+    DWORD af_ = 0;                 // 0 while usable; else the byte count of the insert that failed
+    DWORD nextId_ = 0;             // the highest id handed out or inserted so far
+    datavect<Entry*> entries_;     // ascending in the records' order
+
+private:
+    static int Compare(const T& a, const T& b) { return SortOrder<T>::Compare(a, b); }
+
+    // Scans from the end, so records arriving in order cost one comparison each.
+    DWORD SortedInsert(Entry* entry)
+    {
+        ASSERT(!af_);
+        Entry** position = entries_.end();
+        while (position != entries_.begin()) {
+            const int order = Compare(*position[-1]->record, *entry->record);
+            if (order == 0)
+                return InsertEqualKey;
+            if (order < 0)
+                break;
+            --position;
+        }
+        using Repeat = typename datavect<Entry*>::repeat_iterator;
+        if (entries_.insert(position, Repeat{&entry, 0}, Repeat{&entry, 1}) != nullptr)
+            return InsertDone;
+        // The failed insert left the entries as they were: the list keeps the failure, and the
+        // entry vector stays readable so that the entries can still be deleted.
+        af_ = entries_.af_;
+        entries_.af_ = 0;
+        return InsertContainerError;
+    }
+};
+
+// Owns a record being decoded until it is handed on (Release) or the scope ends.
+template <class T>
+class DeleteGuard {
+public:
+    explicit DeleteGuard(T** record) : m_record(record) {}
+    DeleteGuard(const DeleteGuard&) = delete;
+    DeleteGuard& operator=(const DeleteGuard&) = delete;
+    ~DeleteGuard()
+    {
+        if (!m_released && m_record != nullptr)
+            delete *m_record;
+    }
+
+    void Release() { m_released = true; }
+
+private:
+    T** m_record;
+    bool m_released = false;
+};
