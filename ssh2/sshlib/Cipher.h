@@ -1,0 +1,49 @@
+// The cipher stage of one direction: a filter that stays in place for the session and holds an
+// inner filter doing the work. Until SetAlgorithm it passes data unchanged.
+#pragma once
+
+#include <cryptopp/filters.h>
+#include <cryptopp/integer.h>
+#include <cryptopp/secblock.h>
+
+#include <memory>
+#include <string>
+
+namespace SSH {
+
+// One row of the cipher table: the SSH name, the key and IV lengths taken from the key
+// exchange, and how to build the keyed transformation.
+struct CipherSpec {
+    const char* name;
+    size_t keyLength;
+    size_t ivLength;
+    std::unique_ptr<CryptoPP::StreamTransformation> (*make)(const CryptoPP::byte* key, size_t keyLength,
+                                                            const CryptoPP::byte* iv, bool decrypt);
+};
+
+// The row for the name, or null; "none" has no row.
+const CipherSpec* FindCipherSpec(const std::string& name);
+
+class Cipher : public CryptoPP::ProxyFilter {
+public:
+    explicit Cipher(CryptoPP::BufferedTransformation* output = nullptr);
+    ~Cipher() override;
+
+    // Installs the named cipher keyed for the direction; decrypt selects the decrypting form.
+    // An unknown name throws CryptoPP::InvalidArgument and keeps the current algorithm.
+    void SetAlgorithm(const std::string& name, CryptoPP::HashTransformation& hash,
+                      const CryptoPP::Integer& sharedSecret, const CryptoPP::SecByteBlock& exchangeHash,
+                      const CryptoPP::SecByteBlock& sessionId, int direction, bool decrypt);
+
+    // The cipher's mandatory block size, 1 for a stream cipher or no cipher.
+    unsigned int BlockSize() const;
+
+private:
+    void FirstPut(const CryptoPP::byte*) override {}
+    // A message end is not passed to the inner filter.
+    void LastPut(const CryptoPP::byte*, size_t) override {}
+
+    std::unique_ptr<CryptoPP::StreamTransformation> m_cipher;
+};
+
+} // namespace SSH

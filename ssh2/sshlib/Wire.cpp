@@ -1,0 +1,214 @@
+#include "ssh2/sshlib/Wire.h"
+
+#include "ssh2/sshlib/SshErrors.h"
+
+#include <cryptopp/queue.h>
+#include <cryptopp/filters.h>
+
+namespace SSH {
+
+namespace {
+
+[[noreturn]] void ThrowEndOfPacket()
+{
+    Disconnect(DisconnectProtocolError, "unexpected end of packet");
+}
+
+void RequireAvailable(const BufferedTransformation& source, CryptoPP::lword length)
+{
+    if (source.MaxRetrievable() < length)
+        ThrowEndOfPacket();
+}
+
+// Reads a length field and makes sure that many bytes follow, before anyone allocates them.
+uint32_t ReadCheckedLength(BufferedTransformation& source)
+{
+    uint32_t length = 0;
+    ReadUint32(source, length);
+    RequireAvailable(source, length);
+    return length;
+}
+
+} // namespace
+
+void WriteByte(BufferedTransformation& target, byte value)
+{
+    target.Put(value);
+}
+
+void WriteBoolean(BufferedTransformation& target, bool value)
+{
+    target.Put(static_cast<byte>(value ? 1 : 0));
+}
+
+void WriteUint32(BufferedTransformation& target, uint32_t value)
+{
+    const byte bytes[4] = {static_cast<byte>(value >> 24), static_cast<byte>(value >> 16),
+                           static_cast<byte>(value >> 8), static_cast<byte>(value)};
+    target.Put(bytes, sizeof(bytes));
+}
+
+void WriteUint64(BufferedTransformation& target, uint64_t value)
+{
+    WriteUint32(target, static_cast<uint32_t>(value >> 32));
+    WriteUint32(target, static_cast<uint32_t>(value));
+}
+
+void WriteRaw(BufferedTransformation& target, const byte* data, size_t length)
+{
+    target.Put(data, length);
+}
+
+void WriteStringBytes(BufferedTransformation& target, const byte* data, size_t length)
+{
+    if (length > UINT32_MAX)
+        throw CryptoPP::InvalidArgument("SSH::WriteStringBytes(): string too long");
+    WriteUint32(target, static_cast<uint32_t>(length));
+    target.Put(data, length);
+}
+
+void WriteString(BufferedTransformation& target, const std::string& value)
+{
+    WriteStringBytes(target, reinterpret_cast<const byte*>(value.data()), value.size());
+}
+
+void WriteCString(BufferedTransformation& target, const char* text)
+{
+    WriteString(target, std::string(text));
+}
+
+void WriteByteBlock(BufferedTransformation& target, const CryptoPP::SecByteBlock& block)
+{
+    WriteStringBytes(target, block.data(), block.size());
+}
+
+void WriteParamString(BufferedTransformation& target, const CryptoPP::ConstByteArrayParameter& value)
+{
+    WriteStringBytes(target, value.begin(), value.size());
+}
+
+uint32_t WriteQueueString(BufferedTransformation& target, const BufferedTransformation& source)
+{
+    const CryptoPP::lword length = source.MaxRetrievable();
+    if (length > UINT32_MAX)
+        throw CryptoPP::InvalidArgument("SSH::WriteQueueString(): string too long");
+    WriteUint32(target, static_cast<uint32_t>(length));
+    source.CopyTo(target);
+    return static_cast<uint32_t>(length);
+}
+
+void WriteOid(BufferedTransformation& target, const CryptoPP::OID& oid)
+{
+    CryptoPP::ByteQueue encoded;
+    oid.DEREncode(encoded);
+    WriteQueueString(target, encoded);
+}
+
+void WriteMpint(BufferedTransformation& target, const CryptoPP::Integer& value)
+{
+    const size_t length = value.IsZero() ? 0 : value.MinEncodedSize(CryptoPP::Integer::SIGNED);
+    CryptoPP::SecByteBlock encoded(length);
+    value.Encode(encoded.data(), length, CryptoPP::Integer::SIGNED);
+    WriteByteBlock(target, encoded);
+}
+
+void ReadByte(BufferedTransformation& source, byte& value)
+{
+    if (!source.Get(value))
+        ThrowEndOfPacket();
+}
+
+void ReadBoolean(BufferedTransformation& source, bool& value)
+{
+    byte b = 0;
+    ReadByte(source, b);
+    value = b != 0;
+}
+
+void ReadUint32(BufferedTransformation& source, uint32_t& value)
+{
+    byte bytes[4];
+    ReadRaw(source, bytes, sizeof(bytes));
+    value = uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+void ReadUint64(BufferedTransformation& source, uint64_t& value)
+{
+    uint32_t high = 0;
+    uint32_t low = 0;
+    ReadUint32(source, high);
+    ReadUint32(source, low);
+    value = uint64_t{high} << 32 | low;
+}
+
+void ReadRaw(BufferedTransformation& source, byte* data, size_t length)
+{
+    RequireAvailable(source, length);
+    source.Get(data, length);
+}
+
+void ReadBlockString(BufferedTransformation& source, CryptoPP::SecByteBlock& block)
+{
+    const uint32_t length = ReadCheckedLength(source);
+    block.New(length);
+    source.Get(block.data(), length);
+}
+
+void ReadString(BufferedTransformation& source, std::string& value)
+{
+    CryptoPP::SecByteBlock block;
+    ReadBlockString(source, block);
+    value.assign(reinterpret_cast<const char*>(block.data()), block.size());
+}
+
+void ReadStringInto(BufferedTransformation& source, BufferedTransformation& target)
+{
+    const uint32_t length = ReadCheckedLength(source);
+    source.TransferTo(target, length);
+}
+
+void ReadOid(BufferedTransformation& source, CryptoPP::OID& oid)
+{
+    std::string encoded;
+    ReadString(source, encoded);
+    CryptoPP::StringStore der(encoded);
+    oid.BERDecode(der);
+}
+
+void ReadMpint(BufferedTransformation& source, CryptoPP::Integer& value)
+{
+    CryptoPP::SecByteBlock block;
+    ReadBlockString(source, block);
+    value.Decode(block.data(), block.size(), CryptoPP::Integer::SIGNED);
+}
+
+void ExpectMessageNumber(BufferedTransformation& source, byte expected)
+{
+    byte received = 0;
+    ReadByte(source, received);
+    if (received != expected)
+        Disconnect(DisconnectProtocolError, "unexpected message number " + std::to_string(received) +
+                                                ", should be " + std::to_string(expected));
+}
+
+std::string Uint32ToString(uint32_t value)
+{
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+            static_cast<char>(value)};
+}
+
+uint32_t StringToUint32(const std::string& text)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value = value << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    return value;
+}
+
+std::string TrimRight(const std::string& text)
+{
+    const size_t end = text.find_last_not_of("\t\n\r ");
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+} // namespace SSH
