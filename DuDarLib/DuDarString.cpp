@@ -1,0 +1,66 @@
+// DuDarString appends and checked access.
+#include "DuDarLib/DuDarString.h"
+
+#include <cstring>
+
+DuDarString::DuDarString(const DuDarString& str) : datavect<char>()
+{
+    if (str.af_ != 0) {
+        af_ = str.af_;
+        return;
+    }
+    append(str, 0, npos);
+}
+
+DWORD DuDarString::append(const char* text, INT length)
+{
+    ASSERT(!af_);
+    const size_t count = length >= 0 ? static_cast<size_t>(length) : text != nullptr ? std::strlen(text) : 0;
+    return AppendBytes(text, count);
+}
+
+DWORD DuDarString::append(const DuDarString& str, DWORD off, DWORD count)
+{
+    ASSERT(!af_ && !str.af_);
+    ASSERT(off <= str.size());
+    const unsigned long long extend = count == npos ? str.size() - off : count;
+    if (extend > 0)
+        ASSERT(off + extend <= str.size() + 1);
+    // The range may take in the terminator, which an empty str does not store.
+    return AppendBytes(str.s_ != 0 ? str.p_ + off : "", extend);
+}
+
+const char* DuDarString::c_str() const
+{
+    ASSERT(!af_);
+    return s_ != 0 ? p_ : "";
+}
+
+char& DuDarString::operator[](DWORD i)
+{
+    ASSERT(!af_ && i<length());
+    return p_[i];
+}
+
+const char& DuDarString::operator[](DWORD i) const
+{
+    ASSERT(!af_ && i<length());
+    return p_[i];
+}
+
+DWORD DuDarString::AppendBytes(const char* bytes, unsigned long long count)
+{
+    if (count == 0)
+        return 0;
+    const DWORD oldSize = size();
+    const bool own = IsInUse(bytes);
+    const size_t offset = own ? static_cast<size_t>(bytes - p_) : 0;
+    if (const DWORD failed = Grow(oldSize + count + 1))
+        return failed;
+    if (own)
+        bytes = p_ + offset;
+    std::memmove(p_ + oldSize, bytes, count);
+    s_ = static_cast<DWORD>(oldSize + count + 1);
+    p_[s_ - 1] = '\0';
+    return 0;
+}

@@ -1,0 +1,131 @@
+// Conversions between the Unicode forms through UCS-4, with our own UTF-8 coder.
+// Code points above U+FFFF travel as surrogate pairs in UTF-16 and as four bytes in UTF-8; what a
+// form cannot hold (a lone surrogate or a value above U+10FFFF in UTF-8, a value above U+10FFFF
+// in UTF-16) becomes the default character.
+#include "foundation/TextConversion.h"
+#include "foundation/TextScratch.h"
+#include "foundation/Utf8Sequence.h"
+
+namespace {
+
+constexpr char QuestionMark = '?';
+constexpr char32_t MaxCodePoint = 0x10FFFF;
+constexpr char32_t FirstSupplementary = 0x10000;
+
+bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool IsSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+
+char DefaultByte(const char* defaultChar) { return defaultChar != nullptr ? *defaultChar : QuestionMark; }
+
+// The default character as a UTF-16 unit: the byte widened as a signed byte.
+WCHAR DefaultUnit(const char* defaultChar)
+{
+    return static_cast<WCHAR>(static_cast<SHORT>(static_cast<signed char>(DefaultByte(defaultChar))));
+}
+
+struct Utf8Form {
+    char32_t below;      // code points below this take this form
+    unsigned trails;     // continuation bytes
+    unsigned char lead;  // marker bits of the lead byte
+};
+
+constexpr Utf8Form Utf8Forms[] = {
+    {0x80, 0, 0x00},
+    {0x800, 1, 0xC0},
+    {0x10000, 2, 0xE0},
+    {MaxCodePoint + 1, 3, 0xF0},
+};
+
+void AppendUtf8(char32_t codePoint, utf8string& destination)
+{
+    for (const Utf8Form& form : Utf8Forms) {
+        if (codePoint >= form.below)
+            continue;
+        destination.push_back(static_cast<char>(form.lead | (codePoint >> (6 * form.trails))));
+        for (unsigned k = form.trails; k > 0; --k)
+            destination.push_back(static_cast<char>(0x80 | ((codePoint >> (6 * (k - 1))) & 0x3F)));
+        return;
+    }
+}
+
+} // namespace
+
+void Utf8ToUcs4(const utf8string& source, ucs4string& destination)
+{
+    WipeAndClear(destination);
+    if (!source.IsValid())
+        return;
+    destination.reserve(source.size());
+    char32_t codePoint;
+    for (size_t at = 0; DecodeUtf8Char(source.data(), source.size(), at, codePoint);)
+        destination.push_back(codePoint);
+}
+
+void Ucs4ToUtf8(const ucs4string& source, utf8string& destination, const char* defaultChar)
+{
+    WipeAndClear(destination);
+    destination.reserve(4 * source.size());
+    for (const char32_t unit : source) {
+        if (unit > MaxCodePoint || IsSurrogate(unit))
+            destination.push_back(DefaultByte(defaultChar));
+        else
+            AppendUtf8(unit, destination);
+    }
+}
+
+void WideToUcs4(const std::u16string& source, ucs4string& destination)
+{
+    WipeAndClear(destination);
+    destination.reserve(source.size());
+    for (size_t i = 0; i < source.size(); ++i) {
+        const char32_t unit = source[i];
+        if (IsHighSurrogate(unit) && i + 1 < source.size() && IsLowSurrogate(source[i + 1])) {
+            destination.push_back(FirstSupplementary + ((unit - 0xD800) << 10) + (source[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            destination.push_back(unit);
+        }
+    }
+}
+
+void WideToUcs4(const widestring& source, ucs4string& destination)
+{
+    WideToUcs4(static_cast<const std::u16string&>(source), destination);
+}
+
+void Ucs4ToWide(const ucs4string& source, widestring& destination, const char* defaultChar)
+{
+    WipeAndClear(destination);
+    destination.reserve(2 * source.size());
+    for (const char32_t unit : source) {
+        if (unit < FirstSupplementary) {
+            destination.push_back(static_cast<WCHAR>(unit));
+        } else if (unit <= MaxCodePoint) {
+            const char32_t offset = unit - FirstSupplementary;
+            destination.push_back(static_cast<WCHAR>(0xD800 + (offset >> 10)));
+            destination.push_back(static_cast<WCHAR>(0xDC00 + (offset & 0x3FF)));
+        } else {
+            destination.push_back(DefaultUnit(defaultChar));
+        }
+    }
+}
+
+void WideToUtf8(const std::u16string& source, utf8string& destination)
+{
+    ScratchText<ucs4string> units;
+    WideToUcs4(source, units.text);
+    Ucs4ToUtf8(units.text, destination);
+}
+
+void WideToUtf8(const widestring& source, utf8string& destination)
+{
+    WideToUtf8(static_cast<const std::u16string&>(source), destination);
+}
+
+void Utf8ToWide(const utf8string& source, widestring& destination, const char* defaultChar)
+{
+    ScratchText<ucs4string> units;
+    Utf8ToUcs4(source, units.text);
+    Ucs4ToWide(units.text, destination, defaultChar);
+}

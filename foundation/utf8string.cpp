@@ -1,0 +1,48 @@
+// utf8string: validity and character structure of UTF-8 text.
+#include "foundation/TextClasses.h"
+#include "foundation/Utf8Sequence.h"
+
+#include <stdexcept>
+
+namespace {
+
+unsigned LeadingOnes(unsigned char byte)
+{
+    unsigned n = 0;
+    for (unsigned mask = 0x80; mask != 0 && (byte & mask) != 0; mask >>= 1)
+        ++n;
+    return n;
+}
+
+unsigned TrailUnitsOf(char unit)
+{
+    const auto byte = static_cast<unsigned char>(unit);
+    return (byte & 0xC0) == 0xC0 ? LeadingOnes(byte) - 1 : 0;
+}
+
+bool IsTrailByte(char unit) { return (static_cast<unsigned char>(unit) & 0xC0) == 0x80; }
+
+} // namespace
+
+bool utf8string::IsValid() const { return empty() || CharCount() != 0; }
+
+unsigned utf8string::TrailUnits(const char* p) const { return TrailUnitsOf(*p); }
+
+unsigned utf8string::TrailUnits(size_type i) const { return TrailUnitsOf(at(i)); }
+
+bool utf8string::IsTrailUnit(const char* p) const { return IsTrailByte(*p); }
+
+bool utf8string::IsTrailUnit(size_type i) const { return IsTrailByte(at(i)); }
+
+unsigned utf8string::CharCount() const
+{
+    size_t pos = HasBom() ? BomLength() : 0;
+    unsigned count = 0;
+    char32_t codePoint;
+    while (pos < size()) {
+        if (!DecodeUtf8Char(data(), size(), pos, codePoint))
+            return 0;
+        ++count;
+    }
+    return count;
+}
