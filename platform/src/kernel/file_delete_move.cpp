@@ -1,0 +1,116 @@
+// DeleteFileA/W, MoveFileA/W and MoveFileExA/W. A read-only file is neither deleted nor replaced,
+// and a file that an open denies delete to is neither deleted, moved nor replaced.
+#include "kernel/errno_map.h"
+#include "kernel/fail.h"
+#include "kernel/file_path_error.h"
+#include "kernel/file_share.h"
+#include "kernel/file_status.h"
+#include "kernel/path_map.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+constexpr DWORD kSupportedMoveFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+
+// Whether the entry may go away: ERROR_SUCCESS, ERROR_ACCESS_DENIED or ERROR_SHARING_VIOLATION.
+DWORD RemovalAllowed(const std::string& path, const struct stat& entry)
+{
+    if (S_ISDIR(entry.st_mode) || (!S_ISLNK(entry.st_mode) && !HasWriteBit(entry.st_mode)))
+        return ERROR_ACCESS_DENIED;
+    return S_ISREG(entry.st_mode) ? CheckDeleteShare(path) : ERROR_SUCCESS;
+}
+
+DWORD DeletePath(const std::string& path)
+{
+    struct stat entry {};
+    if (lstat(path.c_str(), &entry) != 0)
+        return PathError(errno, path);
+    if (DWORD error = RemovalAllowed(path, entry))
+        return error;
+    return unlink(path.c_str()) == 0 ? ERROR_SUCCESS : PathError(errno, path);
+}
+
+DWORD MovePath(const std::string& from, const std::string& to, DWORD flags)
+{
+    if (flags & ~kSupportedMoveFlags)
+        return ERROR_INVALID_PARAMETER;
+    bool replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
+    struct stat source {};
+    if (lstat(from.c_str(), &source) != 0)
+        return PathError(errno, from);
+    if (S_ISREG(source.st_mode))
+        if (DWORD error = CheckDeleteShare(from))
+            return error;
+    struct stat target {};
+    bool sameEntry = false;
+    if (lstat(to.c_str(), &target) == 0) {
+        sameEntry = target.st_dev == source.st_dev && target.st_ino == source.st_ino;
+        if (!sameEntry && !replace)
+            return ERROR_ALREADY_EXISTS;
+        if (!sameEntry && S_ISDIR(source.st_mode))
+            return ERROR_ACCESS_DENIED;
+        if (!sameEntry)
+            if (DWORD error = RemovalAllowed(to, target))
+                return error;
+    }
+    unsigned renameFlags = replace || sameEntry ? 0 : RENAME_NOREPLACE;
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), renameFlags) != 0)
+        return PathError(errno, to);
+    return ERROR_SUCCESS;
+}
+
+template <class Char>
+BOOL DeleteFileOf(const Char* fileName)
+{
+    auto path = PathArgument(fileName);
+    if (!path)
+        return FALSE;
+    DWORD error = DeletePath(*path);
+    return error == ERROR_SUCCESS ? TRUE : Fail(error);
+}
+
+template <class Char>
+BOOL MoveFileOf(const Char* existingName, const Char* newName, DWORD flags)
+{
+    auto from = PathArgument(existingName);
+    if (!from)
+        return FALSE;
+    auto to = PathArgument(newName);
+    if (!to)
+        return FALSE;
+    DWORD error = MovePath(*from, *to, flags);
+    return error == ERROR_SUCCESS ? TRUE : Fail(error);
+}
+
+} // namespace
+} // namespace platform
+
+BOOL WINAPI DeleteFileA(LPCSTR lpFileName) { return platform::DeleteFileOf(lpFileName); }
+BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) { return platform::DeleteFileOf(lpFileName); }
+
+// Moves stay on one file system: moving to another fails with ERROR_NOT_SAME_DEVICE.
+BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName)
+{
+    return platform::MoveFileOf(lpExistingFileName, lpNewFileName, 0);
+}
+
+BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName)
+{
+    return platform::MoveFileOf(lpExistingFileName, lpNewFileName, 0);
+}
+
+BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
+{
+    return platform::MoveFileOf(lpExistingFileName, lpNewFileName, dwFlags);
+}
+
+BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags)
+{
+    return platform::MoveFileOf(lpExistingFileName, lpNewFileName, dwFlags);
+}

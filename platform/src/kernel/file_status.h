@@ -1,0 +1,34 @@
+// The Windows view of a file's status: attributes, times and size.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <sys/types.h>
+
+namespace platform {
+
+struct FileStatus {
+    mode_t mode = 0;
+    std::uint64_t size = 0;
+    FILETIME creation{};   // the birth time where the file system keeps one, else the last write
+    FILETIME lastAccess{};
+    FILETIME lastWrite{};
+
+    bool IsDirectory() const;
+    // A file without any write permission bit; directories are never read-only.
+    bool IsReadOnly() const;
+    DWORD Attributes() const;
+};
+
+// Reads the status of `path` relative to `dirFd` (AT_FDCWD, or a descriptor with an empty path).
+// Follows symbolic links; returns 0 or the errno value.
+int QueryStatus(int dirFd, const char* path, FileStatus& status);
+
+// The status of an open descriptor; returns 0 or the errno value.
+int QueryStatus(int fd, FileStatus& status);
+
+// Whether a mode has any write permission bit.
+bool HasWriteBit(mode_t mode);
+
+} // namespace platform

@@ -1,0 +1,189 @@
+// Path mapping, the private UTF-16/UTF-8 converter of path arguments and caller buffers.
+#include "kernel/path_map.h"
+
+#include "kernel/errno_map.h"
+#include "kernel/fail.h"
+
+#include <cerrno>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool HasDrive(std::string_view path)
+{
+    return path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+void AppendUtf8(char32_t c, std::string& out)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Decodes one UTF-8 sequence at text[i], advancing i; invalid bytes give U+FFFD one at a time.
+char32_t DecodeUtf8(std::string_view text, std::size_t& i)
+{
+    auto lead = static_cast<unsigned char>(text[i++]);
+    if (lead < 0x80)
+        return lead;
+    int trail = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (trail < 0 || lead > 0xF4 || i + trail > text.size())
+        return kReplacement;
+    char32_t c = lead & (0x3F >> trail);
+    for (int k = 0; k < trail; ++k) {
+        auto b = static_cast<unsigned char>(text[i + k]);
+        if ((b & 0xC0) != 0x80)
+            return kReplacement;
+        c = (c << 6) | (b & 0x3F);
+    }
+    static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kMinimum[trail] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return kReplacement;
+    i += trail;
+    return c;
+}
+
+template <class Char>
+DWORD CopyText(const std::basic_string<Char>& text, Char* buffer, DWORD capacity)
+{
+    if (buffer == nullptr || text.size() >= capacity)
+        return static_cast<DWORD>(text.size() + 1);
+    text.copy(buffer, text.size());
+    buffer[text.size()] = 0;
+    return static_cast<DWORD>(text.size());
+}
+
+} // namespace
+
+bool Utf16ToUtf8(std::u16string_view text, std::string& out)
+{
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            return false;
+        AppendUtf8(c, out);
+    }
+    return true;
+}
+
+std::u16string Utf8ToUtf16(std::string_view text)
+{
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = DecodeUtf8(text, i);
+        if (c >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+std::string MapPath(std::string_view windowsPath)
+{
+    if (HasDrive(windowsPath)) {
+        windowsPath.remove_prefix(2);
+        if (windowsPath.empty())
+            return "."; // "C:" alone names the current directory
+    }
+    std::string path(windowsPath);
+    for (char& c : path)
+        if (IsSeparator(c))
+            c = '/';
+    return path;
+}
+
+std::optional<std::string> PathArgument(LPCSTR path)
+{
+    if (path == nullptr)
+        return Fail(ERROR_INVALID_PARAMETER, std::optional<std::string>());
+    return MapPath(path);
+}
+
+std::optional<std::string> PathArgument(LPCWSTR path)
+{
+    if (path == nullptr)
+        return Fail(ERROR_INVALID_PARAMETER, std::optional<std::string>());
+    std::string utf8;
+    if (!Utf16ToUtf8(path, utf8))
+        return Fail(ERROR_INVALID_NAME, std::optional<std::string>());
+    return MapPath(utf8);
+}
+
+std::optional<std::string> CurrentDirectory()
+{
+    std::vector<char> buffer(256);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE)
+            return Fail(ErrorFromErrno(errno), std::optional<std::string>());
+        buffer.resize(buffer.size() * 2);
+    }
+    return std::string(buffer.data());
+}
+
+std::optional<std::string> AbsolutePath(const std::string& linuxPath)
+{
+    std::string joined = linuxPath;
+    if (joined.empty() || joined[0] != '/') {
+        auto cwd = CurrentDirectory();
+        if (!cwd)
+            return std::nullopt;
+        joined = *cwd + "/" + joined;
+    }
+    std::vector<std::string_view> parts;
+    std::string_view rest = joined;
+    while (!rest.empty()) {
+        auto slash = rest.find('/');
+        auto part = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+    }
+    std::string result;
+    for (auto part : parts)
+        (result += '/') += part;
+    if (result.empty() || (!linuxPath.empty() && linuxPath.back() == '/'))
+        result += '/';
+    return result;
+}
+
+DWORD CopyToCaller(const std::string& utf8, LPSTR buffer, DWORD capacity)
+{
+    return CopyText(utf8, buffer, capacity);
+}
+
+DWORD CopyToCaller(const std::string& utf8, LPWSTR buffer, DWORD capacity)
+{
+    return CopyText(Utf8ToUtf16(utf8), buffer, capacity);
+}
+
+} // namespace platform
