@@ -9,6 +9,8 @@ constexpr DWORD kModulePathChars = 100;
 constexpr size_t kMessageChars = 1024;
 constexpr UINT kStopIconOkButton = MB_OK | MB_ICONERROR;
 
+const char* TextOrEmpty(const char* text) { return text ? text : ""; }
+
 } // namespace
 
 void AssertionFailed(const char* condition, const char* sourceFile, unsigned int line)
@@ -21,7 +23,8 @@ void AssertionFailed(const char* condition, const char* sourceFile, unsigned int
     std::snprintf(message, sizeof(message),
                   "Assertion failed in module '%s', PID %u, source file '%s', line %u:\r\n%s\r\n"
                   "The asserting thread will be terminated.",
-                  modulePath, static_cast<unsigned>(GetCurrentProcessId()), sourceFile, line, condition);
+                  modulePath, static_cast<unsigned>(GetCurrentProcessId()), TextOrEmpty(sourceFile), line,
+                  TextOrEmpty(condition));
 
     MessageBoxA(nullptr, message, "Assertion failed", kStopIconOkButton);
     ExitThread(AssertionExitCode);

@@ -96,7 +96,7 @@ CmdLine::CmdLine(WCHAR* text, bool wipe, bool escapes)
     : narrowText_(GetACP()), wideText_(text, widestring::UpToZero), wipe_(wipe), escapes_(escapes)
 {
     WideToCodePage(wideText_, narrowText_, nullptr);
-    if (wipe_)
+    if (wipe_ && text)
         ZeroCallerText(text);
     Tokenize();
     ParseTokens();

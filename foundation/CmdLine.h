@@ -24,7 +24,7 @@ public:
 
     // One token per non-null, non-empty entry (ANSI code page), taken unchanged.
     CmdLine(int32_t count, char** texts, bool wipe);
-    // text is zero-terminated and not null.
+    // text is zero-terminated; a null text counts as empty.
     CmdLine(WCHAR* text, bool wipe, bool escapes);
     CmdLine(widestring& text, bool wipe, bool escapes);
     virtual ~CmdLine();
