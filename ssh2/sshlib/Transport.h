@@ -8,6 +8,7 @@
 #include "ssh2/sshlib/Compressor.h"
 #include "ssh2/sshlib/KexHandler.h"
 #include "ssh2/sshlib/KexInitPacket.h"
+#include "ssh2/sshlib/KeyDerivation.h"
 #include "ssh2/sshlib/Mac.h"
 #include "ssh2/sshlib/Signature.h"
 #include "ssh2/sshlib/TraceSink.h"
