@@ -1,5 +1,7 @@
-// RefPtr: sharing, assignment order, empty pointers and holders of null objects.
+// RefPtr: sharing, assignment order, empty pointers and holders of null objects; OwnedPtr ownership.
 #include "foundation/RefPtr.h"
+
+#include "foundation/OwnedPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,17 @@ TEST(RefPtr, CopiesOnManyThreadsCountCorrectly)
     EXPECT_EQ(deletions, 0);
     shared = RefPtr<Counted>();
     EXPECT_EQ(deletions, 1);
+}
+
+TEST(OwnedPtr, DeletesOnlyWhatItOwns)
+{
+    int deletions = 0;
+    Counted kept(deletions);
+    { OwnedPtr<Counted> borrowed(&kept, false, false); }
+    EXPECT_EQ(deletions, 0);
+    { OwnedPtr<Counted> owned(new Counted(deletions), true, false); }
+    EXPECT_EQ(deletions, 1);
+    { OwnedPtr<int> array(new int[8](), true, true); } // the sanitizer checks delete[] matches new[]
 }
 
 } // namespace
