@@ -1,0 +1,27 @@
+// One analysis run without its window: fetch or open the document, count it, build the result rows.
+#pragma once
+
+#include "zerrit/engine/DocumentAnalyzer.h"
+#include "zerrit/engine/ResultRows.h"
+#include "zerrit/engine/Settings.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zerrit {
+
+struct AnalysisOutcome {
+    std::vector<ResultRow> rows; // table order, not yet sorted or cut
+    AnalysisTotals totals;
+};
+
+// The exclusions and the ticked ignore items of the options.
+AnalysisFilters FiltersFrom(const Options& options);
+
+// A web address (IsWebAddress) is fetched over HTTP, through the proxy when the options say so; any other
+// address is opened as a local file (UTF-8 name). Returns nullopt for a local file that cannot be opened;
+// throws HttpError for a failed fetch and ConversionError for a proxy port that is not a whole number.
+std::optional<AnalysisOutcome> Analyse(const std::string& address, const Options& options);
+
+} // namespace zerrit

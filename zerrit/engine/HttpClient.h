@@ -1,0 +1,33 @@
+// The HTTP client of an analysis run: one blocking GET, directly or through a proxy with basic
+// authentication.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace zerrit {
+
+// A failed fetch: no connection, or a reply whose status is not 2xx. what() is the message for the user
+// (the reply's status line, or the transfer error).
+class HttpError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ProxyParams {
+    std::string proxyServer;   // empty: no proxy
+    int proxyPort = 0;
+    std::string proxyUsername;
+    std::string proxyPassword;
+    bool basicAuthentication = false;
+};
+
+class HttpClient {
+public:
+    ProxyParams proxyParams;
+
+    // The body of the reply to a GET of url; throws HttpError.
+    std::string Get(const std::string& url) const;
+};
+
+} // namespace zerrit

@@ -1,0 +1,105 @@
+#include "zerrit/engine/KeywordTable.h"
+
+#include "zerrit/engine/Cp1252.h"
+
+namespace zerrit {
+namespace {
+
+constexpr size_t kTextBlockSize = 1u << 20;
+constexpr size_t kInitialIndexSize = 1u << 12;
+
+std::uint32_t CaseBlindHash(std::string_view text)
+{
+    std::uint32_t h = 2166136261u;
+    for (char c : text)
+        h = (h ^ UpperCase1252(static_cast<unsigned char>(c))) * 16777619u;
+    return h;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (UpperCase1252(static_cast<unsigned char>(a[i])) != UpperCase1252(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+unsigned ChainOf(std::string_view text)
+{
+    return unsigned{UpperCase1252(static_cast<unsigned char>(text[0]))} << 8 |
+           UpperCase1252(static_cast<unsigned char>(text[1]));
+}
+
+} // namespace
+
+KeywordTable::KeywordTable() { Clear(); }
+
+void KeywordTable::Clear()
+{
+    m_heads.assign(65536, kNone);
+    m_slots.clear();
+    m_textBlocks.clear();
+    m_index.assign(kInitialIndexSize, kNone);
+}
+
+std::uint32_t KeywordTable::Find(std::string_view text, std::uint32_t hash) const
+{
+    const size_t mask = m_index.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint32_t slot = m_index[i];
+        if (slot == kNone)
+            return kNone;
+        if (m_slots[slot].hash == hash && EqualIgnoringCase(m_slots[slot].entry.text, text))
+            return slot;
+    }
+}
+
+void KeywordTable::InsertIndex(std::uint32_t slot)
+{
+    const size_t mask = m_index.size() - 1;
+    size_t i = m_slots[slot].hash & mask;
+    while (m_index[i] != kNone)
+        i = (i + 1) & mask;
+    m_index[i] = slot;
+}
+
+void KeywordTable::GrowIndex()
+{
+    m_index.assign(m_index.size() * 2, kNone);
+    for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot)
+        InsertIndex(slot);
+}
+
+bool KeywordTable::Add(std::string_view text, std::uint16_t elements, std::uint64_t position)
+{
+    const std::uint32_t hash = CaseBlindHash(text);
+    if (const std::uint32_t found = Find(text, hash); found != kNone) {
+        KeywordEntry& entry = m_slots[found].entry;
+        entry.count += 1;
+        entry.elements |= elements;
+        entry.positionSum += position;
+        return false;
+    }
+    if (m_textBlocks.empty() || m_textBlocks.back().capacity() - m_textBlocks.back().size() < text.size()) {
+        m_textBlocks.emplace_back();
+        m_textBlocks.back().reserve(kTextBlockSize);
+    }
+    std::string& block = m_textBlocks.back();
+    const size_t offset = block.size();
+    block.append(text);
+
+    const unsigned chain = ChainOf(text);
+    const auto slot = static_cast<std::uint32_t>(m_slots.size());
+    m_slots.push_back(Slot{KeywordEntry{std::string_view(block).substr(offset, text.size()), 1, elements, position},
+                           m_heads[chain], hash});
+    m_heads[chain] = slot;
+    if (m_slots.size() * 2 > m_index.size())
+        GrowIndex();
+    else
+        InsertIndex(slot);
+    return true;
+}
+
+} // namespace zerrit

@@ -1,0 +1,80 @@
+// The keyword table: every counted word and phrase with its count, element set and position sum.
+//
+// Entries hang in 256 x 256 chains keyed by the 1252 upper case of their first two bytes, newest first;
+// that order decides the order of the result rows. A hash index over the upper-cased texts sits beside the
+// chains, so finding an entry does not walk its chain.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zerrit {
+
+// Element set bits of an occurrence.
+enum ElementBit : std::uint16_t {
+    kInHeading1 = 1u << 0, // bits 0 to 5: H1 to H6
+    kInTitle = 1u << 6,
+    kInLink = 1u << 7,
+    kFromImageAlt = 1u << 8,
+    kFromMetaKeywords = 1u << 9,
+    kFromMetaDescription = 1u << 10,
+    kFromOtherMeta = 1u << 11,
+};
+constexpr std::uint16_t kAnyHeading = 0x3F;
+
+// Texts are cut to this many bytes.
+constexpr size_t kMaxKeywordLength = 255;
+
+struct KeywordEntry {
+    std::string_view text;       // as first met, at most kMaxKeywordLength bytes
+    std::uint32_t count = 0;
+    std::uint16_t elements = 0;  // union of the occurrences' element sets
+    std::uint64_t positionSum = 0;
+};
+
+class KeywordTable {
+public:
+    KeywordTable();
+
+    void Clear();
+
+    // Counts one occurrence of text (2 to kMaxKeywordLength bytes) found at word position `position`.
+    // The entry is the one whose text equals `text` ignoring 1252 letter case; a new entry goes to the head
+    // of its chain. Returns true when the entry is new.
+    bool Add(std::string_view text, std::uint16_t elements, std::uint64_t position);
+
+    // Calls visit(const KeywordEntry&) for every entry whose first two upper-cased bytes are 33 to 255,
+    // chain by chain (first byte, then second byte ascending), each chain newest first.
+    template <class Visit>
+    void Walk(Visit&& visit) const
+    {
+        for (unsigned first = 33; first < 256; ++first)
+            for (unsigned second = 33; second < 256; ++second)
+                for (std::uint32_t i = m_heads[first << 8 | second]; i != kNone; i = m_slots[i].next)
+                    visit(m_slots[i].entry);
+    }
+
+    size_t Size() const { return m_slots.size(); }
+
+private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    struct Slot {
+        KeywordEntry entry;
+        std::uint32_t next;  // next in the same chain, kNone at its end
+        std::uint32_t hash;
+    };
+
+    std::uint32_t Find(std::string_view text, std::uint32_t hash) const;
+    void InsertIndex(std::uint32_t slot);
+    void GrowIndex();
+
+    std::vector<std::uint32_t> m_heads;   // 65536 chain heads
+    std::vector<Slot> m_slots;
+    std::vector<std::string> m_textBlocks; // owners of the entry texts; a block never reallocates
+    std::vector<std::uint32_t> m_index;   // open addressing over slot numbers, kNone when empty
+};
+
+} // namespace zerrit

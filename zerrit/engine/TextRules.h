@@ -1,0 +1,26 @@
+// Small text rules of the analysis: the stop list, punctuation stripping, quote trimming, LastPos.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zerrit {
+
+// True for the 53 entries of the stop list (17 punctuation bytes and 36 short words), compared exactly.
+bool IsStopListEntry(std::string_view word);
+
+// Removes the punctuation bytes of the stop list and HTML entities ("&" through the first ";" after it).
+// "+" always stays; "." stays in an e-mail-like word (one with "@" and "."). One pass over the word.
+void StripPunctuation(std::string& word);
+
+// Drops leading and trailing bytes up to 32, '"', '\'' and '='.
+std::string TrimQuotes(std::string_view text);
+
+// 1-based position of the last occurrence of `search` in `text` that starts at or before position
+// (text length mod 256); 0 when there is none.
+unsigned LastPos(std::string_view search, std::string_view text);
+
+// 1-based position of the first occurrence of `search` in `text`, 0 when there is none.
+size_t FirstPos(std::string_view search, std::string_view text);
+
+} // namespace zerrit

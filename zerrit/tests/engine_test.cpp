@@ -1,0 +1,264 @@
+#include "zerrit/engine/DocumentAnalyzer.h"
+#include "zerrit/engine/ResultRows.h"
+#include "zerrit/engine/TextRules.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace zerrit {
+namespace {
+
+struct Seen {
+    std::uint32_t count;
+    std::uint16_t elements;
+};
+
+struct Analysis {
+    std::map<std::string, Seen> entries;
+    AnalysisTotals totals;
+};
+
+Analysis Analyse(const std::string& html, AnalysisFilters filters = {})
+{
+    DocumentAnalyzer analyzer(std::move(filters));
+    analyzer.ProcessDocument(html);
+    Analysis result{{}, analyzer.Totals()};
+    analyzer.Table().Walk([&](const KeywordEntry& e) { result.entries[std::string(e.text)] = {e.count, e.elements}; });
+    return result;
+}
+
+// One document and what its table must and must not hold.
+struct EngineCase {
+    const char* name;
+    std::string html;
+    std::map<std::string, Seen> present;
+    std::vector<std::string> absent;
+};
+
+const std::vector<EngineCase> kEngineCases = {
+    // "," and "." end phrases; a hyphen splits a word.
+    {"PhraseEndsAndHyphens", "Hello, world. Big-data.",
+     {{"Hello", {1, 0}}, {"world", {1, 0}}, {"Big", {1, 0}}, {"data", {1, 0}}, {"Big data", {1, 0}}},
+     {"Hello world", "world Big", "Big-data"}},
+    {"HyphenatedWord", "a well-known name", {{"well known", {1, 0}}, {"well known name", {1, 0}}}, {"well-known"}},
+    {"Entities", "R&D AT&T caf&eacute;s", {{"RD", {1, 0}}, {"ATT", {1, 0}}, {"cafs", {1, 0}}}, {"R&D"}},
+    // Length and stop list look at the word before stripping.
+    {"StrippedToStopWord", "(the end)", {{"the", {1, 0}}, {"end", {1, 0}}, {"the end", {1, 0}}}, {}},
+    {"StopWordsDropped", "the cat and the hat", {{"cat", {1, 0}}, {"hat", {1, 0}}, {"cat hat", {1, 0}}}, {"the", "and"}},
+    {"EmailKeepsDots", "mail me@host.com. now", {{"me@host.com.", {1, 0}}, {"mail me@host.com.", {1, 0}}}, {}},
+    {"PlusStays", "c++ rocks", {{"c++", {1, 0}}}, {}},
+    {"HeadingAndClosingTag", "<h1>Big Dog</h1> dog.", {{"Dog", {2, kInHeading1}}, {"Big Dog", {1, kInHeading1}}},
+     {"Dog dog"}},
+    {"TagEndsPhrase", "red <b>car</b>", {{"red", {1, 0}}, {"car", {1, 0}}}, {"red car"}},
+    {"TitleAndLink", "<title>Home</title><h2>x <a href=y>Link</a></h2>",
+     {{"Home", {1, kInTitle}}, {"Link", {1, kInLink | (kInHeading1 << 1)}}}, {}},
+    {"ScriptSkipped", "<script>var big=1;</script>word", {{"word", {1, 0}}}, {"var", "big=1;"}},
+    {"ScriptSelfClosed", "<script src=x.js/>word", {{"word", {1, 0}}}, {}},
+    {"ScriptUnclosedHidesTheRest", "first <script>var x; more words here", {{"first", {1, 0}}}, {"more", "words"}},
+    {"StyleSkipped", "<style>body { color: red }</style><STYLE>p{}</Style>text",
+     {{"text", {1, 0}}}, {"body", "color", "red"}},
+    {"MetaNameFirst", "<meta name=\"keywords\" content=\"alpha, beta\"><meta name=\"author\" content=\"gamma delta\">",
+     {{"alpha", {1, kFromMetaKeywords}}, {"beta", {1, kFromMetaKeywords}}, {"gamma", {1, kFromOtherMeta}},
+      {"gamma delta", {1, kFromOtherMeta}}},
+     {"alpha beta"}},
+    {"MetaDescriptionWins", "<meta name=\"keywords description\" content=\"zeta eta\">", {{"zeta", {1, kFromMetaDescription}}}, {}},
+    // CONTENT before NAME: the words are the text before the last NAME, less two bytes.
+    {"MetaContentFirst", "<meta content=\"one two\" name=\"description\">",
+     {{"content=one", {1, kFromMetaDescription}}, {"two", {1, kFromMetaDescription}}}, {}},
+    {"ImageAltFirstTokenOnly", "<img src=\"a.png\" alt=\"Blue sky\"><img src=\"b.png\">",
+     {{"Blue", {1, kFromImageAlt}}}, {"sky", "b.png"}},
+    {"EmptyTagAndUnbalancedHeading", "<> </h1> <h1>Head</h1> <h1><h1>Deep</h1></h1>",
+     {{"Head", {1, 0}}, {"Deep", {1, kInHeading1}}}, {}},
+    {"FewerThanFourWords", "alpha beta gamma",
+     {{"alpha beta", {1, 0}}, {"beta gamma", {1, 0}}, {"alpha beta gamma", {1, 0}}}, {}},
+    {"LastWordsDropped", "alpha beta the of", {{"alpha beta", {1, 0}}}, {"beta the", "alpha beta the"}},
+    {"FourWordWindow", "one two three four five",
+     {{"one two three four", {1, 0}}, {"two three four five", {1, 0}}, {"three four five", {1, 0}}}, {"one two three four five"}},
+    {"LetterCaseMerges", "Apple apple APPLE", {{"Apple", {3, 0}}, {"Apple apple", {2, 0}}}, {"apple", "APPLE"}},
+    // Upper case by the 1252 table: e acute and E acute, s caron and S caron are one word.
+    {"Cp1252UpperCase", "caf\xE9 CAF\xC9 \x9Aum \x8AUM", {{"caf\xE9", {2, 0}}, {"\x9Aum", {2, 0}}}, {}},
+    {"DocumentEndsAtNul", std::string("before\0after", 12), {{"before", {1, 0}}}, {"after"}},
+};
+
+class EngineTable : public ::testing::TestWithParam<EngineCase> {};
+
+TEST_P(EngineTable, CountsWhatTheDocumentHolds)
+{
+    const EngineCase& c = GetParam();
+    const Analysis result = Analyse(c.html);
+    for (const auto& [text, seen] : c.present) {
+        const auto it = result.entries.find(text);
+        ASSERT_NE(it, result.entries.end()) << "missing: " << text;
+        EXPECT_EQ(it->second.count, seen.count) << text;
+        EXPECT_EQ(it->second.elements, seen.elements) << text;
+    }
+    for (const std::string& text : c.absent)
+        EXPECT_EQ(result.entries.count(text), 0u) << "unexpected: " << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, EngineTable, ::testing::ValuesIn(kEngineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Engine, TotalsCountEveryOccurrenceOnce)
+{
+    const Analysis result = Analyse("one two three four five one");
+    EXPECT_EQ(result.totals.wordsCounted, 6u);
+    EXPECT_EQ(result.totals.distinctWords, 5u);
+    EXPECT_EQ(result.totals.phrasesCounted, 4u + 3u + 2u + 3u); // the last "one" adds no phrase of its own
+    EXPECT_EQ(result.totals.distinctPhrases, 12u);
+}
+
+TEST(Engine, ExclusionsAndIgnoreList)
+{
+    const std::string html = "<title>Home page</title><img alt=Picture><meta name=keywords content=\"metaword\">"
+                             "<meta name=description content=\"describes\"> keep drop keep";
+    AnalysisFilters filters;
+    filters.excludeTitle = filters.excludeAltTag = filters.excludeMetaKeywords = filters.excludeMetaDescription = true;
+    filters.ignoredUpper = {"DROP"};
+    const Analysis result = Analyse(html, filters);
+    for (const char* gone : {"Home", "Home page", "Picture", "metaword", "describes", "drop"})
+        EXPECT_EQ(result.entries.count(gone), 0u) << gone;
+    EXPECT_EQ(result.entries.at("keep").count, 2u);
+    EXPECT_EQ(result.entries.at("keep keep").count, 1u); // a dropped word does not end a phrase
+    EXPECT_EQ(result.totals.wordsCounted, 2u);
+}
+
+TEST(Engine, WordsOverTheEntryLimitAreOneEntry)
+{
+    const std::string longWord(300, 'x');
+    const Analysis result = Analyse(longWord + ", " + longWord);
+    ASSERT_EQ(result.totals.distinctWords, 1u);
+    EXPECT_EQ(result.entries.at(std::string(255, 'x')).count, 2u);
+}
+
+TEST(Engine, DeepNestingAndManyTagsDoNotExhaustTheStack)
+{
+    std::string html;
+    for (int i = 0; i < 200000; ++i)
+        html += "<b>, ";
+    html += "<img alt=,,,,,> last";
+    EXPECT_EQ(Analyse(html).entries.at("last").count, 1u);
+}
+
+// The stripping as first described: entry by entry, each repeated with the entity removal until nothing
+// changes. The one-pass version must give the same words.
+std::string StripByRepeatedPasses(std::string w)
+{
+    const std::string punctuation = ".,-:;*'\")(+_&\xBB\xAB!?";
+    const bool emailLike = w.find('@') != std::string::npos && w.find('.') != std::string::npos;
+    for (char entry : punctuation) {
+        for (bool changed = true; changed;) {
+            changed = false;
+            const size_t at = w.find(entry);
+            if (entry != '+' && !(entry == '.' && emailLike) && at != std::string::npos) {
+                w.erase(at, 1);
+                changed = true;
+            }
+            const size_t amp = w.find('&');
+            const size_t semi = amp == std::string::npos ? amp : w.find(';', amp);
+            if (semi != std::string::npos) {
+                w.erase(amp, semi - amp + 1);
+                changed = true;
+            }
+        }
+    }
+    return w;
+}
+
+TEST(TextRules, OnePassStrippingMatchesRepeatedPasses)
+{
+    const std::string alphabet = "ab.&;@+-,x'(";
+    std::mt19937 random(1);
+    for (int n = 0; n < 20000; ++n) {
+        std::string word;
+        for (size_t i = random() % 12; i > 0; --i)
+            word += alphabet[random() % alphabet.size()];
+        std::string stripped = word;
+        StripPunctuation(stripped);
+        ASSERT_EQ(stripped, StripByRepeatedPasses(word)) << word;
+    }
+}
+
+TEST(TextRules, TrimQuotesAndLastPos)
+{
+    EXPECT_EQ(TrimQuotes("  =\"Blue sky\"' "), "Blue sky");
+    EXPECT_EQ(TrimQuotes("\"=' "), "");
+    EXPECT_EQ(LastPos("NAME", "NAME x NAME"), 8u);
+    EXPECT_EQ(LastPos("NAME", "xNAM"), 0u);
+    // Only occurrences starting at or before length mod 256 count.
+    EXPECT_EQ(LastPos("AB", std::string(256, ' ') + "AB"), 0u);
+    EXPECT_EQ(LastPos("AB", "AB" + std::string(256, ' ')), 1u);
+}
+
+TEST(Figures, DensityAndProminence)
+{
+    DocumentAnalyzer analyzer({});
+    analyzer.ProcessDocument("first middle middle last");
+    std::map<std::string, KeywordEntry> byText;
+    analyzer.Table().Walk([&](const KeywordEntry& e) { byText[std::string(e.text)] = e; });
+    const AnalysisTotals& totals = analyzer.Totals();
+    EXPECT_DOUBLE_EQ(Density(byText.at("middle"), totals), 50.0);
+    EXPECT_DOUBLE_EQ(Prominence(byText.at("first"), totals), 100.0);
+    EXPECT_DOUBLE_EQ(Prominence(byText.at("last"), totals), 25.0);
+    EXPECT_DOUBLE_EQ(Prominence(byText.at("first middle"), totals), 100.0);
+}
+
+TEST(Figures, NoWordsCountedGivesProminenceZero)
+{
+    AnalysisFilters filters;
+    filters.excludeTitle = filters.excludeAltTag = true;
+    DocumentAnalyzer analyzer(filters);
+    // The ALT word and the title word meet without a tag between them: their phrase has no element bit.
+    analyzer.ProcessDocument("<title><img alt=Blue>Sky</title>");
+    ASSERT_EQ(analyzer.Totals().wordsCounted, 0u);
+    const auto rows = BuildRows(analyzer.Table(), analyzer.Totals(), {0, 100, Display::All});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].keyword, "Blue Sky");
+    EXPECT_EQ(rows[0].density, "1.00");
+    EXPECT_EQ(rows[0].prominence, "0.00");
+}
+
+TEST(Figures, PositionSumsDoNotWrap)
+{
+    KeywordTable table;
+    table.Add("word", 0, 3'000'000'000u);
+    table.Add("WORD", 0, 3'000'000'000u);
+    table.Walk([](const KeywordEntry& e) { EXPECT_EQ(e.positionSum, 6'000'000'000u); });
+}
+
+TEST(Rows, FilterFormatTagsAndTableOrder)
+{
+    DocumentAnalyzer analyzer({});
+    analyzer.ProcessDocument("<h2>abcx <a>link</a></h2> abdy abcx <a>link</a>, plain words extra");
+    const AnalysisTotals& totals = analyzer.Totals();
+    ASSERT_EQ(totals.wordsCounted, 8u);
+
+    std::vector<std::string> all;
+    for (const ResultRow& row : BuildRows(analyzer.Table(), totals, {0, 100, Display::All}))
+        all.push_back(row.keyword);
+    // Chains in byte order of their first two upper-cased bytes, each newest first.
+    EXPECT_EQ(all, (std::vector<std::string>{"abdy abcx", "abdy", "abcx", "extra", "link", "plain words extra",
+                                             "plain words", "plain", "words extra", "words"}));
+
+    const auto words = BuildRows(analyzer.Table(), totals, {20, 30, Display::WordsOnly});
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0].keyword, "abcx");
+    EXPECT_EQ(words[0].count, "2");
+    EXPECT_EQ(words[0].density, "25.00");
+    EXPECT_EQ(words[0].prominence, "75.00");
+    EXPECT_EQ(words[0].tags, "H ");
+    EXPECT_EQ(words[1].prominence, "62.50");
+    EXPECT_EQ(words[1].tags, "H L ");
+
+    for (const ResultRow& row : BuildRows(analyzer.Table(), totals, {0, 100, Display::PhrasesOnly}))
+        EXPECT_NE(row.keyword.find(' '), std::string::npos) << row.keyword;
+
+    EXPECT_EQ(TotalsLine(totals), "Total words/phrases found: 8/4   unique words/phrases found: 6/4");
+}
+
+} // namespace
+} // namespace zerrit
