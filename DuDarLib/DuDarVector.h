@@ -44,6 +44,9 @@ public:
     // Deletes every element from the first to the last, then frees the pointer block.
     ~DuDarVector() { DeleteElements(Order::FirstToLast); }
 
+    // The free callback of the pointer block.
+    void set_free_callback(DuDarFreeCallback callback) { storage_.set_free_callback(callback); }
+
     // Grows the storage by exactly one slot and stores a new copy of x in it.
     DWORD push_back(const T& x)
     {
