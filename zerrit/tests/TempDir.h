@@ -16,7 +16,9 @@ public:
     TempDir()
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("zerrit_") + info->test_suite_name() + "_" + info->name();
+        static int serial = 0;
+        std::string name = std::string("zerrit_") + info->test_suite_name() + "_" + info->name() + "_" +
+                           std::to_string(++serial);
         for (char& c : name)
             if (c == '/')
                 c = '_';
