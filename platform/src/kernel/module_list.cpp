@@ -1,0 +1,14 @@
+// The modules of the layer. A later module adds its definition function here.
+#include "kernel/module_table.h"
+
+namespace platform {
+
+namespace {
+constexpr ModuleDefinitionFunction kLayerModules[] = {
+    Kernel32Module,
+};
+} // namespace
+
+std::span<const ModuleDefinitionFunction> LayerModules() { return kLayerModules; }
+
+} // namespace platform
