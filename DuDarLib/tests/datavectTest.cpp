@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace ContainerTest;
@@ -116,6 +117,13 @@ TEST(Datavect, ElementsOfTheVectorItselfSurviveReallocation)
     EXPECT_EQ(Elements(v), (std::vector<DWORD>{101, 102}));
 }
 
+// A source whose length the compiler does not see; the huge requests never read it.
+const char* SomeBytes()
+{
+    static const std::string bytes(8, 'x');
+    return bytes.data();
+}
+
 struct HugeCase {
     const char* name;
     DWORD (*request)(datavect<char>&, Words&);
@@ -126,8 +134,8 @@ const HugeCase HugeCases[] = {
     {"ReserveBeyondTheAddressSpace", [](datavect<char>& c, Words&) { return c.reserve(0x80000000); }, 0x80000000},
     {"ResizeWords", [](datavect<char>&, Words& w) { return w.resize(0x20000000); }, 0x80000000},
     {"ByteCountBeyond32Bits", [](datavect<char>&, Words& w) { return w.reserve(0x40000000); }, 0xFFFFFFFF},
-    {"AppendAhead", [](datavect<char>& c, Words&) { return c.append("x", 0x40000000); }, 2 * (6 + 0x40000000u)},
-    {"AssignAhead", [](datavect<char>& c, Words&) { return c.assign("x", 0x50000000); }, 0xA0000000},
+    {"AppendAhead", [](datavect<char>& c, Words&) { return c.append(SomeBytes(), 0x40000000); }, 2 * (6 + 0x40000000u)},
+    {"AssignAhead", [](datavect<char>& c, Words&) { return c.assign(SomeBytes(), 0x50000000); }, 0xA0000000},
     {"InsertWords", [](datavect<char>&, Words& w) { return w.insert(w.begin(), 0x7FFFFFFF, 0) ? 0u : w.af_; }, 0xFFFFFFFF},
 };
 

@@ -80,8 +80,9 @@ TEST_P(Utf8Validity, CountsWellFormedCharacters)
         text.push_back(static_cast<char>(byte));
     EXPECT_EQ(text.CharCount(), GetParam().charCount);
     EXPECT_EQ(text.IsValid(), GetParam().charCount != 0);
-    if (!text.IsValid())
+    if (!text.IsValid()) {
         EXPECT_EQ(text.Text()[0], 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TextClasses, Utf8Validity, testing::Values(

@@ -8,7 +8,7 @@ TEST(TextHelpers, TrimsOnlyTabNewlineReturnAndSpace)
     const std::u16string text = u"  a b \r\n";
     EXPECT_EQ(TrimRight(text), u"  a b");
     EXPECT_EQ(TrimLeft(text), u"a b \r\n");
-    for (const std::u16string blank : {std::u16string(u"\t \r\n"), std::u16string()}) {
+    for (const std::u16string& blank : {std::u16string(u"\t \r\n"), std::u16string()}) {
         EXPECT_EQ(TrimLeft(blank), u"");
         EXPECT_EQ(TrimRight(blank), u"");
     }
