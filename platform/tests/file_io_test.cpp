@@ -1,7 +1,9 @@
 // Reading, writing, the file pointer, sizes beyond 4 GiB, file types, times and standard handles.
 #include "file_test_support.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -184,6 +186,42 @@ TEST_F(FileTest, FileTypes)
         ASSERT_NE(file.Get(), INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetFileType(file.Get()), c.type);
     }
+}
+
+// A pipe whose other end is held by a plain descriptor, so the test can close that end.
+class FifoTest : public FileTest {
+protected:
+    void SetUp() override { ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0); }
+};
+
+TEST_F(FifoTest, ReadAfterTheLastWriterClosedIsABrokenPipe)
+{
+    int writer = open(Path("fifo").c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    HandleCloser reader(Open("fifo", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING));
+    ASSERT_NE(reader.Get(), INVALID_HANDLE_VALUE);
+    ASSERT_EQ(write(writer, "ab", 2), 2);
+    close(writer);
+    char buffer[8];
+    DWORD count = 0;
+    ASSERT_TRUE(ReadFile(reader.Get(), buffer, sizeof buffer, &count, nullptr));
+    EXPECT_EQ(count, 2u);
+    EXPECT_FALSE(ReadFile(reader.Get(), buffer, sizeof buffer, &count, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BROKEN_PIPE));
+    EXPECT_EQ(count, 0u);
+}
+
+TEST_F(FifoTest, WriteAfterTheReaderClosedFailsInsteadOfEndingTheProcess)
+{
+    int reader = open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    HandleCloser writer(Open("fifo", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING));
+    ASSERT_NE(writer.Get(), INVALID_HANDLE_VALUE);
+    close(reader);
+    DWORD written = 99;
+    EXPECT_FALSE(WriteFile(writer.Get(), "data", 4, &written, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_DATA));
+    EXPECT_EQ(written, 0u);
 }
 
 FILETIME Filetime(ULONGLONG ticks) { return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)}; }

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -88,6 +89,12 @@ int OpenOrCreate(const std::string& path, int flags, mode_t mode, const Disposit
     }
 }
 
+bool IsRegularFile(const Descriptor& fd)
+{
+    struct stat st {};
+    return fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int Truncate(const std::string& path, const Descriptor& fd, DWORD access)
 {
     int result = WritesData(access) ? ftruncate(fd.Get(), 0) : truncate(path.c_str(), 0);
@@ -138,12 +145,15 @@ HANDLE OpenFile(const std::string& path, DWORD desiredAccess, DWORD share, DWORD
     if (int error = OpenOrCreate(path, OpenFlags(access, flagsAndAttributes), mode, *rule, opened))
         return Fail(PathError(error, path, ERROR_FILE_EXISTS), INVALID_HANDLE_VALUE);
 
+    // Only files keep share modes: on a pipe the extra read-only descriptor would be a reader.
     Descriptor shareLock;
-    if (!DescriptorReadable(access))
-        shareLock = Descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    int claimFd = DescriptorReadable(access) ? opened.fd.Get() : shareLock.Get();
-    if (claimFd >= 0 && ClaimShare(claimFd, access, share) != ERROR_SUCCESS)
-        return Fail(ERROR_SHARING_VIOLATION, INVALID_HANDLE_VALUE);
+    if (IsRegularFile(opened.fd)) {
+        if (!DescriptorReadable(access))
+            shareLock = Descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+        int claimFd = DescriptorReadable(access) ? opened.fd.Get() : shareLock.Get();
+        if (claimFd >= 0 && ClaimShare(claimFd, access, share) != ERROR_SUCCESS)
+            return Fail(ERROR_SHARING_VIOLATION, INVALID_HANDLE_VALUE);
+    }
     if (opened.existed && rule->truncates)
         if (int error = Truncate(path, opened.fd, access))
             return Fail(ErrorFromErrno(error), INVALID_HANDLE_VALUE);
