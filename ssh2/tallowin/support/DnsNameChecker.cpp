@@ -64,6 +64,8 @@ bool DnsNameChecker::AcceptChar(std::uint32_t unit)
         const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
         return !surrogate && unit <= 0x10FFFF && ClassifyChar(unit);
     }
+    if (unit > 0xFF)
+        return false;  // not a byte: refused rather than cut to its low eight bits
     std::uint32_t codePoint = 0;
     switch (m_utf8.Feed(static_cast<unsigned char>(unit), codePoint)) {
     case Utf8Decoder::Result::Refused: return false;

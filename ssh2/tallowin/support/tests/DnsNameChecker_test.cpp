@@ -130,6 +130,15 @@ TEST(DnsNames, CharacterAboveBmpOnlyAsUtf8)
     EXPECT_TRUE(Utf8(DnsAllowNonAscii, ToUtf8(name)));
 }
 
+// A UTF-8 unit wider than a byte is refused, not cut: 0x141 would otherwise pass as 'A'.
+TEST(DnsNameChecker, Utf8UnitAboveAByteIsRefused)
+{
+    DnsNameChecker checker(DnsAllowNonAscii, DnsNameChecker::Input::Utf8);
+    EXPECT_FALSE(checker.AcceptChar(0x141));
+    DnsNameChecker same(DnsAllowNonAscii, DnsNameChecker::Input::Utf8);
+    EXPECT_TRUE(same.AcceptChar(0x41));
+}
+
 TEST(DnsNames, PrefixModePassesAnIncompleteUtf8Sequence)
 {
     EXPECT_TRUE(Utf8(DnsAllowNonAscii | DnsPrefixOnly, "a\xC3"));
