@@ -2,6 +2,7 @@
 #include "foundation/TextHelpers.h"
 
 #include <iomanip>
+#include <locale>
 #include <sstream>
 
 namespace {
@@ -30,6 +31,7 @@ std::u16string TrimRight(const std::u16string& text)
 std::string NumberToString(DWORD value, INT base, INT width)
 {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     out << BaseManipulator(base);
     if (width > 0)
         out << std::setw(width) << std::setfill('0');
