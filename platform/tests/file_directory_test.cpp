@@ -145,4 +145,26 @@ TEST_F(FileOps, MovesRenameAndReplace)
     EXPECT_TRUE(MoveFileA(P("other"), P("other"))); // onto itself
 }
 
+// /dev/shm is a file system of its own.
+TEST_F(FileOps, MovesToAnotherFileSystemCopyFilesOnly)
+{
+    ScratchDir shm("/dev/shm");
+    ASSERT_EQ(chmod(P("file"), 0640), 0);
+    std::string target = shm.Path("moved");
+    EXPECT_FALSE(MoveFileExA(P("file"), target.c_str(), 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SAME_DEVICE));
+    ASSERT_TRUE(MoveFileA(P("file"), target.c_str()));
+    EXPECT_FALSE(Exists("file"));
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "content");
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_FALSE(MoveFileA(P("other"), target.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_TRUE(MoveFileExA(P("other"), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED));
+    EXPECT_FALSE(MoveFileA(P("empty"), shm.Path("dir").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SAME_DEVICE));
+}
+
 } // namespace

@@ -56,6 +56,10 @@ TEST_F(FileIo, WriteReadAndEndOfFile)
     ASSERT_TRUE(ReadFile(m_file, buffer, 3, &count, &at));
     EXPECT_EQ(std::string(buffer, count), "llo");
     EXPECT_EQ(Position(), 5);
+    at.Offset = 11;
+    EXPECT_FALSE(ReadFile(m_file, buffer, 3, &count, &at));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_HANDLE_EOF));
+    EXPECT_EQ(count, 0u);
 }
 
 TEST_F(FileIo, SetEndOfFileAndFlush)

@@ -14,12 +14,12 @@
 // The UTF-16 form of an ASCII text.
 inline std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
-// A fresh directory below the system's temporary directory, removed with everything in it.
+// A fresh directory (below the system's temporary directory by default), removed with everything in it.
 class ScratchDir {
 public:
-    ScratchDir()
+    explicit ScratchDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path())
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pfiles.XXXXXX").string();
+        std::string pattern = (parent / "pfiles.XXXXXX").string();
         m_path = mkdtemp(pattern.data());
     }
     ~ScratchDir()

@@ -1,6 +1,6 @@
 // DeleteFileA/W, MoveFileA/W and MoveFileExA/W. A read-only file is neither deleted nor replaced,
 // and a file that an open denies delete to is neither deleted, moved nor replaced.
-#include "kernel/errno_map.h"
+#include "kernel/file_copy.h"
 #include "kernel/fail.h"
 #include "kernel/file_path_error.h"
 #include "kernel/file_share.h"
@@ -16,7 +16,7 @@
 namespace platform {
 namespace {
 
-constexpr DWORD kSupportedMoveFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+constexpr DWORD kSupportedMoveFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH;
 
 // Whether the entry may go away: ERROR_SUCCESS, ERROR_ACCESS_DENIED or ERROR_SHARING_VIOLATION.
 DWORD RemovalAllowed(const std::string& path, const struct stat& entry)
@@ -60,9 +60,13 @@ DWORD MovePath(const std::string& from, const std::string& to, DWORD flags)
                 return error;
     }
     unsigned renameFlags = replace || sameEntry ? 0 : RENAME_NOREPLACE;
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), renameFlags) != 0)
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), renameFlags) == 0)
+        return ERROR_SUCCESS;
+    if (errno != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED) || !S_ISREG(source.st_mode))
         return PathError(errno, to);
-    return ERROR_SUCCESS;
+    if (int error = CopyRegularFile(from, to, replace))
+        return PathError(error, to);
+    return unlink(from.c_str()) == 0 ? ERROR_SUCCESS : PathError(errno, from);
 }
 
 template <class Char>
@@ -94,15 +98,16 @@ BOOL MoveFileOf(const Char* existingName, const Char* newName, DWORD flags)
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName) { return platform::DeleteFileOf(lpFileName); }
 BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) { return platform::DeleteFileOf(lpFileName); }
 
-// Moves stay on one file system: moving to another fails with ERROR_NOT_SAME_DEVICE.
+// MoveFile copies files (not directories) to another file system; MoveFileEx only with
+// MOVEFILE_COPY_ALLOWED, else the move fails with ERROR_NOT_SAME_DEVICE.
 BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName)
 {
-    return platform::MoveFileOf(lpExistingFileName, lpNewFileName, 0);
+    return platform::MoveFileOf(lpExistingFileName, lpNewFileName, MOVEFILE_COPY_ALLOWED);
 }
 
 BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName)
 {
-    return platform::MoveFileOf(lpExistingFileName, lpNewFileName, 0);
+    return platform::MoveFileOf(lpExistingFileName, lpNewFileName, MOVEFILE_COPY_ALLOWED);
 }
 
 BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)

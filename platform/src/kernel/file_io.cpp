@@ -131,6 +131,8 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
     BOOL ok = ReadInto(file->Fd(), static_cast<char*>(lpBuffer), nNumberOfBytesToRead, done);
     if (lpNumberOfBytesRead != nullptr)
         *lpNumberOfBytesRead = done;
+    if (ok && lpOverlapped != nullptr && done == 0 && nNumberOfBytesToRead != 0)
+        return Fail(ERROR_HANDLE_EOF); // a read at an offset reports the end of the file
     return ok;
 }
 
