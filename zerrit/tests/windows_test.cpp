@@ -1,0 +1,213 @@
+#include "zerrit/engine/IniFile.h"
+#include "zerrit/windows/MainWindow.h"
+#include "zerrit/tests/Peers.h"
+#include "zerrit/tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+
+namespace zerrit {
+namespace {
+
+using test::DataFile;
+using test::TempDir;
+
+// A main window over a settings file in a temporary folder; message boxes are recorded, not shown.
+class Windows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::EnsureApplication();
+        TempDir::Write(m_dir.File("zerrit.INI"), "[GENERAL]\r\nHIGH=10000\r\nPPP=6\r\nSORT=1\r\n");
+    }
+
+    std::unique_ptr<TForm1> OpenMainWindow()
+    {
+        auto window = std::make_unique<TForm1>(m_dir.File("zerrit.INI"), m_dir.File("zerrit"));
+        window->SetMessageSink([this](const QString& caption, const QString& text) {
+            m_messages.push_back((caption + ": " + text).toStdString());
+        });
+        window->LoadSettings();
+        return window;
+    }
+
+    static std::vector<std::string> Column(const TForm1& window, int column)
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < window.ListView1->topLevelItemCount(); ++i)
+            texts.push_back(window.ListView1->topLevelItem(i)->text(column).toStdString());
+        return texts;
+    }
+
+    static void RunOn(TForm1& window, const std::string& address)
+    {
+        window.Edit1->setText(QString::fromStdString(address));
+        window.Image5Click();
+    }
+
+    TempDir m_dir;
+    std::vector<std::string> m_messages;
+};
+
+TEST_F(Windows, AnalysesALocalFileSortsByAColumnAndCutsTheRows)
+{
+    auto window = OpenMainWindow();
+    RunOn(*window, DataFile("page.html"));
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(window->Label2->text().startsWith("Total words/phrases found: "));
+    // Sort choice "by density" sorts by the count column, highest first; six rows are kept.
+    EXPECT_EQ(window->SortColumn(), 1);
+    const auto counts = Column(*window, 1);
+    ASSERT_EQ(counts.size(), 6u);
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end(),
+                               [](const std::string& a, const std::string& b) { return std::stoi(a) > std::stoi(b); }));
+    EXPECT_EQ(Column(*window, 0)[0], "Garden");
+    EXPECT_EQ(Column(*window, 4)[0], "H T K D ");
+
+    window->columnclick(0);
+    const auto keywords = Column(*window, 0);
+    for (size_t i = 1; i < keywords.size(); ++i)
+        EXPECT_LE(QString::localeAwareCompare(QString::fromStdString(keywords[i - 1]), QString::fromStdString(keywords[i])), 0);
+    window->columnclick(4);
+    const auto tags = Column(*window, 4);
+    EXPECT_TRUE(std::is_sorted(tags.rbegin(), tags.rend()));
+}
+
+TEST_F(Windows, MissingFileLeavesListAndTotalsAlone)
+{
+    auto window = OpenMainWindow();
+    RunOn(*window, m_dir.File("missing.html"));
+    EXPECT_EQ(window->ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(window->Label2->text(), "Total words found:");
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(Windows, OptionsClosedWithXKeepTheControlsButNotTheNumbers)
+{
+    {
+        auto window = OpenMainWindow();
+        window->PrepareOptionsWindow();
+        TForm2& options = window->Options();
+        options.RadioGroup2->button(1)->setChecked(true); // words only
+        options.CheckBox4->setChecked(true);
+        options.Edit1->setText("0.5");
+        options.Edit4->setText("   spade");
+        options.Image4Click();
+        EXPECT_EQ(options.Edit4->text(), "spade");
+        options.Image3Click();
+        window->OptionsWindowClosed();
+    }
+    const IniFile saved(m_dir.File("zerrit.INI"));
+    EXPECT_EQ(saved.ReadString("GENERAL", "DISPLAY", ""), "1");
+    EXPECT_EQ(saved.ReadString("GENERAL", "DES", ""), "1");
+    EXPECT_EQ(saved.ReadString("GENERAL", "LOW", ""), "0");
+    EXPECT_EQ(saved.ReadString("IGNORE", "spade", ""), "1");
+
+    auto window = OpenMainWindow();
+    EXPECT_TRUE(window->Options().CheckBox4->isChecked());
+    EXPECT_EQ(window->Options().Edit1->text(), "0.00");
+    RunOn(*window, DataFile("page.html"));
+    for (const std::string& keyword : Column(*window, 0)) {
+        EXPECT_EQ(keyword.find(' '), std::string::npos) << keyword;
+        EXPECT_NE(keyword, "spade");
+    }
+}
+
+TEST_F(Windows, OkChecksTheNumberFields)
+{
+    auto window = OpenMainWindow();
+    TForm2& options = window->Options();
+    options.Edit3->clear();
+    options.Image2Click();
+    options.Edit3->setText("12");
+    options.Edit2->setText("abc");
+    options.Image2Click();
+    ASSERT_EQ(m_messages.size(), 2u);
+    EXPECT_EQ(m_messages[0], "Error: All fields should be filled");
+    EXPECT_EQ(m_messages[1], "Zerrit: 'abc' is not a valid floating-point number");
+    EXPECT_NE(options.result(), QDialog::Accepted);
+
+    options.Edit2->setText("4.5");
+    options.Image2Click();
+    EXPECT_EQ(options.result(), QDialog::Accepted);
+    window->OptionsWindowClosed();
+    EXPECT_EQ(IniFile(m_dir.File("zerrit.INI")).ReadString("GENERAL", "HIGH", ""), "450");
+    EXPECT_EQ(IniFile(m_dir.File("zerrit.INI")).ReadString("GENERAL", "PPP", ""), "12");
+}
+
+TEST_F(Windows, IgnoreListFilesFromTheOptionsWindow)
+{
+    auto window = OpenMainWindow();
+    TForm2& options = window->Options();
+    options.SetIgnoreList({{"alpha", true}, {"beta", false}});
+    options.SaveIgnoreListTo(m_dir.File("words.TXT"));
+    EXPECT_EQ(TempDir::Read(m_dir.File("words.TXT.ign")).size(), 2u * 257u);
+    TempDir::Write(m_dir.File("more.txt"), "gamma\r\ndelta\r\n");
+
+    options.CheckBox10->setChecked(true);
+    options.ClearUnlessAdding();
+    options.LoadIgnoreListFrom(m_dir.File("more.txt"));
+    EXPECT_EQ(options.IgnoreList().size(), 4u);
+
+    options.CheckBox10->setChecked(false);
+    options.ClearUnlessAdding();
+    options.LoadIgnoreListFrom(m_dir.File("words.TXT"));
+    const auto items = options.IgnoreList();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_FALSE(items[1].ticked);
+
+    options.Edit4->setText("a=b");
+    options.Image4Click();
+    EXPECT_EQ(options.IgnoreList().size(), 2u);
+    EXPECT_EQ(m_messages.size(), 1u);
+}
+
+TEST_F(Windows, OptionsFadeInOverSeventeenTicks)
+{
+    auto window = OpenMainWindow();
+    window->PrepareOptionsWindow();
+    EXPECT_EQ(window->Options().windowOpacity(), 0.0);
+    EXPECT_TRUE(window->Timer1->isActive());
+    for (int tick = 0; tick < 16; ++tick)
+        window->fade();
+    EXPECT_LT(window->Options().windowOpacity(), 1.0);
+    window->fade();
+    EXPECT_EQ(window->Options().windowOpacity(), 1.0);
+    EXPECT_FALSE(window->Timer1->isActive());
+}
+
+TEST_F(Windows, WebPageThroughTheProxyAndWrongCredentialsGiveTheErrorBox)
+{
+    TempDir served;
+    TempDir::Write(served.File("page.html"), TempDir::Read(DataFile("page.html")));
+    test::HttpServer server(served.File(""));
+    TempDir proxyDir;
+    test::AuthProxy proxy(proxyDir.File(""), "tester", "s3cret");
+    ASSERT_TRUE(server.Running() && proxy.Running());
+
+    auto window = OpenMainWindow();
+    TForm2& options = window->Options();
+    options.CheckBox1->setChecked(true);
+    options.Edit5->setText("127.0.0.1");
+    options.Edit6->setText(QString::number(proxy.Port()));
+    options.Edit7->setText("tester");
+    options.Edit8->setText("s3cret");
+    options.CheckBox2->setChecked(false);
+    window->SaveSettings();
+    EXPECT_EQ(IniFile(m_dir.File("zerrit.INI")).ReadString("PROXY", "PASS", "<none>"), "<none>");
+
+    // The password lives in the options window between runs even when it is not saved.
+    RunOn(*window, server.Url("page.html"));
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+    EXPECT_EQ(window->ListView1->topLevelItemCount(), 6);
+
+    options.Edit8->setText("wrong");
+    window->SaveSettings();
+    RunOn(*window, server.Url("page.html"));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find("401"), std::string::npos) << m_messages[0];
+}
+
+} // namespace
+} // namespace zerrit

@@ -1,0 +1,322 @@
+#include "zerrit/windows/MainWindow.h"
+
+#include "zerrit/engine/AnalysisRun.h"
+#include "zerrit/engine/IniFile.h"
+#include "zerrit/engine/NumberText.h"
+#include "zerrit/engine/ProgramFiles.h"
+#include "zerrit/engine/WebAddress.h"
+#include "zerrit/windows/QtText.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QPainter>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace zerrit {
+namespace {
+
+const QColor kListColour(245, 245, 245);
+constexpr int kAlphaStep = 15;
+
+enum Column { kKeyword = 0, kCount = 1, kDensity = 2, kProminence = 3, kTags = 4 };
+
+// The list column that a sort choice sorts by: the count orders like the density.
+int ColumnOfSortChoice(int choice)
+{
+    static constexpr int kColumns[] = {kKeyword, kCount, kProminence};
+    return choice >= 0 && choice <= 2 ? kColumns[choice] : choice;
+}
+
+QPushButton* MakeButton(const QString& text, QWidget* parent, int x, int y, int w, int h)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setGeometry(x, y, w, h);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+int CompareNumbers(const QString& a, const QString& b)
+{
+    const auto x = ParseDecimal(a.toStdString());
+    const auto y = ParseDecimal(b.toStdString());
+    if (!x || !y || *x == *y)
+        return 0;
+    return *x < *y ? 1 : -1;
+}
+
+} // namespace
+
+TForm1::TForm1(std::string settingsFile, std::string programFile)
+    : m_settingsFile(std::move(settingsFile)), m_programFile(std::move(programFile)), m_messages(MessageBoxSink(this))
+{
+    setWindowTitle(kProgramTitle);
+    Image2 = new QLabel("Zerrit", this);
+    Image2->setGeometry(18, 12, 220, 48);
+    Image2->setStyleSheet("font-size: 26pt; font-weight: bold; color: #3a6ea5;");
+    Image8 = MakeButton("?", this, 322, 12, 26, 24);
+    Image3 = MakeButton("_", this, 350, 12, 26, 24);
+    Image1 = MakeButton("X", this, 378, 12, 26, 24);
+    Image4 = MakeButton("Load", this, 18, 66, 90, 28);
+    Image5 = MakeButton("Analyse", this, 114, 66, 90, 28);
+    Image6 = MakeButton("Options", this, 210, 66, 90, 28);
+    Image7 = MakeButton("About", this, 306, 66, 90, 28);
+    Label1 = new QLabel("URL: ", this);
+    Label1->setGeometry(18, 106, 34, 20);
+    Label1->setAttribute(Qt::WA_NoMousePropagation);
+    Edit1 = new QLineEdit(this);
+    Edit1->setGeometry(52, 106, 348, 20);
+    Edit1->setFrame(false);
+    ListView1 = new QTreeWidget(this);
+    ListView1->setGeometry(18, 138, 382, 236);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setHeaderLabels({"Keyword", "Count", "Density", "Prominence", "Tags"});
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView1->setSortingEnabled(false);
+    ListView1->setColumnWidth(kKeyword, 150);
+    for (int column : {kCount, kDensity, kProminence})
+        ListView1->setColumnWidth(column, 70);
+    ListView1->header()->setStretchLastSection(true);
+    ListView1->header()->setSectionsClickable(true);
+    ListView1->setStyleSheet("QTreeWidget { background: rgb(245, 245, 245); gridline-color: silver; }"
+                             "QTreeWidget::item { border-right: 1px solid silver; border-bottom: 1px solid silver; }");
+    Label2 = new QLabel("Total words found:", this);
+    Label2->setGeometry(18, 384, 382, 20);
+    Label2->setAttribute(Qt::WA_NoMousePropagation);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1);
+
+    connect(Image1, &QPushButton::clicked, this, [this] { close(); });
+    connect(Image3, &QPushButton::clicked, this, [this] { showMinimized(); });
+    connect(Image4, &QPushButton::clicked, this, [this] { Image4Click(); });
+    connect(Image5, &QPushButton::clicked, this, [this] { Image5Click(); });
+    connect(Image6, &QPushButton::clicked, this, [this] { Image6Click(); });
+    connect(Image7, &QPushButton::clicked, this, [this] { Image7Click(); });
+    connect(Image8, &QPushButton::clicked, this, [this] { Image8Click(); });
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { Image5Click(); });
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int column) { columnclick(column); });
+    connect(Timer1, &QTimer::timeout, this, [this] { fade(); });
+    formcreate();
+
+    m_form2 = std::make_unique<TForm2>(m_parameters, [this](const QString& c, const QString& t) { m_messages(c, t); });
+    m_form3 = std::make_unique<TForm3>();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::formcreate()
+{
+    MakeBorderless(*this, 418, 413);
+    ListView1->setMask(RoundedRegion(ListView1->width(), ListView1->height(), 10));
+    new DragMover(*this);
+}
+
+void TForm1::SetMessageSink(MessageSink messages) { m_messages = std::move(messages); }
+
+void TForm1::ShowError(const std::exception& error) { m_messages(kProgramTitle, QString::fromStdString(error.what())); }
+
+void TForm1::paintEvent(QPaintEvent*)
+{
+    PaintRoundedBorder(*this, 4, Qt::black, 23);
+    QPainter painter(this);
+    painter.setPen(QPen(kListColour, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(ListView1->geometry().adjusted(-2, -2, 2, 2), 5, 5);
+    painter.setPen(QPen(Label1->palette().color(QPalette::WindowText), 1));
+    for (const QLabel* label : {Label1, Label2})
+        painter.drawRect(label->x() - 2, label->y() - 2, width() - 2 * label->x() + 3, label->height() + 3);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    SaveSettings();
+    m_form2->close();
+    m_form3->close();
+    event->accept();
+}
+
+void TForm1::ApplyStayOnTopToAll(bool onTop)
+{
+    for (QWidget* window : {static_cast<QWidget*>(this), static_cast<QWidget*>(m_form2.get()),
+                            static_cast<QWidget*>(m_form3.get())})
+        ApplyStayOnTop(*window, onTop);
+}
+
+void TForm1::SaveSettings()
+{
+    const zerrit::Options options = m_form2->CollectOptions();
+    try {
+        IniFile file(m_settingsFile);
+        zerrit::SaveSettings(file, options);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    ApplyStayOnTopToAll(options.stayOnTop);
+}
+
+void TForm1::LoadSettings()
+{
+    zerrit::Options options;
+    try {
+        options = zerrit::LoadSettings(IniFile(m_settingsFile));
+    } catch (const std::exception& e) {
+        ShowError(e);
+        return;
+    }
+    // An unsaved password stays what was typed for as long as the program runs.
+    if (!options.proxy.savePassword)
+        options.proxy.password = m_form2->Edit8->text().toStdString();
+    m_sortColumn = m_parameters.sortChoice = options.sort;
+    m_parameters.minimumDensity = options.minimumDensity;
+    m_parameters.maximumDensity = options.maximumDensity;
+    m_parameters.rows = options.rows;
+    m_form2->ApplyOptions(options);
+    m_form2->ShowParameters(options.sort);
+    m_ignoreStore = options.ignoreList;
+    m_loaded = options;
+    ApplyStayOnTopToAll(options.stayOnTop);
+}
+
+void TForm1::Image5Click()
+{
+    ListView1->clear();
+    Analyse(Edit1->text().left(static_cast<qsizetype>(kMaxAddressLength)).toStdString());
+}
+
+void TForm1::Analyse(const std::string& address)
+{
+    LoadSettings();
+    m_sortColumn = m_parameters.sortChoice = ColumnOfSortChoice(m_parameters.sortChoice);
+    std::optional<AnalysisOutcome> outcome;
+    try {
+        outcome = zerrit::Analyse(address, m_loaded);
+    } catch (const std::exception& e) {
+        ShowError(e);
+        return;
+    }
+    if (!outcome)
+        return;
+    FillList(outcome->rows);
+    Label2->setText(FromCp1252(TotalsLine(outcome->totals)));
+    SortList();
+    const int keep = std::max(m_parameters.rows, 0);
+    while (ListView1->topLevelItemCount() > keep)
+        delete ListView1->takeTopLevelItem(ListView1->topLevelItemCount() - 1);
+}
+
+void TForm1::FillList(const std::vector<ResultRow>& rows)
+{
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const ResultRow& row : rows)
+        items.push_back(new QTreeWidgetItem(QStringList{FromCp1252(row.keyword), QString::fromStdString(row.count),
+                                                        QString::fromStdString(row.density),
+                                                        QString::fromStdString(row.prominence),
+                                                        QString::fromStdString(row.tags)}));
+    ListView1->addTopLevelItems(items);
+}
+
+int TForm1::statcompare(const QTreeWidgetItem& a, const QTreeWidgetItem& b) const
+{
+    switch (m_sortColumn) {
+    case kKeyword: return QString::localeAwareCompare(a.text(kKeyword), b.text(kKeyword));
+    case kCount:
+    case kDensity:
+    case kProminence: return CompareNumbers(a.text(m_sortColumn), b.text(m_sortColumn));
+    case kTags: return QString::localeAwareCompare(b.text(kTags), a.text(kTags));
+    default: return 0;
+    }
+}
+
+void TForm1::SortList()
+{
+    QList<QTreeWidgetItem*> items;
+    while (ListView1->topLevelItemCount() > 0)
+        items.push_back(ListView1->takeTopLevelItem(0));
+    std::stable_sort(items.begin(), items.end(),
+                     [this](const QTreeWidgetItem* a, const QTreeWidgetItem* b) { return statcompare(*a, *b) < 0; });
+    ListView1->addTopLevelItems(items);
+}
+
+void TForm1::columnclick(int column)
+{
+    m_sortColumn = column;
+    SortList();
+}
+
+void TForm1::Image4Click()
+{
+    QString selected = "All files (*)";
+    const QString name =
+        QFileDialog::getOpenFileName(this, QString(), QString(), "Html files (*.htm *.html);;All files (*)", &selected);
+    if (!name.isEmpty())
+        m_lastOpenName = name;
+    Edit1->setText(m_lastOpenName);
+}
+
+void TForm1::StartFade(QWidget& window, bool& fading)
+{
+    if (window.isVisible())
+        return;
+    window.setWindowOpacity(0);
+    fading = true;
+    Timer1->start();
+}
+
+void TForm1::fade()
+{
+    for (auto [window, fading] : {std::pair<QWidget*, bool*>{m_form2.get(), &m_optionsFading},
+                                  std::pair<QWidget*, bool*>{m_form3.get(), &m_aboutFading}}) {
+        if (!*fading)
+            continue;
+        const int alpha = static_cast<int>(window->windowOpacity() * 255 + 0.5) + kAlphaStep;
+        window->setWindowOpacity(std::min(alpha, 255) / 255.0);
+        if (alpha >= 255) {
+            *fading = false;
+            Timer1->stop();
+        }
+    }
+}
+
+void TForm1::PrepareOptionsWindow()
+{
+    m_form2->SetIgnoreList(m_ignoreStore);
+    StartFade(*m_form2, m_optionsFading);
+    const int left = m_form2->width() < x() ? x() - m_form2->width() : x() + width();
+    m_form2->move(left, y());
+    m_form2->ShowParameters(m_sortColumn);
+    m_form2->proxyuse();
+}
+
+void TForm1::OptionsWindowClosed()
+{
+    SaveSettings();
+    LoadSettings();
+    m_sortColumn = ColumnOfSortChoice(m_parameters.sortChoice);
+    SortList();
+}
+
+void TForm1::Image6Click()
+{
+    PrepareOptionsWindow();
+    m_form2->exec();
+    OptionsWindowClosed();
+}
+
+void TForm1::Image7Click()
+{
+    StartFade(*m_form3, m_aboutFading);
+    m_form3->move(pos());
+    m_form3->exec();
+}
+
+void TForm1::Image8Click()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(HelpFilePath(m_programFile))));
+}
+
+} // namespace zerrit
