@@ -5,6 +5,8 @@
 #include <cryptopp/queue.h>
 #include <cryptopp/filters.h>
 
+#include <new>
+
 namespace SSH {
 
 namespace {
@@ -87,6 +89,11 @@ void WriteParamString(BufferedTransformation& target, const CryptoPP::ConstByteA
     WriteStringBytes(target, value.begin(), value.size());
 }
 
+void WriteDataString(BufferedTransformation& target, const datavect<BYTE>& value)
+{
+    WriteStringBytes(target, value.begin(), value.size());
+}
+
 uint32_t WriteQueueString(BufferedTransformation& target, const BufferedTransformation& source)
 {
     const CryptoPP::lword length = source.MaxRetrievable();
@@ -161,6 +168,14 @@ void ReadString(BufferedTransformation& source, std::string& value)
     value.assign(reinterpret_cast<const char*>(block.data()), block.size());
 }
 
+void ReadDataString(BufferedTransformation& source, datavect<BYTE>& value)
+{
+    const uint32_t length = ReadCheckedLength(source);
+    if (value.resize(length) != 0)
+        throw std::bad_alloc();
+    source.Get(value.begin(), length);
+}
+
 void ReadStringInto(BufferedTransformation& source, BufferedTransformation& target)
 {
     const uint32_t length = ReadCheckedLength(source);
@@ -179,7 +194,11 @@ void ReadMpint(BufferedTransformation& source, CryptoPP::Integer& value)
 {
     CryptoPP::SecByteBlock block;
     ReadBlockString(source, block);
-    value.Decode(block.data(), block.size(), CryptoPP::Integer::SIGNED);
+    // The crypto library takes the sign of an empty encoding from a byte it never read.
+    if (block.empty())
+        value = CryptoPP::Integer::Zero();
+    else
+        value.Decode(block.data(), block.size(), CryptoPP::Integer::SIGNED);
 }
 
 void ExpectMessageNumber(BufferedTransformation& source, byte expected)

@@ -4,6 +4,8 @@
 // of packet") and no length read from the source is allocated before the bytes are known present.
 #pragma once
 
+#include "DuDarLib/datavect.h"
+
 #include <cryptopp/cryptlib.h>
 #include <cryptopp/integer.h>
 #include <cryptopp/asn.h>
@@ -27,6 +29,8 @@ void WriteString(BufferedTransformation& target, const std::string& value);
 void WriteCString(BufferedTransformation& target, const char* text);
 void WriteByteBlock(BufferedTransformation& target, const CryptoPP::SecByteBlock& block);
 void WriteParamString(BufferedTransformation& target, const CryptoPP::ConstByteArrayParameter& value);
+// The vector must not hold a failed allocation (asserted).
+void WriteDataString(BufferedTransformation& target, const datavect<BYTE>& value);
 // Writes everything the source can deliver as one string; the source keeps its bytes.
 // Returns the number of bytes copied.
 uint32_t WriteQueueString(BufferedTransformation& target, const BufferedTransformation& source);
@@ -43,6 +47,8 @@ void ReadUint64(BufferedTransformation& source, uint64_t& value);
 void ReadRaw(BufferedTransformation& source, byte* data, size_t length);
 void ReadBlockString(BufferedTransformation& source, CryptoPP::SecByteBlock& block);
 void ReadString(BufferedTransformation& source, std::string& value);
+// A vector that cannot take the string throws std::bad_alloc.
+void ReadDataString(BufferedTransformation& source, datavect<BYTE>& value);
 // Moves the string's bytes, without their length, to the target.
 void ReadStringInto(BufferedTransformation& source, BufferedTransformation& target);
 // A malformed encoding raises the crypto library's BER decoding error.

@@ -38,6 +38,12 @@ const WriteCase kWriteCases[] = {
      "0000000809a378f9b2e332a7"},
     {"mpint -0xdeadbeef", [](auto& q) { SSH::WriteMpint(q, CryptoPP::Integer("-0xdeadbeef")); },
      "00000005ff21524111"},
+    {"datavect", [](auto& q) {
+         datavect<BYTE> v;
+         v.assign(reinterpret_cast<const BYTE*>("\x7f\x00\x01"), 3);
+         SSH::WriteDataString(q, v);
+     },
+     "000000037f0001"},
     {"OID", [](auto& q) { SSH::WriteOid(q, CryptoPP::OID(1) + 2 + 840 + 113554 + 1 + 2 + 2); },
      "0000000b06092a864886f712010202"},
 };
@@ -88,6 +94,18 @@ TEST(WireRead, ReadsBackWhatWasWritten)
     EXPECT_EQ(queue.MaxRetrievable(), 0u);
 }
 
+TEST(WireRead, ReadDataStringFillsTheVector)
+{
+    CryptoPP::ByteQueue queue = QueueOf(Bytes("00000003616263" "00000000"));
+    datavect<BYTE> value;
+    SSH::ReadDataString(queue, value);
+    ASSERT_EQ(value.size(), 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(value.begin()), 3), "abc");
+    SSH::ReadDataString(queue, value);
+    EXPECT_EQ(value.af_, 0u);
+    EXPECT_TRUE(value.empty());
+}
+
 TEST(WireRead, ReadStringIntoMovesOnlyTheString)
 {
     CryptoPP::ByteQueue queue = QueueOf(Bytes("00000002abcd" "ef"));
@@ -128,6 +146,9 @@ TEST(WireRead, ShortInputIsAProtocolErrorWithoutAllocating)
     ExpectEndOfPacket([&](auto& q) { SSH::ReadBlockString(q, block); }, "ffffffff");
     ExpectEndOfPacket([&](auto& q) { SSH::ReadMpint(q, integer); }, "7fffffff00");
     ExpectEndOfPacket([&](auto& q) { SSH::ReadStringInto(q, target); }, "0000000301");
+    datavect<BYTE> vector;
+    ExpectEndOfPacket([&](auto& q) { SSH::ReadDataString(q, vector); }, "fffffffe00");
+    EXPECT_EQ(vector.af_, 0u);
     EXPECT_EQ(target.MaxRetrievable(), 0u);
 }
 
