@@ -66,11 +66,21 @@ bool Peer::Start(const QString& program, const QStringList& arguments)
     return m_process->waitForStarted(5000) && Listening(m_port);
 }
 
+// Serves the folder on a port of its own choice, which it prints first.
+constexpr const char* kHttpServerScript =
+    "import functools, http.server, sys\n"
+    "handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])\n"
+    "server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)\n"
+    "print(server.server_address[1], flush=True)\n"
+    "server.serve_forever()\n";
+
 HttpServer::HttpServer(const std::string& folder)
 {
-    m_port = FreePort();
-    Start("python3", {"-m", "http.server", QString::number(m_port), "--bind", "127.0.0.1", "--directory",
-                      QString::fromStdString(folder)});
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process->start("python3", {"-c", kHttpServerScript, QString::fromStdString(folder)});
+    if (m_process->waitForStarted(5000) && m_process->waitForReadyRead(10000))
+        m_port = QString(m_process->readLine()).trimmed().toInt();
 }
 
 std::string HttpServer::Url(const std::string& path) const
@@ -80,15 +90,19 @@ std::string HttpServer::Url(const std::string& path) const
 
 AuthProxy::AuthProxy(const std::string& folder, const std::string& user, const std::string& password)
 {
-    m_port = FreePort();
-    const std::string config = folder + "/tinyproxy.conf";
-    std::ofstream(config) << "User nobody\nGroup nogroup\nPort " << m_port << "\nListen 127.0.0.1\nTimeout 30\n"
-                          << "LogFile \"" << folder << "/tinyproxy.log\"\nLogLevel Info\nMaxClients 10\n"
-                          << "Allow 127.0.0.1\nBasicAuth " << user << " " << password << "\n";
     // tinyproxy drops to nobody, who must be able to write its log there.
     if (::chown(folder.c_str(), 65534, 65534) != 0)
         return;
-    Start("tinyproxy", {"-d", "-c", QString::fromStdString(config)});
+    const std::string config = folder + "/tinyproxy.conf";
+    // Another process may take the chosen port first: tinyproxy then exits, and another port is tried.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        m_port = FreePort();
+        std::ofstream(config) << "User nobody\nGroup nogroup\nPort " << m_port << "\nListen 127.0.0.1\nTimeout 30\n"
+                              << "LogFile \"" << folder << "/tinyproxy.log\"\nLogLevel Info\nMaxClients 10\n"
+                              << "Allow 127.0.0.1\nBasicAuth " << user << " " << password << "\n";
+        if (Start("tinyproxy", {"-d", "-c", QString::fromStdString(config)}) && !m_process->waitForFinished(200))
+            return;
+    }
 }
 
 } // namespace zerrit::test
