@@ -54,7 +54,7 @@ public:
         const DWORD n = storage_.size();
         if (const DWORD failed = storage_.resize(n + 1, nullptr))
             return af_ = failed;
-        T* copy = new (std::nothrow) T(x);
+        T* copy = NewCopy(x);
         if (copy == nullptr)
             return af_ = sizeof(T);
         storage_[n] = copy;
@@ -91,7 +91,7 @@ public:
         if (const DWORD failed = storage_.resize(n, nullptr))
             return af_ = failed;
         for (DWORD k = 0; k < n; ++k, ++first) {
-            T* copy = new (std::nothrow) T(*first);
+            T* copy = NewCopy(*first);
             if (copy == nullptr)
                 return af_ = sizeof(T);
             storage_[k] = copy;
@@ -102,6 +102,20 @@ public:
     DWORD af_ = 0;  // 0 while usable; else the byte count of the allocation that failed
 
 private:
+    // A heap copy of x from the containers' allocation; null when that fails.
+    static T* NewCopy(const T& x)
+    {
+        void* memory = DuDarAllocate(sizeof(T));
+        if (memory == nullptr)
+            return nullptr;
+        try {
+            return new (memory) T(x);
+        } catch (...) {
+            ::operator delete(memory);
+            throw;
+        }
+    }
+
     enum class Order { FirstToLast, LastToFirst };
 
     // Deletes every non-null element and clears its slot, in the given order.

@@ -22,6 +22,15 @@ typedef void (*DuDarFreeCallback)(void* block, DWORD bytes);
 // fails like an allocation the system refuses. A byte count beyond 32 bits is recorded as 0xFFFFFFFF.
 inline constexpr unsigned long long DuDarMaxBlockBytes = 0x7FFFFFFF;
 
+// A block from the ordinary allocation: null when it fails, unless the process installed an
+// out-of-memory handler, whose exception then passes through unchanged.
+inline void* DuDarAllocate(size_t bytes)
+{
+    if (std::get_new_handler() != nullptr)
+        return ::operator new(bytes);
+    return ::operator new(bytes, std::nothrow);
+}
+
 template <class U>
 class DuDarVector;
 
@@ -270,7 +279,7 @@ private:
     DWORD Reallocate(unsigned long long n)
     {
         const unsigned long long bytes = n * sizeof(T);
-        T* block = bytes <= DuDarMaxBlockBytes ? static_cast<T*>(::operator new(bytes, std::nothrow)) : nullptr;
+        T* block = bytes <= DuDarMaxBlockBytes ? static_cast<T*>(DuDarAllocate(bytes)) : nullptr;
         if (block == nullptr)
             return af_ = bytes > 0xFFFFFFFF ? 0xFFFFFFFF : static_cast<DWORD>(bytes);
         if (s_ != 0)
