@@ -45,8 +45,9 @@ TEST(CriticalSection, TryEnterWhileAnotherThreadHoldsIt)
         ASSERT_TRUE(section.TryEnter());
     } else {
         // waits for the holder, like Enter
+        const DWORD start = GetTickCount();
         ASSERT_TRUE(section.TryEnter());
-        EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0);
+        EXPECT_GE(GetTickCount() - start, 150u);
     }
     // reentrant on the owning thread
     EXPECT_TRUE(section.TryEnter());

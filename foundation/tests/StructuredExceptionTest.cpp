@@ -18,10 +18,12 @@ __attribute__((no_sanitize("undefined"))) void WriteThroughNull()
     *pointer = 1;
 }
 
-__attribute__((no_sanitize("undefined"))) int DivideByZero()
+volatile int g_quotient = 0;
+
+__attribute__((no_sanitize("undefined"))) void DivideByZero()
 {
     volatile int zero = 0;
-    return 1 / zero;
+    g_quotient = 1 / zero;
 }
 
 // Runs a fault on its own thread and records what the thread's handlers caught.
@@ -85,7 +87,7 @@ TEST_P(StructuredExceptionOnThread, ArrivesAsItsSubclass)
 
 INSTANTIATE_TEST_SUITE_P(Faults, StructuredExceptionOnThread, ::testing::Values(
     FaultCase{"NullWrite", WriteThroughNull, "SE_AccessViolation", "EXCEPTION_ACCESS_VIOLATION"},
-    FaultCase{"IntegerDivision", [] { DivideByZero(); }, "SE_IntDivideByZero", "EXCEPTION_INT_DIVIDE_BY_ZERO"},
+    FaultCase{"IntegerDivision", DivideByZero, "SE_IntDivideByZero", "EXCEPTION_INT_DIVIDE_BY_ZERO"},
     // an unknown code (here a stack overflow's) raises the base class
     FaultCase{"UnknownCode", [] { StructuredException::Translate(0xC00000FD, nullptr); }, "StructuredException",
               "unrecognized structured exception"}),
