@@ -11,7 +11,6 @@
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/arc4.h>
 
-#include <cstring>
 
 namespace SSH {
 

@@ -1,6 +1,5 @@
 #include "ssh2/sshlib/MessageNames.h"
 
-#include <array>
 #include <sstream>
 
 namespace SSH {

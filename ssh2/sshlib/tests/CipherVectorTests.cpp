@@ -1,5 +1,6 @@
 // Every cipher of the table against published known-answer vectors, in both directions.
 #include "ssh2/sshlib/Cipher.h"
+#include "ssh2/sshlib/KeyDerivation.h"
 #include "ssh2/sshlib/tests/TestBytes.h"
 
 #include <cryptopp/sha.h>
@@ -33,6 +34,11 @@ const CipherVector kVectors[] = {
      "603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4", kSp80038aIv, kSp80038aPlaintext,
      "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"
      "39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b"},
+    {"aes128-cbc", "FIPS-197 Appendix C.1, AES-128", "000102030405060708090a0b0c0d0e0f",
+     "00000000000000000000000000000000", "00112233445566778899aabbccddeeff", "69c4e0d86a7b0430d8cdb78070b4c55a"},
+    {"aes256-cbc", "FIPS-197 Appendix C.3, AES-256",
+     "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "00000000000000000000000000000000",
+     "00112233445566778899aabbccddeeff", "8ea2b7ca516745bfeafc49904b496089"},
     {"blowfish-cbc", "Blowfish test vectors by Eric Young, CBC", "0123456789abcdeff0e1d2c3b4a59687",
      "fedcba9876543210", "37363534333231204e6f77206973207468652074696d6520666f722000000000",
      "6b77b4d63006dee605b156e27403979358deb9e7154616d959f1652bd5ff92cc"},
@@ -80,14 +86,40 @@ TEST_P(CipherVectors, EncryptAndDecryptMatchThePublishedVector)
     EXPECT_EQ(Hex(Transform(*spec, key, iv, true, Bytes(v.ciphertext))), v.plaintext) << v.source;
 }
 
-INSTANTIATE_TEST_SUITE_P(Published, CipherVectors, testing::ValuesIn(kVectors),
-                         [](const auto& info) {
-                             std::string name = info.param.cipher;
-                             for (char& c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Published, CipherVectors, testing::ValuesIn(kVectors));
+
+// The stage keys itself from the exchange: key letter C or D, IV letter A or B by direction.
+TEST(CipherStage, KeyAndIvComeFromTheDirectionsLetters)
+{
+    CryptoPP::SHA1 hash;
+    const CryptoPP::Integer secret("0x7766554433221100");
+    const CryptoPP::SecByteBlock h(reinterpret_cast<const CryptoPP::byte*>("HHHHHHHHHHHHHHHHHHHH"), 20);
+    const CryptoPP::SecByteBlock id(reinterpret_cast<const CryptoPP::byte*>("IIIIIIIIIIIIIIIIIIII"), 20);
+    const std::string plaintext(64, 'm');
+    struct Case {
+        const char* cipher;
+        int direction;
+        char keyLetter;
+        char ivLetter;
+    };
+    for (const Case& c : {Case{"aes256-cbc", 1, 'C', 'A'}, Case{"aes256-cbc", 2, 'D', 'B'},
+                          Case{"3des-cbc", 1, 'C', 'A'}, Case{"twofish-cbc", 2, 'D', 'B'},
+                          Case{"twofish256-cbc", 2, 'D', 'B'}, Case{"arcfour", 1, 'C', 'A'}}) {
+        const SSH::CipherSpec& spec = *SSH::FindCipherSpec(c.cipher);
+        const CryptoPP::SecByteBlock key = SSH::DeriveKey(hash, secret, h, id, c.keyLetter, spec.keyLength);
+        const CryptoPP::SecByteBlock iv = SSH::DeriveKey(hash, secret, h, id, c.ivLetter, spec.ivLength);
+        const std::string expected =
+            Transform(spec, std::string(reinterpret_cast<const char*>(key.data()), spec.keyLength),
+                      std::string(reinterpret_cast<const char*>(iv.data()), spec.ivLength), false, plaintext);
+
+        auto* output = new CryptoPP::ByteQueue;
+        SSH::Cipher cipher(output);
+        cipher.SetAlgorithm(c.cipher, hash, secret, h, id, c.direction, false);
+        cipher.Put(reinterpret_cast<const CryptoPP::byte*>(plaintext.data()), plaintext.size());
+        EXPECT_EQ(Hex(Drain(*output)), Hex(expected)) << c.cipher << " direction " << c.direction;
+        EXPECT_EQ(cipher.BlockSize(), std::string(c.cipher) == "arcfour" ? 1u : spec.ivLength);
+    }
+}
 
 TEST(CipherStage, PassesDataUnchangedUntilAnAlgorithmIsSet)
 {

@@ -130,8 +130,9 @@ TEST_P(RoundTrip, EveryPayloadArrivesIntact)
     std::string wire;
     for (const std::string& payload : kPayloads) {
         const std::string packet = Encode(payload);
-        if (std::string(compression) == "none")
+        if (std::string(compression) == "none") {
             EXPECT_EQ(packet.size(), m_sender.PacketSizeForPayload(payload.size()) + macLength);
+        }
         wire += packet;
     }
     Feed(wire);
