@@ -3,6 +3,7 @@
 #include "foundation/AssertionFailed.h"
 #include "ssh2/tallowin/support/SecureZero.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -151,18 +152,6 @@ bool ReadKeyFile(const std::string& path, std::string& text, ErrorInfo& errors)
     return true;
 }
 
-// The value of the key-file variable; empty when it is not set.
-std::string KeyFilePath()
-{
-    const DWORD needed = GetEnvironmentVariableA(SettingsKeyFileVariable, nullptr, 0);
-    if (needed == 0)
-        return std::string();
-    std::string path(needed, '\0');
-    const DWORD length = GetEnvironmentVariableA(SettingsKeyFileVariable, path.data(), needed);
-    path.resize(length < needed ? length : 0);
-    return path;
-}
-
 } // namespace
 
 bool ParseSettingsKeys(const char* text, DWORD length, SettingsKeyTable& keys, ErrorInfo& errors)
@@ -190,10 +179,15 @@ bool ParseSettingsKeys(const char* text, DWORD length, SettingsKeyTable& keys, E
 
 bool LoadSettingsKeys(ErrorInfo& errors)
 {
+    return LoadSettingsKeysFrom(std::getenv(SettingsKeyFileVariable), errors);
+}
+
+bool LoadSettingsKeysFrom(const char* keyFile, ErrorInfo& errors)
+{
     SettingsKeyTable keys;
     for (DWORD role = 0; role < SettingsKeyCount; ++role)
         std::memcpy(keys[role], kDefaults[role].value, SettingsKeySize);
-    const std::string path = KeyFilePath();
+    const std::string path = keyFile != nullptr ? keyFile : "";
     bool accepted = true;
     if (!path.empty()) {
         std::string text;

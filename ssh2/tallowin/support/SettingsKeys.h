@@ -24,10 +24,12 @@ inline constexpr const char* SettingsKeyFileVariable = "SUITE_SETTINGS_KEY_FILE"
 
 using SettingsKeyTable = BYTE[SettingsKeyCount][SettingsKeySize];
 
-// Takes the keys from the defaults and the key file, if one is named. Called once at start-up on
-// the main thread; false with the reason in errors when the file is refused (the keys stay as
-// they were).
+// Takes the keys from the defaults and the key file named by SettingsKeyFileVariable, if any.
+// Called once at start-up on the main thread; false with the reason in errors when the file is
+// refused (the keys stay as they were).
 bool LoadSettingsKeys(ErrorInfo& errors);
+// The same with the key file given (null or empty: the defaults alone).
+bool LoadSettingsKeysFrom(const char* keyFile, ErrorInfo& errors);
 
 // The 16-byte key of a role. Loads the keys on first use if start-up has not; a refused key file
 // then ends the calling thread, so no password is ever protected with keys the site did not mean.

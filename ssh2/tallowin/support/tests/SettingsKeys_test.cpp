@@ -73,17 +73,13 @@ class KeyFile : public testing::Test {
 protected:
     void TearDown() override
     {
-        SetEnvironmentVariableA(SettingsKeyFileVariable, nullptr);
         std::filesystem::remove(m_path);
         ErrorInfo errors;
-        LoadSettingsKeys(errors);
+        LoadSettingsKeysFrom(nullptr, errors);
     }
 
-    void Write(const std::string& text)
-    {
-        std::ofstream(m_path, std::ios::binary) << text;
-        SetEnvironmentVariableA(SettingsKeyFileVariable, m_path.c_str());
-    }
+    void Write(const std::string& text) { std::ofstream(m_path, std::ios::binary) << text; }
+    bool Load(ErrorInfo& errors) { return LoadSettingsKeysFrom(m_path.c_str(), errors); }
 
     std::string m_path = (std::filesystem::temp_directory_path() / "support_settings_keys.txt").string();
 };
@@ -91,10 +87,10 @@ protected:
 TEST_F(KeyFile, OverridesNamedKeysAndKeepsTheRest)
 {
     ErrorInfo errors;
-    ASSERT_TRUE(LoadSettingsKeys(errors));
+    ASSERT_TRUE(LoadSettingsKeysFrom(nullptr, errors));
     const std::string defaultShare = ToHex(SettingsKey(SettingsKeyRole::ShareMac), 16);
     Write(std::string("proxyCipherKey = ") + kHexA + "\n");
-    ASSERT_TRUE(LoadSettingsKeys(errors));
+    ASSERT_TRUE(Load(errors));
     EXPECT_EQ(ToHex(SettingsKey(SettingsKeyRole::ProxyCipher), 16), kHexA);
     EXPECT_EQ(ToHex(SettingsKey(SettingsKeyRole::ShareMac), 16), defaultShare);
 }
@@ -102,17 +98,17 @@ TEST_F(KeyFile, OverridesNamedKeysAndKeepsTheRest)
 TEST_F(KeyFile, RefusedFileKeepsTheKeysAndSaysWhy)
 {
     ErrorInfo errors;
-    ASSERT_TRUE(LoadSettingsKeys(errors));
+    ASSERT_TRUE(LoadSettingsKeysFrom("", errors));
     const std::string before = ToHex(SettingsKey(SettingsKeyRole::ProxyCipher), 16);
     Write("proxyCipherKey = nothex\n");
-    EXPECT_FALSE(LoadSettingsKeys(errors));
+    EXPECT_FALSE(Load(errors));
     EXPECT_EQ(ToHex(SettingsKey(SettingsKeyRole::ProxyCipher), 16), before);
     std::filesystem::remove(m_path);
-    EXPECT_FALSE(LoadSettingsKeys(errors));
+    EXPECT_FALSE(Load(errors));  // a named file that is missing is refused, not skipped
     EXPECT_EQ(errors.errors.size(), 2u);
     Write(std::string(5000, '#'));
     ErrorInfo large;
-    EXPECT_FALSE(LoadSettingsKeys(large));
+    EXPECT_FALSE(Load(large));
     EXPECT_EQ(std::string(large.errors[0].c_str()), "Settings key file '" + m_path + "': larger than 4096 bytes");
 }
 
