@@ -211,6 +211,27 @@ TEST_F(TransportFixture, EachCategoryWithNothingInCommonFailsWithItsText)
     EXPECT_EQ(NegotiationFailure(), "a kex handler for the negotiated key exchange method could not be found");
 }
 
+TEST_F(TransportFixture, ServerSideLetsTheClientsOrderDecideAndPicksTheSigner)
+{
+    FakeKexHandler serverDh("diffie-hellman-group1-sha1,diffie-hellman-group14-sha1", SSH::SideServer);
+    m_transport.AddKexHandler(serverDh);
+    CryptoPP::DSA::PrivateKey dsaKey;
+    SSH::Signer dss(&dsaKey, nullptr);
+    m_transport.m_signers.push_back(&dss);
+    m_transport.m_signerAlgorithms = "ssh-dss";
+    EXPECT_EQ(m_transport.BuildOwnKexInit().serverHostKeyAlgorithms, "ssh-dss");
+    SetServerOffer([](auto& client) {
+        client.kexAlgorithms = "diffie-hellman-group14-sha1,diffie-hellman-group1-sha1";
+        client.serverHostKeyAlgorithms = "ssh-rsa,ssh-dss";
+    });
+    m_transport.NegotiateAlgorithms();
+    EXPECT_EQ(m_transport.NegotiatedKexAlgorithm(), "diffie-hellman-group14-sha1");
+    EXPECT_EQ(m_transport.m_negotiatedSigner, &dss);
+
+    m_transport.m_ownKexInit.serverHostKeyAlgorithms = "ssh-rsa";
+    EXPECT_EQ(NegotiationFailure(), "a host key for the negotiated host key algorithm could not be found");
+}
+
 TEST_F(TransportFixture, ReexchangeOffersOnlyHandlersThatSupportIt)
 {
     FakeKexHandler once("gss-group1-sha1-x", SSH::SideClient, false, true);
