@@ -54,6 +54,8 @@ HANDLE InsertHandle(std::shared_ptr<KernelObject> object)
 
 std::shared_ptr<KernelObject> ResolveHandle(HANDLE handle)
 {
+    if (IsPseudoHandle(handle))
+        return PseudoHandleObject(handle);
     auto& table = Table();
     std::size_t slot;
     std::lock_guard guard(table.lock);

@@ -19,7 +19,7 @@ public:
 // Enters the object into the table; returns nullptr with ERROR_NOT_ENOUGH_MEMORY if the table is full.
 HANDLE InsertHandle(std::shared_ptr<KernelObject> object);
 
-// The object a handle names, or nullptr with ERROR_INVALID_HANDLE.
+// The object a handle names (pseudo-handles included), or nullptr with ERROR_INVALID_HANDLE.
 std::shared_ptr<KernelObject> ResolveHandle(HANDLE handle);
 
 // The object a handle names if it is a T, else nullptr with ERROR_INVALID_HANDLE.
@@ -34,5 +34,12 @@ std::shared_ptr<T> ResolveHandleAs(HANDLE handle)
 
 // Empties the slot; false with ERROR_INVALID_HANDLE when the handle names nothing.
 bool RemoveHandle(HANDLE handle);
+
+// GetCurrentProcess() and GetCurrentThread(): never in the table, never closed.
+bool IsPseudoHandle(HANDLE handle);
+// The object a pseudo-handle stands for; nullptr for any other handle.
+std::shared_ptr<KernelObject> PseudoHandleObject(HANDLE handle);
+// Whether the handle (pseudo or real) names the current process.
+bool NamesCurrentProcess(HANDLE handle);
 
 } // namespace platform

@@ -1,0 +1,190 @@
+// WaitForSingleObject and WaitForMultipleObjects over waitable objects.
+//
+// One pass tests the objects under the wait lock and, when the wait is satisfied, takes them there;
+// otherwise it registers the thread's wake fd on every object, leaves the lock and polls the wake fd
+// together with the fds of fd-backed objects until the time-out. A wait with time-out 0 still polls
+// once, so that fd-backed objects are looked at.
+#include "kernel/kernel_thread.h"
+
+#include "kernel/fail.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <optional>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+using Objects = std::vector<std::shared_ptr<Waitable>>;
+using Clock = std::chrono::steady_clock;
+
+class WakeFd {
+public:
+    WakeFd() : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~WakeFd()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    int Fd() const { return m_fd; }
+    void Drain() const
+    {
+        std::uint64_t count;
+        [[maybe_unused]] ssize_t got = read(m_fd, &count, sizeof count);
+    }
+
+private:
+    int m_fd;
+};
+
+const WakeFd& ThisThreadsWakeFd()
+{
+    thread_local WakeFd wake;
+    return wake;
+}
+
+class Deadline {
+public:
+    explicit Deadline(DWORD milliseconds)
+        : m_infinite(milliseconds == INFINITE), m_end(Clock::now() + std::chrono::milliseconds(milliseconds))
+    {
+    }
+    bool Passed() const { return !m_infinite && Clock::now() >= m_end; }
+    // For poll(2): -1 for no limit, else the milliseconds left, rounded up.
+    int RemainingMs() const
+    {
+        if (m_infinite)
+            return -1;
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(m_end - Clock::now()).count();
+        return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+    }
+
+private:
+    bool m_infinite;
+    Clock::time_point m_end;
+};
+
+DWORD Taken(bool abandoned, std::size_t index)
+{
+    return (abandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + static_cast<DWORD>(index);
+}
+
+// With the wait lock held: the wait's result when it is satisfied now, the objects taken.
+std::optional<DWORD> TrySatisfy(const Objects& objects, bool waitAll, DWORD self)
+{
+    if (!waitAll) {
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            if (objects[i]->IsSignalled(self))
+                return Taken(objects[i]->Acquire(self), i);
+        }
+        return std::nullopt;
+    }
+    for (const auto& object : objects) {
+        if (!object->IsSignalled(self))
+            return std::nullopt;
+    }
+    std::optional<std::size_t> firstAbandoned;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i]->Acquire(self) && !firstAbandoned)
+            firstAbandoned = i;
+    }
+    return Taken(firstAbandoned.has_value(), firstAbandoned.value_or(0));
+}
+
+// The poll set of one pass: the wake fd first, then one entry per fd-backed object.
+struct PollSet {
+    std::vector<pollfd> fds;
+    std::vector<std::size_t> objectOf; // objectOf[k] is the object of fds[k + 1]
+};
+
+PollSet Register(const Objects& objects, Waiter& waiter)
+{
+    PollSet set;
+    set.fds.push_back({waiter.wakeFd, POLLIN, 0});
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        objects[i]->AddWaiter(&waiter);
+        if (PollTarget target = objects[i]->PollFd(); target.fd >= 0) {
+            set.fds.push_back({target.fd, target.events, 0});
+            set.objectOf.push_back(i);
+        }
+    }
+    return set;
+}
+
+void Unregister(const Objects& objects, Waiter& waiter, const PollSet& set)
+{
+    for (const auto& object : objects)
+        object->RemoveWaiter(&waiter);
+    for (std::size_t k = 0; k < set.objectOf.size(); ++k) {
+        if (short revents = set.fds[k + 1].revents)
+            objects[set.objectOf[k]]->OnPollReady(revents);
+    }
+}
+
+DWORD WaitOn(const Objects& objects, bool waitAll, DWORD milliseconds)
+{
+    const WakeFd& wake = ThisThreadsWakeFd();
+    if (wake.Fd() < 0)
+        return Fail(ERROR_NO_SYSTEM_RESOURCES, WAIT_FAILED);
+    const DWORD self = CurrentThreadId();
+    const Deadline deadline(milliseconds);
+    Waiter waiter{wake.Fd()};
+    for (bool polled = false;; polled = true) {
+        PollSet set;
+        {
+            std::lock_guard lock(WaitLock());
+            if (auto result = TrySatisfy(objects, waitAll, self))
+                return *result;
+            if (polled && deadline.Passed())
+                return WAIT_TIMEOUT;
+            set = Register(objects, waiter);
+        }
+        int ready = poll(set.fds.data(), set.fds.size(), deadline.RemainingMs());
+        int pollError = ready < 0 ? errno : 0;
+        {
+            std::lock_guard lock(WaitLock());
+            Unregister(objects, waiter, set);
+        }
+        if (pollError != 0 && pollError != EINTR)
+            return Fail(ERROR_NOT_ENOUGH_MEMORY, WAIT_FAILED);
+        wake.Drain();
+    }
+}
+
+// Resolves every handle to its waitable object; false with the last error set.
+bool ResolveAll(DWORD count, const HANDLE* handles, bool waitAll, Objects& objects)
+{
+    if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles)
+        return Fail(ERROR_INVALID_PARAMETER, false);
+    for (DWORD i = 0; i < count; ++i) {
+        auto object = ResolveHandleAs<Waitable>(handles[i]);
+        if (!object)
+            return false;
+        if (waitAll && std::find(objects.begin(), objects.end(), object) != objects.end())
+            return Fail(ERROR_INVALID_PARAMETER, false); // one object twice cannot be waited for all at once
+        objects.push_back(std::move(object));
+    }
+    return true;
+}
+
+} // namespace
+
+} // namespace platform
+
+DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD dwMilliseconds)
+{
+    platform::Objects objects;
+    if (!platform::ResolveAll(nCount, lpHandles, bWaitAll != FALSE, objects))
+        return WAIT_FAILED;
+    return platform::WaitOn(objects, bWaitAll != FALSE, dwMilliseconds);
+}
+
+DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds)
+{
+    return WaitForMultipleObjects(1, &hHandle, FALSE, dwMilliseconds);
+}
