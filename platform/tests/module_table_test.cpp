@@ -55,20 +55,20 @@ TEST(GetProcAddress, FindsExportsByExactName)
 {
     const HMODULE kernel = LoadLibraryA("kernel32.dll");
     ASSERT_NE(kernel, nullptr);
-    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(kernel, "MultiByteToWideChar")),
-              reinterpret_cast<void*>(&MultiByteToWideChar));
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(kernel, "CreateFileW")),
+              reinterpret_cast<void*>(&CreateFileW));
 
     struct Case {
         HMODULE module;
         const char* name;
         DWORD error;
     } cases[] = {
-        {kernel, "multibytetowidechar", ERROR_PROC_NOT_FOUND},
+        {kernel, "createfilew", ERROR_PROC_NOT_FOUND},
         {kernel, "NoSuchFunction", ERROR_PROC_NOT_FOUND},
         {kernel, reinterpret_cast<const char*>(static_cast<std::uintptr_t>(1)), ERROR_PROC_NOT_FOUND}, // ordinal
-        {nullptr, "MultiByteToWideChar", ERROR_PROC_NOT_FOUND},          // the executable
-        {GetModuleHandleA(nullptr), "MultiByteToWideChar", ERROR_PROC_NOT_FOUND},
-        {reinterpret_cast<HMODULE>(&cases), "MultiByteToWideChar", ERROR_MOD_NOT_FOUND},
+        {nullptr, "CreateFileW", ERROR_PROC_NOT_FOUND},          // the executable
+        {GetModuleHandleA(nullptr), "CreateFileW", ERROR_PROC_NOT_FOUND},
+        {reinterpret_cast<HMODULE>(&cases), "CreateFileW", ERROR_MOD_NOT_FOUND},
     };
     for (const auto& c : cases) {
         SetLastError(0);
@@ -76,7 +76,7 @@ TEST(GetProcAddress, FindsExportsByExactName)
         EXPECT_EQ(GetLastError(), c.error);
     }
     EXPECT_TRUE(FreeLibrary(kernel));
-    EXPECT_NE(GetProcAddress(kernel, "MultiByteToWideChar"), nullptr); // always loaded
+    EXPECT_NE(GetProcAddress(kernel, "CreateFileW"), nullptr); // always loaded
 }
 
 TEST(ModuleTable, CountsReferences)

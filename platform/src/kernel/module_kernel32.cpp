@@ -1,5 +1,6 @@
-// "Kernel32.dll": the kernel functions that callers look up by name. Every function listed here must exist
-// in the layer; a function joins the list when its family lands.
+// "Kernel32.dll": the wide file, directory and console functions that callers look up by name rather than
+// call. Every function listed here must exist in the layer; a function joins the list when its family lands
+// (still missing: the console functions, GetComputerNameW, TryEnterCriticalSection).
 #include "kernel/module_table.h"
 
 namespace platform {
@@ -9,12 +10,17 @@ const ModuleDefinition& Kernel32Module()
     static const ModuleDefinition module{
         "Kernel32.dll",
         {
-            Export("GetModuleFileNameW", GetModuleFileNameW),
-            Export("GetSystemDirectoryW", GetSystemDirectoryW),
-            Export("GetVersionExW", GetVersionExW),
-            Export("LoadLibraryW", LoadLibraryW),
-            Export("MultiByteToWideChar", MultiByteToWideChar),
-            Export("WideCharToMultiByte", WideCharToMultiByte),
+            Export("CreateDirectoryW", CreateDirectoryW),
+            Export("CreateFileW", CreateFileW),
+            Export("DeleteFileW", DeleteFileW),
+            Export("FindFirstFileW", FindFirstFileW),
+            Export("FindNextFileW", FindNextFileW),
+            Export("GetCurrentDirectoryW", GetCurrentDirectoryW),
+            Export("GetFileAttributesW", GetFileAttributesW),
+            Export("GetFullPathNameW", GetFullPathNameW),
+            Export("MoveFileW", MoveFileW),
+            Export("RemoveDirectoryW", RemoveDirectoryW),
+            Export("SetCurrentDirectoryW", SetCurrentDirectoryW),
         },
         true,
     };
