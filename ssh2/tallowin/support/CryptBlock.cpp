@@ -56,7 +56,7 @@ CryptBlock::CryptBlock(const CryptBlock& other) : CryptBlock()
 
 bool CryptBlock::SetCryptFromPlain(ErrorInfo& errors)
 {
-    const DWORD length = plain.size();
+    const DWORD length = plain.size();  // below 2^31 (the containers' largest block): no overflow below
     const DWORD whole = length & ~(Blowfish::BlockSize - 1);
     const BYTE pad = static_cast<BYTE>(whole + Blowfish::BlockSize - length);
     encrypted.resize(0);
