@@ -1,6 +1,7 @@
 // TException and SystemError.
 #include "foundation/Exceptions.h"
 
+#include "foundation/OutOfMemoryHandler.h"
 #include "foundation/SystemErrorText.h"
 #include "foundation/TextConversion.h"
 
@@ -18,7 +19,16 @@ const cpstring& TException::BuildAnsiMessage() const
     return narrowMessage_;
 }
 
-const char* TException::what() const noexcept { return BuildAnsiMessage().Text(); }
+// what() may not raise: a conversion that runs out of memory gives the out-of-memory text instead
+// of ending the process.
+const char* TException::what() const noexcept
+{
+    try {
+        return BuildAnsiMessage().Text();
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory().what();
+    }
+}
 
 cpstring TException::NarrowMessage(const TException& exception) { return exception.BuildAnsiMessage(); }
 
