@@ -1,6 +1,6 @@
-// "Kernel32.dll": the wide file, directory and console functions that callers look up by name rather than
-// call. Every function listed here must exist in the layer; a function joins the list when its family lands
-// (still missing: the console functions, GetComputerNameW, TryEnterCriticalSection).
+// "Kernel32.dll": the functions that callers look up by name rather than call (the wide file, directory and
+// console functions, TryEnterCriticalSection). Every function listed here must exist in the layer; a function
+// joins the list when its family lands (still missing: the console functions, GetComputerNameW).
 #include "kernel/module_table.h"
 
 namespace platform {
@@ -21,6 +21,7 @@ const ModuleDefinition& Kernel32Module()
             Export("MoveFileW", MoveFileW),
             Export("RemoveDirectoryW", RemoveDirectoryW),
             Export("SetCurrentDirectoryW", SetCurrentDirectoryW),
+            Export("TryEnterCriticalSection", TryEnterCriticalSection),
         },
         true,
     };
