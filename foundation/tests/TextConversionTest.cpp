@@ -406,3 +406,76 @@ TEST(TextConversion, OldDestinationUnitsAreZeroed)
 }
 
 } // namespace
+
+namespace {
+
+// The UTF-8 form of one code point, through the conversions.
+std::string EncodedCodePoint(char32_t codePoint)
+{
+    ucs4string units;
+    units.push_back(codePoint);
+    utf8string utf8;
+    Ucs4ToUtf8(units, utf8);
+    return utf8;
+}
+
+// True when bytes are exactly the shortest form of one code point that UTF-8 may hold.
+bool IsCanonicalCharacter(const std::string& bytes)
+{
+    utf8string text;
+    text.assign(bytes);
+    ucs4string units;
+    Utf8ToUcs4(text, units);
+    return units.size() == 1 && EncodedCodePoint(units[0]) == bytes;
+}
+
+} // namespace
+
+TEST(TextConversion, EveryCodePointRoundTripsThroughUtf8AndUtf16)
+{
+    // Behind a leading 'a', so that U+FEFF is a character and not a byte-order mark alone.
+    for (char32_t codePoint = 0; codePoint <= 0x10FFFF; ++codePoint) {
+        if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
+            continue;
+        ucs4string units;
+        units.push_back(U'a');
+        units.push_back(codePoint);
+        widestring wide;
+        Ucs4ToWide(units, wide);
+        ucs4string back;
+        WideToUcs4(wide, back);
+        utf8string utf8;
+        Ucs4ToUtf8(units, utf8);
+        ucs4string decoded;
+        Utf8ToUcs4(utf8, decoded);
+        if (back != units || decoded != units || wide.size() != (codePoint > 0xFFFF ? 3u : 2u)) {
+            ADD_FAILURE() << std::hex << static_cast<unsigned>(codePoint);
+            return;
+        }
+    }
+}
+
+TEST(TextConversion, Utf8AcceptsOnlyTheShortestForms)
+{
+    // Every sequence of a non-ASCII lead and any second byte, those followed by a continuation byte,
+    // and four-byte ones over every lead and second byte: valid exactly when they are the encoder's
+    // form of the one code point they decode to.
+    for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
+        for (unsigned second = 0; second <= 0xFF; ++second) {
+            const std::string two{static_cast<char>(lead), static_cast<char>(second)};
+            utf8string text;
+            text.assign(two);
+            ASSERT_EQ(text.IsValid(), IsCanonicalCharacter(two)) << std::hex << lead << ' ' << second;
+            for (unsigned third = 0x80; third <= (lead >= 0xE0 ? 0xBFu : 0x7Fu); ++third) {
+                const std::string three = two + static_cast<char>(third);
+                text.assign(three);
+                ASSERT_EQ(text.IsValid(), IsCanonicalCharacter(three)) << std::hex << lead << ' ' << second;
+            }
+            if (lead >= 0xF0) {
+                const std::string four = two + "\x80\x80";
+                text.assign(four);
+                ASSERT_EQ(text.IsValid(), IsCanonicalCharacter(four)) << std::hex << lead << ' ' << second;
+            }
+        }
+    }
+}
