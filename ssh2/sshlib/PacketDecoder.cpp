@@ -4,6 +4,7 @@
 #include "ssh2/sshlib/Wire.h"
 
 #include <cryptopp/filters.h>
+#include <cryptopp/zinflate.h>
 
 #include <algorithm>
 
@@ -129,8 +130,14 @@ void PacketDecoder::DeliverPayload(uint32_t payloadLength)
     Compressor& decompressor = *m_transport.m_inCompressor;
     RedirectOutput(decompressor, m_payloadSink);
     m_payloadSink.Reset();
-    m_packet.TransferTo(decompressor, payloadLength);
-    decompressor.Flush(true, -1);
+    try {
+        m_packet.TransferTo(decompressor, payloadLength);
+        decompressor.Flush(true, -1);
+    } catch (const CryptoPP::Inflator::Err&) {
+        Disconnect(DisconnectCompressionError, "decompression failed");
+    } catch (const CryptoPP::HuffmanDecoder::Err&) {
+        Disconnect(DisconnectCompressionError, "decompression failed");
+    }
     m_packet.Clear();
     AttachedTransformation()->MessageEnd(m_signalPropagation);
 }

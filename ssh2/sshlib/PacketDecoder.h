@@ -3,7 +3,8 @@
 // section 6) is decrypted, checked, verified and decompressed, and its payload goes out as one
 // message. The transport's state and incoming stages are read anew before every step, so what
 // the receiver of one message changes applies to the next byte. Every limit is checked before
-// the bytes it guards are taken in; a broken limit throws CauseToDisconnect.
+// the bytes it guards are taken in; a broken limit or a corrupt compressed payload throws
+// CauseToDisconnect.
 #pragma once
 
 #include "ssh2/sshlib/Transport.h"

@@ -374,6 +374,13 @@ TEST_F(PacketLink, CompressionBombIsRefused)
     EXPECT_EQ(Refusal(Encode(compressed)), "6: decompressed payload too large");
 }
 
+TEST_F(PacketLink, CorruptCompressedPayloadIsACompressionError)
+{
+    UseAlgorithms("none", "none", "zlib");
+    m_sender.m_outCompressor->SetAlgorithm("none", true);
+    EXPECT_EQ(Refusal(Encode("\x78\x9c\xff\xff\xff\xff\xff\xff")), "6: decompression failed");
+}
+
 TEST_F(PacketLink, PayloadAtTheLimitIsDelivered)
 {
     UseAlgorithms("none", "none", "zlib");
