@@ -59,6 +59,14 @@ protected:
         return thread;
     }
 
+    // Drops the test's reference; the thread may still hold its own a little longer, so the object
+    // is deleted by whichever goes last.
+    bool ReleaseAndAwaitDeletion(TestThread* thread)
+    {
+        thread->Release();
+        return WaitForSingleObject(log_.deleted.Handle(), kWaitMs) == WAIT_OBJECT_0;
+    }
+
     TestThread::Log log_;
     TestEvent gate_;
 };
@@ -78,8 +86,7 @@ TEST_F(ThreadObjectTest, StartWhileRunningIsRefusedAndLeavesTheThreadAlone)
     gate_.Set();
     EXPECT_EQ(WaitForSingleObject(thread->StoppedEvent(), kWaitMs), WAIT_OBJECT_0);
     EXPECT_EQ(log_.exits, 1);
-    thread->Release();
-    EXPECT_TRUE(log_.deleted.IsSet());
+    EXPECT_TRUE(ReleaseAndAwaitDeletion(thread));
 }
 
 TEST_F(ThreadObjectTest, RestartResetsTheStoppedEvent)
@@ -100,7 +107,7 @@ TEST_F(ThreadObjectTest, RestartResetsTheStoppedEvent)
     EXPECT_EQ(WaitForSingleObject(thread->StoppedEvent(), kWaitMs), WAIT_OBJECT_0);
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(log_.exits, 2);
-    thread->Release();
+    EXPECT_TRUE(ReleaseAndAwaitDeletion(thread));
 }
 
 TEST_F(ThreadObjectTest, RaisingBodyStillRunsOnExitAndDropsItsReference)
@@ -120,8 +127,7 @@ TEST_F(ThreadObjectTest, OwnerOutlivingTheThreadDeletesOnRelease)
     // the thread drops its reference after setting the event; the owner's keeps the object
     Sleep(20);
     EXPECT_FALSE(log_.deleted.IsSet());
-    thread->Release();
-    EXPECT_EQ(WaitForSingleObject(log_.deleted.Handle(), kWaitMs), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseAndAwaitDeletion(thread));
 }
 
 } // namespace
