@@ -54,19 +54,30 @@ std::string GeneratePage(size_t bytes)
     return page + "</body></html>\n";
 }
 
-void AnalysePage(benchmark::State& state)
+void ProcessDocument(benchmark::State& state)
 {
+    zerrit::DocumentAnalyzer analyzer(zerrit::AnalysisFilters{});
     for (auto _ : state) {
-        zerrit::DocumentAnalyzer analyzer(zerrit::AnalysisFilters{});
         analyzer.ProcessDocument(g_page);
-        const auto rows = zerrit::BuildRows(analyzer.Table(), analyzer.Totals(), zerrit::RowFilter{0, 100, zerrit::Display::All});
-        benchmark::DoNotOptimize(rows.size());
-        state.counters["words"] = analyzer.Totals().wordsCounted;
-        state.counters["entries"] = static_cast<double>(analyzer.Table().Size());
+        benchmark::DoNotOptimize(analyzer.Totals().wordsCounted);
     }
+    state.counters["words"] = analyzer.Totals().wordsCounted;
+    state.counters["entries"] = static_cast<double>(analyzer.Table().Size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_page.size()));
 }
-BENCHMARK(AnalysePage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ProcessDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The result rows within the default density range (0 to 1 percent).
+void BuildRows(benchmark::State& state)
+{
+    zerrit::DocumentAnalyzer analyzer(zerrit::AnalysisFilters{});
+    analyzer.ProcessDocument(g_page);
+    for (auto _ : state) {
+        const auto rows = zerrit::BuildRows(analyzer.Table(), analyzer.Totals(), zerrit::RowFilter{});
+        state.counters["rows"] = static_cast<double>(rows.size());
+    }
+}
+BENCHMARK(BuildRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 bool TakeOption(int& argc, char** argv, const std::string& prefix, std::string& value)
 {

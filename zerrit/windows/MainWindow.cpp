@@ -48,6 +48,26 @@ int CompareNumbers(const QString& a, const QString& b)
     return *x < *y ? 1 : -1;
 }
 
+// The order of two rows by the texts of one column: keywords ascending, numbers and tags descending; <0
+// when a goes first. Texts that are not numbers compare equal.
+int CompareColumn(int column, const QString& a, const QString& b)
+{
+    switch (column) {
+    case kKeyword: return QString::localeAwareCompare(a, b);
+    case kCount:
+    case kDensity:
+    case kProminence: return CompareNumbers(a, b);
+    case kTags: return QString::localeAwareCompare(b, a);
+    default: return 0;
+    }
+}
+
+QStringList RowTexts(const ResultRow& row)
+{
+    return {FromCp1252(row.keyword), QString::fromStdString(row.count), QString::fromStdString(row.density),
+            QString::fromStdString(row.prominence), QString::fromStdString(row.tags)};
+}
+
 } // namespace
 
 TForm1::TForm1(std::string settingsFile, std::string programFile)
@@ -200,36 +220,32 @@ void TForm1::Analyse(const std::string& address)
     }
     if (!outcome)
         return;
-    FillList(outcome->rows);
     Label2->setText(FromCp1252(TotalsLine(outcome->totals)));
-    SortList();
-    const int keep = std::max(m_parameters.rows, 0);
-    while (ListView1->topLevelItemCount() > keep)
-        delete ListView1->takeTopLevelItem(ListView1->topLevelItemCount() - 1);
+    FillList(outcome->rows);
 }
 
+// Sorting the rows first and listing only those that are kept shows what listing, sorting and cutting
+// the list would show, without putting every row of a large page into the list.
 void TForm1::FillList(const std::vector<ResultRow>& rows)
 {
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(rows.size()));
+    std::vector<QStringList> texts;
+    texts.reserve(rows.size());
     for (const ResultRow& row : rows)
-        items.push_back(new QTreeWidgetItem(QStringList{FromCp1252(row.keyword), QString::fromStdString(row.count),
-                                                        QString::fromStdString(row.density),
-                                                        QString::fromStdString(row.prominence),
-                                                        QString::fromStdString(row.tags)}));
+        texts.push_back(RowTexts(row));
+    const int column = m_sortColumn;
+    std::stable_sort(texts.begin(), texts.end(), [column](const QStringList& a, const QStringList& b) {
+        return CompareColumn(column, a.value(column), b.value(column)) < 0;
+    });
+    texts.resize(std::min(texts.size(), static_cast<size_t>(std::max(m_parameters.rows, 0))));
+    QList<QTreeWidgetItem*> items;
+    for (const QStringList& row : texts)
+        items.push_back(new QTreeWidgetItem(row));
     ListView1->addTopLevelItems(items);
 }
 
 int TForm1::statcompare(const QTreeWidgetItem& a, const QTreeWidgetItem& b) const
 {
-    switch (m_sortColumn) {
-    case kKeyword: return QString::localeAwareCompare(a.text(kKeyword), b.text(kKeyword));
-    case kCount:
-    case kDensity:
-    case kProminence: return CompareNumbers(a.text(m_sortColumn), b.text(m_sortColumn));
-    case kTags: return QString::localeAwareCompare(b.text(kTags), a.text(kTags));
-    default: return 0;
-    }
+    return CompareColumn(m_sortColumn, a.text(m_sortColumn), b.text(m_sortColumn));
 }
 
 void TForm1::SortList()
