@@ -18,18 +18,13 @@ constexpr WCHAR kEquals = u'=';
 constexpr const char16_t* kHelpParams[] = {u"/?", u"/h", u"/H", u"/help", u"/HELP"};
 constexpr const char16_t* kHelpSwitches[] = {u"?", u"h", u"H", u"help", u"HELP"};
 
-void ZeroCallerText(WCHAR* text)
+// Zeroes a caller's zero-terminated text up to its terminator.
+template <class Unit>
+void ZeroCallerText(Unit* text)
 {
-    volatile WCHAR* units = text;
+    volatile Unit* units = text;
     for (; *units; ++units)
         *units = 0;
-}
-
-void ZeroCallerText(char* text)
-{
-    volatile char* bytes = text;
-    for (; *bytes; ++bytes)
-        *bytes = 0;
 }
 
 std::string Narrow(const widestring& text) { return ToCodePageString(text, GetACP()); }
