@@ -6,7 +6,7 @@
 
 #include "win/types.h"
 
-// Access rights shared with other object families.
+// Access rights shared with other object families (defined here unless an earlier header did).
 #ifndef DELETE
 #define DELETE 0x00010000L
 #endif
@@ -35,16 +35,16 @@
 #define STANDARD_RIGHTS_EXECUTE READ_CONTROL
 #endif
 #ifndef GENERIC_READ
-#define GENERIC_READ 0x80000000L
+#define GENERIC_READ 0x80000000u
 #endif
 #ifndef GENERIC_WRITE
-#define GENERIC_WRITE 0x40000000L
+#define GENERIC_WRITE 0x40000000u
 #endif
 #ifndef GENERIC_EXECUTE
-#define GENERIC_EXECUTE 0x20000000L
+#define GENERIC_EXECUTE 0x20000000u
 #endif
 #ifndef GENERIC_ALL
-#define GENERIC_ALL 0x10000000L
+#define GENERIC_ALL 0x10000000u
 #endif
 
 // File access rights.
