@@ -1,0 +1,109 @@
+// Waits on fd-backed objects together with events, through the layer's private waitable interface.
+#include "../src/kernel/event_object.h"
+
+#include "kernel_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using platform::PollTarget;
+
+// A pipe whose read end makes the objects below ready.
+struct Pipe {
+    int fds[2] = {-1, -1};
+    Pipe() { EXPECT_EQ(pipe(fds), 0); }
+    ~Pipe()
+    {
+        close(fds[0]);
+        close(fds[1]);
+    }
+    void Put() const { ASSERT_EQ(write(fds[1], "x", 1), 1); }
+};
+
+// Signalled while its pipe has data, as console input is while input is pending.
+class PipeInput : public platform::Waitable {
+public:
+    explicit PipeInput(int fd) : m_fd(fd) {}
+    const char* KindName() const override { return "test pipe"; }
+    bool IsSignalled(DWORD) const override { return m_pending; }
+    PollTarget PollFd() const override { return {m_fd, POLLIN}; }
+    void OnPollReady(short revents) override { m_pending = (revents & POLLIN) != 0; }
+
+private:
+    int m_fd;
+    bool m_pending = false;
+};
+
+// Sets the event it is bound to when the pipe has data, as a socket selected for reading does.
+class PipeSource : public platform::PollSource {
+public:
+    explicit PipeSource(int fd) : m_fd(fd) {}
+    PollTarget Target() const override { return {m_fd, POLLIN}; }
+    bool OnReady(short revents) override { return (revents & POLLIN) != 0; }
+
+private:
+    int m_fd;
+};
+
+class FdWait : public testing::Test {
+protected:
+    Pipe m_pipe;
+    OwnedHandle m_event{NewEvent(false, false)};
+    OwnedHandle m_input{platform::InsertHandle(std::make_shared<PipeInput>(m_pipe.fds[0]))};
+    HANDLE m_both[2] = {m_event, m_input};
+};
+
+TEST_F(FdWait, ReadyFdIsSeenAlsoWithoutWaiting)
+{
+    EXPECT_EQ(WaitForMultipleObjects(2, m_both, FALSE, 0), kWaitTimeout);
+    m_pipe.Put();
+    EXPECT_EQ(WaitForMultipleObjects(2, m_both, FALSE, 0), WAIT_OBJECT_0 + 1);
+    SetEvent(m_event);
+    EXPECT_EQ(WaitForMultipleObjects(2, m_both, FALSE, 0), WAIT_OBJECT_0); // the lowest index wins
+    SetEvent(m_event);
+    EXPECT_EQ(WaitForMultipleObjects(2, m_both, TRUE, 0), WAIT_OBJECT_0);
+}
+
+TEST_F(FdWait, DataArrivingDuringTheWaitEndsIt)
+{
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        m_pipe.Put();
+    });
+    EXPECT_EQ(WaitForMultipleObjects(2, m_both, FALSE, 5000), WAIT_OBJECT_0 + 1);
+    writer.join();
+}
+
+TEST_F(FdWait, EventSetDuringTheWaitEndsIt)
+{
+    std::thread setter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        SetEvent(m_event);
+    });
+    EXPECT_EQ(WaitForMultipleObjects(2, m_both, FALSE, 5000), WAIT_OBJECT_0);
+    setter.join();
+}
+
+TEST_F(FdWait, BoundPollSourceSetsTheEvent)
+{
+    auto event = platform::ResolveHandleAs<platform::EventObject>(m_event);
+    ASSERT_TRUE(event);
+    {
+        std::lock_guard lock(platform::WaitLock());
+        event->BindPollSource(std::make_shared<PipeSource>(m_pipe.fds[0]));
+    }
+    EXPECT_EQ(WaitForSingleObject(m_event, 0), kWaitTimeout);
+    m_pipe.Put();
+    EXPECT_EQ(WaitForSingleObject(m_event, 1000), WAIT_OBJECT_0);
+    std::lock_guard lock(platform::WaitLock());
+    event->BindPollSource(nullptr);
+    EXPECT_FALSE(event->IsSignalled(0)); // auto reset: taken by the wait
+}
+
+} // namespace
