@@ -1,7 +1,11 @@
 // Share modes: clashes between handles of this process and with a child process.
 #include "file_test_support.h"
 
+#include <atomic>
+#include <barrier>
 #include <sys/wait.h>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -80,6 +84,29 @@ TEST_F(FileTest, DeleteAndMoveRespectSharedDelete)
     HandleCloser open(Open("f", kRead, kShareAll, OPEN_EXISTING));
     EXPECT_TRUE(MoveFileA(Path("f").c_str(), Path("g").c_str()));
     EXPECT_TRUE(DeleteFileA(Path("g").c_str()));
+}
+
+TEST_F(FileTest, RacingExclusiveOpensLetExactlyOneIn)
+{
+    WriteText("f", "x");
+    constexpr int kThreads = 8;
+    std::barrier start(kThreads), attempted(kThreads);
+    std::atomic<int> opened{0}, refused{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&] {
+            start.arrive_and_wait();
+            HandleCloser file(Open("f", kRead | kWrite, 0, OPEN_EXISTING));
+            if (file.Get() != INVALID_HANDLE_VALUE)
+                ++opened;
+            else if (GetLastError() == ERROR_SHARING_VIOLATION)
+                ++refused;
+            attempted.arrive_and_wait(); // the winner holds its handle until everyone has tried
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(refused, kThreads - 1);
 }
 
 // The child reports GetLastError of its open as its exit status (0 for success).
