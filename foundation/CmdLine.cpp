@@ -123,15 +123,20 @@ void CmdLine::Wipe()
     }
 }
 
+// Appends the argument in quotes, growing the text without leaving unwiped copies of it behind.
 void CmdLine::AddArgument(const widestring& argument)
 {
+    widestring quoted;
+    quoted.reserve(argument.size() + 3); // so appending never moves the argument
     if (!wideText_.empty())
-        wideText_ += kBlank;
-    wideText_ += kQuote;
-    const auto start = static_cast<uint32_t>(wideText_.size());
-    wideText_ += argument;
-    tokens_.emplace_back(start, static_cast<uint32_t>(wideText_.size()));
-    wideText_ += kQuote;
+        quoted += kBlank;
+    quoted += kQuote;
+    const auto start = static_cast<uint32_t>(wideText_.size() + quoted.size());
+    quoted += argument;
+    quoted += kQuote;
+    WipeAndAppend(wideText_, quoted);
+    tokens_.emplace_back(start, static_cast<uint32_t>(wideText_.size() - 1));
+    quoted.Wipe();
 }
 
 // Walks the text, removing grouping quotes and escaping backslashes in place; every token is
