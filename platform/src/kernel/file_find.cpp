@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
-#include <functional>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -65,8 +64,10 @@ std::string FoldedName(std::string name)
 
 bool ListedBefore(const FoundEntry& a, const FoundEntry& b)
 {
-    return std::make_tuple(DotRank(a.name), FoldedName(a.name), std::cref(a.name)) <
-           std::make_tuple(DotRank(b.name), FoldedName(b.name), std::cref(b.name));
+    auto key = [](const FoundEntry& entry) {
+        return std::make_tuple(DotRank(entry.name), FoldedName(entry.name), entry.name);
+    };
+    return key(a) < key(b);
 }
 
 // The matching entries of the directory, or an error code.
