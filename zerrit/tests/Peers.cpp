@@ -4,9 +4,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 
 namespace zerrit::test {
 namespace {
@@ -40,8 +38,8 @@ void EnsureApplication()
 {
     if (QCoreApplication::instance())
         return;
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "zerrit_tests";
     static char* argv[] = {name, nullptr};
@@ -91,7 +89,7 @@ std::string HttpServer::Url(const std::string& path) const
 AuthProxy::AuthProxy(const std::string& folder, const std::string& user, const std::string& password)
 {
     // tinyproxy drops to nobody, who must be able to write its log there.
-    if (::chown(folder.c_str(), 65534, 65534) != 0)
+    if (QProcess::execute("chown", {"nobody:nogroup", QString::fromStdString(folder)}) != 0)
         return;
     const std::string config = folder + "/tinyproxy.conf";
     // Another process may take the chosen port first: tinyproxy then exits, and another port is tried.

@@ -27,8 +27,9 @@ TEST(WebAddress, RecognisedAndNormalised)
                           Case{"Www.Host.org", true, "http://Www.Host.org"},
                           Case{"/home/me/page.html", false, ""}}) {
         EXPECT_EQ(IsWebAddress(c.typed), c.web) << c.typed;
-        if (c.web)
+        if (c.web) {
             EXPECT_EQ(NormaliseWebAddress(c.typed), c.fetched) << c.typed;
+        }
     }
     EXPECT_EQ(NormaliseWebAddress("www." + std::string(300, 'a')).size(), kMaxAddressLength);
 }

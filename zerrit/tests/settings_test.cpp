@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGlobal>
+
 #include <cmath>
 
 namespace zerrit {
@@ -158,13 +160,13 @@ TEST(IniFile, FollowsTheProfileRules)
 
 TEST(ProgramFiles, SettingsFileBesideTheProgramUnlessOverridden)
 {
-    ::unsetenv("ZERRIT_INI");
+    qunsetenv("ZERRIT_INI");
     EXPECT_EQ(SettingsFilePath("/opt/z/bin/zerrit"), "/opt/z/bin/zerrit.INI");
     EXPECT_EQ(SettingsFilePath("C:\\z\\zerrit.exe"), "C:\\z\\zerrit.INI");
     EXPECT_EQ(HelpFilePath("/opt/z/bin/zerrit"), "/opt/z/bin/documentation/index.html");
-    ::setenv("ZERRIT_INI", "/tmp/other.ini", 1);
+    qputenv("ZERRIT_INI", "/tmp/other.ini");
     EXPECT_EQ(SettingsFilePath("/opt/z/bin/zerrit"), "/tmp/other.ini");
-    ::unsetenv("ZERRIT_INI");
+    qunsetenv("ZERRIT_INI");
 }
 
 TEST(IgnoreFiles, NamesChooseTheForm)

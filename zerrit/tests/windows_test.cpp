@@ -114,6 +114,16 @@ TEST_F(Windows, OptionsClosedWithXKeepTheControlsButNotTheNumbers)
     }
 }
 
+TEST_F(Windows, ClosingSavesTheStoredIgnoreItemsWithoutTheOptionsWindow)
+{
+    TempDir::Write(m_dir.File("zerrit.INI"), "[IGNORE]\r\nkept=1\r\noff=0\r\n");
+    OpenMainWindow()->close();
+    const IniFile saved(m_dir.File("zerrit.INI"));
+    EXPECT_EQ(saved.ReadString("IGNORE", "kept", ""), "1");
+    EXPECT_EQ(saved.ReadString("IGNORE", "off", ""), "0");
+    EXPECT_EQ(saved.ReadString("GENERAL", "PPP", ""), "30");
+}
+
 TEST_F(Windows, OkChecksTheNumberFields)
 {
     auto window = OpenMainWindow();

@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kWebAddress = "https://zerrit.example.org/";
 constexpr const char* kMailAddress = "zerrit@example.org";
-constexpr const char* kProgrammerAddress = "https://zerrit.example.org/development/";
+constexpr const char* kProgrammerAddress = "https://zerrit.example.org/dev";
 
 QLabel* MakeLabel(const QString& text, QWidget* parent, int x, int y, int w, int h = 18)
 {
@@ -69,7 +69,7 @@ TForm3::TForm3()
 
     Label1 = MakeLabel("Version 1.0, build 1", this, 100, 50, 250);
     Label2 = MakeLabel("2026 The Zerrit developers", this, 100, 70, 250);
-    Label3 = MakeLabel("All rights reserved.\nThe Zerrit developers keep every right to this program.", this, 100, 90, 260, 34);
+    Label3 = MakeLabel("All rights reserved by\nthe Zerrit developers.", this, 100, 90, 260, 34);
     Label4 = MakeLabel("Visit our web site for further services:", this, 100, 130, 260);
     Label5 = MakeLabel(kWebAddress, this, 100, 150, 260);
     Label6 = MakeLabel(kMailAddress, this, 100, 170, 260);
