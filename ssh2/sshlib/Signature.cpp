@@ -13,6 +13,9 @@ namespace SSH {
 
 namespace {
 
+// Larger key numbers are refused: a peer could otherwise make one verification run for hours.
+constexpr unsigned int kMaxKeyNumberBits = 16384;
+
 using DssVerifier = CryptoPP::GDSA<CryptoPP::SHA1>::Verifier;
 using RsaVerifier = CryptoPP::RSASS<CryptoPP::PKCS1v15, CryptoPP::SHA1>::Verifier;
 
@@ -28,13 +31,20 @@ std::string ReadFramedSignature(CryptoPP::BufferedTransformation& source, const 
     return signature;
 }
 
+void ReadKeyNumber(CryptoPP::BufferedTransformation& key, CryptoPP::Integer& number)
+{
+    ReadMpint(key, number);
+    if (number.BitCount() > kMaxKeyNumberBits)
+        throw CryptoPP::InvalidArgument("SSH::VerifySignature(): key number too large");
+}
+
 std::unique_ptr<CryptoPP::PK_Verifier> ReadDssKey(CryptoPP::BufferedTransformation& key)
 {
     CryptoPP::Integer p, q, g, y;
-    ReadMpint(key, p);
-    ReadMpint(key, q);
-    ReadMpint(key, g);
-    ReadMpint(key, y);
+    ReadKeyNumber(key, p);
+    ReadKeyNumber(key, q);
+    ReadKeyNumber(key, g);
+    ReadKeyNumber(key, y);
     auto verifier = std::make_unique<DssVerifier>();
     verifier->AccessKey().Initialize(p, q, g, y);
     return verifier;
@@ -43,8 +53,8 @@ std::unique_ptr<CryptoPP::PK_Verifier> ReadDssKey(CryptoPP::BufferedTransformati
 std::unique_ptr<CryptoPP::PK_Verifier> ReadRsaKey(CryptoPP::BufferedTransformation& key)
 {
     CryptoPP::Integer e, n;
-    ReadMpint(key, e);
-    ReadMpint(key, n);
+    ReadKeyNumber(key, e);
+    ReadKeyNumber(key, n);
     auto verifier = std::make_unique<RsaVerifier>();
     verifier->AccessKey().Initialize(n, e);
     return verifier;

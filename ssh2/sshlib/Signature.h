@@ -9,8 +9,8 @@
 namespace SSH {
 
 // True when signature is a valid "ssh-dss" or "ssh-rsa" signature of data under the public-key
-// blob. Never throws: malformed or truncated blobs and unknown algorithms give false. An
-// "ssh-dss" signature may also be the raw r and s without framing.
+// blob. Never throws: malformed or truncated blobs, unknown algorithms and key numbers above
+// 16384 bits give false. An "ssh-dss" signature may also be the raw r and s without framing.
 bool VerifySignature(const CryptoPP::byte* keyBlob, size_t keyLength, const CryptoPP::byte* data,
                      size_t dataLength, const CryptoPP::byte* signature, size_t signatureLength);
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using namespace SshTest;
 
 namespace {
@@ -101,6 +103,26 @@ TEST_F(SignatureFixture, MismatchedUnknownOrDamagedBlobsGiveFalse)
         EXPECT_FALSE(Verify(s_rsaBlob, kData, framed.substr(0, cut))) << cut;
     EXPECT_FALSE(Verify(s_dsaBlob, kData, Framed("ssh-dss", s_dsaRaw.substr(0, 39))));
     EXPECT_FALSE(Verify(s_dsaBlob, kData, ""));
+}
+
+// With a 60,000-bit q and s = 2 the exponents are as large as q: without the size limit this
+// one verification takes minutes.
+TEST_F(SignatureFixture, KeyNumbersAboveTheLimitAreRefusedWithoutComputing)
+{
+    const CryptoPP::Integer q = CryptoPP::Integer::Power2(60000) + 1;
+    const std::string key = Encode([&](auto& out) {
+        SSH::WriteString(out, "ssh-dss");
+        SSH::WriteMpint(out, CryptoPP::Integer::Power2(60001) + 3);
+        SSH::WriteMpint(out, q);
+        SSH::WriteMpint(out, CryptoPP::Integer(2));
+        SSH::WriteMpint(out, CryptoPP::Integer(3));
+    });
+    std::string signature(2 * q.ByteCount(), '\0');
+    signature[q.ByteCount() - 1] = 1;
+    signature.back() = 2;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Verify(key, kData, signature));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 TEST(Signer, NamesTheDsaKeyFirst)
