@@ -41,18 +41,18 @@ TEST(CreateThread, StillActiveUntilItEndsThenItsExitCode)
     EXPECT_NE(id, GetCurrentThreadId());
 }
 
-void ExitFromDeepInside(Gate& gate, int depth)
+void ExitHere() { ExitThread(0x8805); }
+
+void ExitTwoCallsDown(Gate& gate)
 {
-    if (depth == 0)
-        ExitThread(0x8805);
-    ExitFromDeepInside(gate, depth - 1);
+    ExitHere();
     gate.ranPastExit = true;
 }
 
 DWORD WINAPI ExitDeepInside(LPVOID param)
 {
     auto* gate = static_cast<Gate*>(param);
-    ExitFromDeepInside(*gate, 5);
+    ExitTwoCallsDown(*gate);
     gate->ranPastExit = true;
     return 1;
 }

@@ -58,8 +58,9 @@ TEST(TimeConversion, EveryDayRoundTripsAndTheWeekdaysAdvance)
         FILETIME fileTime = FileTime(day * kTicksPerDay + kTicksPerDay - 10'000);
         SYSTEMTIME time{};
         ASSERT_TRUE(FileTimeToSystemTime(&fileTime, &time));
-        if (day > 0)
+        if (day > 0) {
             ASSERT_EQ(time.wDayOfWeek, (previous.wDayOfWeek + 1) % 7) << day;
+        }
         FILETIME back{};
         ASSERT_TRUE(SystemTimeToFileTime(&time, &back));
         ASSERT_EQ(Ticks(back), Ticks(fileTime)) << day;
