@@ -1,5 +1,6 @@
 // Waits on fd-backed objects together with events, through the layer's private waitable interface.
 #include "../src/kernel/event_object.h"
+#include "../src/kernel/fd_waitable.h"
 
 #include "kernel_test_support.h"
 
@@ -8,13 +9,14 @@
 #include <chrono>
 #include <poll.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
 
 using platform::PollTarget;
 
-// A pipe whose read end makes the objects below ready.
+// A pipe whose read end makes the objects ready.
 struct Pipe {
     int fds[2] = {-1, -1};
     Pipe() { EXPECT_EQ(pipe(fds), 0); }
@@ -24,20 +26,6 @@ struct Pipe {
         close(fds[1]);
     }
     void Put() const { ASSERT_EQ(write(fds[1], "x", 1), 1); }
-};
-
-// Signalled while its pipe has data, as console input is while input is pending.
-class PipeInput : public platform::Waitable {
-public:
-    explicit PipeInput(int fd) : m_fd(fd) {}
-    const char* KindName() const override { return "test pipe"; }
-    bool IsSignalled(DWORD) const override { return m_pending; }
-    PollTarget PollFd() const override { return {m_fd, POLLIN}; }
-    void OnPollReady(short revents) override { m_pending = (revents & POLLIN) != 0; }
-
-private:
-    int m_fd;
-    bool m_pending = false;
 };
 
 // Sets the event it is bound to when the pipe has data, as a socket selected for reading does.
@@ -55,7 +43,7 @@ class FdWait : public testing::Test {
 protected:
     Pipe m_pipe;
     OwnedHandle m_event{NewEvent(false, false)};
-    OwnedHandle m_input{platform::InsertHandle(std::make_shared<PipeInput>(m_pipe.fds[0]))};
+    OwnedHandle m_input{platform::InsertHandle(std::make_shared<platform::FdWaitable>(m_pipe.fds[0], POLLIN))};
     HANDLE m_both[2] = {m_event, m_input};
 };
 
@@ -68,6 +56,24 @@ TEST_F(FdWait, ReadyFdIsSeenAlsoWithoutWaiting)
     EXPECT_EQ(WaitForMultipleObjects(2, m_both, FALSE, 0), WAIT_OBJECT_0); // the lowest index wins
     SetEvent(m_event);
     EXPECT_EQ(WaitForMultipleObjects(2, m_both, TRUE, 0), WAIT_OBJECT_0);
+    char byte;
+    ASSERT_EQ(read(m_pipe.fds[0], &byte, 1), 1);
+    EXPECT_EQ(WaitForSingleObject(m_input, 0), kWaitTimeout); // readiness is looked at again
+}
+
+TEST_F(FdWait, LayerWaitsTakeMoreObjectsThanTheSystemLimit)
+{
+    std::vector<std::shared_ptr<platform::Waitable>> objects;
+    for (int i = 0; i < 200; ++i)
+        objects.push_back(std::make_shared<platform::EventObject>(true, false));
+    objects.push_back(std::make_shared<platform::FdWaitable>(m_pipe.fds[0], POLLIN));
+    m_pipe.Put();
+    platform::WaitOutcome outcome = platform::WaitForObjects(objects, false, 0);
+    EXPECT_EQ(outcome.kind, platform::WaitOutcome::Taken);
+    EXPECT_EQ(outcome.index, 200u);
+    objects.push_back(objects[0]);
+    EXPECT_EQ(platform::WaitForObjects(objects, true, 0).kind, platform::WaitOutcome::Failed);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
 TEST_F(FdWait, DataArrivingDuringTheWaitEndsIt)

@@ -10,6 +10,7 @@
 
 #include "kernel_object.h"
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -52,5 +53,14 @@ protected:
 private:
     std::vector<Waiter*> m_waiters;
 };
+
+struct WaitOutcome {
+    enum Kind { Taken, Abandoned, TimedOut, Failed } kind;
+    std::size_t index; // of the object taken (any), or of the first abandoned one (all)
+};
+
+// The wait behind WaitForMultipleObjects, on any number of objects (a wait-all names each object
+// once); Failed leaves the last error set. Not to be called with WaitLock() held.
+WaitOutcome WaitForObjects(const std::vector<std::shared_ptr<Waitable>>& objects, bool waitAll, DWORD milliseconds);
 
 } // namespace platform

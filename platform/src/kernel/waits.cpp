@@ -69,13 +69,13 @@ private:
     Clock::time_point m_end;
 };
 
-DWORD Taken(bool abandoned, std::size_t index)
+WaitOutcome Taken(bool abandoned, std::size_t index)
 {
-    return (abandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + static_cast<DWORD>(index);
+    return {abandoned ? WaitOutcome::Abandoned : WaitOutcome::Taken, index};
 }
 
-// With the wait lock held: the wait's result when it is satisfied now, the objects taken.
-std::optional<DWORD> TrySatisfy(const Objects& objects, bool waitAll, DWORD self)
+// With the wait lock held: the wait's outcome when it is satisfied now, the objects taken.
+std::optional<WaitOutcome> TrySatisfy(const Objects& objects, bool waitAll, DWORD self)
 {
     if (!waitAll) {
         for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -126,11 +126,30 @@ void Unregister(const Objects& objects, Waiter& waiter, const PollSet& set)
     }
 }
 
-DWORD WaitOn(const Objects& objects, bool waitAll, DWORD milliseconds)
+bool HasDuplicates(const Objects& objects)
 {
+    for (auto object = objects.begin(); object != objects.end(); ++object) {
+        if (std::find(objects.begin(), object, *object) != object)
+            return true;
+    }
+    return false;
+}
+
+WaitOutcome Failed(DWORD error)
+{
+    SetLastError(error);
+    return {WaitOutcome::Failed, 0};
+}
+
+} // namespace
+
+WaitOutcome WaitForObjects(const Objects& objects, bool waitAll, DWORD milliseconds)
+{
+    if (objects.empty() || (waitAll && HasDuplicates(objects)))
+        return Failed(ERROR_INVALID_PARAMETER); // one object twice cannot be waited for all at once
     const WakeFd& wake = ThisThreadsWakeFd();
     if (wake.Fd() < 0)
-        return Fail(ERROR_NO_SYSTEM_RESOURCES, WAIT_FAILED);
+        return Failed(ERROR_NO_SYSTEM_RESOURCES);
     const DWORD self = CurrentThreadId();
     const Deadline deadline(milliseconds);
     Waiter waiter{wake.Fd()};
@@ -141,7 +160,7 @@ DWORD WaitOn(const Objects& objects, bool waitAll, DWORD milliseconds)
             if (auto result = TrySatisfy(objects, waitAll, self))
                 return *result;
             if (polled && deadline.Passed())
-                return WAIT_TIMEOUT;
+                return {WaitOutcome::TimedOut, 0};
             set = Register(objects, waiter);
         }
         int ready = poll(set.fds.data(), set.fds.size(), deadline.RemainingMs());
@@ -151,13 +170,15 @@ DWORD WaitOn(const Objects& objects, bool waitAll, DWORD milliseconds)
             Unregister(objects, waiter, set);
         }
         if (pollError != 0 && pollError != EINTR)
-            return Fail(ERROR_NOT_ENOUGH_MEMORY, WAIT_FAILED);
+            return Failed(ERROR_NOT_ENOUGH_MEMORY);
         wake.Drain();
     }
 }
 
+namespace {
+
 // Resolves every handle to its waitable object; false with the last error set.
-bool ResolveAll(DWORD count, const HANDLE* handles, bool waitAll, Objects& objects)
+bool ResolveAll(DWORD count, const HANDLE* handles, Objects& objects)
 {
     if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles)
         return Fail(ERROR_INVALID_PARAMETER, false);
@@ -165,11 +186,24 @@ bool ResolveAll(DWORD count, const HANDLE* handles, bool waitAll, Objects& objec
         auto object = ResolveHandleAs<Waitable>(handles[i]);
         if (!object)
             return false;
-        if (waitAll && std::find(objects.begin(), objects.end(), object) != objects.end())
-            return Fail(ERROR_INVALID_PARAMETER, false); // one object twice cannot be waited for all at once
         objects.push_back(std::move(object));
     }
     return true;
+}
+
+DWORD WaitResult(const WaitOutcome& outcome)
+{
+    switch (outcome.kind) {
+    case WaitOutcome::Taken:
+        return WAIT_OBJECT_0 + static_cast<DWORD>(outcome.index);
+    case WaitOutcome::Abandoned:
+        return WAIT_ABANDONED_0 + static_cast<DWORD>(outcome.index);
+    case WaitOutcome::TimedOut:
+        return WAIT_TIMEOUT;
+    case WaitOutcome::Failed:
+        break;
+    }
+    return WAIT_FAILED;
 }
 
 } // namespace
@@ -178,10 +212,11 @@ bool ResolveAll(DWORD count, const HANDLE* handles, bool waitAll, Objects& objec
 
 DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD dwMilliseconds)
 {
-    platform::Objects objects;
-    if (!platform::ResolveAll(nCount, lpHandles, bWaitAll != FALSE, objects))
+    using namespace platform;
+    Objects objects;
+    if (!ResolveAll(nCount, lpHandles, objects))
         return WAIT_FAILED;
-    return platform::WaitOn(objects, bWaitAll != FALSE, dwMilliseconds);
+    return WaitResult(WaitForObjects(objects, bWaitAll != FALSE, dwMilliseconds));
 }
 
 DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds)
