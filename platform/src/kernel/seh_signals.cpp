@@ -1,9 +1,11 @@
 // Fault signals as structured exceptions. SIGSEGV, SIGBUS, SIGFPE and SIGILL are caught on an alternate
 // stack (SA_ONSTACK, so a stack overflow can still be reported) with SA_NODEFER, because the translator
 // leaves the handler by throwing: the exception unwinds through the signal frame into the faulting code
-// (built with -fnon-call-exceptions). A fault on a thread without translator, or whose translator returns,
-// goes to the handler that was installed before ours (or the default action): the handler puts it back and
-// returns, so the faulting instruction runs again under it.
+// (built with -fnon-call-exceptions; the compiler gives no unwind entry to code it proves cannot trap, such
+// as a function doing only stack accesses, so a catch directly around such a call is not reached). A fault
+// on a thread without translator, or whose translator returns, goes to the disposition that was in place
+// before ours (another handler or the default action): our handler puts that back and returns, so the
+// faulting instruction runs again under it.
 #include "kernel/seh_dispatch.h"
 
 #include <pthread.h>
