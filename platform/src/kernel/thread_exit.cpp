@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -25,12 +26,14 @@ LiveThreads& Live()
     return *live;
 }
 
-void NoteThreadEnded(DWORD exitCode)
+// A thread leaves the count: it ended with the exit code, or it never started.
+void LeaveLive(std::optional<DWORD> exitCode)
 {
     auto& live = Live();
     std::lock_guard guard(live.lock);
     --live.count;
-    live.lastExitCode = exitCode;
+    if (exitCode)
+        live.lastExitCode = *exitCode;
     live.ended.notify_all();
 }
 
@@ -75,13 +78,7 @@ void NoteThreadStarting()
     ++live.count;
 }
 
-void NoteThreadNotStarted()
-{
-    auto& live = Live();
-    std::lock_guard guard(live.lock);
-    --live.count;
-    live.ended.notify_all();
-}
+void NoteThreadNotStarted() { LeaveLive(std::nullopt); }
 
 DWORD RunThreadBody(const std::shared_ptr<KernelThread>& object, LPTHREAD_START_ROUTINE routine, LPVOID param)
 {
@@ -90,7 +87,7 @@ DWORD RunThreadBody(const std::shared_ptr<KernelThread>& object, LPTHREAD_START_
     record.object = object;
     DWORD exitCode = RunUntilExit(record, routine, param);
     FinishThread(record, exitCode);
-    NoteThreadEnded(exitCode);
+    LeaveLive(exitCode);
     return exitCode;
 }
 
