@@ -20,7 +20,7 @@ char32_t Unicode1252(unsigned char c)
     return c;
 }
 
-std::array<unsigned char, 256> MakeUpperTable()
+constexpr std::array<unsigned char, 256> MakeUpperTable()
 {
     std::array<unsigned char, 256> table{};
     for (int c = 0; c < 256; ++c)
@@ -37,7 +37,6 @@ std::array<unsigned char, 256> MakeUpperTable()
     return table;
 }
 
-const std::array<unsigned char, 256> kUpper = MakeUpperTable();
 
 void AppendUtf8(std::string& out, char32_t u)
 {
@@ -85,13 +84,13 @@ char32_t DecodeUtf8(std::string_view text, size_t& i)
 
 } // namespace
 
-unsigned char UpperCase1252(unsigned char c) { return kUpper[c]; }
+constexpr std::array<unsigned char, 256> kUpperCase1252 = MakeUpperTable();
 
 std::string UpperCase1252(std::string_view text)
 {
     std::string upper(text);
     for (char& c : upper)
-        c = static_cast<char>(kUpper[static_cast<unsigned char>(c)]);
+        c = static_cast<char>(kUpperCase1252[static_cast<unsigned char>(c)]);
     return upper;
 }
 

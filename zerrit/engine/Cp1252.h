@@ -1,14 +1,17 @@
 // Text of the documents, ignore items and settings file: bytes in the Windows-1252 code page.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 namespace zerrit {
 
-// The 1252 upper case of one byte (a-z, the accented small letters, s/z/oe with caron or ligature, y with
+// The 1252 upper case of every byte (a-z, the accented small letters, s/z/oe with caron or ligature, y with
 // diaeresis); every other byte is its own upper case. Independent of the C locale.
-unsigned char UpperCase1252(unsigned char c);
+extern const std::array<unsigned char, 256> kUpperCase1252;
+
+inline unsigned char UpperCase1252(unsigned char c) { return kUpperCase1252[c]; }
 
 std::string UpperCase1252(std::string_view text);
 

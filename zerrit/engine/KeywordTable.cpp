@@ -41,35 +41,37 @@ void KeywordTable::Clear()
     m_heads.assign(65536, kNone);
     m_slots.clear();
     m_textBlocks.clear();
-    m_index.assign(kInitialIndexSize, kNone);
+    m_index.assign(kInitialIndexSize, IndexCell{0, kNone});
 }
 
 std::uint32_t KeywordTable::Find(std::string_view text, std::uint32_t hash) const
 {
     const size_t mask = m_index.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const std::uint32_t slot = m_index[i];
-        if (slot == kNone)
+        const IndexCell& cell = m_index[i];
+        if (cell.slot == kNone)
             return kNone;
-        if (m_slots[slot].hash == hash && EqualIgnoringCase(m_slots[slot].entry.text, text))
-            return slot;
+        if (cell.hash == hash && EqualIgnoringCase(m_slots[cell.slot].entry.text, text))
+            return cell.slot;
     }
 }
 
-void KeywordTable::InsertIndex(std::uint32_t slot)
+void KeywordTable::InsertIndex(std::uint32_t hash, std::uint32_t slot)
 {
     const size_t mask = m_index.size() - 1;
-    size_t i = m_slots[slot].hash & mask;
-    while (m_index[i] != kNone)
+    size_t i = hash & mask;
+    while (m_index[i].slot != kNone)
         i = (i + 1) & mask;
-    m_index[i] = slot;
+    m_index[i] = IndexCell{hash, slot};
 }
 
 void KeywordTable::GrowIndex()
 {
-    m_index.assign(m_index.size() * 2, kNone);
-    for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot)
-        InsertIndex(slot);
+    std::vector<IndexCell> old(m_index.size() * 2, IndexCell{0, kNone});
+    old.swap(m_index);
+    for (const IndexCell& cell : old)
+        if (cell.slot != kNone)
+            InsertIndex(cell.hash, cell.slot);
 }
 
 bool KeywordTable::Add(std::string_view text, std::uint16_t elements, std::uint64_t position)
@@ -93,12 +95,11 @@ bool KeywordTable::Add(std::string_view text, std::uint16_t elements, std::uint6
     const unsigned chain = ChainOf(text);
     const auto slot = static_cast<std::uint32_t>(m_slots.size());
     m_slots.push_back(Slot{KeywordEntry{std::string_view(block).substr(offset, text.size()), 1, elements, position},
-                           m_heads[chain], hash});
+                           m_heads[chain]});
     m_heads[chain] = slot;
+    InsertIndex(hash, slot);
     if (m_slots.size() * 2 > m_index.size())
         GrowIndex();
-    else
-        InsertIndex(slot);
     return true;
 }
 

@@ -64,17 +64,23 @@ private:
     struct Slot {
         KeywordEntry entry;
         std::uint32_t next;  // next in the same chain, kNone at its end
+    };
+
+    // An index position: the text's hash beside its slot, so that probing touches no slot until the
+    // hashes match.
+    struct IndexCell {
         std::uint32_t hash;
+        std::uint32_t slot; // kNone when empty
     };
 
     std::uint32_t Find(std::string_view text, std::uint32_t hash) const;
-    void InsertIndex(std::uint32_t slot);
+    void InsertIndex(std::uint32_t hash, std::uint32_t slot);
     void GrowIndex();
 
     std::vector<std::uint32_t> m_heads;   // 65536 chain heads
     std::vector<Slot> m_slots;
     std::vector<std::string> m_textBlocks; // owners of the entry texts; a block never reallocates
-    std::vector<std::uint32_t> m_index;   // open addressing over slot numbers, kNone when empty
+    std::vector<IndexCell> m_index;       // open addressing, linear probing, at most half full
 };
 
 } // namespace zerrit
