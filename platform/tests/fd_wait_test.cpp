@@ -61,6 +61,17 @@ TEST_F(FdWait, ReadyFdIsSeenAlsoWithoutWaiting)
     EXPECT_EQ(WaitForSingleObject(m_input, 0), kWaitTimeout); // readiness is looked at again
 }
 
+TEST_F(FdWait, ClosedFdFailsTheWait)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);
+    close(fds[1]);
+    OwnedHandle stale(platform::InsertHandle(std::make_shared<platform::FdWaitable>(fds[0], POLLIN)));
+    EXPECT_EQ(WaitForSingleObject(stale, 1000), WAIT_FAILED);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
 TEST_F(FdWait, LayerWaitsTakeMoreObjectsThanTheSystemLimit)
 {
     std::vector<std::shared_ptr<platform::Waitable>> objects;

@@ -11,7 +11,8 @@ namespace platform {
 class PollSource {
 public:
     virtual ~PollSource() = default;
-    // With WaitLock() held:
+    // With WaitLock() held. Target() names only the readiness that OnReady acts on, or a wait
+    // would find the fd ready again and again without the event becoming set.
     virtual PollTarget Target() const = 0;
     // The fd of Target() was found ready; true sets the event.
     virtual bool OnReady(short revents) = 0;

@@ -38,7 +38,8 @@ public:
     // Takes the object for a satisfied wait (an auto-reset event resets, a mutex becomes owned);
     // true when the object was abandoned.
     virtual bool Acquire(DWORD threadId) { static_cast<void>(threadId); return false; }
-    // The fd whose readiness may signal this object; asked again before every poll.
+    // The fd whose readiness may signal this object; asked again before every poll. The fd must stay
+    // open while the object lives (a wait that finds it closed fails with ERROR_INVALID_HANDLE).
     virtual PollTarget PollFd() const { return {}; }
     // The poll found the fd of PollFd() ready with these revents.
     virtual void OnPollReady(short revents) { static_cast<void>(revents); }

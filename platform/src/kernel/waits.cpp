@@ -116,14 +116,20 @@ PollSet Register(const Objects& objects, Waiter& waiter)
     return set;
 }
 
-void Unregister(const Objects& objects, Waiter& waiter, const PollSet& set)
+// Hands the readiness found to the objects; false when an object's fd was not open.
+bool Unregister(const Objects& objects, Waiter& waiter, const PollSet& set)
 {
     for (const auto& object : objects)
         object->RemoveWaiter(&waiter);
+    bool fdsOpen = true;
     for (std::size_t k = 0; k < set.objectOf.size(); ++k) {
-        if (short revents = set.fds[k + 1].revents)
+        short revents = set.fds[k + 1].revents;
+        if (revents & POLLNVAL)
+            fdsOpen = false;
+        else if (revents)
             objects[set.objectOf[k]]->OnPollReady(revents);
     }
+    return fdsOpen;
 }
 
 bool HasDuplicates(const Objects& objects)
@@ -165,10 +171,13 @@ WaitOutcome WaitForObjects(const Objects& objects, bool waitAll, DWORD milliseco
         }
         int ready = poll(set.fds.data(), set.fds.size(), deadline.RemainingMs());
         int pollError = ready < 0 ? errno : 0;
+        bool fdsOpen;
         {
             std::lock_guard lock(WaitLock());
-            Unregister(objects, waiter, set);
+            fdsOpen = Unregister(objects, waiter, set);
         }
+        if (!fdsOpen)
+            return Failed(ERROR_INVALID_HANDLE);
         if (pollError != 0 && pollError != EINTR)
             return Failed(ERROR_NOT_ENOUGH_MEMORY);
         wake.Drain();
