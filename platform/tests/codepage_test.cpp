@@ -338,4 +338,42 @@ TEST(ConsoleCodePages, SetAndRefuse)
     ASSERT_TRUE(SetConsoleOutputCP(output));
 }
 
+TEST(CharLower, WideText)
+{
+    std::u16string text = u"ABC xyz \u00C9\u0391\u0416 1! \U00010400";
+    EXPECT_EQ(CharLowerW(text.data()), text.data());
+    EXPECT_EQ(text, u"abc xyz \u00E9\u03B1\u0436 1! \U00010400"); // the units of a pair stay
+
+    std::u16string partly = u"ABCD";
+    EXPECT_EQ(CharLowerBuffW(partly.data(), 2), 2u);
+    EXPECT_EQ(partly, u"abCD");
+
+    const auto single = reinterpret_cast<std::uintptr_t>(CharLowerW(reinterpret_cast<LPWSTR>(std::uintptr_t{u'\u00C9'})));
+    EXPECT_EQ(single, std::uintptr_t{u'\u00E9'});
+}
+
+TEST_F(ConfiguredCodePages, CharLowerOfAnsiText)
+{
+    struct Case {
+        const char* codePage;
+        std::string text;
+        std::string lower;
+    } cases[] = {
+        {"65001", "\xC3\x89Z", "\xC3\xA9z"},
+        {"65001", "\xC4\xB0\xC8\xBA", "\xC4\xB0\xC8\xBA"}, // lower-case forms of another length are not written
+        {"65001", "A\xC3", "a\xC3"},                       // an incomplete character stays
+        {"1252", "\xC9Z", "\xE9z"},
+    };
+    for (const auto& c : cases) {
+        Set("SUITE_ANSI_CODEPAGE", c.codePage);
+        std::string text = c.text;
+        EXPECT_EQ(CharLowerA(text.data()), text.data());
+        EXPECT_EQ(text, c.lower) << c.codePage;
+    }
+    std::string partly = "ABCD";
+    EXPECT_EQ(CharLowerBuffA(partly.data(), 2), 2u);
+    EXPECT_EQ(partly, "abCD");
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(CharLowerA(reinterpret_cast<LPSTR>(std::uintptr_t{'Q'}))), std::uintptr_t{'q'});
+}
+
 } // namespace

@@ -84,3 +84,12 @@ UINT WINAPI GetConsoleCP();
 UINT WINAPI GetConsoleOutputCP();
 BOOL WINAPI SetConsoleCP(UINT wCodePageID);
 BOOL WINAPI SetConsoleOutputCP(UINT wCodePageID);
+
+// Lower-casing by the Unicode simple case mapping, in place; the A forms work on ANSI text and keep every
+// character whose lower-case form has another length. A pointer whose high word is 0 is one character:
+// CharLower then returns that character lower-cased in the low word.
+LPSTR WINAPI CharLowerA(LPSTR lpsz);
+LPWSTR WINAPI CharLowerW(LPWSTR lpsz);
+// The result is cchLength.
+DWORD WINAPI CharLowerBuffA(LPSTR lpsz, DWORD cchLength);
+DWORD WINAPI CharLowerBuffW(LPWSTR lpsz, DWORD cchLength);
