@@ -39,27 +39,35 @@ QPushButton* MakeButton(const QString& text, QWidget* parent, int x, int y, int 
     return button;
 }
 
-int CompareNumbers(const QString& a, const QString& b)
+bool IsNumberColumn(int column) { return column == kCount || column == kDensity || column == kProminence; }
+
+// What a row is sorted by: the number of a number column (none when the text is not a number), else the text.
+struct SortKey {
+    std::optional<double> number;
+    QString text;
+};
+
+SortKey KeyOf(int column, const QString& text)
 {
-    const auto x = ParseDecimal(a.toStdString());
-    const auto y = ParseDecimal(b.toStdString());
-    if (!x || !y || *x == *y)
-        return 0;
-    return *x < *y ? 1 : -1;
+    if (IsNumberColumn(column))
+        return SortKey{ParseDecimal(text.toStdString()), QString()};
+    return SortKey{std::nullopt, text};
 }
 
-// The order of two rows by the texts of one column: keywords ascending, numbers and tags descending; <0
-// when a goes first. Texts that are not numbers compare equal.
-int CompareColumn(int column, const QString& a, const QString& b)
+// The order of two rows by one column: keywords ascending, numbers and tags descending; <0 when a goes
+// first. A text that is not a number makes the pair equal.
+int CompareKeys(int column, const SortKey& a, const SortKey& b)
 {
-    switch (column) {
-    case kKeyword: return QString::localeAwareCompare(a, b);
-    case kCount:
-    case kDensity:
-    case kProminence: return CompareNumbers(a, b);
-    case kTags: return QString::localeAwareCompare(b, a);
-    default: return 0;
+    if (IsNumberColumn(column)) {
+        if (!a.number || !b.number || *a.number == *b.number)
+            return 0;
+        return *a.number < *b.number ? 1 : -1;
     }
+    if (column == kKeyword)
+        return QString::localeAwareCompare(a.text, b.text);
+    if (column == kTags)
+        return QString::localeAwareCompare(b.text, a.text);
+    return 0;
 }
 
 QStringList RowTexts(const ResultRow& row)
@@ -228,24 +236,24 @@ void TForm1::Analyse(const std::string& address)
 // the list would show, without putting every row of a large page into the list.
 void TForm1::FillList(const std::vector<ResultRow>& rows)
 {
-    std::vector<QStringList> texts;
-    texts.reserve(rows.size());
-    for (const ResultRow& row : rows)
-        texts.push_back(RowTexts(row));
     const int column = m_sortColumn;
-    std::stable_sort(texts.begin(), texts.end(), [column](const QStringList& a, const QStringList& b) {
-        return CompareColumn(column, a.value(column), b.value(column)) < 0;
+    std::vector<std::pair<SortKey, const ResultRow*>> keyed;
+    keyed.reserve(rows.size());
+    for (const ResultRow& row : rows)
+        keyed.emplace_back(KeyOf(column, RowTexts(row).value(column)), &row);
+    std::stable_sort(keyed.begin(), keyed.end(), [column](const auto& a, const auto& b) {
+        return CompareKeys(column, a.first, b.first) < 0;
     });
-    texts.resize(std::min(texts.size(), static_cast<size_t>(std::max(m_parameters.rows, 0))));
+    keyed.resize(std::min(keyed.size(), static_cast<size_t>(std::max(m_parameters.rows, 0))));
     QList<QTreeWidgetItem*> items;
-    for (const QStringList& row : texts)
-        items.push_back(new QTreeWidgetItem(row));
+    for (const auto& [key, row] : keyed)
+        items.push_back(new QTreeWidgetItem(RowTexts(*row)));
     ListView1->addTopLevelItems(items);
 }
 
 int TForm1::statcompare(const QTreeWidgetItem& a, const QTreeWidgetItem& b) const
 {
-    return CompareColumn(m_sortColumn, a.text(m_sortColumn), b.text(m_sortColumn));
+    return CompareKeys(m_sortColumn, KeyOf(m_sortColumn, a.text(m_sortColumn)), KeyOf(m_sortColumn, b.text(m_sortColumn)));
 }
 
 void TForm1::SortList()
