@@ -12,3 +12,4 @@
 #include "win/system.h"
 #include "win/seh.h"
 #include "win/messagebox.h"
+#include "win/registry.h"
