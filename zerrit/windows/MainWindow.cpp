@@ -54,6 +54,17 @@ SortKey KeyOf(int column, const QString& text)
     return SortKey{std::nullopt, text};
 }
 
+// The same key straight from a row's texts.
+SortKey KeyOf(int column, const ResultRow& row)
+{
+    static constexpr std::string ResultRow::*kCells[] = {&ResultRow::keyword, &ResultRow::count, &ResultRow::density,
+                                                         &ResultRow::prominence, &ResultRow::tags};
+    const std::string& cell = row.*kCells[std::clamp(column, 0, 4)];
+    if (IsNumberColumn(column))
+        return SortKey{ParseDecimal(cell), QString()};
+    return SortKey{std::nullopt, column == kKeyword ? FromCp1252(cell) : QString::fromStdString(cell)};
+}
+
 // The order of two rows by one column: keywords ascending, numbers and tags descending; <0 when a goes
 // first. A text that is not a number makes the pair equal.
 int CompareKeys(int column, const SortKey& a, const SortKey& b)
@@ -240,7 +251,7 @@ void TForm1::FillList(const std::vector<ResultRow>& rows)
     std::vector<std::pair<SortKey, const ResultRow*>> keyed;
     keyed.reserve(rows.size());
     for (const ResultRow& row : rows)
-        keyed.emplace_back(KeyOf(column, RowTexts(row).value(column)), &row);
+        keyed.emplace_back(KeyOf(column, row), &row);
     std::stable_sort(keyed.begin(), keyed.end(), [column](const auto& a, const auto& b) {
         return CompareKeys(column, a.first, b.first) < 0;
     });
