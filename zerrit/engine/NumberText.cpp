@@ -40,6 +40,13 @@ std::string FormatFixed2(double value)
     return error == std::errc() ? std::string(buffer, end) : std::string("0.00");
 }
 
+std::string FormatDecimal(double value)
+{
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
 std::optional<double> ParseDecimal(std::string_view text)
 {
     const auto value = ParseWhole<double>(text);

@@ -18,6 +18,9 @@ public:
 // "%.2f" of the value, with "." as the decimal separator.
 std::string FormatFixed2(double value);
 
+// The shortest decimal text that reads back as the value ("1", "2.55"), with ".".
+std::string FormatDecimal(double value);
+
 // The value of a decimal text, blanks around it allowed; nullopt when it is not a number.
 std::optional<double> ParseDecimal(std::string_view text);
 std::optional<std::int64_t> ParseInteger(std::string_view text);

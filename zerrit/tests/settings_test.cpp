@@ -239,6 +239,8 @@ TEST(Numbers, FormatAndParseWithADotWhateverTheLocale)
     EXPECT_EQ(FormatFixed2(2.5), "2.50");
     EXPECT_EQ(FormatFixed2(2.0 / 3), "0.67");
     EXPECT_EQ(FormatFixed2(100.0 / 3), "33.33");
+    EXPECT_EQ(FormatDecimal(2.55), "2.55");
+    EXPECT_EQ(FormatDecimal(1.0), "1");
     EXPECT_EQ(ParseDecimal(" 1.5 "), 1.5);
     EXPECT_FALSE(ParseDecimal("1,5"));
     EXPECT_FALSE(ParseDecimal("nan"));

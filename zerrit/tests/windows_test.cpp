@@ -106,7 +106,7 @@ TEST_F(Windows, OptionsClosedWithXKeepTheControlsButNotTheNumbers)
 
     auto window = OpenMainWindow();
     EXPECT_TRUE(window->Options().CheckBox4->isChecked());
-    EXPECT_EQ(window->Options().Edit1->text(), "0.00");
+    EXPECT_EQ(window->Options().Edit1->text(), "0");
     RunOn(*window, DataFile("page.html"));
     for (const std::string& keyword : Column(*window, 0)) {
         EXPECT_EQ(keyword.find(' '), std::string::npos) << keyword;

@@ -166,8 +166,8 @@ void TForm2::paintEvent(QPaintEvent*) { PaintRoundedBorder(*this, 3, Qt::black, 
 
 void TForm2::ShowParameters(int sortChoice)
 {
-    Edit1->setText(QString::fromStdString(FormatFixed2(m_parameters.minimumDensity)));
-    Edit2->setText(QString::fromStdString(FormatFixed2(m_parameters.maximumDensity)));
+    Edit1->setText(QString::fromStdString(FormatDecimal(m_parameters.minimumDensity)));
+    Edit2->setText(QString::fromStdString(FormatDecimal(m_parameters.maximumDensity)));
     Edit3->setText(QString::number(m_parameters.rows));
     SelectChoice(*RadioGroup1, sortChoice);
 }

@@ -33,7 +33,7 @@ public:
 
     // The options as the controls and the parameters hold them.
     Options CollectOptions() const;
-    // Every control from the options (the number fields too).
+    // Every control but the number fields from the options.
     void ApplyOptions(const Options& options);
 
     std::vector<IgnoreItem> IgnoreList() const;
