@@ -1,0 +1,54 @@
+#include "ssh2/tallowin/evaluator/ConsoleEcho.h"
+
+#include "ssh2/tallowin/evaluator/ValueSyntax.h"
+
+namespace {
+
+// The first space or tab outside quoted strings and parenthesised tests.
+size_t FindArgumentStart(const std::u16string& line)
+{
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char16_t c = line[i];
+        if (inString) {
+            if (c == u'\\')
+                ++i;
+            else if (c == u'"')
+                inString = false;
+        } else if (c == u'"') {
+            inString = true;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            depth -= depth > 0;
+        } else if (depth == 0 && (c == u' ' || c == u'\t')) {
+            return i;
+        }
+    }
+    return NoIndex;
+}
+
+bool EndsWithVerb(const std::u16string& path, const std::u16string& verb)
+{
+    if (path == verb)
+        return true;
+    return path.size() > verb.size() && path.compare(path.size() - verb.size(), verb.size(), verb) == 0 &&
+           path[path.size() - verb.size() - 1] == u'.';
+}
+
+} // namespace
+
+std::u16string EchoTextOf(const std::u16string& line)
+{
+    const std::u16string trimmed = Trim(line);
+    const size_t split = FindArgumentStart(trimmed);
+    if (split == NoIndex)
+        return line;
+    const std::u16string path = trimmed.substr(0, split);
+    const std::u16string argument = TrimLeft(trimmed.substr(split + 1));
+    const bool secret = EndsWithVerb(path, u"Set") || argument.compare(0, 7, u"\"Plain:") == 0;
+    if (!secret || path == u"q")
+        return line;
+    return path + trimmed[split] + EchoMask;
+}

@@ -1,0 +1,138 @@
+#include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
+
+#include "ssh2/tallowin/support/CodePageText.h"
+#include "ssh2/tallowin/support/CryptBlock.h"
+
+MemberMapEvaluator::MemberMapEvaluator() = default;
+
+MemberMapEvaluator::MemberMapEvaluator(const MemberMapEvaluator&) : Evaluator() {}
+
+MemberMapEvaluator::~MemberMapEvaluator() = default;
+
+MemberMap& MemberMapEvaluator::GetMemberMap()
+{
+    if (!m_memberMap) {
+        m_memberMap = std::make_unique<MemberMap>();
+        DescribeMembers(*m_memberMap);
+    }
+    return *m_memberMap;
+}
+
+MemberMap& MemberMapEvaluator::Members() const
+{
+    return const_cast<MemberMapEvaluator*>(this)->GetMemberMap();
+}
+
+MemberInfo& MemberMapEvaluator::AccessMemberInfo(const std::u16string& name)
+{
+    if (MemberInfo* member = GetMemberMap().Find(name))
+        return *member;
+    const std::u16string message =
+        u"MemberMapEvaluator::AccessMemberInfo(): no member named '" + name + u"' could be found";
+    throw WException(widestring(message.data(), static_cast<DWORD>(message.size())));
+}
+
+std::u16string MemberMapEvaluator::TypeName() const
+{
+    return u"nested type";
+}
+
+std::u16string MemberMapEvaluator::Summary() const
+{
+    return std::u16string();
+}
+
+namespace {
+void ResetMember(MemberInfo& member, bool deep)
+{
+    if (member.m_bool)
+        *member.m_bool = member.m_boolDefault;
+    else if (member.m_word32)
+        *member.m_word32 = member.m_word32Default;
+    else if (member.m_byte)
+        *member.m_byte = member.m_byteDefault;
+    else if (member.m_wide)
+        *member.m_wide = member.m_wideDefault;
+    else if (member.m_narrow)
+        *member.m_narrow = member.m_narrowDefault;
+    else if (member.m_buffer) {
+        if (member.m_buffer->af_ == 0)
+            *member.m_buffer = member.m_bufferDefault;
+    } else if (member.m_crypt)
+        member.m_crypt->encrypted.resize(0);
+    else if (member.m_nested && deep)
+        member.m_nested->SetDefaults(true);
+}
+} // namespace
+
+void MemberMapEvaluator::SetDefaults(bool deep)
+{
+    for (auto& [name, member] : GetMemberMap().Index())
+        ResetMember(member, deep);
+}
+
+bool MemberMapEvaluator::IsDefault() const
+{
+    for (const auto& [name, member] : Members().Index())
+        if (!member.IsDefault())
+            return false;
+    return true;
+}
+
+void MemberMapEvaluator::OnMembersChanged() {}
+
+void MemberMapEvaluator::ResetWindowState()
+{
+    Evaluator::ResetWindowState();
+}
+
+void MemberMapEvaluator::CreatePage(HWND, RootEvaluator* root, const cpstring& title, const cpstring& subtitle,
+                                    INT, INT)
+{
+    m_root = root;
+    m_title.assign(title);
+    m_subtitle.assign(subtitle);
+}
+
+void MemberMapEvaluator::RefreshControls(INT mode)
+{
+    if (mode == 0)
+        return;
+    SetDefaults(false);
+    for (auto& [name, member] : GetMemberMap().Index()) {
+        if (!member.m_nested)
+            continue;
+        if (member.m_nested->HasOwnWindow())
+            member.m_nested->SetDefaults(true);
+        else
+            member.m_nested->RefreshControls(mode == 2 || member.m_nested->IsMemberMap() ? mode : 0);
+    }
+}
+
+void MemberMapEvaluator::CollectMemberColumns(ColumnTexts& paths, ColumnTexts& captions, const std::string& prefix)
+{
+    for (const MemberMap::OrderEntry& entry : GetMemberMap().Order()) {
+        MemberInfo* member = entry.separator ? nullptr : GetMemberMap().Find(entry.name);
+        if (!member)
+            continue;
+        const std::string name = WideToStdString(member->m_name, GetACP());
+        const std::string path = prefix.empty() ? name : prefix + "." + name;
+        if (member->IsPrimitive()) {
+            paths.push_back(path);
+            captions.push_back(WideToStdString(member->CaptionOrName(), GetACP()));
+        } else if (member->m_nested && member->m_nested->IsMemberMap()) {
+            member->m_nested->CollectMemberColumns(paths, captions, path);
+        }
+    }
+}
+
+INT MemberMapEvaluator::GetWindowHeight() { return 0; }
+void MemberMapEvaluator::Resize(INT, INT) {}
+void MemberMapEvaluator::OnAccelerator(UINT) {}
+void MemberMapEvaluator::OnEnterKey() {}
+void MemberMapEvaluator::OnLoadDefaults() { RefreshControls(1); }
+tagRECT* MemberMapEvaluator::GetWindowRect(tagRECT* rect) { return rect; }
+void MemberMapEvaluator::EnableControls(bool) {}
+bool MemberMapEvaluator::IsMemberMap() const { return true; }
+void MemberMapEvaluator::UpdateControlStates() {}
+void MemberMapEvaluator::OnWindowDestroyed() {}
