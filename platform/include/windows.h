@@ -12,4 +12,7 @@
 #include "win/system.h"
 #include "win/seh.h"
 #include "win/messagebox.h"
+#include "win/user.h"
+#include "win/console.h"
 #include "win/registry.h"
+#include "win/accounts.h"

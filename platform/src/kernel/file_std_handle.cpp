@@ -1,5 +1,7 @@
 // GetStdHandle and SetStdHandle: file handles on the standard descriptors, made on first use.
 // Each handle owns a duplicate of its descriptor, so closing it leaves descriptors 0 to 2 in place.
+// A descriptor on a terminal gives a console handle instead.
+#include "console/std_console.h"
 #include "kernel/fail.h"
 #include "kernel/file_object.h"
 
@@ -77,7 +79,9 @@ HANDLE WINAPI GetStdHandle(DWORD nStdHandle)
     auto& table = Table();
     std::lock_guard guard(table.lock);
     if (!table.made[slot]) {
-        table.handles[slot] = MakeStdHandle(kStdSlots[slot].fd);
+        const int fd = kStdSlots[slot].fd;
+        HANDLE console = console::MakeConsoleStdHandle(fd);
+        table.handles[slot] = console ? console : MakeStdHandle(fd);
         table.made[slot] = true;
     }
     return table.handles[slot];

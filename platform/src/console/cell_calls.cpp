@@ -1,0 +1,215 @@
+// Cell runs and rectangles: fill, read and write characters and attributes, scroll.
+#include "console/console_call.h"
+#include "console/narrow_text.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace platform::console;
+
+namespace {
+
+// Applies `visit(cell, i)` to up to `length` cells from `start`, row after row; the count done.
+template <class Visit>
+BOOL OnRun(HANDLE handle, COORD start, DWORD length, LPDWORD done, bool changes, Visit&& visit)
+{
+    return OnBuffer(handle, [&](Console& console, ScreenBuffer& buffer) {
+        if (!buffer.Contains(start))
+            return InvalidParameter();
+        const DWORD count = std::min(length, buffer.CellsFrom(start));
+        const std::size_t first = buffer.Index(start.X, start.Y);
+        for (DWORD i = 0; i < count; ++i)
+            visit(buffer.AtIndex(first + i), i);
+        if (done != nullptr)
+            *done = count;
+        if (changes)
+            Touched(console, buffer);
+        return TRUE;
+    });
+}
+
+// The part of a caller's rectangle that lies in both the buffer and the caller's array.
+struct RectCopy {
+    SMALL_RECT region; // in the screen buffer, clipped
+    COORD arrayOrigin; // the array cell of region's top-left
+};
+
+bool ClipRect(const ScreenBuffer& buffer, COORD arraySize, COORD arrayCoord, SMALL_RECT& region, RectCopy& copy)
+{
+    if (arrayCoord.X < 0 || arrayCoord.Y < 0 || arrayCoord.X >= arraySize.X || arrayCoord.Y >= arraySize.Y)
+        return false;
+    const int left = std::max<int>(region.Left, 0), top = std::max<int>(region.Top, 0);
+    const int right = std::min<int>({region.Right, buffer.Size().X - 1, region.Left + arraySize.X - arrayCoord.X - 1});
+    const int bottom = std::min<int>({region.Bottom, buffer.Size().Y - 1, region.Top + arraySize.Y - arrayCoord.Y - 1});
+    copy.arrayOrigin = {SHORT(arrayCoord.X + left - region.Left), SHORT(arrayCoord.Y + top - region.Top)};
+    region = {SHORT(left), SHORT(top), SHORT(right), SHORT(bottom)};
+    copy.region = region;
+    return left <= right && top <= bottom;
+}
+
+template <class Copy>
+BOOL OnRect(HANDLE handle, COORD arraySize, COORD arrayCoord, PSMALL_RECT region, bool changes, Copy&& copyCell)
+{
+    if (region == nullptr || arraySize.X <= 0 || arraySize.Y <= 0)
+        return InvalidParameter();
+    return OnBuffer(handle, [&](Console& console, ScreenBuffer& buffer) {
+        RectCopy copy{};
+        if (!ClipRect(buffer, arraySize, arrayCoord, *region, copy))
+            return TRUE; // nothing in common: the region comes back empty
+        for (SHORT y = copy.region.Top; y <= copy.region.Bottom; ++y)
+            for (SHORT x = copy.region.Left; x <= copy.region.Right; ++x) {
+                const std::size_t index = std::size_t(copy.arrayOrigin.Y + y - copy.region.Top) * std::size_t(arraySize.X)
+                                        + std::size_t(copy.arrayOrigin.X + x - copy.region.Left);
+                copyCell(buffer.At(x, y), index);
+            }
+        if (changes)
+            Touched(console, buffer);
+        return TRUE;
+    });
+}
+
+} // namespace
+
+BOOL WINAPI FillConsoleOutputCharacterW(HANDLE hConsoleOutput, WCHAR cCharacter, DWORD nLength, COORD dwWriteCoord,
+                                        LPDWORD lpNumberOfCharsWritten)
+{
+    return OnRun(hConsoleOutput, dwWriteCoord, nLength, lpNumberOfCharsWritten, true,
+                 [&](CHAR_INFO& cell, DWORD) { cell.Char.UnicodeChar = cCharacter; });
+}
+
+BOOL WINAPI FillConsoleOutputCharacterA(HANDLE hConsoleOutput, CHAR cCharacter, DWORD nLength, COORD dwWriteCoord,
+                                        LPDWORD lpNumberOfCharsWritten)
+{
+    return FillConsoleOutputCharacterW(hConsoleOutput, ByteToUnit(cCharacter), nLength, dwWriteCoord,
+                                       lpNumberOfCharsWritten);
+}
+
+BOOL WINAPI FillConsoleOutputAttribute(HANDLE hConsoleOutput, WORD wAttribute, DWORD nLength, COORD dwWriteCoord,
+                                       LPDWORD lpNumberOfAttrsWritten)
+{
+    return OnRun(hConsoleOutput, dwWriteCoord, nLength, lpNumberOfAttrsWritten, true,
+                 [&](CHAR_INFO& cell, DWORD) { cell.Attributes = wAttribute; });
+}
+
+BOOL WINAPI WriteConsoleOutputCharacterW(HANDLE hConsoleOutput, LPCWSTR lpCharacter, DWORD nLength,
+                                         COORD dwWriteCoord, LPDWORD lpNumberOfCharsWritten)
+{
+    if (lpCharacter == nullptr && nLength > 0)
+        return InvalidParameter();
+    return OnRun(hConsoleOutput, dwWriteCoord, nLength, lpNumberOfCharsWritten, true,
+                 [&](CHAR_INFO& cell, DWORD i) { cell.Char.UnicodeChar = lpCharacter[i]; });
+}
+
+BOOL WINAPI WriteConsoleOutputCharacterA(HANDLE hConsoleOutput, LPCSTR lpCharacter, DWORD nLength,
+                                         COORD dwWriteCoord, LPDWORD lpNumberOfCharsWritten)
+{
+    if (lpCharacter == nullptr && nLength > 0)
+        return InvalidParameter();
+    const std::u16string wide = NarrowToWide(std::string_view(lpCharacter, nLength));
+    return WriteConsoleOutputCharacterW(hConsoleOutput, wide.data(), DWORD(wide.size()), dwWriteCoord,
+                                        lpNumberOfCharsWritten);
+}
+
+BOOL WINAPI WriteConsoleOutputAttribute(HANDLE hConsoleOutput, const WORD* lpAttribute, DWORD nLength,
+                                        COORD dwWriteCoord, LPDWORD lpNumberOfAttrsWritten)
+{
+    if (lpAttribute == nullptr && nLength > 0)
+        return InvalidParameter();
+    return OnRun(hConsoleOutput, dwWriteCoord, nLength, lpNumberOfAttrsWritten, true,
+                 [&](CHAR_INFO& cell, DWORD i) { cell.Attributes = lpAttribute[i]; });
+}
+
+BOOL WINAPI ReadConsoleOutputCharacterW(HANDLE hConsoleOutput, LPWSTR lpCharacter, DWORD nLength, COORD dwReadCoord,
+                                        LPDWORD lpNumberOfCharsRead)
+{
+    if (lpCharacter == nullptr && nLength > 0)
+        return InvalidParameter();
+    return OnRun(hConsoleOutput, dwReadCoord, nLength, lpNumberOfCharsRead, false,
+                 [&](CHAR_INFO& cell, DWORD i) { lpCharacter[i] = cell.Char.UnicodeChar; });
+}
+
+BOOL WINAPI ReadConsoleOutputCharacterA(HANDLE hConsoleOutput, LPSTR lpCharacter, DWORD nLength, COORD dwReadCoord,
+                                        LPDWORD lpNumberOfCharsRead)
+{
+    if (lpCharacter == nullptr && nLength > 0)
+        return InvalidParameter();
+    const UINT codePage = GetConsoleOutputCP();
+    return OnRun(hConsoleOutput, dwReadCoord, nLength, lpNumberOfCharsRead, false,
+                 [&](CHAR_INFO& cell, DWORD i) { lpCharacter[i] = UnitToByte(cell.Char.UnicodeChar, codePage); });
+}
+
+BOOL WINAPI ReadConsoleOutputAttribute(HANDLE hConsoleOutput, LPWORD lpAttribute, DWORD nLength, COORD dwReadCoord,
+                                       LPDWORD lpNumberOfAttrsRead)
+{
+    if (lpAttribute == nullptr && nLength > 0)
+        return InvalidParameter();
+    return OnRun(hConsoleOutput, dwReadCoord, nLength, lpNumberOfAttrsRead, false,
+                 [&](CHAR_INFO& cell, DWORD i) { lpAttribute[i] = cell.Attributes; });
+}
+
+BOOL WINAPI WriteConsoleOutputW(HANDLE hConsoleOutput, const CHAR_INFO* lpBuffer, COORD dwBufferSize,
+                                COORD dwBufferCoord, PSMALL_RECT lpWriteRegion)
+{
+    if (lpBuffer == nullptr)
+        return InvalidParameter();
+    return OnRect(hConsoleOutput, dwBufferSize, dwBufferCoord, lpWriteRegion, true,
+                  [&](CHAR_INFO& cell, std::size_t i) { cell = lpBuffer[i]; });
+}
+
+BOOL WINAPI WriteConsoleOutputA(HANDLE hConsoleOutput, const CHAR_INFO* lpBuffer, COORD dwBufferSize,
+                                COORD dwBufferCoord, PSMALL_RECT lpWriteRegion)
+{
+    if (lpBuffer == nullptr)
+        return InvalidParameter();
+    return OnRect(hConsoleOutput, dwBufferSize, dwBufferCoord, lpWriteRegion, true, [&](CHAR_INFO& cell, std::size_t i) {
+        cell.Char.UnicodeChar = ByteToUnit(lpBuffer[i].Char.AsciiChar);
+        cell.Attributes = lpBuffer[i].Attributes;
+    });
+}
+
+BOOL WINAPI ReadConsoleOutputW(HANDLE hConsoleOutput, PCHAR_INFO lpBuffer, COORD dwBufferSize, COORD dwBufferCoord,
+                               PSMALL_RECT lpReadRegion)
+{
+    if (lpBuffer == nullptr)
+        return InvalidParameter();
+    return OnRect(hConsoleOutput, dwBufferSize, dwBufferCoord, lpReadRegion, false,
+                  [&](CHAR_INFO& cell, std::size_t i) { lpBuffer[i] = cell; });
+}
+
+BOOL WINAPI ScrollConsoleScreenBufferW(HANDLE hConsoleOutput, const SMALL_RECT* lpScrollRectangle,
+                                       const SMALL_RECT* lpClipRectangle, COORD dwDestinationOrigin,
+                                       const CHAR_INFO* lpFill)
+{
+    if (lpScrollRectangle == nullptr || lpFill == nullptr)
+        return InvalidParameter();
+    return OnBuffer(hConsoleOutput, [&](Console& console, ScreenBuffer& buffer) {
+        const COORD size = buffer.Size();
+        SMALL_RECT clip = lpClipRectangle ? *lpClipRectangle : SMALL_RECT{0, 0, SHORT(size.X - 1), SHORT(size.Y - 1)};
+        clip = {std::max<SHORT>(clip.Left, 0), std::max<SHORT>(clip.Top, 0), std::min<SHORT>(clip.Right, SHORT(size.X - 1)),
+                std::min<SHORT>(clip.Bottom, SHORT(size.Y - 1))};
+        const SMALL_RECT source = {std::max<SHORT>(lpScrollRectangle->Left, 0), std::max<SHORT>(lpScrollRectangle->Top, 0),
+                                   std::min<SHORT>(lpScrollRectangle->Right, SHORT(size.X - 1)),
+                                   std::min<SHORT>(lpScrollRectangle->Bottom, SHORT(size.Y - 1))};
+        if (source.Left > source.Right || source.Top > source.Bottom)
+            return InvalidParameter();
+        auto inClip = [&](int x, int y) { return x >= clip.Left && x <= clip.Right && y >= clip.Top && y <= clip.Bottom; };
+        std::vector<CHAR_INFO> moved;
+        for (SHORT y = source.Top; y <= source.Bottom; ++y)
+            for (SHORT x = source.Left; x <= source.Right; ++x)
+                moved.push_back(buffer.At(x, y));
+        for (SHORT y = source.Top; y <= source.Bottom; ++y)
+            for (SHORT x = source.Left; x <= source.Right; ++x)
+                if (inClip(x, y))
+                    buffer.At(x, y) = *lpFill;
+        const int dx = dwDestinationOrigin.X - source.Left, dy = dwDestinationOrigin.Y - source.Top;
+        std::size_t i = 0;
+        for (int y = source.Top; y <= source.Bottom; ++y)
+            for (int x = source.Left; x <= source.Right; ++x, ++i) {
+                const int tx = x + dx, ty = y + dy;
+                if (tx >= 0 && ty >= 0 && tx < size.X && ty < size.Y && inClip(tx, ty))
+                    buffer.At(SHORT(tx), SHORT(ty)) = moved[i];
+            }
+        Touched(console, buffer);
+        return TRUE;
+    });
+}

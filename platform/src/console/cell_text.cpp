@@ -1,0 +1,79 @@
+// Cells to terminal bytes.
+#include "console/cell_text.h"
+
+namespace platform::console {
+namespace {
+
+// The console's glyphs of the units 0x00 to 0x1F.
+constexpr char32_t kControlGlyphs[32] = {
+    U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
+    U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
+    U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC',
+};
+constexpr char32_t kDeleteGlyph = U'\u2302';
+constexpr char32_t kReplacement = U'\uFFFD';
+
+// Windows colour bits (blue 1, green 2, red 4) to the terminal's (red 1, green 2, blue 4).
+unsigned TerminalColour(unsigned windowsBits)
+{
+    return ((windowsBits & 1u) << 2) | (windowsBits & 2u) | ((windowsBits & 4u) >> 2);
+}
+
+void AppendUtf8(char32_t c, std::string& out)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+bool IsControl(char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F); }
+
+} // namespace
+
+void AppendAttribute(WORD attribute, std::string& out)
+{
+    const unsigned fg = TerminalColour(attribute & 7u);
+    const unsigned bg = TerminalColour((attribute >> 4) & 7u);
+    out += "\x1b[0;";
+    out += std::to_string(((attribute & FOREGROUND_INTENSITY) ? 90 : 30) + fg);
+    out += ';';
+    out += std::to_string(((attribute & BACKGROUND_INTENSITY) ? 100 : 40) + bg);
+    if (attribute & COMMON_LVB_UNDERSCORE)
+        out += ";4";
+    if (attribute & COMMON_LVB_REVERSE_VIDEO)
+        out += ";7";
+    out += 'm';
+}
+
+char32_t ShownCharacter(char16_t unit)
+{
+    if (unit < 0x20)
+        return kControlGlyphs[unit];
+    if (unit == 0x7F)
+        return kDeleteGlyph;
+    if (IsControl(unit) || (unit >= 0xD800 && unit <= 0xDFFF))
+        return kReplacement;
+    return unit;
+}
+
+void AppendCellText(char16_t unit, std::string& out) { AppendUtf8(ShownCharacter(unit), out); }
+
+std::string TitleSequence(std::u16string_view title)
+{
+    std::string out = "\x1b]2;";
+    for (char16_t unit : title)
+        if (!IsControl(unit))
+            AppendUtf8(unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit, out);
+    out += '\a';
+    return out;
+}
+
+} // namespace platform::console

@@ -1,0 +1,34 @@
+// Renderers draw the active screen buffer to the terminal as escape sequences. One is chosen per
+// program: full screen (the terminal's alternate screen shows the window rectangle) or inline
+// (the buffer's rows flow into the terminal's own scroll-back). Called under the console lock.
+#pragma once
+
+#include "console/screen_buffer.h"
+
+#include <memory>
+#include <string>
+
+namespace platform::console {
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // Takes over the terminal.
+    virtual void Begin(std::string& out) = 0;
+    // Brings the terminal up to the buffer; `terminal` is the terminal's size.
+    virtual void Draw(ScreenBuffer& buffer, COORD terminal, std::string& out) = 0;
+    // Gives the terminal back as it was found.
+    virtual void End(std::string& out) = 0;
+    // Another buffer became active: nothing shown can be kept.
+    virtual void Forget() = 0;
+};
+
+std::unique_ptr<Renderer> MakeFullScreenRenderer();
+std::unique_ptr<Renderer> MakeInlineRenderer();
+
+// Moves the terminal cursor to a 0-based cell of the screen.
+void AppendCursorTo(SHORT x, SHORT y, std::string& out);
+// Shows or hides the cursor with the shape its size gives (block from half a cell, else underline).
+void AppendCursorState(const CONSOLE_CURSOR_INFO& info, std::string& out);
+
+} // namespace platform::console

@@ -1,0 +1,154 @@
+// Screen-buffer cells and the processed-output rules of console writes.
+#include "console/screen_buffer.h"
+
+#include <algorithm>
+
+namespace platform::console {
+
+namespace {
+constexpr SHORT kTabWidth = 8;
+}
+
+CHAR_INFO BlankCell(WORD attribute)
+{
+    CHAR_INFO cell{};
+    cell.Char.UnicodeChar = u' ';
+    cell.Attributes = attribute;
+    return cell;
+}
+
+ScreenBuffer::ScreenBuffer(COORD size, COORD windowSize)
+    : m_size(size), m_cells(std::size_t(size.X) * std::size_t(size.Y), BlankCell(kDefaultAttribute))
+{
+    window = {0, 0, SHORT(std::min(windowSize.X, size.X) - 1), SHORT(std::min(windowSize.Y, size.Y) - 1)};
+}
+
+bool ScreenBuffer::Contains(COORD cell) const
+{
+    return cell.X >= 0 && cell.Y >= 0 && cell.X < m_size.X && cell.Y < m_size.Y;
+}
+
+DWORD ScreenBuffer::CellsFrom(COORD start) const
+{
+    return DWORD(m_cells.size() - Index(start.X, start.Y));
+}
+
+bool ScreenBuffer::Resize(COORD size)
+{
+    if (size.X <= 0 || size.Y <= 0 || size.X > kMaxDimension || size.Y > kMaxDimension)
+        return false;
+    if (window.Right >= size.X || window.Bottom >= size.Y)
+        return false;
+    std::vector<CHAR_INFO> cells(std::size_t(size.X) * std::size_t(size.Y), BlankCell(kDefaultAttribute));
+    const SHORT keepX = std::min(size.X, m_size.X);
+    const SHORT keepY = std::min(size.Y, m_size.Y);
+    for (SHORT y = 0; y < keepY; ++y)
+        std::copy_n(&m_cells[Index(0, y)], keepX, &cells[std::size_t(y) * std::size_t(size.X)]);
+    m_cells.swap(cells);
+    m_size = size;
+    cursor.X = std::min<SHORT>(cursor.X, SHORT(size.X - 1));
+    cursor.Y = std::min<SHORT>(cursor.Y, SHORT(size.Y - 1));
+    return true;
+}
+
+bool ScreenBuffer::SetWindow(const SMALL_RECT& rect)
+{
+    if (rect.Left < 0 || rect.Top < 0 || rect.Right < rect.Left || rect.Bottom < rect.Top
+        || rect.Right >= m_size.X || rect.Bottom >= m_size.Y)
+        return false;
+    window = rect;
+    return true;
+}
+
+void ScreenBuffer::FitTerminal(COORD terminal)
+{
+    window = {0, 0, 0, 0};
+    const COORD size{terminal.X, std::max(m_size.Y, terminal.Y)};
+    Resize(size);
+    const SHORT top = std::clamp<SHORT>(SHORT(cursor.Y - terminal.Y + 1), 0, SHORT(size.Y - terminal.Y));
+    window = {0, std::max<SHORT>(top, 0), SHORT(terminal.X - 1), SHORT(std::max<SHORT>(top, 0) + terminal.Y - 1)};
+}
+
+void ScreenBuffer::ScrollUp()
+{
+    std::move(m_cells.begin() + m_size.X, m_cells.end(), m_cells.begin());
+    std::fill(m_cells.end() - m_size.X, m_cells.end(), BlankCell(attribute));
+    if (m_scrolled < kMaxDimension)
+        ++m_scrolled;
+}
+
+void ScreenBuffer::NewLine()
+{
+    cursor.X = 0;
+    if (cursor.Y + 1 < m_size.Y)
+        ++cursor.Y;
+    else
+        ScrollUp();
+}
+
+void ScreenBuffer::PutUnit(char16_t unit)
+{
+    CHAR_INFO& cell = At(cursor.X, cursor.Y);
+    cell.Char.UnicodeChar = unit;
+    cell.Attributes = attribute;
+    if (cursor.X + 1 < m_size.X)
+        ++cursor.X;
+    else if (mode & ENABLE_WRAP_AT_EOL_OUTPUT)
+        NewLine();
+}
+
+void ScreenBuffer::KeepCursorInWindow()
+{
+    const SHORT height = SHORT(window.Bottom - window.Top);
+    if (cursor.Y > window.Bottom) {
+        window.Bottom = cursor.Y;
+        window.Top = SHORT(cursor.Y - height);
+    } else if (cursor.Y < window.Top) {
+        window.Top = cursor.Y;
+        window.Bottom = SHORT(cursor.Y + height);
+    }
+}
+
+DWORD ScreenBuffer::WriteText(std::u16string_view text)
+{
+    DWORD bells = 0;
+    const bool processed = (mode & ENABLE_PROCESSED_OUTPUT) != 0;
+    for (char16_t unit : text) {
+        if (!processed) {
+            PutUnit(unit);
+            continue;
+        }
+        switch (unit) {
+        case u'\r':
+            cursor.X = 0;
+            break;
+        case u'\n':
+            NewLine();
+            break;
+        case u'\b':
+            if (cursor.X > 0)
+                --cursor.X;
+            break;
+        case u'\t':
+            for (SHORT n = SHORT(kTabWidth - cursor.X % kTabWidth); n > 0; --n)
+                PutUnit(u' ');
+            break;
+        case u'\a':
+            ++bells;
+            break;
+        default:
+            PutUnit(unit);
+        }
+    }
+    KeepCursorInWindow();
+    return bells;
+}
+
+SHORT ScreenBuffer::TakeScrolledLines()
+{
+    const SHORT lines = m_scrolled;
+    m_scrolled = 0;
+    return lines;
+}
+
+} // namespace platform::console

@@ -1,0 +1,266 @@
+// Console calls on screen buffers and the input queue, and the state they leave. No terminal.
+#include <windows.h>
+
+#include "../src/console/console_state.h"
+#include "kernel_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class ConsoleBuffer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_handle = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+        ASSERT_NE(m_handle, INVALID_HANDLE_VALUE);
+        ASSERT_TRUE(SetConsoleScreenBufferSize(m_handle, {80, 300}));
+    }
+    void TearDown() override { CloseHandle(m_handle); }
+
+    CONSOLE_SCREEN_BUFFER_INFO Info()
+    {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        EXPECT_TRUE(GetConsoleScreenBufferInfo(m_handle, &info));
+        return info;
+    }
+    void Write(std::u16string_view text)
+    {
+        DWORD written = 0;
+        ASSERT_TRUE(WriteConsoleW(m_handle, text.data(), DWORD(text.size()), &written, nullptr));
+        EXPECT_EQ(written, text.size());
+    }
+    std::u16string Row(SHORT y, DWORD length = 80)
+    {
+        std::u16string text(length, u'\0');
+        DWORD read = 0;
+        EXPECT_TRUE(ReadConsoleOutputCharacterW(m_handle, text.data(), length, {0, y}, &read));
+        text.resize(read);
+        while (!text.empty() && text.back() == u' ')
+            text.pop_back();
+        return text;
+    }
+    WORD AttributeAt(SHORT x, SHORT y)
+    {
+        WORD attribute = 0;
+        DWORD read = 0;
+        EXPECT_TRUE(ReadConsoleOutputAttribute(m_handle, &attribute, 1, {x, y}, &read));
+        return attribute;
+    }
+
+    HANDLE m_handle = nullptr;
+};
+
+struct WriteCase {
+    const char* name;
+    std::u16string_view text;
+    std::u16string_view row0, row1;
+    COORD cursor;
+};
+
+// Processed output: CR, LF, BS, TAB act; BEL is not stored; other controls are stored as cells.
+const WriteCase kWriteCases[] = {
+    {"plain", u"abc", u"abc", u"", {3, 0}},
+    {"line_feed_returns", u"ab\ncd", u"ab", u"cd", {2, 1}},
+    {"carriage_return_overwrites", u"abc\rX", u"Xbc", u"", {1, 0}},
+    {"backspace_moves_back", u"ab\bX", u"aX", u"", {2, 0}},
+    {"backspace_stops_at_column_0", u"\b\bX", u"X", u"", {1, 0}},
+    {"tab_to_next_stop", u"a\tb", u"a       b", u"", {9, 0}},
+    {"bell_not_stored", u"a\ab", u"ab", u"", {2, 0}},
+    {"escape_stored_as_cell", u"a\x1b[2Jb", u"a\x1b[2Jb", u"", {6, 0}},
+};
+
+class ConsoleWrite : public ConsoleBuffer, public testing::WithParamInterface<WriteCase> {};
+
+TEST_P(ConsoleWrite, LeavesCellsAndCursor)
+{
+    const WriteCase& c = GetParam();
+    Write(c.text);
+    EXPECT_EQ(Row(0), c.row0);
+    EXPECT_EQ(Row(1), c.row1);
+    const COORD cursor = Info().dwCursorPosition;
+    EXPECT_EQ(cursor.X, c.cursor.X);
+    EXPECT_EQ(cursor.Y, c.cursor.Y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleWrite, testing::ValuesIn(kWriteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleBuffer, FullRowWrapsAtOnceAndLastRowScrolls)
+{
+    Write(std::u16string(80, u'x'));
+    EXPECT_EQ(Info().dwCursorPosition.X, 0);
+    EXPECT_EQ(Info().dwCursorPosition.Y, 1);
+    ASSERT_TRUE(SetConsoleCursorPosition(m_handle, {0, 299}));
+    Write(u"last\nnext");
+    EXPECT_EQ(Row(298), u"last");
+    EXPECT_EQ(Row(299), u"next");
+    EXPECT_EQ(Row(0), u""); // the full row moved off the top
+    const CONSOLE_SCREEN_BUFFER_INFO info = Info();
+    EXPECT_EQ(info.srWindow.Bottom, 299); // the window followed the cursor
+    EXPECT_EQ(info.srWindow.Bottom - info.srWindow.Top, 24);
+}
+
+TEST_F(ConsoleBuffer, AttributeAppliesToWrittenCells)
+{
+    ASSERT_TRUE(SetConsoleTextAttribute(m_handle, FOREGROUND_RED | BACKGROUND_BLUE));
+    Write(u"r");
+    EXPECT_EQ(AttributeAt(0, 0), FOREGROUND_RED | BACKGROUND_BLUE);
+    EXPECT_EQ(AttributeAt(1, 0), FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE);
+    EXPECT_EQ(Info().wAttributes, FOREGROUND_RED | BACKGROUND_BLUE);
+}
+
+TEST_F(ConsoleBuffer, RunsStopAtTheBufferEnd)
+{
+    DWORD done = 0;
+    ASSERT_TRUE(FillConsoleOutputCharacterW(m_handle, u'#', 1000, {70, 299}, &done));
+    EXPECT_EQ(done, 10u);
+    EXPECT_EQ(Row(299), u"                                                                      ##########");
+    ASSERT_TRUE(FillConsoleOutputAttribute(m_handle, 0x1F, 85, {0, 3}, &done));
+    EXPECT_EQ(done, 85u);
+    EXPECT_EQ(AttributeAt(4, 4), 0x1F);
+    EXPECT_EQ(AttributeAt(5, 4), 0x07);
+    EXPECT_FALSE(FillConsoleOutputCharacterW(m_handle, u'#', 1, {80, 0}, &done));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(ConsoleBuffer, RectangleWriteIsClippedAndReportsTheRegion)
+{
+    CHAR_INFO cells[2 * 3];
+    for (int i = 0; i < 6; ++i) {
+        cells[i].Char.UnicodeChar = char16_t(u'a' + i);
+        cells[i].Attributes = WORD(i);
+    }
+    SMALL_RECT region{78, 298, 80, 300};
+    ASSERT_TRUE(WriteConsoleOutputW(m_handle, cells, {3, 2}, {0, 0}, &region));
+    EXPECT_EQ(region.Left, 78);
+    EXPECT_EQ(region.Right, 79);
+    EXPECT_EQ(region.Top, 298);
+    EXPECT_EQ(region.Bottom, 299);
+    EXPECT_EQ(Row(298).substr(78), u"ab");
+    EXPECT_EQ(Row(299).substr(78), u"de");
+    EXPECT_EQ(AttributeAt(79, 299), 4);
+}
+
+TEST_F(ConsoleBuffer, ScrollMovesTheRectangleAndFillsWhatItLeaves)
+{
+    Write(u"one\ntwo\nthree");
+    CHAR_INFO fill{};
+    fill.Char.UnicodeChar = u'.';
+    fill.Attributes = 0x07;
+    const SMALL_RECT rows{0, 1, 79, 2};
+    ASSERT_TRUE(ScrollConsoleScreenBufferW(m_handle, &rows, nullptr, {0, 0}, &fill));
+    EXPECT_EQ(Row(0), u"two");
+    EXPECT_EQ(Row(1), u"three");
+    EXPECT_EQ(Row(2), std::u16string(80, u'.'));
+}
+
+struct GeometryCase {
+    const char* name;
+    COORD bufferSize;
+    SMALL_RECT window;
+    bool bufferOk, windowOk;
+};
+
+// The window must lie inside the buffer and fit the terminal (80 by 25 without one).
+const GeometryCase kGeometryCases[] = {
+    {"window_inside", {80, 300}, {0, 275, 79, 299}, true, true},
+    {"window_past_buffer", {80, 300}, {1, 0, 80, 24}, true, false},
+    {"window_larger_than_terminal", {100, 300}, {0, 0, 99, 24}, true, false},
+    {"buffer_smaller_than_window", {40, 10}, {0, 0, 39, 9}, false, true},
+    {"empty_buffer", {0, 25}, {0, 0, 79, 24}, false, true},
+};
+
+class ConsoleGeometry : public ConsoleBuffer, public testing::WithParamInterface<GeometryCase> {};
+
+TEST_P(ConsoleGeometry, SizeAndWindowChecks)
+{
+    const GeometryCase& c = GetParam();
+    EXPECT_EQ(SetConsoleScreenBufferSize(m_handle, c.bufferSize) != FALSE, c.bufferOk);
+    if (c.bufferOk)
+        EXPECT_EQ(SetConsoleWindowInfo(m_handle, TRUE, &c.window) != FALSE, c.windowOk);
+    const CONSOLE_SCREEN_BUFFER_INFO info = Info();
+    if (c.bufferOk && c.windowOk)
+        EXPECT_EQ(info.srWindow.Top, c.window.Top);
+    EXPECT_LE(info.srWindow.Right, info.dwSize.X - 1);
+    EXPECT_LE(info.srWindow.Bottom, info.dwSize.Y - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleGeometry, testing::ValuesIn(kGeometryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleBuffer, CursorInfoChecksItsSize)
+{
+    CONSOLE_CURSOR_INFO info{50, FALSE};
+    ASSERT_TRUE(SetConsoleCursorInfo(m_handle, &info));
+    CONSOLE_CURSOR_INFO read{};
+    ASSERT_TRUE(GetConsoleCursorInfo(m_handle, &read));
+    EXPECT_EQ(read.dwSize, 50u);
+    EXPECT_FALSE(read.bVisible);
+    info.dwSize = 0;
+    EXPECT_FALSE(SetConsoleCursorInfo(m_handle, &info));
+    EXPECT_FALSE(SetConsoleCursorPosition(m_handle, {0, 300}));
+}
+
+TEST(ConsoleHandles, FileCallsSeeACharacterDeviceAndConsoleCallsRefuseFiles)
+{
+    HANDLE buffer = CreateConsoleScreenBuffer(GENERIC_WRITE, 0, nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    EXPECT_EQ(GetFileType(buffer), DWORD(FILE_TYPE_CHAR));
+    HANDLE event = NewEvent(true, false);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    EXPECT_FALSE(GetConsoleScreenBufferInfo(event, &info));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    CloseHandle(event);
+    CloseHandle(buffer);
+}
+
+INPUT_RECORD KeyRecord(char16_t ch)
+{
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent.bKeyDown = TRUE;
+    record.Event.KeyEvent.wRepeatCount = 1;
+    record.Event.KeyEvent.uChar.UnicodeChar = ch;
+    return record;
+}
+
+TEST(ConsoleInputQueue, WaitableWithEventsAndReadInOrder)
+{
+    OwnedHandle input(platform::console::NewInputHandle());
+    ASSERT_TRUE(FlushConsoleInputBuffer(input));
+    OwnedHandle event(NewEvent(true, false));
+    HANDLE both[] = {event, input};
+    EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 0), kWaitTimeout);
+    const INPUT_RECORD records[] = {KeyRecord(u'a'), KeyRecord(u'\u00e9')};
+    DWORD count = 0;
+    ASSERT_TRUE(WriteConsoleInputW(input, records, 2, &count));
+    EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 0), WAIT_OBJECT_0 + 1);
+    INPUT_RECORD read[4]{};
+    ASSERT_TRUE(PeekConsoleInputW(input, read, 4, &count));
+    EXPECT_EQ(count, 2u);
+    ASSERT_TRUE(GetNumberOfConsoleInputEvents(input, &count));
+    EXPECT_EQ(count, 2u);
+    ASSERT_TRUE(ReadConsoleInputW(input, read, 1, &count));
+    EXPECT_EQ(read[0].Event.KeyEvent.uChar.UnicodeChar, u'a');
+    const UINT previous = GetConsoleCP();
+    ASSERT_TRUE(SetConsoleCP(CP_UTF8));
+    ASSERT_TRUE(ReadConsoleInputA(input, read, 1, &count));
+    EXPECT_EQ(read[0].Event.KeyEvent.uChar.AsciiChar, '?'); // two bytes in UTF-8
+    SetConsoleCP(previous);
+    EXPECT_EQ(WaitForSingleObject(input, 0), kWaitTimeout);
+}
+
+TEST(ConsoleInputQueue, ModesKeepWhatIsSet)
+{
+    OwnedHandle input(platform::console::NewInputHandle());
+    ASSERT_TRUE(SetConsoleMode(input, ENABLE_WINDOW_INPUT));
+    DWORD mode = 0;
+    ASSERT_TRUE(GetConsoleMode(input, &mode));
+    EXPECT_EQ(mode, DWORD(ENABLE_WINDOW_INPUT));
+    EXPECT_FALSE(SetConsoleMode(input, 0x10000));
+    ASSERT_TRUE(SetConsoleMode(input, ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
+}
+
+} // namespace
