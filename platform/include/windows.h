@@ -12,7 +12,5 @@
 #include "win/system.h"
 #include "win/seh.h"
 #include "win/messagebox.h"
-#include "win/user.h"
-#include "win/console.h"
 #include "win/registry.h"
-#include "win/accounts.h"
+#include "win/console.h"
