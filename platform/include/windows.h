@@ -12,5 +12,6 @@
 #include "win/system.h"
 #include "win/seh.h"
 #include "win/messagebox.h"
+#include "win/user.h"
 #include "win/registry.h"
 #include "win/console.h"

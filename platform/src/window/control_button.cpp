@@ -1,0 +1,165 @@
+// The button control: push buttons, check boxes (automatic or left to the owner), radio buttons and
+// group boxes. BN_CLICKED goes to the parent on every click.
+#include "window/control_notify.h"
+#include "window/window_class.h"
+#include "window/window_table.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace platform::window {
+namespace {
+
+// A check box whose state changes on a click only when it is an automatic one.
+class CheckBox final : public QCheckBox {
+public:
+    CheckBox(QWidget* parent, bool automatic) : QCheckBox(parent), automatic_(automatic) {}
+
+protected:
+    void nextCheckState() override
+    {
+        if (automatic_)
+            QCheckBox::nextCheckState();
+    }
+
+private:
+    bool automatic_;
+};
+
+DWORD KindOf(DWORD style)
+{
+    return style & BS_TYPEMASK;
+}
+
+QAbstractButton* MakeButton(DWORD kind, QWidget* parent)
+{
+    switch (kind) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE: {
+        auto* box = new CheckBox(parent, kind == BS_AUTOCHECKBOX || kind == BS_AUTO3STATE);
+        box->setTristate(kind == BS_3STATE || kind == BS_AUTO3STATE);
+        return box;
+    }
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+        return new QRadioButton(parent);
+    default: {
+        auto* push = new QPushButton(parent);
+        push->setDefault(kind == BS_DEFPUSHBUTTON);
+        push->setAutoDefault(false);
+        return push;
+    }
+    }
+}
+
+QWidget* CreateButton(WindowObject& window, const CREATESTRUCTA& create, QWidget* parent)
+{
+    const DWORD kind = KindOf(static_cast<DWORD>(create.style));
+    if (kind == BS_GROUPBOX)
+        return new QGroupBox(parent);
+    QAbstractButton* button = MakeButton(kind, parent);
+    const HWND handle = window.handle;
+    QObject::connect(button, &QAbstractButton::clicked, [handle] {
+        if (WindowObject* clicked = PeekWindowObject(handle))
+            NotifyParent(*clicked, BN_CLICKED);
+    });
+    return button;
+}
+
+std::string ButtonText(const WindowObject& window)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(window.widget.data()))
+        return AnsiText(button->text());
+    if (auto* group = qobject_cast<QGroupBox*>(window.widget.data()))
+        return AnsiText(group->title());
+    return {};
+}
+
+void SetButtonText(WindowObject& window, const std::string& text)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(window.widget.data()))
+        button->setText(QtText(text));
+    else if (auto* group = qobject_cast<QGroupBox*>(window.widget.data()))
+        group->setTitle(QtText(text));
+}
+
+LRESULT CheckOf(QAbstractButton& button)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(&button)) {
+        const Qt::CheckState state = box->checkState();
+        return state == Qt::Checked ? BST_CHECKED : state == Qt::PartiallyChecked ? BST_INDETERMINATE : BST_UNCHECKED;
+    }
+    return button.isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+void SetCheck(QAbstractButton& button, WPARAM check)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(&button)) {
+        box->setCheckState(check == BST_CHECKED         ? Qt::Checked
+                           : check == BST_INDETERMINATE ? Qt::PartiallyChecked
+                                                        : Qt::Unchecked);
+        return;
+    }
+    button.setCheckable(true);
+    button.setChecked(check == BST_CHECKED);
+}
+
+LRESULT CALLBACK ButtonProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WindowObject* window = PeekWindowObject(handle);
+    auto* button = window ? qobject_cast<QAbstractButton*>(window->widget.data()) : nullptr;
+    if (!button)
+        return DefWindowProcA(handle, message, wParam, lParam);
+    switch (message) {
+    case BM_GETCHECK:
+        return CheckOf(*button);
+    case BM_SETCHECK:
+        SetCheck(*button, wParam);
+        return 0;
+    case BM_GETSTATE:
+        return CheckOf(*button) | (button->isDown() ? BST_PUSHED : 0) | (GetFocus() == handle ? BST_FOCUS : 0);
+    case BM_SETSTATE:
+        button->setDown(wParam != 0);
+        return 0;
+    case BM_CLICK:
+        button->click();
+        return 0;
+    case BM_SETSTYLE:
+        window->style = (window->style & ~static_cast<DWORD>(0xFFFF)) | static_cast<DWORD>(wParam & 0xFFFF);
+        if (auto* push = qobject_cast<QPushButton*>(button))
+            push->setDefault(KindOf(window->style) == BS_DEFPUSHBUTTON);
+        return 0;
+    case WM_GETDLGCODE: {
+        const DWORD kind = KindOf(window->style);
+        if (kind == BS_DEFPUSHBUTTON)
+            return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        if (kind == BS_PUSHBUTTON || kind == BS_OWNERDRAW)
+            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON ? DLGC_BUTTON | DLGC_RADIOBUTTON : DLGC_BUTTON;
+    }
+    case WM_KEYDOWN:
+    case WM_CHAR:
+        if (wParam == VK_SPACE) {
+            if (message == WM_CHAR)
+                button->click();
+            return 0;
+        }
+        return DefWindowProcA(handle, message, wParam, lParam);
+    default:
+        return DefWindowProcA(handle, message, wParam, lParam);
+    }
+}
+
+} // namespace
+
+const WindowClass& ButtonClass()
+{
+    static const WindowClass button{"Button", 0x0080, ButtonProcedure, 0, CreateButton, ButtonText, SetButtonText};
+    return button;
+}
+
+} // namespace platform::window

@@ -1,0 +1,198 @@
+// Dialog boxes from templates, the dialog class's procedure and EndDialog.
+#include "window/dialog_state.h"
+#include "window/dialog_template.h"
+#include "window/window_application.h"
+#include "window/window_class.h"
+#include "window/window_table.h"
+
+#include "kernel/fail.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cstring>
+
+namespace platform::window {
+namespace {
+
+// Messages whose dialog-procedure result is the message result itself, not DWLP_MSGRESULT.
+bool ReturnsDirectly(UINT message)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+RECT DialogUnitsToPixels(HWND dialog, short x, short y, short cx, short cy)
+{
+    RECT rect{x, y, x + cx, y + cy};
+    MapDialogRect(dialog, &rect);
+    return rect;
+}
+
+// Centres a top-level dialog on the work area, kept fully on it.
+void Centre(QWidget& widget)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const int x = area.left() + std::max(0, (area.width() - widget.width()) / 2);
+    const int y = area.top() + std::max(0, (area.height() - widget.height()) / 2);
+    widget.move(x, y);
+}
+
+bool CreateItems(HWND dialog, const DialogTemplate& parsed, const QFont& font)
+{
+    for (const TemplateItem& item : parsed.items) {
+        const DLGITEMTEMPLATE& header = item.header;
+        const RECT rect = DialogUnitsToPixels(dialog, header.x, header.y, header.cx, header.cy);
+        LPCSTR className = item.classAtom ? MAKEINTRESOURCEA(item.classAtom) : item.className.c_str();
+        HWND control = CreateWindowExA(header.dwExtendedStyle, className, item.text.c_str(), header.style | WS_CHILD,
+                                       rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, dialog,
+                                       reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(header.id)), nullptr,
+                                       item.creationData.empty() ? nullptr : const_cast<BYTE*>(item.creationData.data()));
+        if (!control) {
+            if (!(parsed.header.style & DS_NOFAILCREATE))
+                return false;
+            continue;
+        }
+        if (WindowObject* made = PeekWindowObject(control); made && made->widget)
+            made->widget->setFont(font);
+    }
+    return true;
+}
+
+HWND FirstTabStop(HWND dialog)
+{
+    WindowObject* window = PeekWindowObject(dialog);
+    if (!window)
+        return nullptr;
+    for (HWND child : window->children)
+        if (WindowObject* item = PeekWindowObject(child);
+            item && (item->style & WS_TABSTOP) && !(item->style & WS_DISABLED))
+            return child;
+    return nullptr;
+}
+
+LRESULT DefaultDialogHandling(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+        return 0;
+    case DM_GETDEFID:
+        return MAKELRESULT(state.defaultId, DC_HASDEFID);
+    case DM_SETDEFID: {
+        if (HWND previous = GetDlgItem(dialog, state.defaultId))
+            if (SendMessageA(previous, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)
+                SendMessageA(previous, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        state.defaultId = static_cast<int>(wParam);
+        if (HWND next = GetDlgItem(dialog, state.defaultId))
+            if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON)
+                SendMessageA(next, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+        return TRUE;
+    }
+    default:
+        return DefWindowProcA(dialog, message, wParam, lParam);
+    }
+}
+
+} // namespace
+
+const WindowClass& DialogClass()
+{
+    static const WindowClass dialog{"#32770", 0x8002, DefDlgProcA, DLGWINDOWEXTRA, nullptr, nullptr, nullptr};
+    return dialog;
+}
+
+} // namespace platform::window
+
+using namespace platform::window;
+
+LRESULT WINAPI DefDlgProcA(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    DialogState* state = FindDialogState(hDlg);
+    if (!state)
+        return DefWindowProcA(hDlg, Msg, wParam, lParam);
+    if (Msg == WM_NCDESTROY) {
+        RemoveDialogState(hDlg);
+        return DefWindowProcA(hDlg, Msg, wParam, lParam);
+    }
+    const auto procedure = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(hDlg, DWLP_DLGPROC));
+    if (procedure) {
+        SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, 0);
+        const INT_PTR handled = procedure(hDlg, Msg, wParam, lParam);
+        if (handled)
+            return ReturnsDirectly(Msg) ? handled : GetWindowLongPtrA(hDlg, DWLP_MSGRESULT);
+        if (!(state = FindDialogState(hDlg)))
+            return 0;
+        if (Msg == WM_INITDIALOG)
+            return 0;
+    }
+    return DefaultDialogHandling(hDlg, *state, Msg, wParam, lParam);
+}
+
+HWND WINAPI CreateDialogIndirectParamA(HINSTANCE, LPCDLGTEMPLATEA lpTemplate, HWND hWndParent,
+                                       DLGPROC lpDialogFunc, LPARAM dwInitParam)
+{
+    if (!lpTemplate)
+        return platform::Fail(ERROR_INVALID_PARAMETER, HWND{nullptr});
+    DialogTemplate parsed;
+    if (!ReadDialogTemplate(reinterpret_cast<const BYTE*>(lpTemplate), parsed))
+        return platform::Fail(ERROR_INVALID_PARAMETER, HWND{nullptr});
+
+    EnsureApplication();
+    DialogState measured;
+    measured.font = DialogFont(parsed.faceName.c_str(), parsed.pointSize);
+    MeasureBaseUnits(measured);
+    const DWORD style = parsed.header.style;
+    LPCSTR className = parsed.className.empty() ? "#32770" : parsed.className.c_str();
+    HWND dialog = CreateWindowExA(parsed.header.dwExtendedStyle, className, parsed.title.c_str(),
+                                  style & ~static_cast<DWORD>(WS_VISIBLE), 0, 0, 0, 0, hWndParent, nullptr, nullptr,
+                                  nullptr);
+    if (!dialog)
+        return nullptr;
+    DialogState& state = AddDialogState(dialog);
+    state = measured;
+    SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(lpDialogFunc));
+    WindowObject* window = PeekWindowObject(dialog);
+    window->widget->setFont(state.font);
+    const RECT rect = DialogUnitsToPixels(dialog, parsed.header.x, parsed.header.y, parsed.header.cx, parsed.header.cy);
+    window->widget->resize(rect.right - rect.left, rect.bottom - rect.top);
+    window->widget->move(rect.left, rect.top);
+    if (style & DS_CENTER)
+        Centre(*window->widget);
+
+    if (!CreateItems(dialog, parsed, state.font)) {
+        DestroyWindow(dialog);
+        return platform::Fail(ERROR_CANNOT_FIND_WND_CLASS, HWND{nullptr});
+    }
+    HWND first = FirstTabStop(dialog);
+    if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), dwInitParam) && first && IsWindow(first))
+        SetFocus(first);
+    if (IsWindow(dialog) && (style & WS_VISIBLE))
+        ShowWindow(dialog, SW_SHOW);
+    return IsWindow(dialog) ? dialog : nullptr;
+}
+
+BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult)
+{
+    DialogState* state = FindDialogState(hDlg);
+    if (!state)
+        return platform::Fail(ERROR_INVALID_WINDOW_HANDLE);
+    state->result = nResult;
+    state->ended = true;
+    ShowWindow(hDlg, SW_HIDE);
+    return TRUE;
+}

@@ -1,0 +1,37 @@
+// One QApplication for the process. The dialog faces are pinned twice: fontconfig maps them for any
+// widget, and Qt's substitution table maps them for fonts the layer makes itself.
+#include "window/window_application.h"
+
+#include <QApplication>
+#include <QFont>
+
+#include <cstdlib>
+
+namespace platform::window {
+namespace {
+
+constexpr const char* kDialogFaces[] = {"MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif"};
+constexpr const char* kPinnedFace = "DejaVu Sans";
+
+} // namespace
+
+void EnsureApplication()
+{
+    if (QApplication::instance())
+        return;
+    setenv("FONTCONFIG_FILE", PLATFORM_WINDOW_FONTCONFIG, 0);
+    static int argc = 1;
+    static char name[] = "program";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    for (const char* face : kDialogFaces)
+        QFont::insertSubstitution(face, kPinnedFace);
+}
+
+} // namespace platform::window
+
+// The font library keeps its configuration cache for the life of the process; leak checks ignore it.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

@@ -1,0 +1,114 @@
+// Creating and destroying windows. WM_DESTROY goes to a window before its children, WM_NCDESTROY
+// after them, as on Windows; the widget goes with the last message.
+#include "window/window_application.h"
+#include "window/window_class.h"
+#include "window/window_input.h"
+#include "window/window_queue.h"
+#include "window/window_table.h"
+
+#include "kernel/fail.h"
+
+#include <algorithm>
+
+namespace platform::window {
+namespace {
+
+int OrZero(int value)
+{
+    return value == CW_USEDEFAULT ? 0 : value;
+}
+
+QWidget* MakeWidget(WindowObject& window, const CREATESTRUCTA& create, QWidget* parent)
+{
+    if (window.windowClass->createWidget)
+        return window.windowClass->createWidget(window, create, parent);
+    return new QWidget(parent);
+}
+
+void Unlink(WindowObject& window)
+{
+    if (WindowObject* parent = PeekWindowObject(window.parent))
+        std::erase(parent->children, window.handle);
+    if (window.widget) {
+        window.widget->hide();
+        window.widget->deleteLater();
+    }
+}
+
+} // namespace
+} // namespace platform::window
+
+using namespace platform::window;
+
+HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
+                            int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                            LPVOID lpParam)
+{
+    const WindowClass* windowClass = FindWindowClass(lpClassName);
+    if (!windowClass)
+        return nullptr;
+    WindowObject* parent = hWndParent ? FindWindowObject(hWndParent) : nullptr;
+    if (hWndParent && !parent)
+        return nullptr;
+    if ((dwStyle & WS_CHILD) && !parent)
+        return platform::Fail(ERROR_INVALID_PARAMETER, HWND{nullptr});
+    EnsureApplication();
+
+    WindowObject& window = AddWindowObject();
+    const HWND handle = window.handle;
+    window.windowClass = windowClass;
+    window.procedure = windowClass->procedure;
+    window.parent = hWndParent;
+    window.style = dwStyle;
+    window.exStyle = dwExStyle;
+    window.id = (dwStyle & WS_CHILD) ? reinterpret_cast<LONG_PTR>(hMenu) : 0;
+    window.extra.assign(static_cast<std::size_t>(windowClass->windowBytes), 0);
+
+    CREATESTRUCTA create{lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, Y, X,
+                         static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
+    QWidget* parentWidget = (dwStyle & WS_CHILD) ? parent->widget.data() : nullptr;
+    window.widget = MakeWidget(window, create, parentWidget);
+    window.widget->setGeometry(OrZero(X), OrZero(Y), std::max(OrZero(nWidth), 0), std::max(OrZero(nHeight), 0));
+    window.widget->setEnabled(!(dwStyle & WS_DISABLED));
+    RegisterWidget(window);
+    InstallEventBridge(window);
+    if (parent)
+        parent->children.push_back(handle);
+
+    if (!SendMessageA(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
+        SendMessageA(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        DestroyWindow(handle);
+        return platform::Fail(ERROR_GEN_FAILURE, HWND{nullptr});
+    }
+    if (WindowObject* made = PeekWindowObject(handle); made && (dwStyle & WS_VISIBLE) && made->widget)
+        made->widget->show();
+    return handle;
+}
+
+BOOL WINAPI DestroyWindow(HWND hWnd)
+{
+    WindowObject* window = FindWindowObject(hWnd);
+    if (!window)
+        return FALSE;
+    if (window->destroying)
+        return TRUE;
+    window->destroying = true;
+    if (window->widget)
+        window->widget->hide();
+    SendMessageA(hWnd, WM_DESTROY, 0, 0);
+    const std::vector<HWND> children = window->children;
+    for (HWND child : children)
+        DestroyWindow(child);
+    if (GetFocus() == hWnd)
+        SetFocus(nullptr);
+    ForgetWindowMessages(hWnd);
+    SendMessageA(hWnd, WM_NCDESTROY, 0, 0);
+    Unlink(*window);
+    RemoveWindowObject(hWnd);
+    return TRUE;
+}
+
+BOOL WINAPI IsWindow(HWND hWnd)
+{
+    return PeekWindowObject(hWnd) ? TRUE : FALSE;
+}

@@ -1,0 +1,35 @@
+// Keyboard focus. The layer keeps the focus window itself, so WM_KILLFOCUS and WM_SETFOCUS follow SetFocus
+// at once whether or not the window system has activated the top-level window.
+#include "window/window_table.h"
+
+namespace {
+
+HWND g_focus = nullptr;
+
+} // namespace
+
+using namespace platform::window;
+
+HWND WINAPI SetFocus(HWND hWnd)
+{
+    WindowObject* window = hWnd ? FindWindowObject(hWnd) : nullptr;
+    if (hWnd && !window)
+        return nullptr;
+    const HWND previous = g_focus;
+    if (previous == hWnd)
+        return previous;
+    g_focus = hWnd;
+    if (previous && IsWindow(previous))
+        SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+    if (window && g_focus == hWnd) {
+        if (window->widget)
+            window->widget->setFocus(Qt::OtherFocusReason);
+        SendMessageA(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    }
+    return previous;
+}
+
+HWND WINAPI GetFocus()
+{
+    return g_focus && IsWindow(g_focus) ? g_focus : nullptr;
+}

@@ -1,0 +1,102 @@
+// Sending messages through a window's procedure chain, and the default procedure at its end.
+#include "window/window_class.h"
+#include "window/window_input.h"
+#include "window/window_table.h"
+
+#include "kernel/fail.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::window {
+namespace {
+
+std::string TextOf(const WindowObject& window)
+{
+    return window.windowClass && window.windowClass->getText ? window.windowClass->getText(window) : window.text;
+}
+
+void StoreText(WindowObject& window, LPCSTR text)
+{
+    const std::string value = text ? text : "";
+    if (window.windowClass && window.windowClass->setText)
+        window.windowClass->setText(window, value);
+    else
+        window.text = value;
+}
+
+LRESULT CopyText(const WindowObject& window, WPARAM capacity, LPARAM buffer)
+{
+    char* out = reinterpret_cast<char*>(buffer);
+    if (!out || capacity == 0)
+        return 0;
+    const std::string text = TextOf(window);
+    const std::size_t copied = std::min<std::size_t>(text.size(), capacity - 1);
+    std::memcpy(out, text.data(), copied);
+    out[copied] = '\0';
+    return static_cast<LRESULT>(copied);
+}
+
+bool IsMouseMessage(UINT message)
+{
+    return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
+}
+
+} // namespace
+} // namespace platform::window
+
+LRESULT WINAPI CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    if (!lpPrevWndFunc)
+        return platform::Fail(ERROR_INVALID_PARAMETER, LRESULT{0});
+    return lpPrevWndFunc(hWnd, Msg, wParam, lParam);
+}
+
+LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    platform::window::WindowObject* window = platform::window::FindWindowObject(hWnd);
+    if (!window)
+        return 0;
+    return CallWindowProcA(window->procedure, hWnd, Msg, wParam, lParam);
+}
+
+LRESULT WINAPI SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    HWND item = GetDlgItem(hDlg, nIDDlgItem);
+    return item ? SendMessageA(item, Msg, wParam, lParam) : 0;
+}
+
+LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    using namespace platform::window;
+    WindowObject* window = FindWindowObject(hWnd);
+    if (!window)
+        return 0;
+    if (IsMouseMessage(Msg)) {
+        DeliverMouse(*window, Msg, wParam, lParam);
+        return 0;
+    }
+    switch (Msg) {
+    case WM_NCCREATE:
+        StoreText(*window, reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpszName);
+        return TRUE;
+    case WM_SETTEXT:
+        StoreText(*window, reinterpret_cast<LPCSTR>(lParam));
+        return TRUE;
+    case WM_GETTEXT:
+        return CopyText(*window, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(TextOf(*window).size());
+    case WM_KEYDOWN:
+        DeliverKeyDown(*window, wParam);
+        return 0;
+    case WM_CHAR:
+        DeliverChar(*window, wParam);
+        return 0;
+    case WM_CLOSE:
+        DestroyWindow(hWnd);
+        return 0;
+    default:
+        return 0;
+    }
+}

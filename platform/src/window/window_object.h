@@ -1,0 +1,35 @@
+// The layer's record of one window: its procedure chain, data and the widget behind it.
+#pragma once
+
+#include <windows.h>
+
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform::window {
+
+struct WindowClass;
+
+struct WindowObject {
+    HWND handle = nullptr;
+    const WindowClass* windowClass = nullptr;
+    QPointer<QWidget> widget;      // null once the widget is gone
+    WNDPROC procedure = nullptr;   // head of the chain; the class procedure is the last link
+    HWND parent = nullptr;         // parent of a child window, owner of a top-level one
+    std::vector<HWND> children;    // in creation order (the tab order of a dialog)
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    LONG_PTR id = 0;
+    LONG_PTR userData = 0;
+    std::vector<BYTE> extra;       // the class's window bytes (DWLP_ slots of a dialog)
+    std::map<std::string, HANDLE> properties;
+    std::string text;              // window text of windows whose widget holds none
+    std::string pendingBytes;      // ANSI bytes of a character still incomplete
+    bool destroying = false;
+};
+
+} // namespace platform::window

@@ -1,0 +1,15 @@
+# The window layer: windows, dialogs and controls over Qt Widgets. Programs without windows link only
+# `platform`; window programs link `platform_window` too.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+file(GLOB_RECURSE PLATFORM_WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/window/*.cpp)
+add_library(platform_window STATIC ${PLATFORM_WINDOW_SOURCES})
+target_include_directories(platform_window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_compile_definitions(platform_window PRIVATE
+    PLATFORM_WINDOW_FONTCONFIG="${CMAKE_CURRENT_SOURCE_DIR}/src/window/fonts.conf")
+target_link_libraries(platform_window PUBLIC platform Qt6::Widgets)
+
+file(GLOB PLATFORM_WINDOW_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/*.cpp)
+add_executable(platform_window_tests ${PLATFORM_WINDOW_TEST_SOURCES})
+target_link_libraries(platform_window_tests PRIVATE platform_window GTest::gtest GTest::gmock)
+gtest_discover_tests(platform_window_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS platform
+                     ENVIRONMENT QT_QPA_PLATFORM=offscreen DISCOVERY_TIMEOUT 60)
