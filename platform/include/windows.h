@@ -14,4 +14,5 @@
 #include "win/messagebox.h"
 #include "win/user.h"
 #include "win/registry.h"
+#include "win/accounts.h"
 #include "win/console.h"

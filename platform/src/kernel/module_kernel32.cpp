@@ -1,6 +1,6 @@
 // "Kernel32.dll": the functions that callers look up by name rather than call (the wide file, directory and
 // console functions, TryEnterCriticalSection). Every function listed here must exist in the layer; a function
-// joins the list when its family lands (still missing: the console functions, GetComputerNameW).
+// joins the list when its family lands (still missing: the console functions).
 #include "kernel/module_table.h"
 
 namespace platform {
@@ -15,6 +15,7 @@ const ModuleDefinition& Kernel32Module()
             Export("DeleteFileW", DeleteFileW),
             Export("FindFirstFileW", FindFirstFileW),
             Export("FindNextFileW", FindNextFileW),
+            Export("GetComputerNameW", GetComputerNameW),
             Export("GetCurrentDirectoryW", GetCurrentDirectoryW),
             Export("GetFileAttributesW", GetFileAttributesW),
             Export("GetFullPathNameW", GetFullPathNameW),

@@ -6,6 +6,7 @@ namespace platform {
 namespace {
 constexpr ModuleDefinitionFunction kLayerModules[] = {
     Kernel32Module,
+    Advapi32Module,
 };
 } // namespace
 
