@@ -81,11 +81,6 @@ bool MemberMapEvaluator::IsDefault() const
 
 void MemberMapEvaluator::OnMembersChanged() {}
 
-void MemberMapEvaluator::ResetWindowState()
-{
-    Evaluator::ResetWindowState();
-}
-
 void MemberMapEvaluator::CreatePage(HWND, RootEvaluator* root, const cpstring& title, const cpstring& subtitle,
                                     INT, INT)
 {

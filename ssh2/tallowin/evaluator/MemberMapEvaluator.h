@@ -32,7 +32,6 @@ public:
                       const std::u16string& indent, ExpressionResult& result) override;
 
     // Page operations: the window layer supplies the page; until then the page has no controls.
-    void ResetWindowState() override;
     void CreatePage(HWND parent, RootEvaluator* root, const cpstring& title, const cpstring& subtitle, INT x,
                     INT y) override;
     void RefreshControls(INT mode) override;

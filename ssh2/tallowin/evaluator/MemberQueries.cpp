@@ -272,9 +272,9 @@ std::u16string DescribeEvaluatorMembers(const std::u16string& query, Evaluator& 
     std::u16string rest = Trim(answer.text);
     while (!rest.empty()) {
         const size_t lineEnd = rest.find(LineEnd);
-        const std::u16string piece = rest.substr(0, lineEnd);
+        const std::u16string line = rest.substr(0, lineEnd);
         rest = lineEnd == NoIndex ? std::u16string() : TrimLeft(rest.substr(lineEnd + 2));
-        text += indent + name + u"." + TrimLeft(piece) + LineEnd;
+        text += indent + name + u"." + TrimLeft(line) + LineEnd;
     }
     return text;
 }
