@@ -1,0 +1,108 @@
+// Result objects: texts, the two policies, copies and Assign, and the exceptions they raise.
+#include "foundation/KvLibExceptions.h"
+#include "foundation/KvLibFile.h"
+
+#include "KvLibTestSupport.h"
+
+namespace {
+
+// Exposes the recording steps of a Windows result for the tests.
+template <class Policy>
+class ProbeResult : public KvLib::WindowsResult<Policy> {
+public:
+    using KvLib::WindowsResult<Policy>::WindowsResult;
+    bool CallEnded(bool failureValue, DWORD lastError, KvLib::FailureValue kind = KvLib::FailureValue::Certain)
+    {
+        SetLastError(lastError);
+        return this->template Conclude<KvLib::EventException>(failureValue, u"Probe()", kind);
+    }
+    void RecordWithoutError()
+    {
+        this->Record(u"Probe()", 0);
+        this->template ApplyPolicy<KvLib::EventException>();
+    }
+};
+
+// A result of the bare interface: no error source and no error text.
+class PlainResult : public KvLib::StatusBase {
+public:
+    explicit PlainResult(DWORD code) : StatusBase(code) {}
+    bool Succeeded() const override { return ErrorCode() == 0; }
+};
+
+widestring Text(const std::u16string& text) { return widestring(text.c_str()); }
+
+TEST(KvLibResult, UntouchedResultSucceedsWithAnEmptyName)
+{
+    KvLib::Win32Result result;
+    EXPECT_TRUE(result.Succeeded());
+    EXPECT_FALSE(result.Failed());
+    EXPECT_EQ(result.FunctionName(), u"");
+    EXPECT_EQ(result.ResultText(), u" succeeded.");
+}
+
+TEST(KvLibResult, FailureTextNamesFunctionSourceCodeAndSystemText)
+{
+    ProbeResult<KvLib::FileStatusBase> result;
+    EXPECT_FALSE(result.CallEnded(true, ERROR_INVALID_HANDLE));
+    EXPECT_EQ(result.ErrorCode(), 6u);
+    EXPECT_EQ(result.ErrorSource(), u"Windows");
+    ASSERT_FALSE(DescribeWindowsError(6).empty());
+    EXPECT_EQ(result.FailureText(), Text(u"Probe() failed: Windows error: 6: " + DescribeWindowsError(6)));
+    EXPECT_EQ(result.ResultText(), result.FailureText());
+    EXPECT_EQ(PlainResult(5).FailureText(), u" failed: error code: 5.");
+}
+
+TEST(KvLibResult, FailureValueWithoutLastError)
+{
+    // A value that always means failure is never taken for success...
+    ProbeResult<KvLib::FileStatusBase> certain;
+    EXPECT_FALSE(certain.CallEnded(true, NO_ERROR));
+    EXPECT_EQ(certain.ErrorCode(), static_cast<DWORD>(ERROR_GEN_FAILURE));
+    // ...while one that is also a valid result (a file size of 0xFFFFFFFF) is.
+    ProbeResult<KvLib::FileStatusBase> ambiguous;
+    EXPECT_TRUE(ambiguous.CallEnded(true, NO_ERROR, KvLib::FailureValue::Ambiguous));
+    EXPECT_TRUE(ambiguous.Succeeded());
+    // A failure recorded with code 0 is no failure: nothing raised, success text with the name.
+    ProbeResult<KvLib::StatusBase> zero;
+    EXPECT_NO_THROW(zero.RecordWithoutError());
+    EXPECT_EQ(zero.ResultText(), u"Probe() succeeded.");
+}
+
+TEST(KvLibResult, RaisingPolicyThrowsTheFamilyExceptionWithTheResultsTexts)
+{
+    ProbeResult<KvLib::StatusBase> result;
+    try {
+        result.CallEnded(true, ERROR_ACCESS_DENIED);
+        FAIL() << "no exception";
+    } catch (const KvLib::EventException& e) {
+        EXPECT_EQ(e.FunctionName(), u"Probe()");
+        EXPECT_EQ(e.ErrorCode(), 5u);
+        EXPECT_EQ(e.ErrorText(), DescribeWindowsError(5));
+        EXPECT_EQ(std::string(e.what()), ToCodePageString(result.FailureText(), GetACP()));
+        const KvLib::EventException copy(e);
+        EXPECT_EQ(copy.FunctionName(), u"Probe()");
+    }
+    EXPECT_TRUE(result.Failed()) << "the raising object keeps its failure";
+}
+
+TEST(KvLibResult, FailureStaysUntilReplacedOrAssigned)
+{
+    ProbeResult<KvLib::FileStatusBase> result;
+    result.CallEnded(true, ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(result.CallEnded(false, NO_ERROR));
+    EXPECT_EQ(result.ErrorCode(), 5u) << "a later success does not clear it";
+
+    const ProbeResult<KvLib::FileStatusBase> copy(result);
+    EXPECT_TRUE(copy.Succeeded()) << "a copy starts clean";
+    EXPECT_EQ(copy.FunctionName(), u"");
+
+    KvLib::FileResult target;
+    target.Assign(result);
+    EXPECT_EQ(target.FunctionName(), u"Probe()");
+    EXPECT_EQ(target.ErrorCode(), 5u);
+    target.Assign(KvLib::FileResult());
+    EXPECT_TRUE(target.Succeeded());
+}
+
+} // namespace
