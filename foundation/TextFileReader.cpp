@@ -49,7 +49,7 @@ void TextFileReader::Open(const widestring& path, bool utf16, UINT codePage, boo
     if (file.Failed())
         throw Err(Message(u"Error opening file '", m_path, u"' - CreateFile() failed with the following error: ",
                           SystemErrorMessage(file.ErrorCode())));
-    m_file = file;
+    Hold(file);
     m_utf16 = utf16;
     m_codePage = codePage;
     m_bigEndian = bigEndian;
@@ -64,7 +64,13 @@ void TextFileReader::Open(const widestring& path, bool utf16, UINT codePage, boo
 void TextFileReader::Close()
 {
     if (IsOpen())
-        m_file = KvLib::FileHandle();
+        Hold(KvLib::FileHandle());
+}
+
+void TextFileReader::Hold(const KvLib::FileHandle& file)
+{
+    m_file = file;
+    m_file.Assign(file);  // assignment keeps the old result; a failed read must not outlive its file
 }
 
 bool TextFileReader::ReadMore()

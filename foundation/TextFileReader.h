@@ -35,6 +35,8 @@ public:
 
 private:
     bool IsOpen() const { return m_file.Get() != INVALID_HANDLE_VALUE; }
+    // Holds file (or, for a closed file, no handle) with its clean result state.
+    void Hold(const KvLib::FileHandle& file);
     // Reads behind the filled bytes; the number of bytes read.
     DWORD ReadIntoBlock();
     // Applies a byte-order mark at the start of the block; the offset of the text behind it.

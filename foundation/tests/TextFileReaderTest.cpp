@@ -146,6 +146,37 @@ TEST_F(TextFileReaderTest, LinesAcrossManyBlocksArriveWhole)
     EXPECT_EQ(ReadAll(bytes), expected);
 }
 
+// A carriage return as the last byte of the first 64 KB read: lines stay as the file has them.
+struct BoundaryCase {
+    const char* name;
+    std::string tail;                       // the bytes behind the carriage return
+    std::vector<std::u16string> lastLines;  // the lines from the one with the carriage return on
+};
+
+class TextFileBlockBoundary : public TextFileReaderTest, public ::testing::WithParamInterface<BoundaryCase> {};
+
+TEST_P(TextFileBlockBoundary, CarriageReturnEndingTheFirstRead)
+{
+    std::string bytes;
+    std::vector<std::u16string> expected;
+    while (bytes.size() + 4 < TextFileReader::BlockBytes) {
+        bytes += "p\n";
+        expected.emplace_back(u"p");
+    }
+    bytes += "xab\r";
+    ASSERT_EQ(bytes.size(), TextFileReader::BlockBytes);
+    expected.insert(expected.end(), GetParam().lastLines.begin(), GetParam().lastLines.end());
+    EXPECT_EQ(ReadAll(bytes + GetParam().tail), expected);
+}
+
+const BoundaryCase kBoundaryCases[] = {
+    {"LineFeedInTheNextRead", "\nnext\n", {u"xab\r", u"next"}},  // no empty line in between
+    {"LoneCarriageReturn", "z\n", {u"xab\rz"}},                  // the line is not split
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TextFileBlockBoundary, ::testing::ValuesIn(kBoundaryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TextFileReaderTest, ReopeningDropsTheLinesOfTheFirstFile)
 {
     m_dir.WriteBytes("text", "one\ntwo\n");
