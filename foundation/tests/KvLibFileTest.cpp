@@ -97,6 +97,22 @@ TEST_F(KvLibFileTest, SizeBeyondFourGigabytesTypeAndTimes)
     EXPECT_EQ(lastAccess.dwHighDateTime, accessed.dwHighDateTime);
 }
 
+TEST_F(KvLibFileTest, LowPartOfAllOnesIsAPositionAndASizeNotAFailure)
+{
+    KvLib::File file = Create("edge");
+    file.Seek(0xFFFFFFFEu, 0, FILE_BEGIN);
+    file.Write("y", 1);
+    ULONGLONG size = 0;
+    file.GetSize(size);
+    EXPECT_EQ(size, 0xFFFFFFFFull);
+    file.Seek(0xFFFFFFFFu, 0, FILE_BEGIN);
+    EXPECT_TRUE(file.Succeeded());
+    std::string peek(1, '\0');
+    DWORD count = 1;
+    file.Read(peek.data(), count, -1, FILE_CURRENT, false);
+    EXPECT_EQ(peek, "y");
+}
+
 TEST_F(KvLibFileTest, ClashingShareModesFailTheSecondOpen)
 {
     const KvLib::File first(m_dir.WidePath("locked"), kReadWrite, CREATE_ALWAYS, 0, FILE_SHARE_READ);
