@@ -21,7 +21,7 @@ constexpr SHORT kDefaultBufferRows = 300;
 constexpr auto kRenderDelay = std::chrono::milliseconds(10);
 
 // The programs that draw over the whole screen; every other program renders inline.
-constexpr std::u16string_view kFullScreenPrograms[] = {u"wembic", u"gorvat", u"console_probe_full"};
+constexpr std::u16string_view kFullScreenPrograms[] = {u"wembic", u"gorvat"};
 
 Descriptor OpenNullDevice() { return Descriptor(open("/dev/null", O_RDWR | O_CLOEXEC)); }
 

@@ -1,0 +1,127 @@
+// A test-only console program for the terminal tests: it reports what the console layer gives it
+// and draws known screens. Modes (first argument):
+//   keys   prints one line per input record until 'q'; Ctrl+C reaches a control handler
+//   screen an 80 x 300 buffer filled with numbered, coloured rows, scrolled and windowed
+//   bytes  writes fixed bytes to standard output (a file or pipe keeps them byte for byte)
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+HANDLE g_out = nullptr;
+DWORD g_mainThread = 0;
+
+void Print(const std::u16string& text)
+{
+    DWORD written = 0;
+    WriteConsoleW(g_out, text.data(), DWORD(text.size()), &written, nullptr);
+}
+
+std::u16string Hex(DWORD value, int digits)
+{
+    static const char16_t kDigits[] = u"0123456789abcdef";
+    std::u16string text(std::size_t(digits), u'0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        text[std::size_t(i)] = kDigits[value & 15];
+    return text;
+}
+
+std::u16string Number(long value)
+{
+    std::string narrow = std::to_string(value);
+    return std::u16string(narrow.begin(), narrow.end());
+}
+
+BOOL WINAPI OnControl(DWORD type)
+{
+    Print(u"CTRL " + Number(long(type)) + (GetCurrentThreadId() != g_mainThread ? u" other-thread\n" : u" main-thread\n"));
+    return TRUE;
+}
+
+std::u16string Describe(const INPUT_RECORD& record)
+{
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+        const COORD size = record.Event.WindowBufferSizeEvent.dwSize;
+        return u"SIZE " + Number(size.X) + u"x" + Number(size.Y);
+    }
+    if (record.EventType != KEY_EVENT)
+        return u"OTHER " + Number(record.EventType);
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    return u"KEY " + std::u16string(key.bKeyDown ? u"down" : u"up") + u" vk=" + Hex(key.wVirtualKeyCode, 2) + u" ch="
+         + Hex(key.uChar.UnicodeChar, 4) + u" st=" + Hex(key.dwControlKeyState, 4);
+}
+
+int RunKeys()
+{
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    SetConsoleCtrlHandler(OnControl, TRUE);
+    SetConsoleMode(in, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT);
+    Print(u"READY\n");
+    for (;;) {
+        INPUT_RECORD record{};
+        DWORD count = 0;
+        if (!ReadConsoleInputW(in, &record, 1, &count))
+            return 1;
+        if (record.EventType == KEY_EVENT && !record.Event.KeyEvent.bKeyDown)
+            continue; // key-ups are checked by the unit tests
+        Print(Describe(record) + u"\n");
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.uChar.UnicodeChar == u'q')
+            return 0;
+    }
+}
+
+int RunScreen()
+{
+    SetConsoleScreenBufferSize(g_out, {80, 300});
+    CONSOLE_CURSOR_INFO hidden{25, FALSE};
+    SetConsoleCursorInfo(g_out, &hidden);
+    for (int row = 0; row < 300; ++row) {
+        SetConsoleTextAttribute(g_out, WORD(row % 2 ? FOREGROUND_RED | FOREGROUND_INTENSITY : FOREGROUND_GREEN | BACKGROUND_BLUE));
+        Print(u"row " + Number(row) + (row < 299 ? u"\n" : u""));
+    }
+    // Scroll rows 10..20 up by one, then look at the window from row 100.
+    CHAR_INFO fill{};
+    fill.Char.UnicodeChar = u'-';
+    fill.Attributes = FOREGROUND_BLUE | FOREGROUND_GREEN | FOREGROUND_RED;
+    const SMALL_RECT rows{0, 101, 79, 110};
+    ScrollConsoleScreenBufferW(g_out, &rows, nullptr, {0, 100}, &fill);
+    const WCHAR control[] = u"\x1b[31mESC\x07";
+    DWORD written = 0;
+    WriteConsoleOutputCharacterW(g_out, control, 9, {40, 100}, &written);
+    const SMALL_RECT window{0, 100, 79, 123};
+    SetConsoleWindowInfo(g_out, TRUE, &window);
+    SetConsoleTitleW(u"probe\x1b]2;injected\x07 title");
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    INPUT_RECORD record{};
+    DWORD count = 0;
+    ReadConsoleInputW(in, &record, 1, &count); // any key ends
+    return 0;
+}
+
+int RunBytes()
+{
+    const char bytes[] = "line one\r\nline two\n\x1b[31m\x00\xff end";
+    DWORD written = 0;
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    std::printf("%lu\n", static_cast<unsigned long>(GetFileType(out)));
+    std::fflush(stdout);
+    return WriteFile(out, bytes, sizeof bytes - 1, &written, nullptr) && written == sizeof bytes - 1 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    g_mainThread = GetCurrentThreadId();
+    if (mode == "bytes")
+        return RunBytes();
+    g_out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (mode == "keys")
+        return RunKeys();
+    if (mode == "screen")
+        return RunScreen();
+    return 2;
+}

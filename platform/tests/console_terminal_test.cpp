@@ -1,0 +1,153 @@
+// The console on a real terminal: the probe program runs in a tmux session of its own; keys are
+// sent, the screen is captured. Skipped when tmux is not installed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string ProbePath()
+{
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string path(self, length > 0 ? std::size_t(length) : 0);
+    return path.substr(0, path.find_last_of('/') + 1) + "console_probe";
+}
+
+std::string Shell(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[4096];
+        for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+            output.append(chunk, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+class TerminalProbe : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (Shell("command -v tmux").empty())
+            GTEST_SKIP() << "tmux is not installed";
+        m_tmux = "tmux -L console_test_" + std::to_string(getpid()) + " -f /dev/null ";
+    }
+    void TearDown() override
+    {
+        if (!m_tmux.empty())
+            Shell(m_tmux + "kill-server 2>/dev/null");
+    }
+
+    void Start(const std::string& mode, const std::string& environment = "")
+    {
+        Shell(m_tmux + "new-session -d -s probe -x 80 -y 24 'env " + environment + " " + ProbePath() + " " + mode
+            + "; sleep 30'");
+    }
+    void Keys(const std::string& keys) { Shell(m_tmux + "send-keys -t probe " + keys); }
+    std::string Screen(bool colours = false) { return Shell(m_tmux + "capture-pane -p -t probe" + (colours ? " -e" : "")); }
+
+    // The screen once it holds `text` (or after five seconds).
+    std::string WaitFor(const std::string& text, bool colours = false)
+    {
+        std::string screen;
+        for (int i = 0; i < 100; ++i) {
+            screen = Screen(colours);
+            if (screen.find(text) != std::string::npos)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return screen;
+    }
+
+    std::string m_tmux;
+};
+
+struct SentKey {
+    const char* tmuxKey;
+    const char* line;
+};
+
+// Each key's key-down record as the probe prints it.
+const SentKey kSentKeys[] = {
+    {"a", "KEY down vk=41 ch=0061 st=0000"},
+    {"Up", "KEY down vk=26 ch=0000 st=0100"},
+    {"C-Right", "KEY down vk=27 ch=0000 st=0108"},
+    {"Home", "KEY down vk=24 ch=0000 st=0100"},
+    {"End", "KEY down vk=23 ch=0000 st=0100"},
+    {"IC", "KEY down vk=2d ch=0000 st=0100"},
+    {"DC", "KEY down vk=2e ch=0000 st=0100"},
+    {"PPage", "KEY down vk=21 ch=0000 st=0100"},
+    {"NPage", "KEY down vk=22 ch=0000 st=0100"},
+    {"F1", "KEY down vk=70 ch=0000 st=0000"},
+    {"F12", "KEY down vk=7b ch=0000 st=0000"},
+    {"BTab", "KEY down vk=09 ch=0009 st=0010"},
+    {"M-x", "KEY down vk=58 ch=0078 st=0002"},
+    {"Escape", "KEY down vk=1b ch=001b st=0000"},
+    {"é", "KEY down vk=00 ch=00e9 st=0000"},
+};
+
+TEST_F(TerminalProbe, KeysResizeAndCtrlC)
+{
+    Start("keys");
+    ASSERT_NE(WaitFor("READY").find("READY"), std::string::npos);
+    for (const SentKey& key : kSentKeys) {
+        Keys(std::string("'") + key.tmuxKey + "'");
+        EXPECT_NE(WaitFor(key.line).find(key.line), std::string::npos) << key.tmuxKey;
+        std::this_thread::sleep_for(std::chrono::milliseconds(80)); // past the lone-Esc time-out
+    }
+    Shell(m_tmux + "resize-window -t probe -x 100 -y 30");
+    EXPECT_NE(WaitFor("SIZE 100x300").find("SIZE 100x300"), std::string::npos);
+    Keys("C-c");
+    EXPECT_NE(WaitFor("CTRL 0 other-thread").find("CTRL 0 other-thread"), std::string::npos);
+    Keys("q");
+    EXPECT_NE(WaitFor("ch=0071").find("ch=0071"), std::string::npos);
+}
+
+TEST_F(TerminalProbe, FilledScrolledWindowedBufferFullScreen)
+{
+    Start("screen", "SUITE_CONSOLE_RENDERER=full");
+    const std::string screen = WaitFor("row 123");
+    std::istringstream lines(screen);
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    // The window starts at row 100, which the scroll filled with row 101; the control characters
+    // written at column 40 are glyphs, so no colour change or bell leaks through.
+    EXPECT_EQ(first.substr(0, 7), "row 101");
+    EXPECT_EQ(first.substr(40), "\u2190[31mESC\u2022");
+    EXPECT_EQ(second.substr(0, 7), "row 102");
+    EXPECT_NE(screen.find("row 123"), std::string::npos);
+    EXPECT_EQ(screen.find("row 124"), std::string::npos);
+    const std::string coloured = Screen(true);
+    EXPECT_NE(coloured.find("\x1b[91m"), std::string::npos) << coloured.substr(0, 200); // odd rows: bright red
+    EXPECT_NE(coloured.find("\x1b[32m"), std::string::npos);                          // even rows: green on blue
+    EXPECT_NE(coloured.find("\x1b[44m"), std::string::npos);
+    const std::string title = Shell(m_tmux + "display-message -p -t probe '#{pane_title}'");
+    EXPECT_EQ(title, "probe]2;injected title\n");
+    Keys("x");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(Screen().find("row 101"), std::string::npos); // the alternate screen is left at exit
+}
+
+const char kProbeBytes[] = "line one\r\nline two\n\x1b[31m\x00\xff end";
+
+TEST(ConsoleRedirected, FileAndPipeGetTheBytesUnchanged)
+{
+    const std::string file = testing::TempDir() + "console_probe_bytes";
+    std::system((ProbePath() + " bytes > " + file + " < /dev/null").c_str());
+    std::ifstream stream(file, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "1\n" + std::string(kProbeBytes, sizeof kProbeBytes - 1));
+    std::remove(file.c_str());
+    EXPECT_EQ(Shell(ProbePath() + " bytes < /dev/null | cat"), "3\n" + std::string(kProbeBytes, sizeof kProbeBytes - 1));
+}
+
+} // namespace
