@@ -73,8 +73,8 @@ TForm3::TForm3()
     Label4 = MakeLabel("Visit our web site for further services:", this, 100, 130, 260);
     Label5 = MakeLabel(kWebAddress, this, 100, 150, 260);
     Label6 = MakeLabel(kMailAddress, this, 100, 170, 260);
-    Label7 = MakeLabel("Programming:", this, 100, 190, 90);
-    Label9 = MakeLabel(kProgrammerAddress, this, 190, 190, 170);
+    Label7 = MakeLabel("Programming:", this, 100, 190, 82);
+    Label9 = MakeLabel(kProgrammerAddress, this, 182, 190, 186);
     Label8 = MakeLabel("Concept and design: the Zerrit team", this, 100, 210, 260);
 
     connect(Image3, &QPushButton::clicked, this, [this] { Image3Click(); });

@@ -33,11 +33,11 @@ QLineEdit* MakeEdit(QWidget* parent, int x, int y, int w)
 QButtonGroup* MakeRadioGroup(const QString& title, const QStringList& choices, QWidget* parent, int x, int y)
 {
     auto* box = new QGroupBox(title, parent);
-    box->setGeometry(x, y, 115, 24 + 22 * choices.size());
+    box->setGeometry(x, y, 120, 24 + 22 * choices.size());
     auto* group = new QButtonGroup(box);
     for (int i = 0; i < choices.size(); ++i) {
         auto* button = new QRadioButton(choices[i], box);
-        button->setGeometry(8, 20 + 22 * i, 105, 20);
+        button->setGeometry(6, 20 + 22 * i, 112, 20);
         group->addButton(button, i);
     }
     return group;
@@ -104,7 +104,7 @@ QWidget* TForm2::MakeGeneralTab()
     Edit3 = MakeEdit(page, 72, 38, 50);
     MakeLabel("results", page, 128, 40, 60);
     RadioGroup1 = MakeRadioGroup("Sort", {"by phrase", "by density", "by prominence"}, page, 6, 68);
-    RadioGroup2 = MakeRadioGroup("Display", {"All", "Words only", "Phrases only"}, page, 128, 68);
+    RadioGroup2 = MakeRadioGroup("Display", {"All", "Words only", "Phrases only"}, page, 130, 68);
 
     auto* exclusions = new QGroupBox("Do NOT include the following in results", page);
     exclusions->setGeometry(6, 166, 240, 110);
