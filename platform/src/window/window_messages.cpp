@@ -3,6 +3,7 @@
 #include "window/window_input.h"
 #include "window/window_table.h"
 
+#include "kernel/codepage_registry.h"
 #include "kernel/fail.h"
 
 #include <algorithm>
@@ -23,6 +24,8 @@ void StoreText(WindowObject& window, LPCSTR text)
         window.windowClass->setText(window, value);
     else
         window.text = value;
+    if (window.widget && window.widget->isWindow())
+        window.widget->setWindowTitle(QString::fromStdU16String(platform::AnsiToWide(value)));
 }
 
 LRESULT CopyText(const WindowObject& window, WPARAM capacity, LPARAM buffer)

@@ -1,0 +1,82 @@
+// Message boxes as window-system dialogs, for programs that call UseWindowMessageBoxes.
+#include "kernel/message_box.h"
+#include "window/window_application.h"
+#include "window/window_table.h"
+
+#include <window_layer.h>
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform::window {
+namespace {
+
+struct ButtonName {
+    int id;
+    const char* text;
+};
+
+const ButtonName kButtonNames[] = {
+    {IDOK, "OK"},       {IDCANCEL, "Cancel"},     {IDABORT, "&Abort"},       {IDRETRY, "&Retry"},
+    {IDIGNORE, "&Ignore"}, {IDYES, "&Yes"},       {IDNO, "&No"},             {IDTRYAGAIN, "&Try Again"},
+    {IDCONTINUE, "&Continue"},
+};
+
+// Indexed by uType & MB_TYPEMASK, as the kernel's button sets.
+const std::vector<int> kButtonSets[] = {
+    {IDOK}, {IDOK, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO},
+    {IDRETRY, IDCANCEL}, {IDCANCEL, IDTRYAGAIN, IDCONTINUE},
+};
+
+QMessageBox::Icon IconOf(UINT type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+const char* NameOf(int id)
+{
+    for (const ButtonName& name : kButtonNames)
+        if (name.id == id)
+            return name.text;
+    return "OK";
+}
+
+int ShowWindowBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type, int defaultButton)
+{
+    EnsureApplication();
+    WindowObject* window = PeekWindowObject(owner);
+    QMessageBox box(IconOf(type), QString::fromStdU16String(std::u16string(caption)),
+                    QString::fromStdU16String(std::u16string(text)), QMessageBox::NoButton,
+                    window ? window->widget.data() : nullptr);
+    std::vector<std::pair<QPushButton*, int>> buttons;
+    for (int id : kButtonSets[type & MB_TYPEMASK]) {
+        QPushButton* button = box.addButton(QString::fromUtf8(NameOf(id)), QMessageBox::AcceptRole);
+        buttons.emplace_back(button, id);
+        if (id == defaultButton)
+            box.setDefaultButton(button);
+    }
+    box.exec();
+    for (const auto& [button, id] : buttons)
+        if (box.clickedButton() == button)
+            return id;
+    return defaultButton;
+}
+
+} // namespace
+} // namespace platform::window
+
+void platform::UseWindowMessageBoxes()
+{
+    SetMessageBoxBackend(window::ShowWindowBox);
+}
