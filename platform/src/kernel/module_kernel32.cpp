@@ -1,6 +1,6 @@
 // "Kernel32.dll": the functions that callers look up by name rather than call (the wide file, directory and
 // console functions, TryEnterCriticalSection). Every function listed here must exist in the layer; a function
-// joins the list when its family lands (still missing: the console functions).
+// joins the list when its family lands.
 #include "kernel/module_table.h"
 
 namespace platform {
@@ -14,15 +14,22 @@ const ModuleDefinition& Kernel32Module()
             Export("CreateFileW", CreateFileW),
             Export("DeleteFileW", DeleteFileW),
             Export("FindFirstFileW", FindFirstFileW),
+            Export("FillConsoleOutputCharacterW", FillConsoleOutputCharacterW),
             Export("FindNextFileW", FindNextFileW),
             Export("GetComputerNameW", GetComputerNameW),
             Export("GetCurrentDirectoryW", GetCurrentDirectoryW),
             Export("GetFileAttributesW", GetFileAttributesW),
             Export("GetFullPathNameW", GetFullPathNameW),
             Export("MoveFileW", MoveFileW),
+            Export("PeekConsoleInputW", PeekConsoleInputW),
+            Export("ReadConsoleInputW", ReadConsoleInputW),
+            Export("ReadConsoleOutputCharacterW", ReadConsoleOutputCharacterW),
             Export("RemoveDirectoryW", RemoveDirectoryW),
             Export("SetCurrentDirectoryW", SetCurrentDirectoryW),
             Export("TryEnterCriticalSection", TryEnterCriticalSection),
+            Export("WriteConsoleOutputCharacterW", WriteConsoleOutputCharacterW),
+            Export("WriteConsoleOutputW", WriteConsoleOutputW),
+            Export("WriteConsoleW", WriteConsoleW),
         },
         true,
     };
