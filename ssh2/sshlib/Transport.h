@@ -102,6 +102,9 @@ public:
     bool m_ownKexInitSent = false;
     KexInitPacket m_peerKexInit;
     KexInitPacket m_ownKexInit;
+    // Both KEXINIT payloads exactly as they crossed the wire, for the exchange hash.
+    std::string m_peerKexInitPayload;
+    std::string m_ownKexInitPayload;
     const uint32_t m_maxQueuedBytes;
     const uint32_t m_maxQueuedMessages;
     CryptoPP::Integer m_sharedSecret;

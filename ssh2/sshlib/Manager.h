@@ -1,0 +1,212 @@
+// The centre of one SSH connection: a filter between the packet decoder (every decoded message
+// arrives through Put2) and the packet encoder (its attachment, which receives every outgoing
+// message closed by a message end). It dispatches messages by number, drives key exchanges and
+// re-exchanges (holding back connection messages during ours), runs the connection protocol with
+// its channels, keeps the disconnect record and collects the connection's wait objects. Derived
+// managers react through the virtual hooks. Everything runs on the wait loop's thread.
+#pragma once
+
+#include "ssh2/sshlib/GlobalRequestHandler.h"
+#include "ssh2/sshlib/SshErrors.h"
+#include "ssh2/sshlib/Transport.h"
+#include "ssh2/sshlib/UserAuthHandler.h"
+
+#include <cryptopp/filters.h>
+#include <cryptopp/queue.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace CryptoPP {
+class NonblockingSinkInfo;
+}
+
+namespace SSH {
+
+using CryptoPP::byte;
+
+class Channel;
+
+inline constexpr uint32_t MaxMessageSize = 0x40000;
+// The global request name of a keep-alive.
+inline constexpr char KeepAliveRequestName[] = "keep-alive@sshlib";
+
+// One complete incoming message; the reader is positioned at the message number.
+struct IncomingMessage {
+    byte number;
+    uint32_t sequence;
+    CryptoPP::BufferedTransformation& reader;
+};
+
+class Manager : public CryptoPP::Filter {
+public:
+    class TooManyWaitObjects : public Err {
+    public:
+        TooManyWaitObjects() : Err(OTHER_ERROR, "too many wait objects") {}
+    };
+
+    // Disconnect record origins.
+    enum DisconnectOrigin { NotDisconnected = 0, DisconnectedByUs = 1, DisconnectedByPeer = 2 };
+
+    Manager(Transport& transport, UserAuthHandler& authenticator, CryptoPP::BufferedTransformation* attachment);
+    ~Manager() override;
+
+    // Incoming message bytes; blocking only. A message end completes the message.
+    size_t Put2(const byte* data, size_t length, int messageEnd, bool blocking) override;
+    bool IsolatedFlush(bool, bool) override { return false; }
+
+    void ProcessMessage(const IncomingMessage& message);
+
+    // Sending operations; each writes one whole message into the attachment.
+    void SendDisconnect(const CauseToDisconnect& cause);
+    void SendIgnore();
+    // The handler, when given, is not owned; it gets the reply and then Release.
+    void SendGlobalRequest(const std::string& name, const std::string& data, GlobalRequestHandler* handler);
+    void SendKexInit(bool isReply);
+
+    void SetReceiveState(int state);
+    void SetSendState(int state);
+    void OnServiceAccepted();
+
+    // Multichannel writes: the first four bytes of the name are the local channel id, the rest
+    // the channel's own sub-channel name. A name that addresses no channel is an
+    // InvalidArgument.
+    size_t ChannelPut2(const std::string& channel, const byte* data, size_t length, int messageEnd,
+                       bool blocking) override;
+    bool ChannelFlush(const std::string& channel, bool hardFlush, int propagation, bool blocking) override;
+    bool ChannelMessageSeriesEnd(const std::string& channel, int propagation, bool blocking) override;
+
+    unsigned int GetMaxWaitObjectCount() const override;
+    void GetWaitObjects(CryptoPP::WaitObjectContainer& container, const CryptoPP::CallStack& callStack) override;
+    void CheckWaitObjects();
+
+    // The channel table. AddChannel takes the lowest free id and ownership; it throws
+    // TooManyWaitObjects (the channel is then deleted) when the loop could not wait on it.
+    uint32_t AddChannel(std::unique_ptr<Channel> channel);
+    void OpenChannel(Channel& channel);
+    // SSH_MSG_CHANNEL_OPEN_FAILURE for a channel the peer asked for.
+    void SendOpenFailure(uint32_t peerChannel, const ChannelOpenFailure& refusal);
+    Channel* FindChannel(uint32_t id) const;
+    void RemoveChannel(uint32_t id);
+    uint32_t ChannelCount() const { return m_channelCount; }
+
+    // One channel pass of the wait loop.
+    void ServiceChannels();
+    bool CanSendChannelData() const;
+    uint32_t SendBudget() const { return m_sendBudget; }
+
+    Transport& GetTransport() { return m_transport; }
+    const Transport& GetTransport() const { return m_transport; }
+    UserAuthHandler& Authenticator() { return m_authenticator; }
+    CryptoPP::BufferedTransformation& Output() { return *AttachedTransformation(); }
+
+    int DisconnectOriginOf() const { return m_disconnectOrigin; }
+    uint32_t DisconnectReason() const { return m_disconnectReason; }
+    const std::string& DisconnectDescription() const { return m_disconnectDescription; }
+    bool GlobalReplyPending() const { return !m_pendingReplies.empty(); }
+    size_t QueuedMessageCount() const { return m_queuedMessages.size(); }
+
+    // Hooks; the defaults do nothing or refuse.
+    virtual unsigned int GetMaxWaitObjects() const = 0;
+    virtual unsigned int GetMaxConnectionWaitObjectCount() const { return 0; }
+    virtual void GetConnectionWaitObjects(CryptoPP::WaitObjectContainer&, const CryptoPP::CallStack&) {}
+    virtual void CheckConnectionWaitObjects() {}
+    virtual void OnSessionReady() {}
+    virtual bool OnGlobalRequest(const std::string&, bool, CryptoPP::BufferedTransformation&,
+                                 CryptoPP::BufferedTransformation&)
+    {
+        return false;
+    }
+    virtual void OnGlobalRequestReply(bool success, CryptoPP::BufferedTransformation&)
+    {
+        OnActivity();
+        OnGlobalReply(success);
+    }
+    virtual void OnGlobalReply(bool) {}
+    virtual void OnReceiveStateChanged(int) {}
+    virtual void OnSendStateChanged(int) {}
+    // count: exchanges started so far; initiator: 0 first exchange, 1 us, 2 the peer.
+    virtual void OnKexStarted(int, int) {}
+    virtual void OnKexCompleted(int, int) {}
+    virtual void OnNewKeysSent() {}
+    virtual void OnIgnore(size_t) {}
+    virtual void OnUnimplemented(uint32_t) {}
+    virtual void OnDebug(bool, const std::string&, const std::string&) {}
+    virtual void OnUserAuthMessageAfterSuccess(byte, CryptoPP::BufferedTransformation&) {}
+    virtual void OnActivity() {}
+
+protected:
+    // Set by the loop: the socket sink's state, for the send budget.
+    CryptoPP::NonblockingSinkInfo* m_sinkInfo = nullptr;
+
+private:
+    struct QueuedMessage {
+        byte number;
+        uint32_t sequence;
+        CryptoPP::SecByteBlock bytes;
+    };
+    using Handler = void (Manager::*)(const IncomingMessage&);
+    struct HandlerRow {
+        byte first;
+        byte last;
+        Handler handler;
+    };
+    static const HandlerRow kHandlers[];
+
+    void Trace(TraceKind kind, const std::string& line) const;
+    void HandOver(const IncomingMessage& message);
+    void Enqueue(const IncomingMessage& message);
+    void ReleaseQueue();
+    bool HoldsBack(byte number) const;
+
+    void HandleDisconnect(const IncomingMessage& message);
+    void HandleIgnore(const IncomingMessage& message);
+    void HandleUnimplemented(const IncomingMessage& message);
+    void HandleDebug(const IncomingMessage& message);
+    void HandleServiceRequest(const IncomingMessage& message);
+    void HandleServiceAccept(const IncomingMessage& message);
+    void HandleKexInit(const IncomingMessage& message);
+    void HandleNewKeys(const IncomingMessage& message);
+    void HandleKexMethod(const IncomingMessage& message);
+    void HandleUserAuth(const IncomingMessage& message);
+    void HandleGlobalRequest(const IncomingMessage& message);
+    void HandleGlobalReply(const IncomingMessage& message);
+    void HandleChannelOpen(const IncomingMessage& message);
+    void HandleChannelMessage(const IncomingMessage& message);
+    void HandleVersionLine(const IncomingMessage& message);
+    void SendUnimplemented(uint32_t sequence);
+    Channel& AddressedChannel(const std::string& name) const;
+    void RequireAuthenticated() const;
+    void SwitchOutgoingKeys();
+    void SwitchIncomingKeys();
+
+    void ComputeSendBudget();
+    void GetChannelWaitObjects(CryptoPP::WaitObjectContainer& container, const CryptoPP::CallStack& callStack);
+    void ServiceChannel(uint32_t id);
+    void CloseAfterEofIfDone(Channel& channel);
+    uint32_t LiveChannels() const;
+
+    Transport& m_transport;
+    UserAuthHandler& m_authenticator;
+    bool m_inMessageStarted = false;
+    byte m_inMessageType = 0;
+    uint32_t m_inMessageSize = 0;
+    CryptoPP::ByteQueue m_inputBuffer;
+    std::deque<QueuedMessage> m_queuedMessages;
+    uint32_t m_queuedCount = 0;
+    uint32_t m_queuedBytes = 0;
+    bool m_ignoreNextKexPacket = false;
+    std::vector<std::unique_ptr<Channel>> m_channels;
+    uint32_t m_channelCount = 0;
+    std::deque<GlobalRequestHandler*> m_pendingReplies;
+    int m_disconnectOrigin = NotDisconnected;
+    uint32_t m_disconnectReason = 0;
+    std::string m_disconnectDescription;
+    std::string m_disconnectLanguage;
+    uint32_t m_sendBudget = 0;
+};
+
+} // namespace SSH

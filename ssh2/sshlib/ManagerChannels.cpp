@@ -1,0 +1,220 @@
+// The manager's channel table, its wait objects and the channel pass of each loop turn: opens
+// completed, input delivered, windows topped up, channels closed and removed, and one channel
+// chosen by priority to send at most one budget of data.
+#include "ssh2/sshlib/Channel.h"
+#include "ssh2/sshlib/Manager.h"
+
+#include "ssh2/sshlib/Wire.h"
+
+#include "cryptopp_network/network.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SSH {
+
+namespace {
+
+constexpr size_t kSinkBacklogLimit = 1024;
+constexpr uint32_t kBudgetWithoutSink = 8206;
+constexpr uint32_t kBudgetGranule = 1024;
+constexpr uint32_t kMinBudget = 2048;
+constexpr uint32_t kMaxBudget = 16128;
+constexpr uint32_t kBudgetOverhead = 14;
+
+} // namespace
+
+uint32_t Manager::AddChannel(std::unique_ptr<Channel> channel)
+{
+    if (GetMaxWaitObjectCount() + channel->GetMaxWaitObjectCount() > GetMaxWaitObjects())
+        throw TooManyWaitObjects();
+    const auto freeSlot = std::find(m_channels.begin(), m_channels.end(), nullptr);
+    const uint32_t id = static_cast<uint32_t>(freeSlot - m_channels.begin());
+    channel->SetLocalId(id);
+    if (freeSlot == m_channels.end())
+        m_channels.push_back(std::move(channel));
+    else
+        *freeSlot = std::move(channel);
+    ++m_channelCount;
+    return id;
+}
+
+void Manager::SendOpenFailure(uint32_t peerChannel, const ChannelOpenFailure& refusal)
+{
+    WriteByte(Output(), 92);
+    WriteUint32(Output(), peerChannel);
+    WriteUint32(Output(), refusal.ReasonCode());
+    WriteString(Output(), refusal.Description());
+    WriteString(Output(), refusal.Language());
+    Output().MessageEnd();
+}
+
+void Manager::OpenChannel(Channel& channel)
+{
+    channel.SendOpen(Output());
+}
+
+Channel* Manager::FindChannel(uint32_t id) const
+{
+    return id < m_channels.size() ? m_channels[id].get() : nullptr;
+}
+
+void Manager::RemoveChannel(uint32_t id)
+{
+    if (id >= m_channels.size() || !m_channels[id])
+        return;
+    m_channels[id].reset();
+    --m_channelCount;
+}
+
+unsigned int Manager::GetMaxWaitObjectCount() const
+{
+    unsigned int count = GetMaxConnectionWaitObjectCount();
+    if (const CryptoPP::BufferedTransformation* attachment = AttachedTransformation())
+        count += attachment->GetMaxWaitObjectCount();
+    for (const auto& channel : m_channels)
+        if (channel)
+            count += channel->GetMaxWaitObjectCount();
+    return count;
+}
+
+void Manager::GetWaitObjects(CryptoPP::WaitObjectContainer& container, const CryptoPP::CallStack& callStack)
+{
+    GetConnectionWaitObjects(container, CryptoPP::CallStack("Manager::GetWaitObjects() - connection", &callStack));
+    if (CryptoPP::BufferedTransformation* attachment = AttachedTransformation())
+        attachment->GetWaitObjects(container, CryptoPP::CallStack("Manager::GetWaitObjects() - attachment", &callStack));
+    if (m_transport.m_sendState == 4)
+        GetChannelWaitObjects(container, callStack);
+}
+
+void Manager::CheckWaitObjects()
+{
+    CheckConnectionWaitObjects();
+    for (const auto& channel : m_channels)
+        if (channel)
+            channel->CheckWaitObjects();
+}
+
+bool Manager::CanSendChannelData() const
+{
+    return !m_sinkInfo || m_sinkInfo->GetCurrentBufferSize() < kSinkBacklogLimit;
+}
+
+uint32_t Manager::LiveChannels() const
+{
+    uint32_t live = 0;
+    for (const auto& channel : m_channels)
+        if (channel && ++live == 2)
+            break;
+    return live;
+}
+
+// The budget follows the socket's best observed speed: all of it for a lone channel, a tenth
+// when channels compete.
+void Manager::ComputeSendBudget()
+{
+    if (!m_sinkInfo) {
+        m_sendBudget = kBudgetWithoutSink;
+        return;
+    }
+    const double factor = LiveChannels() == 1 ? 1.0 : 0.1;
+    const double speed = std::min<double>(m_sinkInfo->GetMaxObservedSpeed() * factor, kMaxBudget);
+    uint32_t budget = static_cast<uint32_t>(speed);
+    budget = (budget + kBudgetGranule - 1) / kBudgetGranule * kBudgetGranule;
+    m_sendBudget = std::clamp(budget, kMinBudget, kMaxBudget) + kBudgetOverhead;
+}
+
+void Manager::GetChannelWaitObjects(CryptoPP::WaitObjectContainer& container, const CryptoPP::CallStack& callStack)
+{
+    ComputeSendBudget();
+    const bool canSend = CanSendChannelData();
+    for (const auto& channel : m_channels) {
+        if (!channel)
+            continue;
+        if (channel->DeliveryPending()) {
+            container.SetNoWait(CryptoPP::CallStack("Manager::GetWaitObjects() - channel no wait", &callStack));
+            return;
+        }
+        if (canSend && channel->SendPriority(m_sendBudget) > 0) {
+            container.SetNoWait(CryptoPP::CallStack("Manager::GetWaitObjects() - channel priority", &callStack));
+            return;
+        }
+        const bool outputFull = channel->EofQueued() || channel->CloseQueued() ||
+                                std::min(m_sendBudget, channel->RemoteWindow()) <= channel->QueuedOutput();
+        channel->GetWaitObjects(container, outputFull,
+                                CryptoPP::CallStack("Manager::GetWaitObjects() - channel collect", &callStack));
+    }
+}
+
+void Manager::CloseAfterEofIfDone(Channel& channel)
+{
+    if (channel.CloseAfterEof() && !channel.CloseSent() && channel.EofSent() &&
+        (channel.EofReceived() || channel.DiscardsInput()))
+        channel.Close();
+}
+
+void Manager::ServiceChannel(uint32_t id)
+{
+    Channel& channel = *m_channels[id];
+    if (channel.GetState() == Channel::OpenedByPeer) {
+        try {
+            CryptoPP::ByteQueue confirmation;
+            if (channel.AcceptOpenLater(*this, confirmation))
+                channel.SendConfirmation(confirmation);
+        } catch (const ChannelOpenFailure& refusal) {
+            SendOpenFailure(channel.RemoteId(), refusal);
+            RemoveChannel(id);
+        }
+        return;
+    }
+    if (channel.GetState() != Channel::Open)
+        return;
+    if (channel.CloseReceived() && !channel.CloseSent())
+        channel.Close();
+    channel.DeliverInput();
+    const bool keep = channel.ParsePacket();
+    if (!channel.EofReceived() && !channel.CloseReceived() && !channel.CloseSent() && !channel.DiscardsInput())
+        channel.AdjustWindow();
+    if (!channel.EofQueued() && !channel.CloseQueued()) {
+        const uint64_t room = std::min(m_sendBudget, channel.RemoteWindow());
+        channel.ProduceOutput(room > channel.QueuedOutput() ? static_cast<uint32_t>(room - channel.QueuedOutput()) : 0);
+    }
+    CloseAfterEofIfDone(channel);
+    if (channel.CloseSent() && channel.CloseReceived() && !channel.InputWaiting() && !keep)
+        RemoveChannel(id);
+}
+
+void Manager::ServiceChannels()
+{
+    if (m_transport.m_sendState != 4 || !m_authenticator.m_authenticated) {
+        Output().Flush(false, -1, false);
+        return;
+    }
+    OnSessionReady();
+    const uint32_t tableSize = static_cast<uint32_t>(m_channels.size());
+    for (uint32_t id = 0; id < tableSize; ++id)
+        if (m_channels[id])
+            ServiceChannel(id);
+    Output().Flush(false, -1, false);
+    if (!CanSendChannelData())
+        return;
+
+    Channel* chosen = nullptr;
+    double best = 0;
+    for (const auto& channel : m_channels)
+        if (channel) {
+            const double score = channel->SendPriority(m_sendBudget);
+            if (score > best) {
+                best = score;
+                chosen = channel.get();
+            }
+        }
+    if (!chosen)
+        return;
+    chosen->SendQueued(std::min(m_sendBudget, chosen->RemoteWindow()));
+    CloseAfterEofIfDone(*chosen);
+    Output().Flush(false, -1, false);
+    OnActivity();
+}
+
+} // namespace SSH

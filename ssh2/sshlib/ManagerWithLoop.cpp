@@ -1,0 +1,188 @@
+#include "ssh2/sshlib/ManagerWithLoop.h"
+
+#include "ssh2/sshlib/PacketDecoder.h"
+#include "ssh2/sshlib/PacketEncoder.h"
+#include "ssh2/sshlib/VersionExchange.h"
+
+#include <algorithm>
+
+namespace SSH {
+
+namespace {
+
+constexpr size_t kSinkMaxBuffer = 0x400000;
+constexpr size_t kSinkAutoFlushBound = 32768;
+constexpr CryptoPP::lword kPumpLimit = 16384;
+constexpr unsigned long kDisconnectFlushMs = 1000;
+constexpr int kConnectionReset = 10054;
+
+const CauseToDisconnect& ByApplication()
+{
+    static const CauseToDisconnect cause(DisconnectByApplication, "", "en");
+    return cause;
+}
+
+} // namespace
+
+ManagerWithLoop::ManagerWithLoop(Transport& transport, UserAuthHandler& authenticator)
+    : Manager(transport, authenticator, nullptr), m_timer(CryptoPP::TimerBase::MILLISECONDS)
+{
+}
+
+uint64_t ManagerWithLoop::Now() const
+{
+    return static_cast<uint64_t>(m_timer.ElapsedTimeAsDouble());
+}
+
+uint64_t ManagerWithLoop::MeteredBytes() const
+{
+    return m_inMeter->GetTotalBytes() + m_outMeter->GetTotalBytes();
+}
+
+void ManagerWithLoop::OnNewKeysSent()
+{
+    m_lastKexTime = Now();
+    m_inMeter->ResetMeter();
+    m_outMeter->ResetMeter();
+}
+
+void ManagerWithLoop::DoLoop(CryptoPP::SocketSource& source, CryptoPP::SocketSink& sink,
+                             const VersionInfo& clientVersion)
+{
+    m_source = &source;
+    m_sink = &sink;
+    const char noDelay = 1;
+    setsockopt(source.GetSocket(), IPPROTO_TCP, TCP_NODELAY, &noDelay, 1);
+    m_inMeter = new CryptoPP::MeterFilter(
+        new PacketDecoder(GetTransport(), new CryptoPP::Redirector(*this, CryptoPP::Redirector::PASS_EVERYTHING)));
+    std::unique_ptr<CryptoPP::BufferedTransformation> inbound(m_inMeter);
+    sink.SetMaxBufferSize(kSinkMaxBuffer);
+    sink.SetAutoFlushBound(kSinkAutoFlushBound);
+    m_outMeter = new CryptoPP::MeterFilter(new CryptoPP::Redirector(sink, CryptoPP::Redirector::PASS_EVERYTHING));
+    Detach(new PacketEncoder(GetTransport(), m_outMeter));
+
+    try {
+        m_timer.StartTimer();
+        m_sinkInfo = &sink;
+        SendVersionLine(GetTransport(), Output(), clientVersion);
+        SendKexInit(false);
+        sink.Flush(false, -1, false);
+        source.AttachedTransformation()->TransferAllTo(*inbound);
+        source.Detach(inbound.release());
+        CryptoPP::WaitObjectContainer container(nullptr);
+        for (;;)
+            Pass(container);
+    } catch (const CauseToDisconnect& cause) {
+        SendDisconnectAndFlush(cause);
+        throw;
+    } catch (const CryptoPP::Socket::Err& e) {
+        if (e.GetErrorCode() == kConnectionReset)
+            throw RemoteDisconnect();
+        SendDisconnectAndFlush(ByApplication());
+        throw;
+    } catch (const RemoteDisconnect&) {
+        throw;
+    } catch (...) {
+        SendDisconnectAndFlush(ByApplication());
+        throw;
+    }
+}
+
+unsigned long ManagerWithLoop::WaitLimit(uint64_t now) const
+{
+    uint64_t limit = GetMaxWaitTime();
+    const auto lowerTo = [&](uint64_t deadline) { limit = std::min(limit, deadline > now ? deadline - now : 0); };
+    const Transport& t = GetTransport();
+    if (m_keepAliveSent)
+        lowerTo(m_keepAliveSentAt + uint64_t{m_keepAliveTimeout} * 1000);
+    else if (m_keepAliveInterval != 0 && t.m_receiveState != 0)
+        lowerTo(m_lastActivity + uint64_t{m_keepAliveInterval} * 1000);
+    if (m_rekeyEnabled && t.m_receiveState > 3 && t.m_sendState > 2)
+        lowerTo(m_lastKexTime + uint64_t{m_rekeySeconds} * 1000);
+    return static_cast<unsigned long>(limit);
+}
+
+void ManagerWithLoop::Pass(CryptoPP::WaitObjectContainer& container)
+{
+    Transport& t = GetTransport();
+    m_source->GetWaitObjects(container, CryptoPP::CallStack("ManagerWithLoop::DoLoop() - socket source", nullptr));
+    container.Wait(WaitLimit(Now()));
+    container.Clear();
+    CheckWaitObjects();
+
+    const CryptoPP::lword receivedBefore = m_inMeter->GetTotalBytes();
+    CryptoPP::lword pumped = kPumpLimit;
+    m_source->GeneralPump2(pumped, true, 0, false);
+    if (t.m_receiveState == 7 || m_source->SourceExhausted())
+        throw RemoteDisconnect();
+
+    const bool established = t.m_sendState == 4;
+    if (established)
+        BeforeChannelPass();
+    ServiceChannels();
+    if (established)
+        AfterChannelPass();
+
+    const uint64_t now = Now();
+    RekeyIfDue(now);
+    KeepAlive(now, m_inMeter->GetTotalBytes() != receivedBefore);
+    m_sink->Flush(false, -1, false);
+}
+
+void ManagerWithLoop::RekeyIfDue(uint64_t now)
+{
+    if (!m_rekeyEnabled || GetTransport().m_kexInProgress)
+        return;
+    if (now - m_lastKexTime >= uint64_t{m_rekeySeconds} * 1000 || MeteredBytes() >= m_rekeyBytes)
+        SendKexInit(false);
+}
+
+void ManagerWithLoop::KeepAlive(uint64_t now, bool bytesArrived)
+{
+    Transport& t = GetTransport();
+    if (bytesArrived) {
+        m_lastActivity = now;
+        m_keepAliveSent = false;
+        if (m_keepAliveSupport == 0 && t.m_receiveState != 0)
+            m_keepAliveSupport = t.ProtocolSide() == SideClient || t.m_serverVersion.IsSshlibPeer() ? 1 : 2;
+        return;
+    }
+    if (m_keepAliveSent) {
+        if (now - m_keepAliveSentAt >= uint64_t{m_keepAliveTimeout} * 1000)
+            throw RemoteNotResponding();
+        return;
+    }
+    if (m_keepAliveInterval != 0 && t.m_receiveState != 0 && now - m_lastActivity >= uint64_t{m_keepAliveInterval} * 1000) {
+        OnInactivity();
+        SendKeepAlive(now);
+    }
+}
+
+// A request that wants an answer once the session is up; a plain SSH_MSG_IGNORE before.
+void ManagerWithLoop::SendKeepAlive(uint64_t now)
+{
+    Transport& t = GetTransport();
+    if (m_keepAliveTimeout != 0 && m_keepAliveSupport == 1 && t.m_sendState == 4 && Authenticator().m_authenticated) {
+        if (GlobalReplyPending())
+            SendIgnore();
+        else
+            SendGlobalRequest(KeepAliveRequestName, "", &m_keepAliveHandler);
+        m_keepAliveSent = true;
+        m_keepAliveSentAt = now;
+        return;
+    }
+    SendIgnore();
+    m_lastActivity = now;
+}
+
+void ManagerWithLoop::SendDisconnectAndFlush(const CauseToDisconnect& cause)
+{
+    try {
+        SendDisconnect(cause);
+        m_sink->Put2(nullptr, 0, 1, false);
+        m_sink->TimedFlush(kDisconnectFlushMs);
+    } catch (...) {
+    }
+}
+
+} // namespace SSH

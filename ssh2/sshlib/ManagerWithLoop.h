@@ -1,0 +1,72 @@
+// Runs one SSH connection on the calling thread over a connected socket: builds the inbound
+// (meter, packet decoder, manager) and outbound (packet encoder, meter, socket sink) chains,
+// sends the version line and the first KEXINIT, then loops: wait on the connection's objects
+// until the nearest deadline, read what the socket holds, serve the channels, re-exchange keys by
+// age and volume, keep an idle connection alive. It never returns normally: every end leaves as
+// an exception, after an SSH_MSG_DISCONNECT of ours where one is due.
+#pragma once
+
+#include "ssh2/sshlib/Manager.h"
+#include "ssh2/sshlib/VersionInfo.h"
+
+#include "cryptopp_network/socket.h"
+
+#include <cryptopp/hrtimer.h>
+
+namespace SSH {
+
+class ManagerWithLoop : public Manager {
+public:
+    ManagerWithLoop(Transport& transport, UserAuthHandler& authenticator);
+
+    // The source and sink are not owned and must belong to one connected socket.
+    [[noreturn]] void DoLoop(CryptoPP::SocketSource& source, CryptoPP::SocketSink& sink,
+                             const VersionInfo& clientVersion);
+
+    unsigned int GetMaxWaitObjects() const override { return 4032; }
+    void OnNewKeysSent() override;
+    // Sends the disconnect and gives it about a second to leave; never throws.
+    void SendDisconnectAndFlush(const CauseToDisconnect& cause);
+
+    // Hooks of the loop; the defaults do nothing.
+    virtual uint32_t GetMaxWaitTime() const { return 0xFFFFFFFF; }
+    virtual void OnInactivity() {}
+    virtual void BeforeChannelPass() {}
+    virtual void AfterChannelPass() {}
+
+    bool m_rekeyEnabled = true;
+    uint32_t m_rekeyBytes = 0x40000000; // received and sent together
+    uint32_t m_rekeySeconds = 3600;
+    int m_keepAliveSupport = 0;         // 0 undecided, 1 global request, 2 SSH_MSG_IGNORE only
+    uint32_t m_keepAliveInterval = 60;  // seconds of silence; 0 off
+    uint32_t m_keepAliveTimeout = 30;   // seconds for an answer; 0 never asks for one
+
+private:
+    class KeepAliveReplyHandler : public GlobalRequestHandler {
+    public:
+        bool CountsAsActivity() const override { return false; }
+        void OnReply(Manager&, bool, CryptoPP::BufferedTransformation&) override {}
+        void Release() override {}
+    };
+
+    void Pass(CryptoPP::WaitObjectContainer& container);
+    unsigned long WaitLimit(uint64_t now) const;
+    void RekeyIfDue(uint64_t now);
+    void KeepAlive(uint64_t now, bool bytesArrived);
+    void SendKeepAlive(uint64_t now);
+    uint64_t Now() const;
+    uint64_t MeteredBytes() const;
+
+    CryptoPP::SocketSource* m_source = nullptr;
+    CryptoPP::SocketSink* m_sink = nullptr;
+    CryptoPP::MeterFilter* m_inMeter = nullptr;
+    CryptoPP::MeterFilter* m_outMeter = nullptr;
+    KeepAliveReplyHandler m_keepAliveHandler;
+    mutable CryptoPP::Timer m_timer;
+    uint64_t m_lastKexTime = 0;
+    uint64_t m_lastActivity = 0;
+    bool m_keepAliveSent = false;
+    uint64_t m_keepAliveSentAt = 0;
+};
+
+} // namespace SSH

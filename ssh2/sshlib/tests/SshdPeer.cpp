@@ -1,0 +1,100 @@
+#include "ssh2/sshlib/tests/SshdPeer.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace SshTest {
+
+namespace {
+
+int Run(const std::string& command)
+{
+    return std::system(command.c_str());
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool PortIsFree(unsigned int port)
+{
+    return Run("! (ss -ltn | grep -q ':" + std::to_string(port) + " ')") == 0;
+}
+
+} // namespace
+
+SshdPeer::SshdPeer(const std::string& extraConfig)
+{
+    std::mt19937 random(std::random_device{}());
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("sshlib-sshd-" + std::to_string(random()));
+    if (!std::filesystem::create_directory(dir))
+        return;
+    m_dir = dir.string();
+    const std::string user = kSshdUser;
+    Run("id " + user + " >/dev/null 2>&1 || useradd -m " + user + " >/dev/null 2>&1");
+    Run("echo '" + user + ":" + kSshdPassword + "' | chpasswd");
+    Run("mkdir -p /run/sshd");
+    for (const char* type : {"rsa", "dsa"})
+        Run("ssh-keygen -q -t " + std::string(type) + " -N '' -f " + m_dir + "/host_" + type + " >/dev/null");
+
+    unsigned int port = 0;
+    for (int attempt = 0; attempt < 50 && port == 0; ++attempt) {
+        const unsigned int candidate = 20000 + random() % 20000;
+        if (PortIsFree(candidate))
+            port = candidate;
+    }
+    std::ofstream config(m_dir + "/sshd_config");
+    config << "ListenAddress 127.0.0.1\n"
+           << "HostKey " << m_dir << "/host_rsa\n"
+           << "HostKey " << m_dir << "/host_dsa\n"
+           << "PidFile " << m_dir << "/sshd.pid\n"
+           << "UsePAM yes\nPasswordAuthentication yes\nKbdInteractiveAuthentication no\nStrictModes no\n"
+           << "KexAlgorithms +diffie-hellman-group1-sha1,diffie-hellman-group14-sha1,"
+              "diffie-hellman-group-exchange-sha1\n"
+           << "Ciphers +aes128-cbc,aes192-cbc,aes256-cbc,3des-cbc\n"
+           << "MACs +hmac-sha1-96,hmac-md5,hmac-md5-96\n"
+           << "HostKeyAlgorithms +ssh-dss,ssh-rsa\n"
+           << extraConfig << "\n";
+    config.close();
+    if (port == 0 || Run("/usr/sbin/sshd -f " + m_dir + "/sshd_config -p " + std::to_string(port) + " -E " + m_dir +
+                         "/log") != 0)
+        return;
+    for (int wait = 0; wait < 100; ++wait) {
+        if (!PortIsFree(port)) {
+            m_port = port;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+SshdPeer::~SshdPeer()
+{
+    const std::string pid = ReadFile(m_dir + "/sshd.pid");
+    if (!pid.empty()) {
+        KillSessions();
+        Run("kill " + pid);
+    }
+    if (!m_dir.empty())
+        Run("rm -rf " + m_dir);
+}
+
+void SshdPeer::KillSessions() const
+{
+    const std::string pid = ReadFile(m_dir + "/sshd.pid");
+    if (!pid.empty())
+        Run("bash -c 'tree() { for c in $(pgrep -P $1); do tree $c; done; echo $1; }; "
+            "for c in $(pgrep -P " + std::to_string(std::stoul(pid)) + "); do kill -KILL $(tree $c); done'");
+}
+
+} // namespace SshTest

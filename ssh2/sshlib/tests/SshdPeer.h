@@ -1,0 +1,32 @@
+// A throw-away OpenSSH server for the session tests: its own host keys, configuration with the
+// older algorithms switched on, a test account with a password, and a free port on 127.0.0.1.
+#pragma once
+
+#include <string>
+
+namespace SshTest {
+
+inline constexpr char kSshdUser[] = "sshlibtest";
+inline constexpr char kSshdPassword[] = "Pw-sshlib-3";
+
+class SshdPeer {
+public:
+    // extraConfig lines are appended to the configuration. Available() is false when sshd
+    // could not be started (the test is then skipped).
+    explicit SshdPeer(const std::string& extraConfig = "");
+    ~SshdPeer();
+    SshdPeer(const SshdPeer&) = delete;
+    SshdPeer& operator=(const SshdPeer&) = delete;
+
+    bool Available() const { return m_port != 0; }
+    unsigned int Port() const { return m_port; }
+    const std::string& Dir() const { return m_dir; }
+    // Kills the per-connection server processes, keeping the listener.
+    void KillSessions() const;
+
+private:
+    std::string m_dir;
+    unsigned int m_port = 0;
+};
+
+} // namespace SshTest

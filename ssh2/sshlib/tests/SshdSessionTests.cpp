@@ -1,0 +1,173 @@
+// Sessions against a real OpenSSH server: key exchange with every method, host-key algorithm,
+// cipher and MAC both sides have, a command run in a session channel, re-exchange forced by
+// volume in the middle of a transfer, and servers that disconnect or die.
+#include "ssh2/sshlib/tests/SessionClient.h"
+#include "ssh2/sshlib/tests/SshdPeer.h"
+
+#include <cryptopp/sha.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+using namespace SshTest;
+
+namespace {
+
+struct Algorithms {
+    const char* kex;
+    const char* hostKey;
+    const char* cipher;
+    const char* mac;
+};
+
+// How the loop ended.
+enum class Ending { Done, RemoteDisconnect, CauseToDisconnect, Other };
+
+SshdPeer& Server()
+{
+    static SshdPeer peer("MaxAuthTries 2\n");
+    return peer;
+}
+
+class Session {
+public:
+    Session(const Algorithms& algorithms, std::string command, std::string input = "",
+            std::string password = kSshdPassword)
+        : m_transport(m_rng, nullptr, 26214400, 10000, -1),
+          m_kex(hostKeys),
+          m_login(kSshdUser, std::move(password)),
+          manager(m_transport, m_login, std::move(command), std::move(input))
+    {
+        m_kex.m_algorithmNames = algorithms.kex;
+        m_transport.AddKexHandler(m_kex);
+        m_transport.SetHostKeyAlgorithms(algorithms.hostKey);
+        m_transport.SetEncryptionAlgorithms(algorithms.cipher);
+        m_transport.SetMacAlgorithms(algorithms.mac);
+        m_transport.SetCompressionAlgorithms("none");
+    }
+
+    Ending Run(const std::function<void()>& whileRunning = {})
+    {
+        CryptoPP::Socket::StartSockets();
+        CryptoPP::SocketSource source;
+        source.Create();
+        source.Connect("127.0.0.1", Server().Port());
+        CryptoPP::SocketSink sink(source.GetSocket());
+        std::thread helper;
+        if (whileRunning)
+            helper = std::thread(whileRunning);
+        Ending ending = Ending::Other;
+        try {
+            manager.DoLoop(source, sink, SSH::VersionInfo("sshlibtest 1.0", false));
+        } catch (const SessionDone&) {
+            ending = Ending::Done;
+        } catch (const SSH::RemoteDisconnect&) {
+            ending = Ending::RemoteDisconnect;
+        } catch (const SSH::CauseToDisconnect& e) {
+            cause = e.Description();
+            ending = Ending::CauseToDisconnect;
+        }
+        if (helper.joinable())
+            helper.join();
+        return ending;
+    }
+
+    AcceptingHostKeys hostKeys;
+    std::string cause;
+
+private:
+    CryptoPP::AutoSeededRandomPool m_rng;
+    SSH::Transport m_transport;
+    SSH::DhKexHandler m_kex;
+    PasswordLogin m_login;
+
+public:
+    ExecManager manager;
+};
+
+class SshdTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!Server().Available())
+            GTEST_SKIP() << "sshd could not be started";
+    }
+};
+
+class SshdAlgorithmTest : public SshdTest, public testing::WithParamInterface<Algorithms> {};
+
+// Each key exchange method, host-key algorithm, cipher and MAC appears in at least one row.
+const Algorithms kAlgorithmRows[] = {
+    {"diffie-hellman-group14-sha1", "ssh-rsa", "aes128-cbc", "hmac-sha1"},
+    {"diffie-hellman-group1-sha1", "ssh-dss", "aes256-cbc", "hmac-md5"},
+    {"diffie-hellman-group-exchange-sha1", "ssh-rsa", "3des-cbc", "hmac-sha1-96"},
+    {"diffie-hellman-group-exchange-sha1", "ssh-dss", "aes128-cbc", "hmac-md5-96"},
+    {"diffie-hellman-group14-sha1", "ssh-dss", "3des-cbc", "hmac-sha1"},
+};
+
+TEST_P(SshdAlgorithmTest, ExecRunsACommandAndReportsItsExitStatus)
+{
+    Session session(GetParam(), "echo out-text; echo err-text >&2; exit 7");
+    ASSERT_EQ(session.Run(), Ending::Done);
+    EXPECT_EQ(session.manager.result.out, "out-text\n");
+    EXPECT_EQ(session.manager.result.err, "err-text\n");
+    EXPECT_EQ(session.manager.result.exitStatus, 7u);
+    EXPECT_EQ(session.hostKeys.asked, 1);
+    EXPECT_EQ(session.hostKeys.seenAlgorithm, GetParam().hostKey);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sshd, SshdAlgorithmTest, testing::ValuesIn(kAlgorithmRows));
+
+const Algorithms kDefaultRow = kAlgorithmRows[0];
+
+std::string Pattern(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7919) >> 5);
+    return bytes;
+}
+
+TEST_F(SshdTest, VolumeReexchangeInTheMiddleOfATransferLosesNoByte)
+{
+    const std::string input = Pattern(3 * 1024 * 1024 + 123);
+    Session session(kDefaultRow, "cat", input);
+    session.manager.m_rekeyBytes = 512 * 1024;
+    ASSERT_EQ(session.Run(), Ending::Done);
+    EXPECT_GE(session.manager.exchanges, 5);
+    EXPECT_EQ(session.manager.result.out.size(), input.size());
+    EXPECT_TRUE(session.manager.result.out == input);
+    EXPECT_EQ(session.manager.result.exitStatus, 0u);
+    EXPECT_EQ(session.hostKeys.asked, 1);
+}
+
+TEST_F(SshdTest, ServerThatDisconnectsEndsTheLoopWithItsReason)
+{
+    Session session(kDefaultRow, "true", "", "wrong password");
+    EXPECT_EQ(session.Run(), Ending::RemoteDisconnect);
+    EXPECT_EQ(session.manager.DisconnectOriginOf(), SSH::Manager::DisconnectedByPeer);
+    EXPECT_EQ(session.manager.DisconnectReason(), SSH::DisconnectProtocolError);
+}
+
+TEST_F(SshdTest, ServerKilledInTheMiddleEndsTheLoop)
+{
+    Session session(kDefaultRow, "echo started; sleep 30");
+    const Ending ending = session.Run([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        Server().KillSessions();
+    });
+    EXPECT_EQ(ending, Ending::RemoteDisconnect);
+    EXPECT_EQ(session.manager.DisconnectOriginOf(), SSH::Manager::NotDisconnected);
+}
+
+TEST_F(SshdTest, NoCommonCipherEndsTheSessionAsAKeyExchangeFailure)
+{
+    Session session({"diffie-hellman-group14-sha1", "ssh-rsa", "twofish-cbc", "hmac-sha1"}, "true");
+    EXPECT_EQ(session.Run(), Ending::CauseToDisconnect);
+    EXPECT_EQ(session.manager.DisconnectOriginOf(), SSH::Manager::DisconnectedByUs);
+    EXPECT_EQ(session.manager.DisconnectReason(), SSH::DisconnectKeyExchangeFailed);
+}
+
+} // namespace
