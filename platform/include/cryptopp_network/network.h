@@ -96,6 +96,8 @@ public:
     // maxBufferSize: what a non-blocking Put may leave unsent before it reports itself blocked;
     // autoFlushBound: a blocking Put sends at once when more than this is buffered.
     NetworkSink(unsigned int maxBufferSize, unsigned int autoFlushBound);
+    // Zeroes the buffer: what it held may have been secret.
+    ~NetworkSink() override;
 
     // The sender's objects while bytes or the end of the stream wait to be sent.
     unsigned int GetMaxWaitObjectCount() const override;

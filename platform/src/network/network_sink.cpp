@@ -4,11 +4,36 @@
 #include <algorithm>
 
 namespace CryptoPP {
+namespace {
+
+// The buffer may hold secrets (proxy credentials): blocks it lets go of are zeroed first.
+void Zero(byte* p, size_t n)
+{
+    volatile byte* v = p;
+    while (n--)
+        *v++ = 0;
+}
+
+void AppendWiping(std::vector<byte>& buffer, const byte* data, size_t length)
+{
+    if (buffer.size() + length > buffer.capacity()) {
+        std::vector<byte> grown;
+        grown.reserve(std::max(buffer.size() + length, buffer.capacity() * 2));
+        grown.assign(buffer.begin(), buffer.end());
+        Zero(buffer.data(), buffer.capacity());
+        buffer.swap(grown);
+    }
+    buffer.insert(buffer.end(), data, data + length);
+}
+
+} // namespace
 
 NetworkSink::NetworkSink(unsigned int maxBufferSize, unsigned int autoFlushBound)
     : m_maxBufferSize(maxBufferSize), m_autoFlushBound(autoFlushBound)
 {
 }
+
+NetworkSink::~NetworkSink() { Zero(m_buffer.data(), m_buffer.capacity()); }
 
 unsigned int NetworkSink::GetMaxWaitObjectCount() const
 {
@@ -29,7 +54,7 @@ size_t NetworkSink::Put2(const byte* inString, size_t length, int messageEnd, bo
         return 0;
     }
     const size_t skip = std::min(m_skipBytes, length);
-    m_buffer.insert(m_buffer.end(), inString + skip, inString + length);
+    AppendWiping(m_buffer, inString + skip, length - skip);
     if (!blocking || GetCurrentBufferSize() > m_autoFlushBound)
         TimedFlush(0, 0);
     const size_t target = messageEnd ? 0 : m_maxBufferSize;
@@ -72,10 +97,12 @@ bool NetworkSink::SendSome()
 void NetworkSink::Compact()
 {
     if (m_sent == m_buffer.size()) {
+        Zero(m_buffer.data(), m_buffer.size());
         m_buffer.clear();
         m_sent = 0;
     } else if (m_sent > m_buffer.size() / 2) {
         m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_sent));
+        Zero(m_buffer.data() + m_buffer.size(), m_sent); // the moved-out tail, still within capacity
         m_sent = 0;
     }
 }
