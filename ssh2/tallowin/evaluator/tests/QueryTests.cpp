@@ -172,38 +172,56 @@ TEST_F(TreeFixture, EmptyQueryGivesTheHelpText)
     EXPECT_EQ(help.substr(help.size() - last.size()), last);
 }
 
-// Changes every member of the tree away from its default.
+// One change per member kind, each away from the member's default.
+const char16_t* const Changes[] = {
+    u"verbose true", u"limit 31", u"colour grey", u"address 10.1.2.3", u"level 255", u"shade red",
+    u"name \"q\\\"\\\\\\t\\r\\n\\x00e9\\x20ac end\"", u"narrow \"\\x00fcber\"", u"buffer \"\"",
+    u"secret \"Plain:s3cret\"", u"blob \"\"", u"endpoint.port 65535", u"endpoint.address 0.0.0.0",
+    u"endpoint.enabled false", u"tag.label \"\\x0001\"", u"password.Set \"pw\"", u"account.Set \"\"",
+};
+
 void ChangeEverything(RootEvaluator& root)
 {
-    for (const char16_t* line : {
-             u"verbose true", u"limit 31", u"colour grey", u"address 10.1.2.3", u"level 255", u"shade red",
-             u"name \"q\\\"\\\\\\t\\r\\n\\x00e9\\x20ac end\"", u"narrow \"\\x00fcber\"", u"buffer \"\"",
-             u"secret \"Plain:s3cret\"", u"blob \"\"", u"endpoint.port 65535", u"endpoint.address 0.0.0.0",
-             u"endpoint.enabled false", u"tag.label \"\\x0001\"", u"password.Set \"pw\"", u"account.Set \"\"",
-         })
+    for (const char16_t* line : Changes)
         ASSERT_EQ(U8(TreeFixture::Run(root, line)), "") << U8(line);
 }
+
+// The "*" and "%" answers of root typed into a fresh tree give the same answers.
+void ExpectAnswersTypeBack(RootEvaluator& root)
+{
+    const std::u16string star = TreeFixture::Query(root, u"*");
+    const std::u16string percent = TreeFixture::Query(root, u"%");
+    for (const std::u16string& script : {star, percent}) {
+        Settings fresh;
+        RootEvaluator freshRoot(fresh);
+        ASSERT_EQ(U8(TreeFixture::TypeBack(freshRoot, script)), "");
+        EXPECT_EQ(U8(TreeFixture::Query(freshRoot, u"*")), U8(star));
+        EXPECT_EQ(U8(TreeFixture::Query(freshRoot, u"%")), U8(percent));
+    }
+}
+
+class SingleChange : public TreeFixture, public ::testing::WithParamInterface<const char16_t*> {};
+
+TEST_P(SingleChange, AnswersTypeBackToAnEqualTree)
+{
+    ASSERT_EQ(U8(Run(GetParam())), "");
+    ExpectAnswersTypeBack(m_root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SingleChange, ::testing::ValuesIn(Changes));
 
 TEST_F(TreeFixture, EveryAnswerTypedBackGivesAnEqualTree)
 {
     ChangeEverything(m_root);
-    const std::u16string star = Query(u"*");
-    const std::u16string percent = Query(u"%");
+    ExpectAnswersTypeBack(m_root);
 
-    for (const std::u16string& script : {star, percent}) {
-        // a fresh tree, and one changed in other ways: both must come out equal
-        Settings fresh;
-        RootEvaluator freshRoot(fresh);
-        ASSERT_EQ(U8(TypeBack(freshRoot, script)), "");
-        EXPECT_EQ(U8(Query(freshRoot, u"*")), U8(star));
-        EXPECT_EQ(U8(Query(freshRoot, u"%")), U8(percent));
-    }
+    // "%" starts with SetDefaults, so it also restores a tree changed in other ways
     Settings changed;
     RootEvaluator changedRoot(changed);
     ASSERT_EQ(Run(changedRoot, u"limit 1"), u"");
     ASSERT_EQ(Run(changedRoot, u"endpoint.port 7"), u"");
-    ASSERT_EQ(U8(TypeBack(changedRoot, percent)), "");
-    EXPECT_EQ(U8(Query(changedRoot, u"*")), U8(star));
+    ASSERT_EQ(U8(TypeBack(changedRoot, Query(u"%"))), "");
+    EXPECT_EQ(U8(Query(changedRoot, u"*")), U8(Query(u"*")));
 }
 
 TEST_F(TreeFixture, DefaultTreeAnswersTypedBackKeepItDefault)
