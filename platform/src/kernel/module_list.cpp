@@ -7,6 +7,8 @@ namespace {
 constexpr ModuleDefinitionFunction kLayerModules[] = {
     Kernel32Module,
     Advapi32Module,
+    Secur32Module,
+    SecurityModule,
 };
 } // namespace
 

@@ -42,6 +42,8 @@ std::span<const ModuleDefinitionFunction> LayerModules();
 // The module definitions, one per file that implements a module.
 const ModuleDefinition& Kernel32Module();
 const ModuleDefinition& Advapi32Module();
+const ModuleDefinition& Secur32Module();
+const ModuleDefinition& SecurityModule();
 
 // A set of modules with their reference counts. A module handle is the address of the module's slot.
 class ModuleTable {

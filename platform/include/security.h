@@ -1,0 +1,4 @@
+// The security-package interface (see sspi.h).
+#pragma once
+
+#include <sspi.h>

@@ -1,0 +1,64 @@
+// The package table, filtered once by the mechanisms the GSS-API library reports.
+#include "sspi/sspi_packages.h"
+
+#include <cstring>
+#include <vector>
+
+namespace platform::sspi {
+namespace {
+
+// 1.2.840.113554.1.2.2 and 1.3.6.1.4.1.311.2.2.10, DER contents.
+char kKerberosOid[] = "\x2a\x86\x48\x86\xf7\x12\x01\x02\x02";
+char kNtlmOid[] = "\x2b\x06\x01\x04\x01\x82\x37\x02\x02\x0a";
+
+constexpr ULONG kCommonCapabilities = SECPKG_FLAG_INTEGRITY | SECPKG_FLAG_PRIVACY | SECPKG_FLAG_CONNECTION |
+                                      SECPKG_FLAG_MULTI_REQUIRED | SECPKG_FLAG_IMPERSONATION |
+                                      SECPKG_FLAG_ACCEPT_WIN32_NAME | SECPKG_FLAG_NEGOTIABLE |
+                                      SECPKG_FLAG_GSS_COMPATIBLE | SECPKG_FLAG_LOGON;
+
+const Package kPackages[] = {
+    {"Kerberos", "Kerberos 5 security package", kCommonCapabilities | SECPKG_FLAG_MUTUAL_AUTH | SECPKG_FLAG_DELEGATION,
+     16, 48256, {sizeof kKerberosOid - 1, kKerberosOid}},
+    {"NTLM", "NTLM security package", kCommonCapabilities | SECPKG_FLAG_TOKEN_ONLY, 10, 2888,
+     {sizeof kNtlmOid - 1, kNtlmOid}},
+};
+
+bool SameOid(const gss_OID_desc& a, const gss_OID_desc& b)
+{
+    return a.length == b.length && std::memcmp(a.elements, b.elements, a.length) == 0;
+}
+
+std::vector<const Package*> ProbeMechanisms()
+{
+    std::vector<const Package*> available;
+    OM_uint32 minor = 0;
+    gss_OID_set mechanisms = GSS_C_NO_OID_SET;
+    if (gss_indicate_mechs(&minor, &mechanisms) != GSS_S_COMPLETE)
+        return available;
+    for (const auto& package : kPackages)
+        for (std::size_t i = 0; i < mechanisms->count; ++i)
+            if (SameOid(package.mechanism, mechanisms->elements[i])) {
+                available.push_back(&package);
+                break;
+            }
+    gss_release_oid_set(&minor, &mechanisms);
+    return available;
+}
+
+} // namespace
+
+std::span<const Package* const> AvailablePackages()
+{
+    static const std::vector<const Package*> available = ProbeMechanisms();
+    return available;
+}
+
+const Package* FindPackage(std::string_view name)
+{
+    for (const Package* package : AvailablePackages())
+        if (name == package->name)
+            return package;
+    return nullptr;
+}
+
+} // namespace platform::sspi
