@@ -1,0 +1,94 @@
+// DllLoader failures and their texts, the version order, and the security-package loader over the layer.
+#include "mulib/DllLoader.h"
+#include "mulib/OsVersion.h"
+#include "mulib/Secur32Dll.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+cpstring Ansi(const char* text) { return cpstring(text, encstring<char>::UpToZero, CP_ACP); }
+
+std::string SystemDirectory()
+{
+    char directory[MAX_PATH + 1] = {};
+    GetSystemDirectoryA(directory, sizeof directory);
+    return directory;
+}
+
+TEST(DllLoaderTest, MissingLibraryNamesTheFullPath)
+{
+    try {
+        DllLoader loader(true, Ansi("Missing.dll"), false);
+        FAIL() << "no error";
+    } catch (const DllLoader::Err& error) {
+        const std::string expected = "LoadLibrary(" + SystemDirectory() + "\\Missing.dll) failed. Windows error 126";
+        EXPECT_EQ(std::string(error.what()).substr(0, expected.size()), expected);
+    }
+    DllLoader allowed(true, Ansi("Missing.dll"), true);
+    EXPECT_EQ(allowed.Module(), nullptr);
+}
+
+TEST(DllLoaderTest, MissingFunctionRaisesAfterTheLibraryLoaded)
+{
+    DllLoader loader(true, Ansi("Advapi32.dll"), false);
+    ASSERT_NE(loader.Module(), nullptr);
+    EXPECT_NE(DllLoader::GetProc(loader.Module(), "GetUserNameW"), nullptr);
+    try {
+        DllLoader::GetProc(loader.Module(), "NoSuchFunction");
+        FAIL() << "no error";
+    } catch (const DllLoader::Err& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("GetProcAddress(NoSuchFunction) failed. Windows error 127", 0), 0u)
+            << error.what();
+    }
+    loader.Free();
+    EXPECT_EQ(loader.Module(), nullptr);
+}
+
+TEST(OsVersionTest, PlatformFirstThenMajorThenMinor)
+{
+    EXPECT_TRUE(OsVersion::WindowsNT351 >= OsVersion::WindowsMe);
+    EXPECT_FALSE(OsVersion::WindowsMe >= OsVersion::WindowsNT351);
+    EXPECT_TRUE(OsVersion::WindowsXP >= OsVersion::Windows2000);
+    EXPECT_TRUE(OsVersion::Windows98 >= OsVersion::Windows98);
+    EXPECT_FALSE(OsVersion::Windows2000 == OsVersion::WindowsXP);
+    const OsVersion current = OsVersion::GetCurrent();
+    EXPECT_EQ(current.platformId, 2u);
+    EXPECT_TRUE(current >= OsVersion::WindowsServer2003);
+    EXPECT_TRUE(OsVersion::GetCurrent() == current);
+}
+
+TEST(Secur32DllTest, LoadsTheLibraryAndFindsBothPackages)
+{
+    char path[MAX_PATH + 1] = {};
+    ASSERT_NE(Secur32Dll::Instance().Module(), nullptr);
+    GetModuleFileNameA(Secur32Dll::Instance().Module(), path, sizeof path);
+    EXPECT_EQ(std::string(path), SystemDirectory() + "/Secur32.dll");
+    Secur32Dll::ProbePackages();
+    Secur32Dll::ProbePackages();
+    EXPECT_TRUE(Secur32Dll::KerberosAvailable);
+    EXPECT_TRUE(Secur32Dll::NtlmAvailable);
+}
+
+TEST(Secur32DllTest, NoTicketMeansNoKerberosContext)
+{
+    ::setenv("KRB5CCNAME", "FILE:/nonexistent/ccache", 1);
+    EXPECT_FALSE(Secur32Dll::TryKerberosContext(Ansi("localhost")));
+    ::unsetenv("KRB5CCNAME");
+}
+
+TEST(SspiHoldersTest, EmptyHoldersReleaseNothing)
+{
+    SspiCredentials credentials;
+    EXPECT_EQ(credentials.Handle()->dwLower, 0xFFFFFFFFu);
+    credentials.Free();
+    SspiContext context;
+    EXPECT_FALSE(context.IsComplete());
+    context.Free();
+    EXPECT_EQ(*context.Attributes(), 0u);
+}
+
+} // namespace
