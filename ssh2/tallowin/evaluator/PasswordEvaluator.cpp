@@ -155,6 +155,12 @@ void PasswordEvaluator::UpdateControlStates() {}
 bool PasswordEvaluator::HasOwnWindow() const { return true; }
 void PasswordEvaluator::OnWindowDestroyed() {}
 
+ReversiblePasswordEvaluator::ReversiblePasswordEvaluator(const ReversiblePasswordEvaluator& other)
+    : PasswordEvaluator(other.CodePage())
+{
+    encrypted = other.encrypted;
+}
+
 std::u16string ReversiblePasswordEvaluator::TypeName() const
 {
     return u"password (reversible)";
@@ -196,6 +202,12 @@ ReversiblePasswordEvaluator& ReversiblePasswordEvaluator::operator=(const Revers
     CheckCopyableFrom(other);
     encrypted = other.encrypted;
     return *this;
+}
+
+IrreversiblePasswordEvaluator::IrreversiblePasswordEvaluator(const IrreversiblePasswordEvaluator& other)
+    : PasswordEvaluator(other.CodePage())
+{
+    buffer = other.buffer;
 }
 
 std::u16string IrreversiblePasswordEvaluator::TypeName() const

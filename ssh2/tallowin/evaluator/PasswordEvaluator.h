@@ -81,6 +81,8 @@ public:
 
 protected:
     explicit ReversiblePasswordEvaluator(UINT codePage) : PasswordEvaluator(codePage) {}
+    // A fresh evaluator part with the source's code page and stored form.
+    ReversiblePasswordEvaluator(const ReversiblePasswordEvaluator& other);
 
 private:
     datavect<BYTE>& StoredBytes() override { return encrypted; }
@@ -99,6 +101,8 @@ public:
 
 protected:
     explicit IrreversiblePasswordEvaluator(UINT codePage) : PasswordEvaluator(codePage) {}
+    // A fresh evaluator part with the source's code page and stored form.
+    IrreversiblePasswordEvaluator(const IrreversiblePasswordEvaluator& other);
 
 private:
     datavect<BYTE>& StoredBytes() override { return buffer; }

@@ -132,4 +132,19 @@ TEST_F(Passwords, CopyNeedsTheSameCodePage)
     EXPECT_THROW(static_cast<ReversiblePasswordEvaluator&>(other) = m_tree.password, WException);
 }
 
+TEST_F(Passwords, CopiesCarryTheStoredFormAndStillWipe)
+{
+    ASSERT_EQ(Run(u"password.Set \"pw\""), u"");
+    ASSERT_EQ(Run(u"account.Set \"pw\""), u"");
+    TestReversiblePassword reversible(m_tree.password);
+    TestIrreversiblePassword oneWay(m_tree.account);
+    EXPECT_EQ(HexEncodeBytes(reversible.CiphertextData(), reversible.CiphertextSize()), Crypt(u"password"));
+    EXPECT_EQ(HexEncodeBytes(oneWay.CiphertextData(), oneWay.CiphertextSize()), Crypt(u"account"));
+    EXPECT_TRUE(reversible.m_headerText.empty());
+    TestIrreversiblePassword empty;
+    TestIrreversiblePassword emptyCopy(empty);
+    EXPECT_EQ(emptyCopy.buffer.free_callback(), &WipeWithRandom);
+    EXPECT_TRUE(emptyCopy.IsDefault());
+}
+
 } // namespace
