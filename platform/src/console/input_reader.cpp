@@ -2,6 +2,7 @@
 // bytes follow within a short time.
 #include "console/input_reader.h"
 
+#include "console/child_terminal.h"
 #include "console/console_state.h"
 #include "console/control_events.h"
 #include "console/key_decoder.h"
@@ -15,6 +16,7 @@ namespace platform::console {
 namespace {
 
 constexpr int kEscapeTimeoutMs = 50;
+constexpr int kSuspendCheckMs = 100; // how soon a suspended reader notices it may read again
 
 // The control event a key down stands for under processed input, or -1.
 int ControlEventOf(const KEY_EVENT_RECORD& key)
@@ -33,8 +35,14 @@ void ReadLoop(int fd)
     KeyDecoder decoder;
     char bytes[256];
     for (;;) {
+        if (TerminalSuspended()) { // the terminal's bytes belong to a child now
+            poll(nullptr, 0, kSuspendCheckMs);
+            continue;
+        }
         pollfd ready{fd, POLLIN, 0};
-        const int polled = poll(&ready, 1, decoder.Pending() ? kEscapeTimeoutMs : -1);
+        const int polled = poll(&ready, 1, decoder.Pending() ? kEscapeTimeoutMs : kSuspendCheckMs);
+        if (polled == 0 && !decoder.Pending())
+            continue;
         if (polled < 0 && errno == EINTR)
             continue;
         if (polled == 0) {
