@@ -99,4 +99,32 @@ TEST_F(RealProxy, Socks4AndSocks5ThroughDante)
         << m_errorText;
 }
 
+TEST_F(RealProxy, SshDynamicForwarding)
+{
+    if (!HaveProgram("/usr/sbin/sshd") || !HaveProgram("/usr/bin/ssh"))
+        GTEST_SKIP() << "the SSH server or client is not installed";
+    u_short sshdPort = FreePort();
+    std::string dir = MakeTempDir("ssh2net-sshd");
+    std::system(("mkdir -p /run/sshd " + dir + "/authkeys && ssh-keygen -q -t ed25519 -N '' -f " + dir +
+                 "/host_key && ssh-keygen -q -t ed25519 -N '' -f " + dir + "/id && cp " + dir + "/id.pub " + dir +
+                 "/authkeys/$(id -un)")
+                    .c_str());
+    WriteFile(dir + "/sshd_config", "ListenAddress 127.0.0.1\nHostKey " + dir + "/host_key\nPidFile " + dir +
+                                        "/sshd.pid\nUsePAM no\nStrictModes no\nAuthorizedKeysFile " + dir +
+                                        "/authkeys/%u\nAllowTcpForwarding yes\n");
+    Daemon sshd(dir, "exec /usr/sbin/sshd -D -f " + dir + "/sshd_config -p " + std::to_string(sshdPort) + " -E " + dir + "/sshd.log");
+    ASSERT_TRUE(Daemon::WaitForPort(sshdPort));
+    u_short socksPort = FreePort();
+    std::string clientDir = MakeTempDir("ssh2net-sshd-client");
+    Daemon client(clientDir, "exec /usr/bin/ssh -N -D 127.0.0.1:" + std::to_string(socksPort) + " -i " + dir +
+                                 "/id -o BatchMode=yes -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -p " +
+                                 std::to_string(sshdPort) + " $(id -un)@127.0.0.1");
+    ASSERT_TRUE(Daemon::WaitForPort(socksPort));
+    EXPECT_EQ(ConnectThrough(socksPort, ConnectingSocket::PROXY_SOCKS4), ConnectingSocket::CS_CONNECTED) << m_errorText;
+    EXPECT_EQ(ConnectThrough(socksPort, ConnectingSocket::PROXY_SOCKS4, "", nullptr, "localhost"), ConnectingSocket::CS_CONNECTED)
+        << m_errorText; // the name form
+    EXPECT_EQ(ConnectThrough(socksPort, ConnectingSocket::PROXY_SOCKS5, "", nullptr, "localhost"), ConnectingSocket::CS_CONNECTED)
+        << m_errorText;
+}
+
 } // namespace
