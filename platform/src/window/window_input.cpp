@@ -71,7 +71,7 @@ void PostKey(HWND handle, QKeyEvent& key, bool release)
     const WPARAM virtualKey = VirtualKeyOfQtKey(key.key());
     if (virtualKey == 0)
         return;
-    MSG message{handle, release ? WM_KEYUP : WM_KEYDOWN, virtualKey, KeyData(release, key.isAutoRepeat()), 0, {}};
+    MSG message{handle, static_cast<UINT>(release ? WM_KEYUP : WM_KEYDOWN), virtualKey, KeyData(release, key.isAutoRepeat()), 0, {}};
     const DWORD stamp = PostToQueue(message);
     if (!release)
         RecordTypedText(stamp, WideToAnsi(key.text().toStdU16String()));
