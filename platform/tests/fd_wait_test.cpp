@@ -63,6 +63,9 @@ TEST_F(FdWait, ReadyFdIsSeenAlsoWithoutWaiting)
 
 TEST_F(FdWait, ClosedFdFailsTheWait)
 {
+    // The waiting thread's own wake descriptor is made on its first wait: make it now, so it cannot
+    // take the number of the descriptor closed below.
+    EXPECT_EQ(WaitForSingleObject(m_event, 0), kWaitTimeout);
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     close(fds[0]);
