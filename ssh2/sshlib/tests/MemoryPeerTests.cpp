@@ -1,0 +1,446 @@
+// The client's manager and Diffie-Hellman exchange against an in-memory server built from the
+// library's own packet encoder and decoder, for what a real server cannot be made to do: a KEXINIT
+// with odd reserved bits, a changed host key on re-exchange, bad group-exchange groups and
+// public values, and messages held back during our re-exchange.
+#include "ssh2/sshlib/DhGroups.h"
+#include "ssh2/sshlib/DhKexHandler.h"
+#include "ssh2/sshlib/Manager.h"
+#include "ssh2/sshlib/PacketDecoder.h"
+#include "ssh2/sshlib/PacketEncoder.h"
+#include "ssh2/sshlib/VersionExchange.h"
+#include "ssh2/sshlib/Wire.h"
+#include "ssh2/sshlib/tests/TestBytes.h"
+
+#include <cryptopp/nbtheory.h>
+#include <cryptopp/osrng.h>
+#include <cryptopp/rsa.h>
+#include <cryptopp/sha.h>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace SshTest;
+using CryptoPP::Integer;
+
+namespace {
+
+class MessageList : public CryptoPP::Bufferless<CryptoPP::Sink> {
+public:
+    size_t Put2(const CryptoPP::byte* data, size_t length, int messageEnd, bool) override
+    {
+        m_current.append(reinterpret_cast<const char*>(data), length);
+        if (messageEnd) {
+            messages.push_back(m_current);
+            m_current.clear();
+            if (onMessage)
+                onMessage(messages.back());
+        }
+        return 0;
+    }
+    std::string Take()
+    {
+        EXPECT_FALSE(messages.empty());
+        if (messages.empty())
+            return {};
+        std::string message = messages.front();
+        messages.pop_front();
+        return message;
+    }
+    std::deque<std::string> messages;
+    std::function<void(const std::string&)> onMessage;
+
+private:
+    std::string m_current;
+};
+
+class InstantLogin : public SSH::UserAuthHandler {
+public:
+    void Start() override { m_authenticated = true; }
+    bool HandleMessage(CryptoPP::BufferedTransformation&) override { return false; }
+};
+
+class CountingHostKeys : public SSH::HostKeyHandler {
+public:
+    bool CheckHostKey(const CryptoPP::SecByteBlock&, const std::string&) override
+    {
+        ++asked;
+        return true;
+    }
+    int asked = 0;
+};
+
+class TestManager : public SSH::Manager {
+public:
+    using SSH::Manager::Manager;
+    unsigned int GetMaxWaitObjects() const override { return 4032; }
+};
+
+struct HostKey {
+    CryptoPP::RSA::PrivateKey key;
+    std::string blob;
+};
+
+HostKey MakeHostKey(CryptoPP::RandomNumberGenerator& rng)
+{
+    HostKey hostKey;
+    hostKey.key.GenerateRandomWithKeySize(rng, 1024);
+    CryptoPP::StringSink blob(hostKey.blob);
+    SSH::WriteString(blob, "ssh-rsa");
+    SSH::WriteMpint(blob, hostKey.key.GetPublicExponent());
+    SSH::WriteMpint(blob, hostKey.key.GetModulus());
+    return hostKey;
+}
+
+std::string Message(const std::function<void(CryptoPP::BufferedTransformation&)>& write)
+{
+    std::string bytes;
+    CryptoPP::StringSink sink(bytes);
+    write(sink);
+    return bytes;
+}
+
+// The server half: its own transport, decoder and encoder; each exchange is run by hand.
+class MemoryPeer : public testing::Test {
+protected:
+    MemoryPeer()
+        : m_client(m_rng, nullptr, 26214400, 10000, -1),
+          m_server(m_rng, nullptr, 26214400, 10000, -1),
+          m_kex(hostKeys),
+          m_toServer(new CryptoPP::ByteQueue),
+          m_manager(m_client, m_login, new SSH::PacketEncoder(m_client, m_toServer)),
+          m_clientDecoder(m_client, new CryptoPP::Redirector(m_manager)),
+          m_fromClient(new MessageList),
+          m_serverDecoder(m_server, m_fromClient),
+          m_toClient(new CryptoPP::ByteQueue),
+          m_serverEncoder(m_server, m_toClient),
+          m_hostKey(MakeHostKey(m_rng))
+    {
+        m_client.AddKexHandler(m_kex);
+        m_client.SetHostKeyAlgorithms("ssh-rsa");
+        m_client.SetEncryptionAlgorithms("aes128-cbc");
+        m_client.SetMacAlgorithms("hmac-sha1");
+        m_client.SetCompressionAlgorithms("none");
+        m_server.SetProtocolSide(SSH::SideServer);
+        // The decoder takes the stages anew for each packet: the client's NEWKEYS switches them.
+        m_fromClient->onMessage = [this](const std::string& message) {
+            if (message == "\x15")
+                SwitchServerIncoming();
+        };
+    }
+
+    // Moves bytes both ways until both wires are empty.
+    void Pump()
+    {
+        while (m_toServer->AnyRetrievable() || m_toClient->AnyRetrievable()) {
+            m_toServer->TransferAllTo(m_serverDecoder);
+            m_toClient->TransferAllTo(m_clientDecoder);
+        }
+    }
+
+    void ServerSend(const std::string& message)
+    {
+        m_serverEncoder.Put(reinterpret_cast<const CryptoPP::byte*>(message.data()), message.size());
+        m_serverEncoder.MessageEnd();
+        Pump();
+    }
+
+    // Version lines and both KEXINITs; the server's has a non-zero reserved field.
+    void StartExchange(const std::string& kex)
+    {
+        SSH::SendVersionLine(m_client, m_manager.Output(), SSH::VersionInfo("memorytest 1.0", false));
+        Pump();
+        m_fromClient->Take();
+        m_server.m_receiveState = 1;
+        m_manager.SendKexInit(false);
+        SSH::SendVersionLine(m_server, m_serverEncoder, SSH::VersionInfo("2.0", "TestPeer", "", "SSH-2.0-TestPeer"));
+        m_clientVersion = m_client.m_ownVersion.versionLine;
+        Pump();
+        SendServerKexInit(kex);
+    }
+
+    void SendServerKexInit(const std::string& kex)
+    {
+        SSH::KexInitPacket packet;
+        packet.SetKexAlgorithms(kex);
+        packet.SetServerHostKeyAlgorithms("ssh-rsa");
+        packet.SetEncryptionAlgorithms("aes128-cbc", SSH::DirectionMaskBoth);
+        packet.SetMacAlgorithms("hmac-sha1", SSH::DirectionMaskBoth);
+        packet.SetCompressionAlgorithms("none", SSH::DirectionMaskBoth);
+        m_serverKexInit = Message([&](auto& out) { packet.Encode(out); });
+        m_serverKexInit.back() = '\x01';
+        ServerSend(m_serverKexInit);
+        Pump();
+        m_clientKexInit = m_fromClient->Take();
+    }
+
+    // Answers the client's KEXDH_INIT (or GEX_INIT) and sends NEWKEYS.
+    void AnswerInit(const HostKey& hostKey, const SSH::DhGroup& group, const std::string& gexFields = "",
+                    const Integer* forcedF = nullptr)
+    {
+        auto init = QueueOf(m_fromClient->Take());
+        CryptoPP::byte number = 0;
+        Integer e;
+        SSH::ReadByte(init, number);
+        SSH::ReadMpint(init, e);
+        const Integer y(m_rng, 2, group.prime - 2);
+        const Integer f = forcedF ? *forcedF : a_exp_b_mod_c(group.generator, y, group.prime);
+        const Integer k = a_exp_b_mod_c(e, y, group.prime);
+        CryptoPP::SecByteBlock hash(20);
+        CryptoPP::SHA1 sha;
+        CryptoPP::HashFilter hasher(sha, new CryptoPP::ArraySink(hash, hash.size()));
+        for (const std::string* text : std::initializer_list<const std::string*>{&m_clientVersion, &m_serverVersion, &m_clientKexInit, &m_serverKexInit,
+                                        &hostKey.blob})
+            SSH::WriteString(hasher, *text);
+        SSH::WriteRaw(hasher, reinterpret_cast<const CryptoPP::byte*>(gexFields.data()), gexFields.size());
+        for (const Integer* value : std::initializer_list<const Integer*>{&e, &f, &k})
+            SSH::WriteMpint(hasher, *value);
+        hasher.MessageEnd();
+        m_server.m_sharedSecret = k;
+        m_server.SetExchangeHash(hash);
+
+        CryptoPP::RSASS<CryptoPP::PKCS1v15, CryptoPP::SHA1>::Signer signer(hostKey.key);
+        std::string signature;
+        CryptoPP::StringSource(hash, hash.size(), true,
+                               new CryptoPP::SignerFilter(m_rng, signer, new CryptoPP::StringSink(signature)));
+        const std::string signatureBlob = Message([&](auto& out) {
+            SSH::WriteString(out, "ssh-rsa");
+            SSH::WriteString(out, signature);
+        });
+        ServerSend(Message([&](auto& out) {
+            SSH::WriteByte(out, gexFields.empty() ? SSH::MsgKexDhReply : SSH::MsgKexDhGexReply);
+            SSH::WriteString(out, hostKey.blob);
+            SSH::WriteMpint(out, f);
+            SSH::WriteString(out, signatureBlob);
+        }));
+    }
+
+    // NEWKEYS both ways, then the service on the first exchange.
+    void FinishExchange()
+    {
+        ServerSend(Bytes("15"));
+        SwitchServerOutgoing();
+        EXPECT_EQ(Hex(m_fromClient->Take()), "15");
+        if (!m_server.m_authServiceStarted) {
+            m_fromClient->Take(); // SSH_MSG_SERVICE_REQUEST
+            m_server.m_authServiceStarted = true;
+            ServerSend(Message([](auto& out) {
+                SSH::WriteByte(out, 6);
+                SSH::WriteString(out, "ssh-userauth");
+            }));
+        }
+    }
+
+    void SwitchServerOutgoing()
+    {
+        CryptoPP::SHA1 sha;
+        const auto& s = m_server;
+        m_server.m_outCipher->SetAlgorithm("aes128-cbc", sha, s.m_sharedSecret, s.m_exchangeHash, s.m_sessionId,
+                                           SSH::DirectionServerToClient, false);
+        m_server.m_outMac->SetAlgorithm("hmac-sha1", sha, s.m_sharedSecret, s.m_exchangeHash, s.m_sessionId,
+                                        SSH::DirectionServerToClient, true, m_client.m_ownVersion);
+    }
+
+    void SwitchServerIncoming()
+    {
+        CryptoPP::SHA1 sha;
+        const auto& s = m_server;
+        m_server.m_inCipher->SetAlgorithm("aes128-cbc", sha, s.m_sharedSecret, s.m_exchangeHash, s.m_sessionId,
+                                          SSH::DirectionClientToServer, true);
+        m_server.m_inMac->SetAlgorithm("hmac-sha1", sha, s.m_sharedSecret, s.m_exchangeHash, s.m_sessionId,
+                                       SSH::DirectionClientToServer, false, m_client.m_ownVersion);
+    }
+
+    void Establish()
+    {
+        StartExchange("diffie-hellman-group14-sha1");
+        AnswerInit(m_hostKey, SSH::DhGroup14);
+        FinishExchange();
+        ASSERT_EQ(m_client.m_receiveState, 6);
+        ASSERT_EQ(m_client.m_sendState, 4);
+    }
+
+    // The server starts a re-exchange; the client answers with KEXINIT and KEXDH_INIT.
+    void ServerReexchange()
+    {
+        SendServerKexInit("diffie-hellman-group14-sha1");
+    }
+
+    CryptoPP::AutoSeededRandomPool m_rng;
+    CountingHostKeys hostKeys;
+    InstantLogin m_login;
+    SSH::Transport m_client;
+    SSH::Transport m_server;
+    SSH::DhKexHandler m_kex;
+    CryptoPP::ByteQueue* m_toServer;
+    TestManager m_manager;
+    SSH::PacketDecoder m_clientDecoder;
+    MessageList* m_fromClient;
+    SSH::PacketDecoder m_serverDecoder;
+    CryptoPP::ByteQueue* m_toClient;
+    SSH::PacketEncoder m_serverEncoder;
+    HostKey m_hostKey;
+    std::string m_clientVersion;
+    std::string m_serverVersion = "SSH-2.0-TestPeer";
+    std::string m_clientKexInit;
+    std::string m_serverKexInit;
+};
+
+TEST_F(MemoryPeer, ExchangeHashesThePeersKexInitAsReceived)
+{
+    Establish();
+    EXPECT_EQ(hostKeys.asked, 1);
+    EXPECT_EQ(m_client.m_sessionId, m_server.m_sessionId);
+    ServerSend(Bytes("07")); // unknown number: answered, connection goes on
+    EXPECT_EQ(Hex(m_fromClient->Take()), "03000000" + Hex(std::string(1, char(m_server.m_outSequence - 1))));
+}
+
+TEST_F(MemoryPeer, ReexchangeWithTheSameHostKeyKeepsTheSessionIdAndAsksNoMore)
+{
+    Establish();
+    const CryptoPP::SecByteBlock sessionId = m_client.m_sessionId;
+    const CryptoPP::SecByteBlock firstHash = m_client.m_exchangeHash;
+    ServerReexchange();
+    AnswerInit(m_hostKey, SSH::DhGroup14);
+    FinishExchange();
+    EXPECT_EQ(m_client.m_receiveState, 6);
+    EXPECT_EQ(m_client.m_sessionId, sessionId);
+    EXPECT_NE(m_client.m_exchangeHash, firstHash);
+    EXPECT_EQ(hostKeys.asked, 1);
+}
+
+TEST_F(MemoryPeer, ReexchangeWithAnotherHostKeyFailsHostKeyVerification)
+{
+    Establish();
+    ServerReexchange();
+    const HostKey other = MakeHostKey(m_rng);
+    try {
+        AnswerInit(other, SSH::DhGroup14);
+        FAIL() << "changed host key accepted";
+    } catch (const SSH::CauseToDisconnect& e) {
+        EXPECT_EQ(e.ReasonCode(), SSH::DisconnectHostKeyNotVerifiable);
+        EXPECT_EQ(e.Description(), "host key verification failed");
+    }
+    EXPECT_EQ(hostKeys.asked, 1);
+}
+
+TEST_F(MemoryPeer, ServerValuesOutOfRangeAreRefused)
+{
+    StartExchange("diffie-hellman-group14-sha1");
+    const Integer pMinusOne = SSH::DhGroup14.prime - 1;
+    try {
+        AnswerInit(m_hostKey, SSH::DhGroup14, "", &pMinusOne);
+        FAIL() << "f = p-1 accepted";
+    } catch (const SSH::CauseToDisconnect& e) {
+        EXPECT_EQ(e.ReasonCode(), SSH::DisconnectKeyExchangeFailed);
+        EXPECT_EQ(e.Description(), "invalid DH value");
+    }
+}
+
+struct BadGroup {
+    const char* what;
+    Integer prime;
+    Integer generator;
+};
+
+class GroupExchangeTest : public MemoryPeer, public testing::WithParamInterface<int> {};
+
+const BadGroup& BadGroupRow(int row)
+{
+    static const BadGroup rows[] = {
+        {"safe prime below 1024 bits", Integer("0xB10B8F96A080E01DDE92DE5EAE5D54EC52C99FBCFB06A3C69A6A9DCA52D23B6"
+                                               "16073E28675A23D189838EF1E2EE652C013ECB4AEA906112324975C3CD49B83B"),
+         2},
+        {"composite of 2048 bits", SSH::DhGroup14.prime + 2, 2},
+        {"generator 1", SSH::DhGroup14.prime, 1},
+        {"prime not safe", SSH::DhGroup14.prime - 2 * 3 * 5 * 7, 2},
+    };
+    return rows[row];
+}
+
+TEST_P(GroupExchangeTest, BadGroupsEndTheExchangeBeforeAnyValueIsSent)
+{
+    StartExchange("diffie-hellman-group-exchange-sha1");
+    EXPECT_EQ(Hex(m_fromClient->Take()), "22000004000000080000002000");
+    const BadGroup& group = BadGroupRow(GetParam());
+    try {
+        ServerSend(Message([&](auto& out) {
+            SSH::WriteByte(out, SSH::MsgKexDhReply);
+            SSH::WriteMpint(out, group.prime);
+            SSH::WriteMpint(out, group.generator);
+        }));
+        FAIL() << group.what << " accepted";
+    } catch (const SSH::CauseToDisconnect& e) {
+        EXPECT_EQ(e.ReasonCode(), SSH::DisconnectKeyExchangeFailed) << group.what;
+        EXPECT_EQ(e.Description(), "server-proposed DH group parameters did not validate");
+    }
+    EXPECT_TRUE(m_fromClient->messages.empty()) << group.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, GroupExchangeTest, testing::Range(0, 4));
+
+TEST_F(MemoryPeer, GroupExchangeWithAGoodGroupCompletes)
+{
+    StartExchange("diffie-hellman-group-exchange-sha1");
+    m_fromClient->Take();
+    const SSH::DhGroup& group = SSH::DhGroup14;
+    ServerSend(Message([&](auto& out) {
+        SSH::WriteByte(out, SSH::MsgKexDhReply);
+        SSH::WriteMpint(out, group.prime);
+        SSH::WriteMpint(out, group.generator);
+    }));
+    const std::string gexFields = Message([&](auto& out) {
+        SSH::WriteUint32(out, 1024);
+        SSH::WriteUint32(out, 2048);
+        SSH::WriteUint32(out, 8192);
+        SSH::WriteMpint(out, group.prime);
+        SSH::WriteMpint(out, group.generator);
+    });
+    AnswerInit(m_hostKey, group, gexFields);
+    FinishExchange();
+    EXPECT_EQ(m_client.m_receiveState, 6);
+}
+
+TEST_F(MemoryPeer, ConnectionMessagesDuringOurReexchangeWaitForTheNewKeys)
+{
+    Establish();
+    m_manager.SendKexInit(false);
+    Pump();
+    m_clientKexInit = m_fromClient->Take();
+    ServerSend(Bytes("78")); // 120: held back, answered only after the exchange
+    const uint32_t heldSequence = m_server.m_outSequence - 1;
+    ServerSend(Bytes("0200000000")); // SSH_MSG_IGNORE is processed at once
+    EXPECT_EQ(m_manager.QueuedMessageCount(), 1u);
+    EXPECT_TRUE(m_fromClient->messages.empty());
+    SSH::KexInitPacket packet;
+    packet.SetKexAlgorithms("diffie-hellman-group14-sha1");
+    packet.SetServerHostKeyAlgorithms("ssh-rsa");
+    packet.SetEncryptionAlgorithms("aes128-cbc", SSH::DirectionMaskBoth);
+    packet.SetMacAlgorithms("hmac-sha1", SSH::DirectionMaskBoth);
+    packet.SetCompressionAlgorithms("none", SSH::DirectionMaskBoth);
+    m_serverKexInit = Message([&](auto& out) { packet.Encode(out); });
+    ServerSend(m_serverKexInit);
+    AnswerInit(m_hostKey, SSH::DhGroup14);
+    FinishExchange();
+    EXPECT_EQ(m_manager.QueuedMessageCount(), 0u);
+    EXPECT_EQ(Hex(m_fromClient->Take()), "03" + Hex(SSH::Uint32ToString(heldSequence)));
+}
+
+TEST_F(MemoryPeer, MessageSizeLimit)
+{
+    Establish();
+    std::string ignore = Bytes("02") + SSH::Uint32ToString(SSH::MaxMessageSize - 5);
+    ignore.resize(SSH::MaxMessageSize, '\0');
+    m_manager.Put(reinterpret_cast<const CryptoPP::byte*>(ignore.data()), ignore.size());
+    m_manager.MessageEnd();
+    ignore.push_back('\0');
+    m_manager.Put(reinterpret_cast<const CryptoPP::byte*>(ignore.data()), ignore.size() - 1);
+    try {
+        m_manager.Put(reinterpret_cast<const CryptoPP::byte*>("x"), 1);
+        FAIL() << "message over the limit accepted";
+    } catch (const SSH::CauseToDisconnect& e) {
+        EXPECT_EQ(e.Description(), "decompressed packet length too large");
+    }
+}
+
+} // namespace
