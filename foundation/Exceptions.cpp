@@ -33,3 +33,21 @@ const char* TException::what() const noexcept
 cpstring TException::NarrowMessage(const TException& exception) { return exception.BuildAnsiMessage(); }
 
 SystemError::SystemError(DWORD code) : TException(SystemErrorMessage(code)), code_(code) {}
+
+namespace {
+
+widestring FailedCallMessage(const cpstring& callName, DWORD code)
+{
+    widestring message(u"The system function ");
+    message += ToWideString(callName);
+    message += u" failed: ";
+    message += SystemErrorMessage(code);
+    return message;
+}
+
+} // namespace
+
+SystemError::SystemError(const cpstring& callName, DWORD code)
+    : TException(FailedCallMessage(callName, code)), code_(code)
+{
+}

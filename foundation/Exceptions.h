@@ -43,6 +43,8 @@ public:
 class SystemError : public TException {
 public:
     explicit SystemError(DWORD code);
+    // "The system function " + callName + " failed: " + the description of code.
+    SystemError(const cpstring& callName, DWORD code);
     DWORD Code() const { return code_; }
 
 private:

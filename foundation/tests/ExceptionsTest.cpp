@@ -47,6 +47,16 @@ TEST(SystemError, MessageOfACommonCode)
     EXPECT_STREQ(SystemError(5).what(), "Windows error 5: Access is denied.");
 }
 
+TEST(SystemError, NamesTheFailedCall)
+{
+    const SystemError error(cpstring("WSACreateEvent()", cpstring::UpToZero, CP_ACP), 10055);
+    EXPECT_EQ(error.Code(), 10055u);
+    EXPECT_EQ(std::string(error.what()), "The system function WSACreateEvent() failed: Windows error 10055: " +
+                                             SystemErrorText(10055));
+    EXPECT_STREQ(SystemError(cpstring("CreateEvent()", cpstring::UpToZero, CP_ACP), 100000).what(),
+                 "The system function CreateEvent() failed: Windows error 0x000186a0: Error code 0x186a0 received.");
+}
+
 struct BuiltInCase {
     DWORD code;
     const char* text;
