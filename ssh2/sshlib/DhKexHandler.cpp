@@ -157,7 +157,8 @@ void DhKexHandler::CheckHostKey(const CryptoPP::SecByteBlock& keyBlob, const std
         Disconnect(DisconnectHostKeyNotVerifiable, "host key verification failed");
 }
 
-// 1 < f < p-1: the values 0, 1 and p-1 would fix K whatever our exponent.
+// 1 < f < p-1: the values 0, 1 and p-1 would fix K whatever our exponent. Subgroup membership is
+// not asked for: servers' generators need not generate the subgroup of order (p-1)/2.
 void DhKexHandler::Agree(const CryptoPP::Integer& f)
 {
     if (f <= 1 || f >= m_p - 1)
@@ -165,7 +166,7 @@ void DhKexHandler::Agree(const CryptoPP::Integer& f)
     CryptoPP::SecByteBlock otherPublic(m_domain->PublicKeyLength());
     f.Encode(otherPublic.data(), otherPublic.size());
     CryptoPP::SecByteBlock agreed(m_domain->AgreedValueLength());
-    if (!m_domain->Agree(agreed, m_privateKey, otherPublic, true))
+    if (!m_domain->Agree(agreed, m_privateKey, otherPublic, false))
         Disconnect(DisconnectKeyExchangeFailed, "invalid DH value");
     m_transport->m_sharedSecret.Decode(agreed.data(), agreed.size());
 }

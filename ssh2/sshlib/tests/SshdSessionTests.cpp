@@ -110,7 +110,7 @@ const Algorithms kAlgorithmRows[] = {
 TEST_P(SshdAlgorithmTest, ExecRunsACommandAndReportsItsExitStatus)
 {
     Session session(GetParam(), "echo out-text; echo err-text >&2; exit 7");
-    ASSERT_EQ(session.Run(), Ending::Done);
+    ASSERT_EQ(session.Run(), Ending::Done) << session.cause;
     EXPECT_EQ(session.manager.result.out, "out-text\n");
     EXPECT_EQ(session.manager.result.err, "err-text\n");
     EXPECT_EQ(session.manager.result.exitStatus, 7u);
@@ -135,7 +135,7 @@ TEST_F(SshdTest, VolumeReexchangeInTheMiddleOfATransferLosesNoByte)
     const std::string input = Pattern(3 * 1024 * 1024 + 123);
     Session session(kDefaultRow, "cat", input);
     session.manager.m_rekeyBytes = 512 * 1024;
-    ASSERT_EQ(session.Run(), Ending::Done);
+    ASSERT_EQ(session.Run(), Ending::Done) << session.cause;
     EXPECT_GE(session.manager.exchanges, 5);
     EXPECT_EQ(session.manager.result.out.size(), input.size());
     EXPECT_TRUE(session.manager.result.out == input);
