@@ -92,7 +92,7 @@ bool Secur32Dll::TryKerberosContext(const cpstring& host)
     std::string target = "host/" + std::string(host);
     datavect<unsigned char> token;
     token.set_free_callback([](void* block, DWORD bytes) { std::memset(block, 0, bytes); });
-    if (token.resize(kTokenBufferSize) != kTokenBufferSize)
+    if (token.resize(kTokenBufferSize) != 0) // the size that could not be allocated
         return false;
     SecBuffer buffer{kTokenBufferSize, SECBUFFER_TOKEN, token.begin()};
     SecBufferDesc output{SECBUFFER_VERSION, 1, &buffer};
