@@ -1,5 +1,7 @@
 #include "zerrit/engine/ProgramFiles.h"
 
+#include <windows.h>
+
 #include <cstdlib>
 
 namespace zerrit {
@@ -24,9 +26,28 @@ std::string SettingsFilePath(const std::string& programFile)
     return folder + name + ".INI";
 }
 
-// The registry of the platform layer does not exist yet; until it does, no installation folder is stored
-// and the help page is looked for beside the program.
-std::optional<std::string> ReadInstallFolder() { return std::nullopt; }
+// The value "PATH" of HKEY_CURRENT_USER\Zerrit, as a local path ending with a separator.
+std::optional<std::string> ReadInstallFolder()
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Zerrit", 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    char stored[MAX_PATH] = {};
+    DWORD type = 0;
+    DWORD size = sizeof(stored) - 1;
+    const LSTATUS status = RegQueryValueExA(key, "PATH", nullptr, &type, reinterpret_cast<BYTE*>(stored), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_SZ || stored[0] == '\0')
+        return std::nullopt;
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(stored, MAX_PATH, full, nullptr);
+    if (length == 0 || length >= MAX_PATH)
+        return std::nullopt;
+    std::string folder(full, length);
+    if (folder.back() != '/')
+        folder += '/';
+    return folder;
+}
 
 std::string HelpFilePath(const std::string& programFile)
 {

@@ -28,6 +28,7 @@ public:
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
         qputenv("SUITE_DPAPI_KEY_FILE", QByteArray::fromStdString(File("dpapi.key")));
+        qputenv("SUITE_REGISTRY_FILE", QByteArray::fromStdString(File("registry.db")));
     }
     ~TempDir() { std::filesystem::remove_all(m_path); }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <QtGlobal>
 
 #include <cmath>
@@ -160,6 +162,7 @@ TEST(IniFile, FollowsTheProfileRules)
 
 TEST(ProgramFiles, SettingsFileBesideTheProgramUnlessOverridden)
 {
+    TempDir dir; // an empty registry
     qunsetenv("ZERRIT_INI");
     EXPECT_EQ(SettingsFilePath("/opt/z/bin/zerrit"), "/opt/z/bin/zerrit.INI");
     EXPECT_EQ(SettingsFilePath("C:\\z\\zerrit.exe"), "C:\\z\\zerrit.INI");
@@ -167,6 +170,19 @@ TEST(ProgramFiles, SettingsFileBesideTheProgramUnlessOverridden)
     qputenv("ZERRIT_INI", "/tmp/other.ini");
     EXPECT_EQ(SettingsFilePath("/opt/z/bin/zerrit"), "/tmp/other.ini");
     qunsetenv("ZERRIT_INI");
+}
+
+TEST(ProgramFiles, HelpPageInTheInstallFolderStoredInTheRegistry)
+{
+    TempDir dir;
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Zerrit", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const char folder[] = "C:\\opt\\zerrit\\";
+    ASSERT_EQ(RegSetValueExA(key, "PATH", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder), sizeof(folder)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(HelpFilePath("/opt/z/bin/zerrit"), "/opt/zerrit/documentation/index.html");
 }
 
 TEST(IgnoreFiles, NamesChooseTheForm)
