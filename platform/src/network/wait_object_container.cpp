@@ -61,12 +61,13 @@ bool WaitObjectContainer::Wait(unsigned long milliseconds)
 {
     if (m_noWait)
         return Ended(*m_noWait);
-    unsigned long limit = milliseconds;
+    // Both the crypto library's INFINITE_TIME and the 32-bit INFINITE mean no limit.
+    unsigned long limit = milliseconds == INFINITE ? INFINITE_TIME : milliseconds;
     if (m_scheduled) {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(*m_scheduled - Clock::now()).count();
         limit = std::min<unsigned long>(limit, static_cast<unsigned long>(std::max<long long>(left, 0)));
     }
-    const bool untilScheduled = m_scheduled && limit != milliseconds;
+    const bool untilScheduled = m_scheduled && limit != (milliseconds == INFINITE ? INFINITE_TIME : milliseconds);
     if (m_handles.empty()) {
         if (limit == INFINITE_TIME)
             throw Err("nothing to wait for");
