@@ -12,6 +12,7 @@
 #include <dpapi.h>
 
 #include "kernel/fail.h"
+#include "kernel/user_config_file.h"
 
 #include <cryptopp/aes.h>
 #include <cryptopp/filters.h>
@@ -50,22 +51,8 @@ DWORD ErrorFromErrno(int error)
 
 bool KeyFilePath(std::string& path)
 {
-    if (const char* file = std::getenv("SUITE_DPAPI_KEY_FILE"); file && *file) {
-        path = file;
-        return true;
-    }
-    std::string base;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        base = config;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.config";
-    else
-        return false;
-    ::mkdir(base.c_str(), 0700);
-    base += "/suite";
-    ::mkdir(base.c_str(), 0700);
-    path = base + "/dpapi.key";
-    return true;
+    path = platform::UserConfigFile("SUITE_DPAPI_KEY_FILE", "dpapi.key");
+    return !path.empty();
 }
 
 bool ReadKey(int fd, SecureBytes& key)

@@ -1,6 +1,8 @@
 // The registry database connection: location, schema, locking and transactions.
 #include "registry/registry_database.h"
 
+#include "kernel/user_config_file.h"
+
 #include <cstdlib>
 #include <mutex>
 #include <sys/stat.h>
@@ -21,22 +23,7 @@ constexpr const char* kSchema =
     " type INTEGER NOT NULL, data BLOB NOT NULL, UNIQUE(key, folded));";
 
 // The database file (rules in registry_store.h); empty when there is no home directory.
-std::string DatabasePath()
-{
-    if (const char* file = std::getenv("SUITE_REGISTRY_FILE"); file && *file)
-        return file;
-    std::string base;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        base = config;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.config";
-    else
-        return {};
-    ::mkdir(base.c_str(), 0700);
-    base += "/suite";
-    ::mkdir(base.c_str(), 0700);
-    return base + "/registry.sqlite";
-}
+std::string DatabasePath() { return UserConfigFile("SUITE_REGISTRY_FILE", "registry.sqlite"); }
 
 struct Connection {
     std::mutex lock;
