@@ -13,6 +13,8 @@
 #include "win/seh.h"
 #include "win/messagebox.h"
 #include "win/user.h"
+#include "win/gdi.h"
+#include "win/commctrl.h"
 #include "win/registry.h"
 #include "win/accounts.h"
 #include "win/console.h"

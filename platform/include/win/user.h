@@ -427,6 +427,8 @@ SHORT WINAPI GetKeyState(int nVirtKey);
 #define CBS_AUTOHSCROLL 0x0040L
 #define CBS_SORT 0x0100L
 #define CBS_HASSTRINGS 0x0200L
+#define CBS_NOINTEGRALHEIGHT 0x0400L
+#define CB_OKAY 0
 #define CB_ERR (-1)
 #define CB_GETEDITSEL 0x0140
 #define CB_LIMITTEXT 0x0141
@@ -439,6 +441,8 @@ SHORT WINAPI GetKeyState(int nVirtKey);
 #define CB_GETLBTEXTLEN 0x0149
 #define CB_INSERTSTRING 0x014A
 #define CB_RESETCONTENT 0x014B
+#define CB_FINDSTRING 0x014C
+#define CB_SELECTSTRING 0x014D
 #define CB_FINDSTRINGEXACT 0x0158
 #define CB_SETCURSEL 0x014E
 #define CB_GETITEMDATA 0x0150
@@ -449,6 +453,7 @@ SHORT WINAPI GetKeyState(int nVirtKey);
 #define CBN_SETFOCUS 3
 #define CBN_KILLFOCUS 4
 #define CBN_EDITCHANGE 5
+#define CBN_EDITUPDATE 6
 #define CBN_DROPDOWN 7
 #define CBN_CLOSEUP 8
 
@@ -457,7 +462,8 @@ SHORT WINAPI GetKeyState(int nVirtKey);
 #define DM_SETDEFID (WM_USER + 1)
 #define DC_HASDEFID 0x534B
 
-// Windows and classes. Class names of the standard controls: "Button", "Edit", "Static", "ComboBox";
+// Windows and classes. Class names of the standard controls: "Button", "Edit", "Static", "ComboBox"
+// (an editable one has a child "Edit" window, identifier 1001);
 // the dialog class is "#32770". Unknown classes fail with ERROR_CANNOT_FIND_WND_CLASS.
 ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass);
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,

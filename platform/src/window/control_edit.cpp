@@ -3,6 +3,7 @@
 #include "window/window_class.h"
 #include "window/window_table.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 namespace platform::window {
@@ -14,9 +15,20 @@ QLineEdit* LineOf(HWND handle)
     return window ? qobject_cast<QLineEdit*>(window->widget.data()) : nullptr;
 }
 
+// The edit of an editable combo box is the combo's own line edit.
+QLineEdit* LineToUse(WindowObject& window, QWidget* parent)
+{
+    auto* combo = qobject_cast<QComboBox*>(parent);
+    if (combo && combo->lineEdit() && !WindowOfWidget(combo->lineEdit())) {
+        window.adoptedWidget = true;
+        return combo->lineEdit();
+    }
+    return new QLineEdit(parent);
+}
+
 QWidget* CreateEdit(WindowObject& window, const CREATESTRUCTA& create, QWidget* parent)
 {
-    auto* line = new QLineEdit(parent);
+    QLineEdit* line = LineToUse(window, parent);
     const DWORD style = static_cast<DWORD>(create.style);
     if (style & ES_PASSWORD)
         line->setEchoMode(QLineEdit::Password);
@@ -72,6 +84,14 @@ void Select(QLineEdit& line, WPARAM start, LPARAM end)
         line.deselect();
 }
 
+// ES_NUMBER (read at each character, so a style set later counts) keeps printable non-digits out.
+bool RefusedByNumberStyle(HWND handle, WPARAM character)
+{
+    const WindowObject* window = PeekWindowObject(handle);
+    return window && (window->style & ES_NUMBER) && character >= 0x20 && character != 0x7F &&
+           (character < '0' || character > '9');
+}
+
 LRESULT CALLBACK EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
     QLineEdit* line = LineOf(handle);
@@ -119,6 +139,12 @@ LRESULT CALLBACK EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM 
     case WM_CLEAR:
         line->del();
         return 0;
+    case WM_CHAR:
+        if (RefusedByNumberStyle(handle, wParam)) {
+            MessageBeep(0);
+            return 0;
+        }
+        return DefWindowProcA(handle, message, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_SETFOCUS:

@@ -33,6 +33,15 @@ HWND NextTabStop(const WindowObject& dialog, HWND from, bool backwards)
     return nullptr;
 }
 
+// The dialog's own control that holds the window (a combo box for its edit).
+HWND ControlOf(HWND dialog, HWND window)
+{
+    for (const WindowObject* at = PeekWindowObject(window); at; at = PeekWindowObject(at->parent))
+        if (at->parent == dialog)
+            return at->handle;
+    return window;
+}
+
 void FocusControl(HWND control)
 {
     SetFocus(control);
@@ -71,7 +80,7 @@ bool HandleDialogKey(HWND dialog, MSG& message)
         if (code & DLGC_WANTTAB)
             return false;
         const WindowObject* window = PeekWindowObject(dialog);
-        if (HWND next = window ? NextTabStop(*window, GetFocus(), GetKeyState(VK_SHIFT) < 0) : nullptr)
+        if (HWND next = window ? NextTabStop(*window, ControlOf(dialog, GetFocus()), GetKeyState(VK_SHIFT) < 0) : nullptr)
             FocusControl(next);
         return true;
     }

@@ -20,6 +20,7 @@ const StandardClass kStandardClasses[] = {
     {0x0080, ButtonClass},
     {0x0081, EditClass},
     {0x0082, StaticClass},
+    {0x0085, ComboClass},
     {0x8002, DialogClass},
 };
 

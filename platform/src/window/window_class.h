@@ -26,6 +26,7 @@ const WindowClass* FindWindowClass(LPCSTR nameOrAtom);
 const WindowClass& ButtonClass();
 const WindowClass& EditClass();
 const WindowClass& StaticClass();
+const WindowClass& ComboClass();
 const WindowClass& DialogClass();
 
 } // namespace platform::window

@@ -29,7 +29,7 @@ void Unlink(WindowObject& window)
 {
     if (WindowObject* parent = PeekWindowObject(window.parent))
         std::erase(parent->children, window.handle);
-    if (window.widget) {
+    if (window.widget && !window.adoptedWidget) {
         window.widget->hide();
         window.widget->deleteLater();
     }

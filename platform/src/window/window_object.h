@@ -18,6 +18,7 @@ struct WindowObject {
     HWND handle = nullptr;
     const WindowClass* windowClass = nullptr;
     QPointer<QWidget> widget;      // null once the widget is gone
+    bool adoptedWidget = false;    // the widget belongs to the parent's widget (a combo box's edit)
     WNDPROC procedure = nullptr;   // head of the chain; the class procedure is the last link
     HWND parent = nullptr;         // parent of a child window, owner of a top-level one
     std::vector<HWND> children;    // in creation order (the tab order of a dialog)
