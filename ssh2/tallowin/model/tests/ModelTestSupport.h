@@ -1,0 +1,140 @@
+// Helpers of the model tests: a bounded encode context, the command language run against a
+// record, and readable texts in assertions.
+#pragma once
+
+#include "DuDarLib/EncodeDecodeContext.h"
+#include "ssh2/tallowin/evaluator/EvaluationErr.h"
+#include "ssh2/tallowin/evaluator/ExpressionResult.h"
+#include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
+#include "ssh2/tallowin/evaluator/RootEvaluator.h"
+#include "ssh2/tallowin/model/MemberConditions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace modeltest {
+
+using Bytes = std::vector<BYTE>;
+
+// Collects the committed bytes; refuses room beyond its capacity.
+class BufferEncodeContext : public EncodeContext {
+public:
+    explicit BufferEncodeContext(DWORD capacity = 0xFFFFFFFF) : m_capacity(capacity) {}
+
+    BYTE* Reserve(DWORD n) override
+    {
+        if (n > m_capacity - m_bytes.size())
+            return nullptr;
+        m_room.assign(n, 0);
+        return m_room.data();
+    }
+    void Commit(DWORD n) override { m_bytes.insert(m_bytes.end(), m_room.begin(), m_room.begin() + n); }
+
+    Bytes m_bytes;
+
+private:
+    DWORD m_capacity;
+    Bytes m_room;
+};
+
+inline std::string U8(const std::u16string& text)
+{
+    std::string narrow;
+    for (char16_t c : text) {
+        if (c < 0x80) {
+            narrow += static_cast<char>(c);
+        } else if (c < 0x800) {
+            narrow += static_cast<char>(0xC0 | c >> 6);
+            narrow += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            narrow += static_cast<char>(0xE0 | c >> 12);
+            narrow += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            narrow += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return narrow;
+}
+
+inline std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+// The error texts of a context, joined by "|".
+inline std::string Errors(EncodeDecodeContext& context)
+{
+    std::string joined;
+    for (DWORD i = 0; i < context.m_errorInfo.errors.size(); ++i)
+        joined += (i ? "|" : "") + std::string(context.m_errorInfo.errors[i].c_str());
+    return joined;
+}
+
+// The command language over one record.
+class Console {
+public:
+    explicit Console(Evaluator& top) : m_root(top) {}
+
+    // "" when the line ran, else the error text.
+    std::string Run(const std::u16string& line)
+    {
+        try {
+            m_root.ProcessInstruction(line);
+            return "";
+        } catch (const EvaluationErr& error) {
+            return U8(error.Text());
+        }
+    }
+
+    // The answer as the console prints it, or the error text.
+    std::string Query(const std::u16string& query)
+    {
+        try {
+            ExpressionResult result;
+            m_root.EvaluateExpression(query, result, RootEvaluator::QueryContext);
+            std::u16string text;
+            result.ToString(text, false);
+            return U8(text);
+        } catch (const EvaluationErr& error) {
+            return U8(error.Text());
+        }
+    }
+
+private:
+    RootEvaluator m_root;
+};
+
+// Whether the member's controls would be enabled now.
+inline bool InUse(MemberMapEvaluator& record, const std::u16string& key)
+{
+    return MemberInUse(record.AccessMemberInfo(key));
+}
+
+// One range limit: the member, its ends, and whether values outside them can be typed at all.
+struct RangeCase {
+    const char16_t* member;
+    DWORD minimum;
+    DWORD maximum;
+};
+
+// Every end is accepted; the value one beyond each end (where it exists) is refused with the range
+// message and leaves the member unchanged.
+inline void ExpectRange(MemberMapEvaluator& record, const RangeCase& range)
+{
+    Console console(record);
+    const std::u16string member = range.member;
+    const std::string message = U8(RangeValidator::RangeMessage(range.minimum, range.maximum));
+    for (DWORD accepted : {range.minimum, range.maximum})
+        EXPECT_EQ(console.Run(member + u" " + Wide(std::to_string(accepted))), "") << U8(member) << " " << accepted;
+    const std::string kept = console.Query(member);
+    std::vector<unsigned long long> refused;
+    if (range.minimum > 0)
+        refused.push_back(range.minimum - 1ULL);
+    if (range.maximum < 0xFFFFFFFF)
+        refused.push_back(range.maximum + 1ULL);
+    for (unsigned long long value : refused) {
+        const std::string failure = console.Run(member + u" " + Wide(std::to_string(value)));
+        EXPECT_NE(failure.find(message), std::string::npos) << U8(member) << " " << value << ": " << failure;
+        EXPECT_EQ(console.Query(member), kept);
+    }
+}
+
+} // namespace modeltest
