@@ -1,13 +1,15 @@
 // DuDarSortedList<T>: the entries of a settings list, each an id and an owned record, kept at all
-// times in the order of SortOrder<T>::Compare. No two entries compare equal and no two share an id.
-// Like the other DuDarLib containers it never raises: a failed allocation sets af_ and the
-// operation answers InsertContainerError; misuse fails an assertion.
+// times in the order of SortOrder<T>::Compare. No two entries compare equal, no two share an id,
+// and for record types with a unique constraint no two clash. Like the other DuDarLib containers
+// it never raises: a failed allocation sets af_ and the operation answers InsertContainerError;
+// misuse fails an assertion.
 #pragma once
 
 #include "DuDarLib/datavect.h"
 
 #include <windows.h>
 
+#include <concepts>
 #include <new>
 
 // The order of a list's records: negative when a sorts before b, 0 for an equal key, positive
@@ -15,6 +17,23 @@
 template <class T>
 struct SortOrder {
     static int Compare(const T& a, const T& b) { return T::CompareSortOrder(a, b); }
+};
+
+// The unique constraint of a list's records: record types that have one provide
+// static bool IsDistinctFrom(const T& a, const T& b), false when a and b may not stand in one list.
+// For the others nothing clashes and only the sort order keeps entries apart.
+template <class T>
+struct UniqueConstraint {
+    static constexpr bool Present = requires(const T& a, const T& b) {
+        { T::IsDistinctFrom(a, b) } -> std::convertible_to<bool>;
+    };
+    static bool Clash(const T& a, const T& b)
+    {
+        if constexpr (Present)
+            return !T::IsDistinctFrom(a, b);
+        else
+            return false;
+    }
 };
 
 // One entry: its id, unique within the list, and its record (deleted with the entry; null only
@@ -36,6 +55,7 @@ enum : DWORD {
     InsertDone = 0,
     InsertEqualKey = 1,        // an entry comparing equal is in the list; nothing inserted
     InsertDuplicateId = 2,     // an entry with the same id is in the list; nothing inserted
+    InsertClash = 3,           // the record clashes with another entry's; nothing inserted
     InsertContainerError = 4,  // an allocation failed; af_ is set
 };
 
@@ -43,6 +63,7 @@ enum : DWORD {
 enum : LONG {
     RepositionInPlace = 0,
     RepositionMoved = 1,
+    RepositionClash = -1,      // the entry is out of the list and handed to the caller
     RepositionEqualKey = -2,   // the entry is out of the list and handed to the caller
     RepositionFailed = -3,     // the same, after a failed re-insert
 };
@@ -59,26 +80,34 @@ public:
     DuDarSortedList& operator=(const DuDarSortedList&) = delete;
     virtual ~DuDarSortedList() { DeleteAll(); }
 
-    // Inserts an entry that already carries an id. The entry becomes the list's on InsertDone only.
+    // Inserts an entry that already carries a non-zero id: a clash gives InsertClash before a
+    // known id gives InsertDuplicateId; then nextId_ is raised to the id, also when the sorted
+    // insert refuses. The entry becomes the list's on InsertDone only.
     DWORD InsertEntry(Entry* entry)
     {
-        for (DWORD i = 0; i < entries_.size(); ++i) {
-            if (entries_[i]->id == entry->id)
-                return InsertDuplicateId;
-        }
+        ASSERT(entry->id != 0);
+        if (!IsUnique(*entry->record))
+            return InsertClash;
+        if (FindId(entry->id) != DuDarNotFound)
+            return InsertDuplicateId;
         if (entry->id > nextId_)
             nextId_ = entry->id;
         return SortedInsert(entry);
     }
 
-    // Wraps record in a new entry with the next id (used up whatever follows) and inserts it.
-    // On InsertDone the record is the list's; otherwise it stays the caller's.
+    // Wraps record in a new entry with a fresh id (used up whatever follows) and sorts it in,
+    // without the id and clash tests. On InsertDone the record is the list's; otherwise it stays
+    // the caller's. InsertContainerError also when no id is free.
     DWORD AddEntry(T* record)
     {
-        Entry* entry = new (std::nothrow) Entry(nextId_ + 1, record);
+        const DWORD id = FreeId();
+        if (id == 0)
+            return InsertContainerError;
+        Entry* entry = new (std::nothrow) Entry(id, record);
         if (entry == nullptr)
             return InsertContainerError;
-        ++nextId_;
+        if (id > nextId_)
+            nextId_ = id;
         const DWORD result = SortedInsert(entry);
         if (result != InsertDone) {
             entry->record = nullptr;
@@ -87,13 +116,17 @@ public:
         return result;
     }
 
-    // Restores the order after the record at index was changed in place. On RepositionEqualKey
-    // and RepositionFailed the entry has left the list and removed hands it to the caller;
-    // otherwise removed is null.
+    // Restores the order after the record at index was changed in place. On RepositionClash,
+    // RepositionEqualKey and RepositionFailed the entry has left the list and removed hands it to
+    // the caller; otherwise removed is null.
     LONG RepositionEntry(DWORD index, Entry*& removed)
     {
         removed = nullptr;
         const T& record = *entries_[index]->record;
+        if (!IsUnique(record)) {
+            removed = TakeOut(index);
+            return RepositionClash;
+        }
         int next = -1, previous = -1;
         bool outOfPlace = false;
         if (index + 1 < entries_.size()) {
@@ -107,8 +140,7 @@ public:
             if (previous < 0)
                 return RepositionInPlace;
         }
-        removed = entries_[index];
-        entries_.erase(entries_.begin() + index, entries_.begin() + index + 1);
+        removed = TakeOut(index);
         if (next == 0 || previous == 0)
             return RepositionEqualKey;
         switch (SortedInsert(removed)) {
@@ -120,6 +152,34 @@ public:
         default:
             return RepositionFailed;
         }
+    }
+
+    // True when no entry other than record itself holds a record that clashes with it.
+    bool IsUnique(const T& record) const
+    {
+        if constexpr (UniqueConstraint<T>::Present) {
+            for (DWORD i = 0; i < entries_.size(); ++i) {
+                const T* other = entries_[i]->record;
+                if (other != &record && UniqueConstraint<T>::Clash(*other, record))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // The id for a new entry: the one after nextId_; once the ids have run up to 0xFFFFFFFF, the
+    // lowest that no entry holds. Ids the owner has reserved are skipped; 0 when none is free.
+    DWORD FreeId() const
+    {
+        for (DWORD id = nextId_ + 1; id != 0; ++id) {
+            if (!IsIdTaken(id))
+                return id;
+        }
+        for (DWORD id = 1; id != 0; ++id) {
+            if (!IsIdTaken(id))
+                return id;
+        }
+        return 0;
     }
 
     // Index of the entry with id, or DuDarNotFound.
@@ -146,13 +206,29 @@ public:
     DWORD nextId_ = 0;             // the highest id handed out or inserted so far
     datavect<Entry*> entries_;     // ascending in the records' order
 
+protected:
+    // An id that is not an entry's but is held elsewhere (an owner's pending entry).
+    virtual bool IsReservedId(DWORD) const { return false; }
+
+    // Removes the entry at index from the vector without deleting it.
+    Entry* TakeOut(DWORD index)
+    {
+        Entry* entry = entries_[index];
+        entries_.erase(entries_.begin() + index, entries_.begin() + index + 1);
+        return entry;
+    }
+
 private:
+    bool IsIdTaken(DWORD id) const { return FindId(id) != DuDarNotFound || IsReservedId(id); }
+
     static int Compare(const T& a, const T& b) { return SortOrder<T>::Compare(a, b); }
 
-    // Scans from the end, so records arriving in order cost one comparison each.
+    // Scans from the end, so records arriving in order cost one comparison each. A list that has
+    // recorded a failure takes no more entries.
     DWORD SortedInsert(Entry* entry)
     {
-        ASSERT(!af_);
+        if (af_ != 0)
+            return InsertContainerError;
         Entry** position = entries_.end();
         while (position != entries_.begin()) {
             const int order = Compare(*position[-1]->record, *entry->record);

@@ -1,0 +1,247 @@
+// The instructions of a list: Clear, Erase, CreateNewWithId, New., NewCommit, NewClear, All.,
+// <id>. and (<test>). An instruction forwarded to a listed entry is followed by the entry's
+// re-examination; an entry that no longer fits is kept as the pending entry.
+#include "ssh2/tallowin/lists/SortedListEvaluatorBase.h"
+
+#include "DuDarLib/DuDarSortedList.h"
+#include "ssh2/tallowin/evaluator/EvaluationErr.h"
+#include "ssh2/tallowin/evaluator/InputParser.h"
+#include "ssh2/tallowin/evaluator/TestExpression.h"
+#include "ssh2/tallowin/evaluator/ValueSyntax.h"
+#include "ssh2/tallowin/lists/ListEntryId.h"
+
+#include <set>
+
+namespace {
+
+constexpr const char16_t* Context = u"SortedListEvaluator";
+constexpr const char16_t* InvalidId = u"Invalid entry id, must be non-zero and numeric";
+constexpr const char16_t* UnknownId = u"This list does not contain an entry with the specified id";
+
+bool IsSpaceOrTab(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// A rest that can be handed on: not empty and not starting with white space.
+bool IsForwardable(const std::u16string& rest)
+{
+    return !rest.empty() && !IsLanguageSpace(rest.front());
+}
+
+struct CommitRefusal {
+    DWORD result;
+    const char16_t* reason;
+};
+
+const CommitRefusal CommitRefusals[] = {
+    {InsertEqualKey, u"The new entry would be equal in sort order to another already in the list"},
+    {InsertDuplicateId, u"The new entry would have a non-unique id"},
+    {InsertClash, u"The new entry would have non-unique content"},
+};
+
+const char16_t* CommitRefusalText(DWORD result)
+{
+    for (const CommitRefusal& refusal : CommitRefusals)
+        if (refusal.result == result)
+            return refusal.reason;
+    return u"An unexpected error occured while inserting the new entry";
+}
+
+const char16_t* ReexaminationCause(LONG result)
+{
+    switch (result) {
+    case RepositionEqualKey:
+        return u" conflicts in sort order with another entry after processing this instruction. ";
+    case RepositionClash:
+        return u" has non-unique content after processing this instruction. ";
+    default:
+        return u" led to an unexpected error when being repositioned in the list. ";
+    }
+}
+
+} // namespace
+
+void SortedListEvaluatorBase::ProcessInstruction(const std::u16string& instruction, RootEvaluator& root)
+{
+    InputParser parser(instruction, root, Context);
+    parser.SplitVerb(u"(. \t");
+    const std::u16string& verb = parser.m_verb;
+    const char16_t separator = parser.m_delimiter;
+    if (verb == u"SetDefaults") {
+        if (ResetToDefaults() != InsertDone)
+            parser.Fail(CommitRefusalText(InsertContainerError));
+    } else if (verb == u"Clear") {
+        if (separator != 0)
+            parser.Fail(u"'Clear' takes no parameters");
+        DeleteAll();
+        DiscardNew();
+    } else if (verb == u"Erase") {
+        EraseInstruction(parser, root);
+    } else if (verb == u"CreateNewWithId") {
+        CreateNewWithIdInstruction(parser);
+    } else if (verb == u"New") {
+        if (separator != u'.')
+            parser.Fail(u"Invalid separator character after 'New'");
+        CreatedNew(parser).ProcessInstruction(parser.m_rest, root);
+    } else if (verb == u"NewCommit") {
+        NewCommitInstruction(parser);
+    } else if (verb == u"NewClear") {
+        if (separator != 0)
+            parser.Fail(u"'NewClear' takes no parameters");
+        DiscardNew();
+    } else if (verb == u"All") {
+        AllInstruction(parser, instruction, root);
+    } else if (!verb.empty() && verb.front() >= u'0' && verb.front() <= u'9') {
+        IdInstruction(parser, root);
+    } else if (verb.empty() && separator == u'(') {
+        MatchInstruction(parser, root);
+    } else {
+        parser.Fail(u"Sequence '" + verb + u"' could not be interpreted");
+    }
+}
+
+void SortedListEvaluatorBase::EraseInstruction(InputParser& parser, RootEvaluator& root)
+{
+    if (IsSpaceOrTab(parser.m_delimiter)) {
+        DWORD id = 0;
+        if (!ReadEntryId(parser.m_rest, id))
+            parser.Fail(InvalidId);
+        const DWORD index = IndexOf(id);
+        if (index != DuDarNotFound)
+            EraseEntry(index);
+        else if (PendingId() == id)
+            DiscardNew();
+        else
+            parser.Fail(UnknownId);
+        return;
+    }
+    if (parser.m_delimiter != u'(' || parser.m_test.empty())
+        parser.Fail(u"'Erase' requires either an id or a test expression");
+    if (!Trim(parser.m_rest).empty())
+        parser.Fail(u"Invalid characters following test expression");
+    for (DWORD i = 0; i < EntryCount();) {
+        if (IsolatedEvaluator::EvaluateTest(*ElementAt(i), parser.m_test, root))
+            EraseEntry(i);
+        else
+            ++i;
+    }
+}
+
+void SortedListEvaluatorBase::CreateNewWithIdInstruction(InputParser& parser)
+{
+    constexpr const char16_t* IdRequired = u"CreateNewWithId requires an id to be specified";
+    if (parser.m_delimiter == 0)
+        parser.Fail(IdRequired);
+    if (!IsSpaceOrTab(parser.m_delimiter))
+        parser.Fail(u"Invalid separator character after 'CreateNewWithId'");
+    const std::u16string rest = Trim(parser.m_rest);
+    if (rest.empty())
+        parser.Fail(IdRequired);
+    DWORD id = 0;
+    if (!ReadEntryId(rest, id))
+        parser.Fail(u"Invalid new entry id, must be non-zero and numeric");
+    switch (CreateNewWithId(id)) {
+    case InsertDone:
+        return;
+    case InsertDuplicateId:
+        parser.Fail(u"New entry creation failed - the specified id is not unique");
+    default:
+        parser.Fail(u"Allocation failed");
+    }
+}
+
+void SortedListEvaluatorBase::NewCommitInstruction(InputParser& parser)
+{
+    if (parser.m_delimiter != 0)
+        parser.Fail(u"'NewCommit' takes no parameters");
+    const DWORD result = CommitNew();
+    if (result != InsertDone)
+        parser.Fail(CommitRefusalText(result));
+}
+
+// Each entry processes the instruction once: an entry that moves is met again further on (or at
+// the same index) and is then skipped.
+void SortedListEvaluatorBase::AllInstruction(InputParser& parser, const std::u16string& line, RootEvaluator& root)
+{
+    if (parser.m_delimiter != u'.')
+        parser.Fail(u"Invalid separator character after 'All'");
+    if (!IsForwardable(parser.m_rest))
+        parser.Fail(u"Characters following 'All.' do not resemble an instruction");
+    std::set<const Evaluator*> processed;
+    for (DWORD i = 0; i < EntryCount();) {
+        Evaluator* element = ElementAt(i);
+        if (!processed.insert(element).second) {
+            ++i;
+            continue;
+        }
+        element->ProcessInstruction(parser.m_rest, root);
+        if (CheckAfterInstruction(line, i) == RepositionInPlace)
+            ++i;
+    }
+}
+
+void SortedListEvaluatorBase::IdInstruction(InputParser& parser, RootEvaluator& root)
+{
+    if (parser.m_delimiter != u'.')
+        parser.Fail(u"Invalid characters following entry id");
+    if (!IsForwardable(parser.m_rest))
+        parser.Fail(u"Characters following '.' do not resemble an instruction");
+    DWORD id = 0;
+    if (!ReadEntryId(parser.m_verb, id))
+        parser.Fail(InvalidId);
+    const DWORD index = IndexOf(id);
+    if (index != DuDarNotFound) {
+        ElementAt(index)->ProcessInstruction(parser.m_rest, root);
+        CheckAfterInstruction(parser.m_rest, index);
+    } else if (PendingId() == id) {
+        PendingElement()->ProcessInstruction(parser.m_rest, root);
+    } else {
+        parser.Fail(UnknownId);
+    }
+}
+
+void SortedListEvaluatorBase::MatchInstruction(InputParser& parser, RootEvaluator& root)
+{
+    if (parser.m_test.empty())
+        parser.Fail(u"Sequence '' could not be interpreted");
+    if (parser.m_rest.empty() || parser.m_rest.front() != u'.')
+        parser.Fail(u"Invalid characters following closing bracket");
+    const std::u16string instruction = parser.m_rest.substr(1);
+    if (!IsForwardable(instruction))
+        parser.Fail(u"Characters following ').' do not resemble an instruction");
+    const DWORD index = FindMatch(parser.m_test, root);
+    if (index == DuDarNotFound)
+        parser.Fail(u"No match found for '" + parser.m_test + u"'");
+    ElementAt(index)->ProcessInstruction(instruction, root);
+    CheckAfterInstruction(instruction, index);
+}
+
+LONG SortedListEvaluatorBase::CheckAfterInstruction(const std::u16string& instruction, DWORD index)
+{
+    const DWORD id = EntryIdAt(index);
+    const LONG result = ReexamineEntry(index);
+    if (result == RepositionInPlace || result == RepositionMoved)
+        return result;
+    RaiseEvaluationErr(u"SortedListEvaluator: Instruction '" + instruction + u"': The entry with ID " +
+                       DecimalText(id) + ReexaminationCause(result) +
+                       u"The entry was removed from the list and is now accessible through 'New'. The entry "
+                       u"should be corrected and re-added with 'NewCommit'. If the state is saved or exported "
+                       u"at this point, this entry will not be included in the saved or exported state.");
+}
+
+DWORD SortedListEvaluatorBase::FindMatch(const std::u16string& test, RootEvaluator& root) const
+{
+    for (DWORD i = 0; i < EntryCount(); ++i)
+        if (IsolatedEvaluator::EvaluateTest(*ElementAt(i), test, root))
+            return i;
+    return DuDarNotFound;
+}
+
+Evaluator& SortedListEvaluatorBase::CreatedNew(InputParser& parser)
+{
+    Evaluator* element = CreateNew();
+    if (element == nullptr)
+        parser.Fail(u"Allocation failed");
+    return *element;
+}

@@ -1,0 +1,94 @@
+// SortedListEvaluatorBase: the evaluator side of every sorted list, whatever its element type. It
+// answers the first operations of the evaluator interface and runs the list language: instructions
+// and queries that address the list, its pending 'New' entry, an entry by id, the first entry that
+// satisfies a test, or all entries, and the "*" and "%" answers that write the list back as
+// instructions. It reaches the entries only through the model operations that
+// SortedListEvaluator<T> implements; every refusal is an EvaluationErr.
+#pragma once
+
+#include "ssh2/tallowin/evaluator/Evaluator.h"
+
+#include <windows.h>
+
+#include <string>
+
+class InputParser;
+
+class SortedListEvaluatorBase : public Evaluator {
+public:
+    std::u16string TypeName() const override;
+    // "1 entry", else the count and " entries"; the pending entry is not counted.
+    std::u16string Summary() const override;
+    // ResetToDefaults; the argument is not used.
+    void SetDefaults(bool deep) override;
+    // With m_hasDefaultEntry: exactly one entry and its element is default; otherwise no entry.
+    bool IsDefault() const override;
+    void ProcessInstruction(const std::u16string& instruction, RootEvaluator& root) override;
+    void ProcessQuery(const std::u16string& query, RootEvaluator& root, const std::u16string& memberPath,
+                      const std::u16string& indent, ExpressionResult& result) override;
+
+    // Page operations: the window layer supplies the list page; until then they keep state only.
+    void CreatePage(HWND parent, RootEvaluator* root, const cpstring& title, const cpstring& subtitle, INT x,
+                    INT y) override;
+    void RefreshControls(INT mode) override;
+    void CollectMemberColumns(ColumnTexts& paths, ColumnTexts& captions, const std::string& prefix) override;
+    INT GetWindowHeight() override;
+    void Resize(INT width, INT height) override;
+    void OnAccelerator(UINT commandId) override;
+    void OnEnterKey() override;
+    void OnLoadDefaults() override;
+    tagRECT* GetWindowRect(tagRECT* rect) override;
+    void EnableControls(bool enable) override;
+    void UpdateControlStates() override;
+    void OnWindowDestroyed() override;
+
+    // The model, as the language uses it; SortedListEvaluator<T> gives each its contract.
+    virtual DWORD EntryCount() const = 0;
+    virtual DWORD EntryIdAt(DWORD index) const = 0;
+    virtual Evaluator* ElementAt(DWORD index) const = 0;
+    virtual DWORD IndexOf(DWORD id) const = 0;
+    virtual void EraseEntry(DWORD index) = 0;
+    virtual void DeleteAll() = 0;
+    virtual DWORD PendingId() const = 0;
+    virtual Evaluator* PendingElement() const = 0;
+    virtual Evaluator* CreateNew() = 0;
+    virtual DWORD CreateNewWithId(DWORD id) = 0;
+    virtual void DiscardNew() = 0;
+    virtual DWORD CommitNew() = 0;
+    virtual LONG ReexamineEntry(DWORD index) = 0;
+    virtual DWORD ResetToDefaults() = 0;
+
+    // When set, the default content of the list is one entry with a default element.
+    bool m_hasDefaultEntry = false;
+
+protected:
+    SortedListEvaluatorBase() = default;
+
+private:
+    // Instructions.
+    void EraseInstruction(InputParser& parser, RootEvaluator& root);
+    void CreateNewWithIdInstruction(InputParser& parser);
+    void NewCommitInstruction(InputParser& parser);
+    void AllInstruction(InputParser& parser, const std::u16string& line, RootEvaluator& root);
+    void IdInstruction(InputParser& parser, RootEvaluator& root);
+    void MatchInstruction(InputParser& parser, RootEvaluator& root);
+    // Repositions the entry at index after it processed instruction; throws when it was taken out.
+    LONG CheckAfterInstruction(const std::u16string& instruction, DWORD index);
+
+    // Queries.
+    std::u16string WriteBack(const std::u16string& verb, RootEvaluator& root, const std::u16string& memberPath,
+                             const std::u16string& indent);
+    void CountQuery(InputParser& parser, RootEvaluator& root, ExpressionResult& result);
+    void NewQuery(InputParser& parser, RootEvaluator& root, const std::u16string& memberPath,
+                  ExpressionResult& result);
+    void AllQuery(InputParser& parser, RootEvaluator& root, const std::u16string& memberPath,
+                  ExpressionResult& result);
+    void IdQuery(InputParser& parser, RootEvaluator& root, const std::u16string& memberPath,
+                 ExpressionResult& result);
+    void MatchQuery(InputParser& parser, RootEvaluator& root, const std::u16string& memberPath,
+                    ExpressionResult& result);
+
+    // Index of the first entry whose element satisfies test, or DuDarNotFound's value.
+    DWORD FindMatch(const std::u16string& test, RootEvaluator& root) const;
+    Evaluator& CreatedNew(InputParser& parser);
+};

@@ -1,0 +1,144 @@
+// A small list element for the tests: a sort member ("key", ascending), a member under the unique
+// constraint ("name": two elements with the same non-empty name clash) and a plain member
+// ("port"). "Rotate" is an instruction of its own that moves the key by 25 modulo 100; every
+// instruction the element runs is counted. Helpers run lines and queries against a list.
+#pragma once
+
+#include "ssh2/tallowin/evaluator/EvaluationErr.h"
+#include "ssh2/tallowin/evaluator/ExpressionResult.h"
+#include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
+#include "ssh2/tallowin/evaluator/RootEvaluator.h"
+#include "ssh2/tallowin/lists/SortedListEvaluator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace liststest {
+
+class Item : public MemberMapEvaluator {
+public:
+    Item() { SetDefaults(false); }
+    Item(DWORD k, const std::u16string& n, DWORD p = 22) : key(k), name(n), port(p) {}
+    Item& operator=(const Item& other)
+    {
+        key = other.key;
+        name = other.name;
+        port = other.port;
+        return *this;
+    }
+
+    void DescribeMembers(MemberMap& map) override
+    {
+        MemberInfo keyInfo(u"key", &key, 0);
+        keyInfo.m_sortOrder = 1;
+        map.Insert(keyInfo);
+        MemberInfo nameInfo(u"name", &name, u"");
+        nameInfo.m_unique = 1;
+        map.Insert(nameInfo);
+        map.Insert(MemberInfo(u"port", &port, 22));
+    }
+
+    void ProcessInstruction(const std::u16string& instruction, RootEvaluator& root) override
+    {
+        ++processed;
+        if (instruction == u"Rotate") {
+            key = (key + 25) % 100;
+            return;
+        }
+        MemberMapEvaluator::ProcessInstruction(instruction, root);
+    }
+
+    static int CompareSortOrder(const Item& a, const Item& b) { return a.key < b.key ? -1 : a.key > b.key ? 1 : 0; }
+    static bool IsDistinctFrom(const Item& a, const Item& b) { return a.name.empty() || a.name != b.name; }
+
+    DWORD key = 0;
+    std::u16string name;
+    DWORD port = 0;
+    int processed = 0;
+};
+
+using ItemList = SortedListEvaluator<Item>;
+
+// "" when the line ran, else the error text.
+inline std::u16string Run(RootEvaluator& root, const std::u16string& line)
+{
+    try {
+        root.ProcessInstruction(line);
+        return u"";
+    } catch (const EvaluationErr& error) {
+        return error.Text();
+    }
+}
+
+// The answer as the console prints it, or the error text.
+inline std::u16string Query(RootEvaluator& root, const std::u16string& query)
+{
+    try {
+        ExpressionResult result;
+        root.EvaluateExpression(query, result, RootEvaluator::QueryContext);
+        std::u16string text;
+        result.ToString(text, false);
+        return text;
+    } catch (const EvaluationErr& error) {
+        return error.Text();
+    }
+}
+
+// Types every line of script into root; returns the first failure.
+inline std::u16string TypeBack(RootEvaluator& root, const std::u16string& script)
+{
+    size_t start = 0;
+    while (start < script.size()) {
+        const size_t end = script.find(u"\r\n", start);
+        const std::u16string line = script.substr(start, end - start);
+        start = end == std::u16string::npos ? script.size() : end + 2;
+        const std::u16string failure = Run(root, line);
+        if (!failure.empty())
+            return line + u" -> " + failure;
+    }
+    return u"";
+}
+
+// The ids of the entries, in list order.
+inline std::vector<DWORD> Ids(const ItemList& list)
+{
+    std::vector<DWORD> ids;
+    for (DWORD i = 0; i < list.EntryCount(); ++i)
+        ids.push_back(list.EntryIdAt(i));
+    return ids;
+}
+
+// The keys of the entries, in list order.
+inline std::vector<DWORD> Keys(const ItemList& list)
+{
+    std::vector<DWORD> keys;
+    for (DWORD i = 0; i < list.EntryCount(); ++i)
+        keys.push_back(list.ElementAt(i)->key);
+    return keys;
+}
+
+// A list and a root over it.
+class ListFixture : public ::testing::Test {
+protected:
+    std::u16string Run(const std::u16string& line) { return liststest::Run(m_root, line); }
+    std::u16string Query(const std::u16string& query) { return liststest::Query(m_root, query); }
+
+    // Adds an entry through the model, with the next id.
+    void Add(DWORD key, const std::u16string& name = u"", DWORD port = 22)
+    {
+        ASSERT_EQ(m_list.AddEntry(new Item(key, name, port)), InsertDone);
+    }
+
+    ItemList m_list;
+    RootEvaluator m_root{m_list};
+};
+
+} // namespace liststest
+
+// Wide text as UTF-8 (ASCII is enough here), so that assertions print readable texts.
+inline std::string U8(const std::u16string& text)
+{
+    return std::string(text.begin(), text.end());
+}
