@@ -80,22 +80,4 @@ TEST_F(ControlHandler, GeneratedBreakAndRemovalChecks)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
 
-std::atomic<int> g_crtSignal{0};
-void CrtHandler(int signalNumber)
-{
-    g_crtSignal = signalNumber;
-    SetEvent(g_seen);
-}
-
-TEST_F(ControlHandler, CrtSignalTakesEventsBeforeEarlierHandlersAndResetsToDefault)
-{
-    ASSERT_EQ(CrtSignal(SIGBREAK, CrtHandler), SIG_DFL);
-    ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0));
-    ASSERT_EQ(WaitForSingleObject(g_seen, 5000), WAIT_OBJECT_0);
-    EXPECT_EQ(g_crtSignal.load(), SIGBREAK);
-    // Delivered once, the run time's handler is back at the default: the next event passes on.
-    EXPECT_EQ(CrtSignal(SIGBREAK, SIG_DFL), SIG_DFL);
-    EXPECT_EQ(CrtSignal(99, CrtHandler), SIG_ERR);
-}
-
 } // namespace

@@ -259,10 +259,3 @@ BOOL WINAPI GenerateConsoleCtrlEvent(DWORD dwCtrlEvent, DWORD dwProcessGroupId);
 
 // Rings the terminal's bell; frequency and duration are not kept.
 BOOL WINAPI Beep(DWORD dwFreq, DWORD dwDuration);
-
-// The C run time's signal for the console signals: SIGINT for Ctrl+C and SIGBREAK for every other
-// console event are delivered on the control-event thread, never in signal context; SIGABRT and
-// SIGTERM are raised by the process itself. Returns the previous handler, or SIG_ERR.
-#define SIGBREAK 21
-typedef void (*CrtSignalHandler)(int);
-CrtSignalHandler CrtSignal(int signalNumber, CrtSignalHandler handler);

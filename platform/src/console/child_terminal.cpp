@@ -2,6 +2,7 @@
 #include "console/child_terminal.h"
 
 #include "console/console_state.h"
+#include "console/fatal_signals.h"
 
 #include <atomic>
 
@@ -14,7 +15,7 @@ void SuspendTerminal()
 {
     Console& console = TheConsole();
     std::lock_guard guard(console.lock);
-    if (console.ended || g_suspended.exchange(true))
+    if (console.ended || g_suspended.load())
         return;
     if (console.renderer) {
         console.dirty = true;
@@ -23,7 +24,9 @@ void SuspendTerminal()
         console.renderer->End(out);
         WriteAll(console.outputFd, out);
     }
+    g_suspended = true;
     console.rawMode.Restore();
+    DisarmFatalRestore();
 }
 
 void ResumeTerminal()
@@ -41,6 +44,7 @@ void ResumeTerminal()
         WriteAll(console.outputFd, out);
         MarkChanged(console);
     }
+    KeepRestoreReady(console);
 }
 
 bool TerminalSuspended() { return g_suspended.load(); }

@@ -2,8 +2,10 @@
 #include "console/console_state.h"
 
 #include "console/cell_text.h"
+#include "console/child_terminal.h"
 #include "console/console_message_box.h"
 #include "console/control_events.h"
+#include "console/fatal_signals.h"
 #include "console/input_reader.h"
 #include "kernel/fail.h"
 
@@ -44,6 +46,16 @@ void RenderLoop(Console& console)
         guard.lock();
         RenderNow(console);
     }
+}
+
+// Before a wait blocks: what is pending is drawn, unless a console call holds the lock (the
+// render thread then draws it shortly after).
+void RenderBeforeBlockingWait()
+{
+    Console& console = TheConsole();
+    std::unique_lock guard(console.lock, std::try_to_lock);
+    if (guard.owns_lock())
+        RenderNow(console);
 }
 
 void ApplyRenderStyle(Console& console)
@@ -141,11 +153,14 @@ bool AttachTerminal()
             WriteAll(console.outputFd, out);
             console.dirty = true;
             std::thread(RenderLoop, std::ref(console)).detach();
+            SetBlockingWaitHook(RenderBeforeBlockingWait);
         }
         if (input && console.rawMode.Enter(0)) {
             console.inputFd = 0;
             StartInputReader(console.inputFd);
         }
+        InstallFatalSignalRestore();
+        KeepRestoreReady(console);
         InstallConsoleMessageBox();
         std::atexit(EndConsole);
         return true;
@@ -161,8 +176,8 @@ void MarkChanged(Console& console)
 
 void RenderNow(Console& console)
 {
-    if (console.renderer == nullptr || console.ended || !console.dirty)
-        return;
+    if (console.renderer == nullptr || console.ended || !console.dirty || TerminalSuspended())
+        return; // while a child has the terminal, changes wait for it to come back
     console.dirty = false;
     std::string out;
     if (console.titleChanged) {
@@ -189,8 +204,15 @@ void EndConsole()
         WriteAll(console.outputFd, out);
     }
     console.rawMode.Restore();
+    DisarmFatalRestore();
     console.ended = true;
     console.changed.notify_all();
+}
+
+void KeepRestoreReady(const Console& console)
+{
+    const std::string_view leave = console.renderer ? console.renderer->Abandon() : std::string_view();
+    ArmFatalRestore(console.outputFd, leave, console.rawMode.Fd(), console.rawMode.Saved());
 }
 
 HANDLE NewOutputHandle(std::shared_ptr<ScreenBuffer> buffer)

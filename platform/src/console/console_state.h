@@ -77,10 +77,13 @@ RenderStyle RenderStyleOf(std::u16string_view programPath);
 
 // With the console lock held: something shown changed.
 void MarkChanged(Console& console);
-// With the console lock held: draws now when something changed.
+// With the console lock held: draws now when something changed (not while a child process has the
+// terminal).
 void RenderNow(Console& console);
 // Draws, gives the terminal back and stops rendering; safe to call more than once.
 void EndConsole();
+// With the console lock held, the terminal taken: a fatal signal gives it back as it is held now.
+void KeepRestoreReady(const Console& console);
 
 // New handles on the console's objects; null with the last error set.
 HANDLE NewOutputHandle(std::shared_ptr<ScreenBuffer> buffer);

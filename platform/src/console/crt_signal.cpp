@@ -1,47 +1,40 @@
-// The C run time's signal for the console signals, on top of the control handlers: Ctrl+C is
-// SIGINT, every other control event SIGBREAK. As the run time does, a handler is reset to the
-// default before it is called.
+// The C run time's signal for the console signals, on top of the control handlers.
+#include <process.h>
+
 #include "console/control_events.h"
 
-#include <csignal>
+#include <cerrno>
+#include <iterator>
 #include <mutex>
 
 namespace {
 
+constexpr CrtSignalNumber kCrtSignals[] = {SIGINT, SIGBREAK, SIGABRT, SIGTERM};
+
 struct CrtHandlers {
     std::mutex lock;
-    CrtSignalHandler interrupt = SIG_DFL; // SIGINT
-    CrtSignalHandler brk = SIG_DFL;       // SIGBREAK
-    CrtSignalHandler abort = SIG_DFL;     // SIGABRT, kept only
-    CrtSignalHandler terminate = SIG_DFL; // SIGTERM, kept only
+    CrtSignalHandler handlers[std::size(kCrtSignals)] = {SIG_DFL, SIG_DFL, SIG_DFL, SIG_DFL};
 };
 
 CrtHandlers& TheCrtHandlers()
 {
-    static CrtHandlers* handlers = new CrtHandlers;
+    static CrtHandlers* handlers = new CrtHandlers; // never destroyed: events may come during exit
     return *handlers;
 }
 
+// The handler slot of a signal, null for a number the run time does not know. Lock held.
 CrtSignalHandler* SlotOf(CrtHandlers& handlers, int signalNumber)
 {
-    switch (signalNumber) {
-    case SIGINT:
-        return &handlers.interrupt;
-    case SIGBREAK:
-        return &handlers.brk;
-    case SIGABRT:
-        return &handlers.abort;
-    case SIGTERM:
-        return &handlers.terminate;
-    default:
-        return nullptr;
-    }
+    for (std::size_t i = 0; i < std::size(kCrtSignals); ++i)
+        if (kCrtSignals[i] == signalNumber)
+            return &handlers.handlers[i];
+    return nullptr;
 }
 
 BOOL WINAPI DeliverAsSignal(DWORD event)
 {
     CrtHandlers& handlers = TheCrtHandlers();
-    const int signalNumber = event == CTRL_C_EVENT ? SIGINT : SIGBREAK;
+    const CrtSignalNumber signalNumber = event == CTRL_C_EVENT ? SIGINT : SIGBREAK;
     CrtSignalHandler handler;
     {
         std::lock_guard guard(handlers.lock);
@@ -59,7 +52,7 @@ BOOL WINAPI DeliverAsSignal(DWORD event)
 
 } // namespace
 
-CrtSignalHandler CrtSignal(int signalNumber, CrtSignalHandler handler)
+CrtSignalHandler __cdecl signal(CrtSignalNumber signalNumber, CrtSignalHandler handler)
 {
     static const bool installed = SetConsoleCtrlHandler(DeliverAsSignal, TRUE) != FALSE;
     static_cast<void>(installed);

@@ -25,6 +25,7 @@ void AppendCursorState(const CONSOLE_CURSOR_INFO& info, std::string& out)
 namespace {
 
 constexpr WORD kUnknownAttribute = 0xFFFF; // never a cell's attribute: forces a redraw
+constexpr std::string_view kLeave = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l"; // then the main screen
 
 bool SameCell(const CHAR_INFO& a, const CHAR_INFO& b)
 {
@@ -77,7 +78,9 @@ public:
         }
     }
 
-    void End(std::string& out) override { out += "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l"; }
+    void End(std::string& out) override { out += Abandon(); }
+
+    std::string_view Abandon() const override { return kLeave; }
 
     void Forget() override
     {

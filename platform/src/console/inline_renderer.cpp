@@ -13,6 +13,8 @@ namespace {
 
 using Row = std::vector<CHAR_INFO>;
 
+constexpr std::string_view kAbandon = "\x1b[0m\x1b[0 q\x1b[?25h\r\n";
+
 bool Significant(const CHAR_INFO& cell)
 {
     return cell.Char.UnicodeChar != u' ' || (cell.Attributes & 0xC0F0) != 0;
@@ -64,11 +66,14 @@ public:
 
     void End(std::string& out) override
     {
-        out += "\x1b[0m\x1b[0 q\x1b[?25h";
+        out += kPlainTerminal;
         if (!m_shown.empty() && m_cursorRow == m_last && !m_shown.back().empty()
             && std::any_of(m_shown.back().begin(), m_shown.back().end(), Significant))
             out += "\r\n";
     }
+
+    // Whatever was drawn, the shell's prompt comes on a line of its own.
+    std::string_view Abandon() const override { return kAbandon; }
 
     void Forget() override
     {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform::console {
 
@@ -19,6 +20,9 @@ public:
     virtual void Draw(ScreenBuffer& buffer, COORD terminal, std::string& out) = 0;
     // Gives the terminal back as it was found.
     virtual void End(std::string& out) = 0;
+    // Gives the terminal back without drawing, for a process that dies: fixed bytes, few enough to
+    // be kept ready for a signal handler.
+    virtual std::string_view Abandon() const = 0;
     // Another buffer became active: nothing shown can be kept.
     virtual void Forget() = 0;
 };
@@ -30,5 +34,8 @@ std::unique_ptr<Renderer> MakeInlineRenderer();
 void AppendCursorTo(SHORT x, SHORT y, std::string& out);
 // Shows or hides the cursor with the shape its size gives (block from half a cell, else underline).
 void AppendCursorState(const CONSOLE_CURSOR_INFO& info, std::string& out);
+
+// Plain attributes, the terminal's own cursor shape, the cursor shown.
+inline constexpr std::string_view kPlainTerminal = "\x1b[0m\x1b[0 q\x1b[?25h";
 
 } // namespace platform::console

@@ -20,6 +20,9 @@ public:
     // Raw input: no echo, no line editing, no signals from keys, no output processing changes.
     bool Enter(int fd);
     void Restore();
+    // The descriptor in raw mode and its modes as found; -1 and null while not in raw mode.
+    int Fd() const { return m_fd; }
+    const termios* Saved() const { return m_fd >= 0 ? &m_saved : nullptr; }
 
 private:
     int m_fd = -1;

@@ -1,7 +1,8 @@
-// The wait lock and the waiter lists of waitable objects.
+// The wait lock, the waiter lists of waitable objects and the hook run before a wait blocks.
 #include "kernel/waitable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <unistd.h>
 
@@ -11,6 +12,18 @@ std::mutex& WaitLock()
 {
     static std::mutex* lock = new std::mutex; // never destroyed: objects may change state during exit
     return *lock;
+}
+
+namespace {
+std::atomic<BlockingWaitHook> g_blockingWaitHook{nullptr};
+}
+
+BlockingWaitHook SetBlockingWaitHook(BlockingWaitHook hook) { return g_blockingWaitHook.exchange(hook); }
+
+void RunBlockingWaitHook()
+{
+    if (BlockingWaitHook hook = g_blockingWaitHook.load())
+        hook();
 }
 
 void Waitable::AddWaiter(Waiter* waiter) { m_waiters.push_back(waiter); }

@@ -19,6 +19,13 @@ namespace platform {
 // The lock of all waitable states. Never destroyed, so objects may change state during exit.
 std::mutex& WaitLock();
 
+// A function a wait runs once before it blocks, outside the wait lock (the console draws what is
+// pending there, so the screen is up to date while the thread sleeps). Null: none. Any thread;
+// returns the hook it replaces.
+using BlockingWaitHook = void (*)();
+BlockingWaitHook SetBlockingWaitHook(BlockingWaitHook hook);
+void RunBlockingWaitHook();
+
 // A waiting thread: its wake fd becomes readable when an object it waits on may have been signalled.
 struct Waiter {
     int wakeFd;

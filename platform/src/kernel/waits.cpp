@@ -169,6 +169,8 @@ WaitOutcome WaitForObjects(const Objects& objects, bool waitAll, DWORD milliseco
                 return {WaitOutcome::TimedOut, 0};
             set = Register(objects, waiter);
         }
+        if (!polled && milliseconds != 0)
+            RunBlockingWaitHook();
         int ready = poll(set.fds.data(), set.fds.size(), deadline.RemainingMs());
         int pollError = ready < 0 ? errno : 0;
         bool fdsOpen;
