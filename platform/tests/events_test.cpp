@@ -52,6 +52,23 @@ TEST(Event, NamedTwiceIsOneObject)
     EXPECT_TRUE(IsSet(second)); // still manual reset
 }
 
+TEST(Event, NamesWithLoneSurrogatesAreKeptApart)
+{
+    OwnedHandle high(CreateEventW(nullptr, TRUE, FALSE, u"events-test-\xD800"));
+    ASSERT_NE(high.value, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    OwnedHandle low(CreateEventW(nullptr, TRUE, FALSE, u"events-test-\xDC00"));
+    ASSERT_NE(low.value, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    OwnedHandle again(CreateEventW(nullptr, TRUE, FALSE, u"events-test-\xD800"));
+    ASSERT_NE(again.value, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    // A pair is one code point: the same name as its UTF-8 spelling.
+    OwnedHandle pair(CreateEventW(nullptr, TRUE, FALSE, u"events-test-\U0001F600"));
+    OwnedHandle narrow(CreateEventA(nullptr, TRUE, FALSE, "events-test-\xF0\x9F\x98\x80"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+}
+
 TEST(Event, NameIsFreeAgainWhenTheLastHandleCloses)
 {
     CloseHandle(CreateEventA(nullptr, TRUE, TRUE, "events-test-reused"));

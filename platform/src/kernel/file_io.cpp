@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <cerrno>
 #include <csignal>
@@ -109,6 +110,26 @@ BOOL WriteFrom(int fd, const char* data, DWORD count, DWORD& done)
     return TRUE;
 }
 
+// The checks ReadFile and WriteFile share: clears the count, resolves the handle, wants a buffer when
+// bytes are asked for and the access the transfer needs, and moves to an overlapped call's offset.
+// Null with the last error set when a check fails.
+std::shared_ptr<FileObject> StartTransfer(HANDLE handle, const void* buffer, DWORD count, LPDWORD counted,
+                                          DWORD rights, const OVERLAPPED* overlapped)
+{
+    if (counted != nullptr)
+        *counted = 0;
+    auto file = ResolveFile(handle);
+    if (!file)
+        return nullptr;
+    if (buffer == nullptr && count != 0)
+        return Fail(ERROR_INVALID_PARAMETER, nullptr);
+    if (!file->Allows(rights))
+        return Fail(ERROR_ACCESS_DENIED, nullptr);
+    if (!MoveToOffset(file->Fd(), overlapped))
+        return Fail(ErrorFromErrno(errno), nullptr);
+    return file;
+}
+
 } // namespace
 } // namespace platform
 
@@ -116,18 +137,11 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
                      LPOVERLAPPED lpOverlapped)
 {
     using namespace platform;
-    DWORD done = 0;
-    if (lpNumberOfBytesRead != nullptr)
-        *lpNumberOfBytesRead = 0;
-    auto file = ResolveFile(hFile);
+    auto file = StartTransfer(hFile, lpBuffer, nNumberOfBytesToRead, lpNumberOfBytesRead, kReadDataRights,
+                              lpOverlapped);
     if (!file)
         return FALSE;
-    if (lpBuffer == nullptr && nNumberOfBytesToRead != 0)
-        return Fail(ERROR_INVALID_PARAMETER);
-    if (!file->Allows(kReadDataRights))
-        return Fail(ERROR_ACCESS_DENIED);
-    if (!MoveToOffset(file->Fd(), lpOverlapped))
-        return Fail(ErrorFromErrno(errno));
+    DWORD done = 0;
     BOOL ok = ReadInto(file->Fd(), static_cast<char*>(lpBuffer), nNumberOfBytesToRead, done);
     if (lpNumberOfBytesRead != nullptr)
         *lpNumberOfBytesRead = done;
@@ -140,18 +154,11 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
                       LPOVERLAPPED lpOverlapped)
 {
     using namespace platform;
-    DWORD done = 0;
-    if (lpNumberOfBytesWritten != nullptr)
-        *lpNumberOfBytesWritten = 0;
-    auto file = ResolveFile(hFile);
+    auto file = StartTransfer(hFile, lpBuffer, nNumberOfBytesToWrite, lpNumberOfBytesWritten, kWriteDataRights,
+                              lpOverlapped);
     if (!file)
         return FALSE;
-    if (lpBuffer == nullptr && nNumberOfBytesToWrite != 0)
-        return Fail(ERROR_INVALID_PARAMETER);
-    if (!file->Allows(kWriteDataRights))
-        return Fail(ERROR_ACCESS_DENIED);
-    if (!MoveToOffset(file->Fd(), lpOverlapped))
-        return Fail(ErrorFromErrno(errno));
+    DWORD done = 0;
     BOOL ok = WriteFrom(file->Fd(), static_cast<const char*>(lpBuffer), nNumberOfBytesToWrite, done);
     if (lpNumberOfBytesWritten != nullptr)
         *lpNumberOfBytesWritten = done;

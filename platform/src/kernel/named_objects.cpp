@@ -1,6 +1,8 @@
 // The table of named kernel objects.
 #include "kernel/named_objects.h"
 
+#include "kernel/path_map.h"
+
 #include <map>
 #include <mutex>
 
@@ -17,28 +19,6 @@ NameTable& Names()
     static NameTable* names = new NameTable; // never destroyed: objects may be closed during exit
     return *names;
 }
-
-void AppendUtf8(char32_t c, std::string& out)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u < 0xDC00; }
-bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u < 0xE000; }
 
 std::size_t Length(LPCSTR s) { return std::char_traits<char>::length(s); }
 std::size_t Length(LPCWSTR s) { return std::char_traits<char16_t>::length(s); }
@@ -61,18 +41,10 @@ bool ObjectNameKey(LPCWSTR name, std::string& key)
     key.clear();
     if (!name)
         return true;
-    std::size_t length = Length(name);
+    const std::size_t length = Length(name);
     if (length > MAX_PATH)
         return Fail(ERROR_FILENAME_EXCED_RANGE, false);
-    for (std::size_t i = 0; i < length; ++i) {
-        char32_t c = name[i];
-        if (IsHighSurrogate(name[i]) && i + 1 < length && IsLowSurrogate(name[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (name[i + 1] - 0xDC00);
-            ++i;
-        }
-        AppendUtf8(c, key);
-    }
-    return true;
+    return Utf16ToUtf8(std::u16string_view(name, length), key, LoneSurrogates::Keep);
 }
 
 std::shared_ptr<KernelObject> FindOrCreateNamed(const std::string& key, bool& existed,

@@ -75,14 +75,14 @@ DWORD CopyText(const std::basic_string<Char>& text, Char* buffer, DWORD capacity
 
 } // namespace
 
-bool Utf16ToUtf8(std::u16string_view text, std::string& out)
+bool Utf16ToUtf8(std::u16string_view text, std::string& out, LoneSurrogates lone)
 {
     out.clear();
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (c >= 0xD800 && c <= 0xDFFF)
+        else if (c >= 0xD800 && c <= 0xDFFF && lone == LoneSurrogates::Refuse)
             return false;
         AppendUtf8(c, out);
     }

@@ -13,8 +13,14 @@
 
 namespace platform {
 
-// UTF-16 to UTF-8; false when the text holds a lone surrogate.
-bool Utf16ToUtf8(std::u16string_view text, std::string& out);
+// What UTF-16 to UTF-8 does with a surrogate that is not part of a pair.
+enum class LoneSurrogates {
+    Refuse, // the conversion fails
+    Keep,   // encoded as its own code point (three bytes), so distinct texts stay distinct
+};
+
+// UTF-16 to UTF-8; false when the text holds a lone surrogate and `lone` refuses it.
+bool Utf16ToUtf8(std::u16string_view text, std::string& out, LoneSurrogates lone = LoneSurrogates::Refuse);
 
 // UTF-8 to UTF-16; a byte that does not belong to a valid sequence becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
