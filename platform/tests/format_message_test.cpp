@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <sspi.h>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,12 @@ const Known kKnown[] = {
     {WSAECONNRESET, "An existing connection was forcibly closed by the remote host.\r\n"},
     {WSAECONNREFUSED, "No connection could be made because the target machine actively refused it.\r\n"},
     {WSAHOST_NOT_FOUND, "No such host is known.\r\n"},
+    {SEC_I_CONTINUE_NEEDED,
+     "The function completed successfully, but must be called again to complete the context\r\n"},
+    {static_cast<DWORD>(SEC_E_NO_CREDENTIALS), "No credentials are available in the security package\r\n"},
+    {static_cast<DWORD>(SEC_E_TARGET_UNKNOWN), "The specified target is unknown or unreachable\r\n"},
+    {static_cast<DWORD>(SEC_E_INCOMPLETE_MESSAGE),
+     "The supplied message is incomplete.  The signature was not verified.\r\n"},
 };
 
 TEST(FormatMessage, SystemTextsOfKnownCodes)
@@ -61,6 +68,10 @@ TEST(FormatMessage, EveryDeclaredCodeHasALineEndedText)
         10024, 10035, 10036, 10037, 10038, 10039, 10040, 10041, 10042, 10043, 10044, 10045, 10046, 10047, 10048,
         10049, 10050, 10051, 10052, 10053, 10054, 10055, 10056, 10057, 10058, 10059, 10060, 10061, 10062, 10063,
         10064, 10065, 10066, 10067, 10091, 10092, 10093, 10101, 10109, 11001, 11002, 11003, 11004, 15100,
+        // security-package statuses
+        0x00090312, 0x00090313, 0x00090314, 0x00090321, 0x80090300, 0x80090301, 0x80090302, 0x80090303,
+        0x80090304, 0x80090305, 0x80090308, 0x8009030A, 0x8009030C, 0x8009030D, 0x8009030E, 0x8009030F,
+        0x80090310, 0x80090311, 0x80090317, 0x80090318, 0x80090321, 0x80090322, 0x80090324,
     };
     for (DWORD code : codes) {
         std::string text = SystemText(code);

@@ -1,6 +1,8 @@
 // The message table: one row per code, in ascending order of the code.
 #include "kernel/system_texts.h"
 
+#include <sspi.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -11,6 +13,9 @@ struct MessageRow {
     DWORD code;
     const char* text;
 };
+
+// A security-package status as the message number it is.
+constexpr DWORD Status(SECURITY_STATUS status) { return static_cast<DWORD>(status); }
 
 constexpr MessageRow kMessages[] = {
     {ERROR_SUCCESS, "The operation completed successfully."},
@@ -243,6 +248,32 @@ constexpr MessageRow kMessages[] = {
     {WSANO_DATA, "The requested name is valid, but no data of the requested type was found."},
     {ERROR_RESOURCE_LANG_NOT_FOUND,
      "The specified resource language ID cannot be found in the image file."},
+    {Status(SEC_I_CONTINUE_NEEDED),
+     "The function completed successfully, but must be called again to complete the context"},
+    {Status(SEC_I_COMPLETE_NEEDED), "The function completed successfully, but CompleteToken must be called"},
+    {Status(SEC_I_COMPLETE_AND_CONTINUE),
+     "The function completed successfully, but both CompleteToken and this function must be called to complete "
+     "the context"},
+    {Status(SEC_I_RENEGOTIATE), "The context data must be renegotiated with the peer."},
+    {Status(SEC_E_INSUFFICIENT_MEMORY), "Not enough memory is available to complete this request"},
+    {Status(SEC_E_INVALID_HANDLE), "The handle specified is invalid"},
+    {Status(SEC_E_UNSUPPORTED_FUNCTION), "The function requested is not supported"},
+    {Status(SEC_E_TARGET_UNKNOWN), "The specified target is unknown or unreachable"},
+    {Status(SEC_E_INTERNAL_ERROR), "The Local Security Authority cannot be contacted"},
+    {Status(SEC_E_SECPKG_NOT_FOUND), "The requested security package does not exist"},
+    {Status(SEC_E_INVALID_TOKEN), "The token supplied to the function is invalid"},
+    {Status(SEC_E_QOP_NOT_SUPPORTED), "The per-message Quality of Protection is not supported by the security package"},
+    {Status(SEC_E_LOGON_DENIED), "The logon attempt failed"},
+    {Status(SEC_E_UNKNOWN_CREDENTIALS), "The credentials supplied to the package were not recognized"},
+    {Status(SEC_E_NO_CREDENTIALS), "No credentials are available in the security package"},
+    {Status(SEC_E_MESSAGE_ALTERED), "The message or signature supplied for verification has been altered"},
+    {Status(SEC_E_OUT_OF_SEQUENCE), "The message supplied for verification is out of sequence"},
+    {Status(SEC_E_NO_AUTHENTICATING_AUTHORITY), "No authority could be contacted for authentication."},
+    {Status(SEC_E_CONTEXT_EXPIRED), "The context has expired and can no longer be used."},
+    {Status(SEC_E_INCOMPLETE_MESSAGE), "The supplied message is incomplete.  The signature was not verified."},
+    {Status(SEC_E_BUFFER_TOO_SMALL), "The buffers supplied to a function was too small."},
+    {Status(SEC_E_WRONG_PRINCIPAL), "The target principal name is incorrect."},
+    {Status(SEC_E_TIME_SKEW), "The clocks on the client and server machines are skewed."},
 };
 
 constexpr bool IsAscending()
