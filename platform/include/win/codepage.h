@@ -93,3 +93,16 @@ LPWSTR WINAPI CharLowerW(LPWSTR lpsz);
 // The result is cchLength.
 DWORD WINAPI CharLowerBuffA(LPSTR lpsz, DWORD cchLength);
 DWORD WINAPI CharLowerBuffW(LPWSTR lpsz, DWORD cchLength);
+
+#define MAP_FOLDCZONE 0x00000010
+#define MAP_PRECOMPOSED 0x00000020
+#define MAP_FOLDDIGITS 0x00000080
+
+// Folds UTF-16 text: MAP_FOLDCZONE replaces each character of the compatibility zone (U+F900 to U+FFEF: the
+// compatibility ideographs, presentation forms, small, halfwidth and fullwidth forms) by its compatibility
+// decomposition; MAP_FOLDDIGITS replaces every digit 0 to 9 of another script or form by its ASCII digit;
+// MAP_PRECOMPOSED then composes the text (Unicode NFC). Any other flag, or none: ERROR_INVALID_FLAGS. cchSrc -1
+// takes the text up to its terminator, which is folded and counted too. The result is the folded length; with
+// cchDest 0 only that length is returned, and a smaller cchDest gives ERROR_INSUFFICIENT_BUFFER. A null or
+// empty source, a negative cchDest or a destination that is the source: ERROR_INVALID_PARAMETER.
+int WINAPI FoldStringW(DWORD dwMapFlags, LPCWSTR lpSrcStr, int cchSrc, LPWSTR lpDestStr, int cchDest);
