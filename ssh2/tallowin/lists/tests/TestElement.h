@@ -1,7 +1,8 @@
 // A small list element for the tests: a sort member ("key", ascending), a member under the unique
 // constraint ("name": two elements with the same non-empty name clash) and a plain member
-// ("port"). "Rotate" is an instruction of its own that moves the key by 25 modulo 100; every
-// instruction the element runs is counted. Helpers run lines and queries against a list.
+// ("port"). Two instructions of its own: "Rotate" moves the key by 25 modulo 100, "Double"
+// doubles the port and refuses ports above 65535. Every instruction the element runs is counted.
+// Helpers run lines and queries against a list.
 #pragma once
 
 #include "ssh2/tallowin/evaluator/EvaluationErr.h"
@@ -45,6 +46,12 @@ public:
         ++processed;
         if (instruction == u"Rotate") {
             key = (key + 25) % 100;
+            return;
+        }
+        if (instruction == u"Double") {
+            if (port > 65535 / 2)
+                RaiseEvaluationErr(u"Item: port out of range");
+            port *= 2;
             return;
         }
         MemberMapEvaluator::ProcessInstruction(instruction, root);
@@ -124,6 +131,19 @@ class ListFixture : public ::testing::Test {
 protected:
     std::u16string Run(const std::u16string& line) { return liststest::Run(m_root, line); }
     std::u16string Query(const std::u16string& query) { return liststest::Query(m_root, query); }
+    // The list's own answer to query (its path empty), or the error text.
+    std::u16string Ask(const std::u16string& query)
+    {
+        try {
+            ExpressionResult result;
+            m_list.ProcessQuery(query, m_root, u"", u"", result);
+            std::u16string text;
+            result.ToString(text, false);
+            return text;
+        } catch (const EvaluationErr& error) {
+            return error.Text();
+        }
+    }
 
     // Adds an entry through the model, with the next id.
     void Add(DWORD key, const std::u16string& name = u"", DWORD port = 22)
