@@ -1,0 +1,54 @@
+// ScreenBuffer: a grid of console cells stored row by row, cell (x, y) at y * width + x, and the
+// rectangle writes of the working screen. Coordinates are 16-bit; every index is computed in 64
+// bits, and a cell whose index falls beyond the grid is dropped (a column past the right edge
+// lands on the following row, rows past the bottom are lost).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace xol {
+
+// The largest column or row count the console takes.
+constexpr std::uint32_t kMaxScreenDimension = 32766;
+
+// Space in light grey on black.
+constexpr CHAR_INFO kBlankCell = {{u' '}, 0x0007};
+
+class ScreenBuffer {
+public:
+    ScreenBuffer() = default;
+    // Raises XolScreenSizeError beyond kMaxScreenDimension.
+    ScreenBuffer(std::uint32_t columns, std::uint32_t rows) { Resize(columns, rows); }
+
+    // The top-left block common to the old and the new size is kept, the rest is blank. Raises
+    // XolScreenSizeError beyond kMaxScreenDimension (the buffer stays as it was).
+    void Resize(std::uint32_t columns, std::uint32_t rows);
+    void Assign(const ScreenBuffer& other) { *this = other; }
+
+    std::uint32_t Width() const { return m_width; }
+    std::uint32_t Height() const { return m_height; }
+    const std::vector<CHAR_INFO>& Cells() const { return m_cells; }
+    // The cell at (x, y); the caller keeps inside the grid.
+    const CHAR_INFO& At(std::uint32_t x, std::uint32_t y) const { return m_cells[std::size_t(y) * m_width + x]; }
+
+    // Stores `cells` (width * height of them, row by row) at left, top.
+    void WriteCells(WORD left, WORD top, WORD width, WORD height, const CHAR_INFO* cells);
+    void FillCells(WORD left, WORD top, WORD width, WORD height, CHAR_INFO cell);
+    // Copies the rectangle at sx, sy of `source` to dx, dy of this grid; a cell is copied only when
+    // both its indices are inside their grids.
+    void MoveCellsFrom(const ScreenBuffer& source, WORD dx, WORD dy, WORD sx, WORD sy, WORD width, WORD height);
+
+private:
+    // Calls store(index, r * width + c) for each cell of the rectangle whose index is in the grid.
+    template <class Store>
+    void ForEachCell(WORD left, WORD top, WORD width, WORD height, Store store) const;
+
+    std::vector<CHAR_INFO> m_cells; // m_width * m_height cells
+    std::uint32_t m_width = 0;
+    std::uint32_t m_height = 0;
+};
+
+} // namespace xol

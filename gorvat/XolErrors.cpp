@@ -1,0 +1,26 @@
+// The viewer's exceptions: their messages.
+#include "gorvat/XolErrors.h"
+
+#include "gorvat/ScreenBuffer.h"
+
+#include <string>
+
+namespace xol {
+namespace {
+
+cpstring Ansi(const std::string& text) { return cpstring(text.c_str(), DWORD(text.size()), GetACP()); }
+
+} // namespace
+
+XolDecodeError::XolDecodeError() : TException(Ansi("Unexpected end of packet")) {}
+
+XolSystemError::XolSystemError(const char* callName, DWORD code) : SystemError(Ansi(callName), code) {}
+
+XolScreenSizeError::XolScreenSizeError(std::uint64_t columns, std::uint64_t rows)
+    : AException(Ansi("Screen size " + std::to_string(columns) + " x " + std::to_string(rows) +
+                      " is beyond the console's limit of " + std::to_string(kMaxScreenDimension) + " x " +
+                      std::to_string(kMaxScreenDimension)))
+{
+}
+
+} // namespace xol
