@@ -46,13 +46,15 @@ protected:
             Shell(m_tmux + "kill-server 2>/dev/null");
     }
 
-    void Start(const std::string& mode, const std::string& environment = "")
+    // Runs the probe, then `after` (shell commands without single quotes, each ending in ';').
+    void Start(const std::string& mode, const std::string& environment = "", const std::string& after = "")
     {
-        Shell(m_tmux + "new-session -d -s probe -x 80 -y 24 'env " + environment + " " + ProbePath() + " " + mode
-            + "; sleep 30'");
+        Shell(m_tmux + "new-session -d -s probe -x 80 -y 24 'ulimit -c 0; env " + environment + " " + ProbePath() + " "
+            + mode + "; " + after + " sleep 30'");
     }
     void Keys(const std::string& keys) { Shell(m_tmux + "send-keys -t probe " + keys); }
     std::string Screen(bool colours = false) { return Shell(m_tmux + "capture-pane -p -t probe" + (colours ? " -e" : "")); }
+    bool CursorShown() { return Shell(m_tmux + "display-message -p -t probe '#{cursor_flag}'") == "1\n"; }
 
     // The screen once it holds `text` (or after five seconds).
     std::string WaitFor(const std::string& text, bool colours = false)
@@ -135,6 +137,88 @@ TEST_F(TerminalProbe, FilledScrolledWindowedBufferFullScreen)
     Keys("x");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(Screen().find("row 101"), std::string::npos); // the alternate screen is left at exit
+}
+
+bool HasLine(const std::string& screen, const std::string& line)
+{
+    std::istringstream lines(screen);
+    for (std::string each; std::getline(lines, each);)
+        if (each == line)
+            return true;
+    return false;
+}
+
+struct CrashCase {
+    const char* name;
+    const char* signal;
+    const char* renderer;
+    bool screenLeft; // the probe's own screen is gone (full screen) or stays in the scroll-back (inline)
+};
+
+const CrashCase kCrashCases[] = {
+    {"abort_full_screen", "abort", "full", true},
+    {"fault_full_screen", "segv", "full", true},
+    {"fault_inline", "segv", "inline", false},
+};
+
+class TerminalCrash : public TerminalProbe {
+protected:
+    // After the probe, the shell counts the lines of raw modes left behind: 0 when they were put back.
+    void StartCrash(const std::string& signal, const std::string& renderer)
+    {
+        // The sanitizer's own fault reports would end the process before the console sees the signal.
+        Start("crash " + signal, "ASAN_OPTIONS=handle_segv=0:handle_abort=0 SUITE_CONSOLE_RENDERER=" + renderer,
+              "stty -a | grep -c -w -e -icanon -e -echo; echo AFTER;");
+    }
+};
+
+class TerminalCrashCase : public TerminalCrash, public testing::WithParamInterface<CrashCase> {};
+
+TEST_P(TerminalCrashCase, GivesTheTerminalBackBeforeDying)
+{
+    const CrashCase& c = GetParam();
+    StartCrash(c.signal, c.renderer);
+    ASSERT_NE(WaitFor("CRASHING").find("CRASHING"), std::string::npos);
+    EXPECT_FALSE(CursorShown());
+    Keys("x");
+    const std::string screen = WaitFor("AFTER");
+    ASSERT_NE(screen.find("AFTER"), std::string::npos) << screen;
+    EXPECT_TRUE(HasLine(screen, "0")) << screen;
+    EXPECT_EQ(screen.find("CRASHING") == std::string::npos, c.screenLeft) << screen;
+    EXPECT_TRUE(CursorShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalCrashCase, testing::ValuesIn(kCrashCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TerminalCrash, TranslatedFaultLeavesTheTerminalToTheProgram)
+{
+    StartCrash("translated", "full");
+    ASSERT_NE(WaitFor("CRASHING").find("CRASHING"), std::string::npos);
+    Keys("x");
+    const std::string screen = WaitFor("TRANSLATED");
+    EXPECT_NE(screen.find("CRASHING TRANSLATED"), std::string::npos) << screen;
+    EXPECT_FALSE(CursorShown());
+    Keys("x");
+    EXPECT_TRUE(HasLine(WaitFor("AFTER"), "0"));
+}
+
+TEST_F(TerminalProbe, ChildProcessGetsTheTerminalInItsOwnModes)
+{
+    Start("child", "SUITE_CONSOLE_RENDERER=full");
+    ASSERT_NE(WaitFor("PARENT").find("PARENT"), std::string::npos);
+    Keys("x");
+    // Taken back: the probe's screen again, drawn whole, and keys reach the probe.
+    std::string screen = WaitFor("BACK 0");
+    EXPECT_NE(screen.find("PARENT"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("BACK 0"), std::string::npos) << screen;
+    EXPECT_FALSE(HasLine(screen, "icanon")) << screen;
+    Keys("x");
+    // The child printed on the terminal's main screen, in the modes the terminal had before the probe.
+    screen = WaitFor("icanon");
+    EXPECT_TRUE(HasLine(screen, "icanon")) << screen;
+    EXPECT_TRUE(HasLine(screen, "echo")) << screen;
+    EXPECT_FALSE(HasLine(screen, "-icanon")) << screen;
 }
 
 const char kProbeBytes[] = "line one\r\nline two\n\x1b[31m\x00\xff end";

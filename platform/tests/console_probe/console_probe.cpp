@@ -3,10 +3,20 @@
 //   keys   prints one line per input record until 'q'; Ctrl+C reaches a control handler
 //   screen an 80 x 300 buffer filled with numbered, coloured rows, scrolled and windowed
 //   bytes  writes fixed bytes to standard output (a file or pipe keeps them byte for byte)
+//   crash  hides the cursor and draws a line, then after a key dies of the signal named by the
+//          second argument (abort, segv); "translated" makes the fault an exception that the probe
+//          catches and reports, and goes on until another key
+//   child  hands the terminal to a shell command that prints the terminal's modes, then takes it
+//          back and draws again until a key
+#include <eh.h>
 #include <windows.h>
 
+#include "../../src/console/child_terminal.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <sys/mman.h>
 
 namespace {
 
@@ -100,6 +110,48 @@ int RunScreen()
     return 0;
 }
 
+void WaitForKey()
+{
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    INPUT_RECORD record{};
+    DWORD count = 0;
+    while (ReadConsoleInputW(in, &record, 1, &count) && !(record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown))
+        ;
+}
+
+int RunCrash(const std::string& how)
+{
+    CONSOLE_CURSOR_INFO hidden{25, FALSE};
+    SetConsoleCursorInfo(g_out, &hidden);
+    SetConsoleTextAttribute(g_out, FOREGROUND_RED | BACKGROUND_BLUE);
+    Print(u"CRASHING");
+    WaitForKey();
+    if (how == "abort")
+        std::abort();
+    // A page nothing may touch: a real fault, which the sanitizers do not stop before it happens.
+    auto* page = static_cast<volatile int*>(mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    try {
+        *page = 1;
+    } catch (unsigned) {
+        Print(u" TRANSLATED");
+        WaitForKey();
+        return 0;
+    }
+    return 1;
+}
+
+int RunChild()
+{
+    Print(u"PARENT");
+    WaitForKey();
+    platform::console::SuspendTerminal();
+    const int status = std::system("stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e -icanon -e echo -e -echo");
+    platform::console::ResumeTerminal();
+    Print(u"\nBACK " + Number(status));
+    WaitForKey();
+    return 0;
+}
+
 int RunBytes()
 {
     const char bytes[] = "line one\r\nline two\n\x1b[31m\x00\xff end";
@@ -118,10 +170,16 @@ int main(int argc, char** argv)
     g_mainThread = GetCurrentThreadId();
     if (mode == "bytes")
         return RunBytes();
+    if (mode == "crash" && argc > 2 && std::string(argv[2]) == "translated") // before the console takes the terminal
+        _set_se_translator([](unsigned code, _EXCEPTION_POINTERS*) { throw code; });
     g_out = GetStdHandle(STD_OUTPUT_HANDLE);
     if (mode == "keys")
         return RunKeys();
     if (mode == "screen")
         return RunScreen();
+    if (mode == "crash")
+        return RunCrash(argc > 2 ? argv[2] : "");
+    if (mode == "child")
+        return RunChild();
     return 2;
 }
