@@ -1,6 +1,7 @@
 // Dialog boxes from templates, the dialog class's procedure and EndDialog.
 #include "window/dialog_state.h"
 #include "window/dialog_template.h"
+#include "window/gdi_object.h"
 #include "window/window_application.h"
 #include "window/window_class.h"
 #include "window/window_table.h"
@@ -51,7 +52,7 @@ void Centre(QWidget& widget)
     widget.move(x, y);
 }
 
-bool CreateItems(HWND dialog, const DialogTemplate& parsed, const QFont& font)
+bool CreateItems(HWND dialog, const DialogTemplate& parsed, HFONT font)
 {
     for (const TemplateItem& item : parsed.items) {
         const DLGITEMTEMPLATE& header = item.header;
@@ -66,8 +67,7 @@ bool CreateItems(HWND dialog, const DialogTemplate& parsed, const QFont& font)
                 return false;
             continue;
         }
-        if (WindowObject* made = PeekWindowObject(control); made && made->widget)
-            made->widget->setFont(font);
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     return true;
 }
@@ -126,6 +126,7 @@ LRESULT WINAPI DefDlgProcA(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam)
     if (!state)
         return DefWindowProcA(hDlg, Msg, wParam, lParam);
     if (Msg == WM_NCDESTROY) {
+        DeleteObject(state->fontHandle);
         RemoveDialogState(hDlg);
         return DefWindowProcA(hDlg, Msg, wParam, lParam);
     }
@@ -166,15 +167,16 @@ HWND WINAPI CreateDialogIndirectParamA(HINSTANCE, LPCDLGTEMPLATEA lpTemplate, HW
     DialogState& state = AddDialogState(dialog);
     state = measured;
     SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(lpDialogFunc));
+    state.fontHandle = FontHandleOf(state.font, parsed.faceName.empty() ? "MS Shell Dlg" : parsed.faceName.c_str());
     WindowObject* window = PeekWindowObject(dialog);
-    window->widget->setFont(state.font);
+    SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(state.fontHandle), FALSE);
     const RECT rect = DialogUnitsToPixels(dialog, parsed.header.x, parsed.header.y, parsed.header.cx, parsed.header.cy);
     window->widget->resize(rect.right - rect.left, rect.bottom - rect.top);
     window->widget->move(rect.left, rect.top);
     if (style & DS_CENTER)
         Centre(*window->widget);
 
-    if (!CreateItems(dialog, parsed, state.font)) {
+    if (!CreateItems(dialog, parsed, state.fontHandle)) {
         DestroyWindow(dialog);
         return platform::Fail(ERROR_CANNOT_FIND_WND_CLASS, HWND{nullptr});
     }

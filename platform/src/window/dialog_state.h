@@ -9,6 +9,7 @@ namespace platform::window {
 
 struct DialogState {
     QFont font;
+    HFONT fontHandle = nullptr;  // the dialog's font object, deleted with the dialog
     int baseUnitX = 0;        // average character width in pixels
     int baseUnitY = 0;        // character height in pixels
     int defaultId = IDOK;

@@ -3,6 +3,7 @@
 #include "window/window_application.h"
 #include "window/window_class.h"
 #include "window/window_input.h"
+#include "window/window_paint.h"
 #include "window/window_queue.h"
 #include "window/window_table.h"
 
@@ -102,6 +103,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     if (GetFocus() == hWnd)
         SetFocus(nullptr);
     ForgetWindowMessages(hWnd);
+    ForgetOverlay(hWnd);
     SendMessageA(hWnd, WM_NCDESTROY, 0, 0);
     Unlink(*window);
     RemoveWindowObject(hWnd);

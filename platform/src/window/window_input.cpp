@@ -4,6 +4,7 @@
 // message reaches the default procedure.
 #include "window/window_input.h"
 
+#include "window/window_paint.h"
 #include "window/window_queue.h"
 #include "window/window_table.h"
 
@@ -144,6 +145,9 @@ public:
             if (GetFocus() != handle_)
                 SetFocus(handle_);
             return false;
+        case QEvent::Paint:
+            PaintThroughMessages(*window, static_cast<QPaintEvent&>(*event));
+            return true;
         case QEvent::Close:
             SendMessageA(handle_, WM_CLOSE, 0, 0);
             event->ignore();
@@ -201,6 +205,11 @@ int QtKeyOfVirtualKey(WPARAM virtualKey)
         if (pair.virtualKey == virtualKey)
             return pair.qtKey;
     return 0;
+}
+
+void DeliverEvent(QWidget* widget, QEvent& event)
+{
+    SendToWidget(widget, event);
 }
 
 void InstallEventBridge(WindowObject& window)

@@ -11,6 +11,9 @@ namespace platform::window {
 // Watches the window's widget and turns its input and focus events into messages.
 void InstallEventBridge(WindowObject& window);
 
+// Hands an event to the widget itself, past the bridge.
+void DeliverEvent(QWidget* widget, QEvent& event);
+
 // Default handling of keyboard and mouse messages: the widget receives the matching event.
 void DeliverKeyDown(WindowObject& window, WPARAM virtualKey);
 void DeliverChar(WindowObject& window, WPARAM ansiUnit);

@@ -1,6 +1,8 @@
 // Sending messages through a window's procedure chain, and the default procedure at its end.
 #include "window/window_class.h"
+#include "window/gdi_object.h"
 #include "window/window_input.h"
+#include "window/window_paint.h"
 #include "window/window_table.h"
 
 #include "kernel/codepage_registry.h"
@@ -38,6 +40,26 @@ LRESULT CopyText(const WindowObject& window, WPARAM capacity, LPARAM buffer)
     std::memcpy(out, text.data(), copied);
     out[copied] = '\0';
     return static_cast<LRESULT>(copied);
+}
+
+void SetFont(WindowObject& window, HFONT font, bool redraw)
+{
+    window.font = font;
+    if (!window.widget)
+        return;
+    window.widget->setFont(FontOf(font ? font : GetStockObject(SYSTEM_FONT)));
+    if (redraw)
+        window.widget->update();
+}
+
+// The default colours of controls: the window colour behind edits and lists, the face colour elsewhere.
+LRESULT ControlColour(UINT message, HDC dc)
+{
+    const bool onWindow = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+    const int back = onWindow ? COLOR_WINDOW : COLOR_BTNFACE;
+    SetTextColor(dc, GetSysColor(onWindow ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
+    SetBkColor(dc, GetSysColor(back));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(back));
 }
 
 bool IsMouseMessage(UINT message)
@@ -99,6 +121,23 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         DestroyWindow(hWnd);
         return 0;
+    case WM_PAINT:
+        PaintWidgetItself(*window);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SETFONT:
+        SetFont(*window, reinterpret_cast<HFONT>(wParam), lParam != 0);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(window->font);
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return ControlColour(Msg, reinterpret_cast<HDC>(wParam));
     default:
         return 0;
     }

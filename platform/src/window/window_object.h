@@ -28,6 +28,7 @@ struct WindowObject {
     LONG_PTR userData = 0;
     std::vector<BYTE> extra;       // the class's window bytes (DWLP_ slots of a dialog)
     std::map<std::string, HANDLE> properties;
+    HFONT font = nullptr;          // from WM_SETFONT; null is the system font
     std::string text;              // window text of windows whose widget holds none
     std::string pendingBytes;      // ANSI bytes of a character still incomplete
     bool destroying = false;

@@ -3,6 +3,8 @@
 
 #include "kernel/fail.h"
 
+#include <window_layer.h>
+
 #include <memory>
 #include <unordered_map>
 
@@ -70,3 +72,9 @@ void RemoveWindowObject(HWND handle)
 }
 
 } // namespace platform::window
+
+QWidget* platform::WidgetOfWindow(HWND window)
+{
+    window::WindowObject* found = window::PeekWindowObject(window);
+    return found ? found->widget.data() : nullptr;
+}
