@@ -155,6 +155,17 @@ protected:
     RootEvaluator m_root{m_list};
 };
 
+// Entries key 10 "a" (id 1), key 20 "b" (id 2), key 30 "c" (id 3).
+class ThreeEntries : public ListFixture {
+protected:
+    void SetUp() override
+    {
+        Add(10, u"a");
+        Add(20, u"b");
+        Add(30, u"c");
+    }
+};
+
 } // namespace liststest
 
 // Wide text as UTF-8 (ASCII is enough here), so that assertions print readable texts.
