@@ -78,7 +78,7 @@ std::u16string TypePart(const MemberInfo& member)
 std::u16string FoldAndWrap(const std::u16string& text, DWORD width, DWORD indent)
 {
     std::u16string out;
-    WrapFoldedText(out, text, width, indent, LineEnd);
+    FoldAndWrapText(out, text, width, indent, LineEnd);
     return out;
 }
 

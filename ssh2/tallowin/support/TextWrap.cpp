@@ -1,6 +1,12 @@
 #include "ssh2/tallowin/support/TextWrap.h"
 
+#include <climits>
+
 namespace {
+
+constexpr DWORD QueryFoldFlags = MAP_FOLDCZONE | MAP_PRECOMPOSED | MAP_FOLDDIGITS;
+constexpr std::size_t FoldSlack = 100; // room beyond twice the length for characters that expand
+constexpr char16_t FoldFailure[] = u"[ERROR - unable to fold text to be wrapped]";
 
 constexpr char16_t Tab = 9, LineFeed = 10, CarriageReturn = 13, Space = 32;
 constexpr DWORD MinimumWidth = 63;
@@ -101,6 +107,20 @@ private:
     bool m_firstLine = true;
 };
 
+// The folded text into a buffer of twice its length and FoldSlack, or FoldFailure when it does not fold.
+std::u16string FoldForWrapping(const std::u16string& text)
+{
+    if (text.size() > (INT_MAX - FoldSlack) / 2)
+        return FoldFailure;
+    std::u16string folded(2 * text.size() + FoldSlack, 0);
+    const int length = FoldStringW(QueryFoldFlags, text.data(), static_cast<int>(text.size()), folded.data(),
+                                   static_cast<int>(folded.size()));
+    if (length == 0)
+        return FoldFailure;
+    folded.resize(static_cast<std::size_t>(length));
+    return folded;
+}
+
 } // namespace
 
 void WrapFoldedText(std::u16string& out, const std::u16string& folded, DWORD width, DWORD indent,
@@ -112,4 +132,11 @@ void WrapFoldedText(std::u16string& out, const std::u16string& folded, DWORD wid
         return;
     }
     LineWrapper(out, folded, width, indent, separator).Run();
+}
+
+void FoldAndWrapText(std::u16string& out, const std::u16string& text, DWORD width, DWORD indent,
+                     const std::u16string& separator)
+{
+    if (!text.empty())
+        WrapFoldedText(out, FoldForWrapping(text), width, indent, separator);
 }

@@ -47,4 +47,32 @@ TEST_P(WrapFolded, Lines)
 INSTANTIATE_TEST_SUITE_P(Table, WrapFolded, testing::ValuesIn(kWrapCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// Folding comes before wrapping: the line width counts folded characters.
+TEST(FoldAndWrap, FoldsThenWraps)
+{
+    std::u16string out;
+    // 70 fullwidth digits: folded to ASCII digits, then broken hard after 62.
+    FoldAndWrapText(out, std::u16string(70, u'\uFF11'), 70, 8, kSep);
+    EXPECT_EQ(out, Repeat(u'1', 62) + kSep + kIndent8 + Repeat(u'1', 8));
+
+    out = u"x";
+    FoldAndWrapText(out, u"caf" u"e\u0301 \u0662\uFB01", 0, 8, kSep);
+    EXPECT_EQ(out, u"xcaf\u00E9 2fi");
+}
+
+TEST(FoldAndWrap, TextThatOutgrowsTheFoldBufferIsReplacedByTheErrorText)
+{
+    // Each of these ligatures folds to 18 characters: 10 of them need 180, the buffer holds 120.
+    std::u16string out;
+    FoldAndWrapText(out, std::u16string(10, u'\uFDFA'), 70, 8, kSep);
+    EXPECT_EQ(out, u"[ERROR - unable to fold text to be wrapped]");
+}
+
+TEST(FoldAndWrap, EmptyTextAppendsNothing)
+{
+    std::u16string out = u"kept";
+    FoldAndWrapText(out, u"", 72, 6, kSep);
+    EXPECT_EQ(out, u"kept");
+}
+
 } // namespace
