@@ -26,6 +26,15 @@ void BasicEvent<Policy>::Set(bool state)
 }
 
 template <class Policy>
+void BasicEvent<Policy>::Set(bool state, std::nothrow_t)
+{
+    if (state ? SetEvent(this->Get()) : ResetEvent(this->Get()))
+        return;
+    const DWORD error = GetLastError();
+    this->Record(state ? u"SetEvent()" : u"ResetEvent()", error != 0 ? error : ERROR_GEN_FAILURE);
+}
+
+template <class Policy>
 void BasicEvent<Policy>::Reset()
 {
     this->template Conclude<EventException>(!ResetEvent(this->Get()), u"ResetEvent()");

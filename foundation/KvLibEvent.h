@@ -7,6 +7,8 @@
 #include "foundation/KvLibExceptions.h"
 #include "foundation/KvLibHandle.h"
 
+#include <new>
+
 namespace KvLib {
 
 template <class Policy>
@@ -23,6 +25,9 @@ public:
 
     // SetEvent for true, ResetEvent for false.
     void Set(bool state);
+    // As Set, but a failure is only recorded in this object, whatever its policy: for control
+    // handlers, which no exception may leave.
+    void Set(bool state, std::nothrow_t);
     void Reset();
     // A wait of no time: signalled is false on time-out, true when signalled (or abandoned); left
     // unset when the wait fails. Like any wait, it consumes the signal of an auto-reset event.

@@ -74,7 +74,7 @@ const FailingOperation kFailingOperations[] = {
      [](auto& e) { bool s; e.IsSignaled(s); }},
 };
 
-class KvLibEventFailure : public ::testing::TestWithParam<FailingOperation> {
+class KvLibEventFailureNoRaise : public ::testing::Test {
 protected:
     // A handle value that names nothing.
     const HANDLE m_closed = [] {
@@ -83,6 +83,8 @@ protected:
         return handle;
     }();
 };
+
+class KvLibEventFailure : public KvLibEventFailureNoRaise, public ::testing::WithParamInterface<FailingOperation> {};
 
 TEST_P(KvLibEventFailure, RaisingFormThrowsAndRecordingFormKeepsTheFailure)
 {
@@ -104,5 +106,22 @@ TEST_P(KvLibEventFailure, RaisingFormThrowsAndRecordingFormKeepsTheFailure)
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, KvLibEventFailure, ::testing::ValuesIn(kFailingOperations));
+
+TEST_F(KvLibEventFailureNoRaise, NonRaisingSetOfTheRaisingFormOnlyRecords)
+{
+    const std::pair<bool, const char16_t*> kCalls[] = {{true, u"SetEvent()"}, {false, u"ResetEvent()"}};
+    for (const auto& [state, functionName] : kCalls) {
+        KvLib::Event event(m_closed);
+        EXPECT_NO_THROW(event.Set(state, std::nothrow));
+        EXPECT_EQ(event.FunctionName(), widestring(functionName));
+        EXPECT_EQ(event.ErrorCode(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    }
+    KvLib::Event working(false, true);
+    working.Set(true, std::nothrow);
+    bool signalled = false;
+    working.IsSignaled(signalled);
+    EXPECT_TRUE(signalled);
+    EXPECT_TRUE(working.Succeeded());
+}
 
 } // namespace
