@@ -1,6 +1,7 @@
 // The instructions of a list: Clear, Erase, CreateNewWithId, New., NewCommit, NewClear, All.,
 // <id>. and (<test>). An instruction forwarded to a listed entry is followed by the entry's
-// re-examination; an entry that no longer fits is kept as the pending entry.
+// re-examination; an entry that no longer fits is kept as the pending entry, or, while another
+// entry is pending, has its change undone.
 #include "ssh2/tallowin/lists/SortedListEvaluatorBase.h"
 
 #include "DuDarLib/DuDarSortedList.h"
@@ -175,8 +176,7 @@ void SortedListEvaluatorBase::AllInstruction(InputParser& parser, const std::u16
             ++i;
             continue;
         }
-        element->ProcessInstruction(parser.m_rest, root);
-        if (CheckAfterInstruction(line, i) == RepositionInPlace)
+        if (RunOnEntry(i, parser.m_rest, line, root) == RepositionInPlace)
             ++i;
     }
 }
@@ -191,14 +191,12 @@ void SortedListEvaluatorBase::IdInstruction(InputParser& parser, RootEvaluator& 
     if (!ReadEntryId(parser.m_verb, id))
         parser.Fail(InvalidId);
     const DWORD index = IndexOf(id);
-    if (index != DuDarNotFound) {
-        ElementAt(index)->ProcessInstruction(parser.m_rest, root);
-        CheckAfterInstruction(parser.m_rest, index);
-    } else if (PendingId() == id) {
+    if (index != DuDarNotFound)
+        RunOnEntry(index, parser.m_rest, parser.m_rest, root);
+    else if (PendingId() == id)
         PendingElement()->ProcessInstruction(parser.m_rest, root);
-    } else {
+    else
         parser.Fail(UnknownId);
-    }
 }
 
 void SortedListEvaluatorBase::MatchInstruction(InputParser& parser, RootEvaluator& root)
@@ -213,21 +211,25 @@ void SortedListEvaluatorBase::MatchInstruction(InputParser& parser, RootEvaluato
     const DWORD index = FindMatch(parser.m_test, root);
     if (index == DuDarNotFound)
         parser.Fail(u"No match found for '" + parser.m_test + u"'");
-    ElementAt(index)->ProcessInstruction(instruction, root);
-    CheckAfterInstruction(instruction, index);
+    RunOnEntry(index, instruction, instruction, root);
 }
 
-LONG SortedListEvaluatorBase::CheckAfterInstruction(const std::u16string& instruction, DWORD index)
+LONG SortedListEvaluatorBase::RunOnEntry(DWORD index, const std::u16string& instruction,
+                                         const std::u16string& quoted, RootEvaluator& root)
 {
     const DWORD id = EntryIdAt(index);
-    const LONG result = ReexamineEntry(index);
-    if (result == RepositionInPlace || result == RepositionMoved)
-        return result;
-    RaiseEvaluationErr(u"SortedListEvaluator: Instruction '" + instruction + u"': The entry with ID " +
-                       DecimalText(id) + ReexaminationCause(result) +
-                       u"The entry was removed from the list and is now accessible through 'New'. The entry "
-                       u"should be corrected and re-added with 'NewCommit'. If the state is saved or exported "
-                       u"at this point, this entry will not be included in the saved or exported state.");
+    const EntryOutcome outcome = ProcessOnEntry(index, instruction, root);
+    if (outcome.reposition == RepositionInPlace || outcome.reposition == RepositionMoved)
+        return outcome.reposition;
+    const std::u16string fate =
+        outcome.keptNewId == 0
+            ? std::u16string(u"The entry was removed from the list and is now accessible through 'New'. The entry "
+                             u"should be corrected and re-added with 'NewCommit'. If the state is saved or exported "
+                             u"at this point, this entry will not be included in the saved or exported state.")
+            : u"The change to the entry was undone, as 'New' holds the entry with ID " +
+                  DecimalText(outcome.keptNewId) + u". Commit or clear 'New' before repeating the instruction.";
+    RaiseEvaluationErr(u"SortedListEvaluator: Instruction '" + quoted + u"': The entry with ID " + DecimalText(id) +
+                       ReexaminationCause(outcome.reposition) + fate);
 }
 
 DWORD SortedListEvaluatorBase::FindMatch(const std::u16string& test, RootEvaluator& root) const

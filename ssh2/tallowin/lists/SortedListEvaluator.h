@@ -24,6 +24,7 @@
 #pragma once
 
 #include "DuDarLib/DuDarSortedList.h"
+#include "ssh2/tallowin/evaluator/EvaluationErr.h"
 #include "ssh2/tallowin/evaluator/RootEvaluator.h"
 #include "ssh2/tallowin/lists/SortedListEvaluatorBase.h"
 #include "ssh2/tallowin/support/AllocFailure.h"
@@ -159,17 +160,26 @@ public:
     DWORD PendingId() const override { return m_newEntry != nullptr ? m_newEntry->id : 0; }
     T* PendingElement() const override { return m_newEntry != nullptr ? m_newEntry->record : nullptr; }
 
-    // RepositionEntry of the entry at index; an entry it takes out becomes the pending entry, an
-    // earlier pending entry being destroyed.
-    LONG ReexamineEntry(DWORD index) override
+    // The element at index processes instruction (its failures pass through), then RepositionEntry.
+    // An entry taken out becomes the pending entry. While another entry is pending, a copy of the
+    // element is kept first, and an entry that no longer fits gets it back and returns to its
+    // place, so that neither entry is lost.
+    EntryOutcome ProcessOnEntry(DWORD index, const std::u16string& instruction, RootEvaluator& root) override
     {
+        T& element = *ElementAt(index);
+        const std::unique_ptr<T> before(m_newEntry != nullptr ? CloneEntry(&element) : nullptr);
+        if (m_newEntry != nullptr && !before)
+            RaiseEvaluationErr(u"SortedListEvaluator: Instruction '" + instruction + u"': Allocation failed");
+        element.ProcessInstruction(instruction, root);
         Entry* removed = nullptr;
         const LONG result = this->RepositionEntry(index, removed);
-        if (removed != nullptr) {
-            DiscardNew();
-            m_newEntry = removed;
-        }
-        return result;
+        if (removed == nullptr)
+            return {result, 0};
+        if (before && PutBack(removed, *before))
+            return {result, m_newEntry->id};
+        DiscardNew();
+        m_newEntry = removed;
+        return {result, 0};
     }
 
     // Clears the page and editor state; the pending entry is model state and stays.
@@ -227,6 +237,13 @@ private:
         if (failure != nullptr)
             *failure = failed;
         return entry;
+    }
+
+    // Restores a taken-out entry's element and inserts it again; false when that failed.
+    bool PutBack(Entry* entry, const T& before)
+    {
+        *entry->record = before;
+        return CopyFailureOf(*entry->record) == 0 && Container::InsertEntry(entry) == InsertDone;
     }
 
     void RecordFailure(DWORD failed)

@@ -55,8 +55,15 @@ public:
     virtual DWORD CreateNewWithId(DWORD id) = 0;
     virtual void DiscardNew() = 0;
     virtual DWORD CommitNew() = 0;
-    virtual LONG ReexamineEntry(DWORD index) = 0;
     virtual DWORD ResetToDefaults() = 0;
+
+    // What became of a listed entry that processed an instruction.
+    struct EntryOutcome {
+        LONG reposition;  // RepositionEntry's result
+        DWORD keptNewId;  // when the entry no longer fitted while another entry was pending: that
+                          // entry's id, the change being undone; otherwise 0
+    };
+    virtual EntryOutcome ProcessOnEntry(DWORD index, const std::u16string& instruction, RootEvaluator& root) = 0;
 
     // When set, the default content of the list is one entry with a default element.
     bool m_hasDefaultEntry = false;
@@ -72,8 +79,9 @@ private:
     void AllInstruction(InputParser& parser, const std::u16string& line, RootEvaluator& root);
     void IdInstruction(InputParser& parser, RootEvaluator& root);
     void MatchInstruction(InputParser& parser, RootEvaluator& root);
-    // Repositions the entry at index after it processed instruction; throws when it was taken out.
-    LONG CheckAfterInstruction(const std::u16string& instruction, DWORD index);
+    // The entry at index processes instruction; throws, quoting quoted, when it no longer fits.
+    LONG RunOnEntry(DWORD index, const std::u16string& instruction, const std::u16string& quoted,
+                    RootEvaluator& root);
 
     // Queries.
     std::u16string WriteBack(const std::u16string& verb, RootEvaluator& root, const std::u16string& memberPath,

@@ -98,7 +98,6 @@ class Reexamination : public ThreeEntries, public testing::WithParamInterface<Re
 TEST_P(Reexamination, KeepsTheEntryThatNoLongerFitsAsNew)
 {
     const ReexaminationCase& c = GetParam();
-    m_list.CreateNewWithId(9);
     EXPECT_EQ(U8(Run(c.line)), U8(u"SortedListEvaluator: Instruction '" + std::u16string(c.quoted) +
                                   u"': The entry with ID " + c.id + c.cause + RemovedNotice));
     EXPECT_EQ(U8(Ask(u"All.key")), U8(c.keysAfter));
@@ -110,6 +109,22 @@ TEST_P(Reexamination, KeepsTheEntryThatNoLongerFitsAsNew)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Reexamination, testing::ValuesIn(ReexaminationCases));
+
+// The entry that no longer fits cannot become 'New' without destroying the entry there.
+TEST_P(Reexamination, WhileNewIsHeldUndoesTheChange)
+{
+    const ReexaminationCase& c = GetParam();
+    EXPECT_EQ(U8(Run(u"New.port 7")), "");
+    EXPECT_EQ(U8(Run(c.line)), U8(u"SortedListEvaluator: Instruction '" + std::u16string(c.quoted) +
+                                  u"': The entry with ID " + c.id + c.cause +
+                                  u"The change to the entry was undone, as 'New' holds the entry with ID 4. Commit "
+                                  u"or clear 'New' before repeating the instruction."));
+    EXPECT_EQ(U8(Ask(u"All.key")), "10\r\n20\r\n30\r\n");
+    EXPECT_EQ(U8(Ask(u"All.name")), "\"a\"\r\n\"b\"\r\n\"c\"\r\n");
+    EXPECT_EQ(U8(Ask(u"All")), "1\r\n2\r\n3\r\n");
+    EXPECT_EQ(U8(Ask(u"New.port")), "7");
+    EXPECT_EQ(U8(Ask(u"New")), "4");
+}
 
 TEST_F(ListFixture, AllProcessesEveryEntryOnceAlsoWhenEntriesMove)
 {
