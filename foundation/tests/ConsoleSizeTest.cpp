@@ -123,6 +123,26 @@ TEST_F(ConsoleScreen, BindingsWriteAndFillCells)
     EXPECT_EQ(result.ErrorCode(), 0u);
 }
 
+TEST_F(ConsoleScreen, CellRectangleThroughKernel32Dll)
+{
+    auto* write = Kernel32Dll::Instance().Lookup<decltype(::WriteConsoleOutputW)>("WriteConsoleOutputW");
+    CHAR_INFO cells[2][3] = {};
+    for (int i = 0; i < 6; ++i) {
+        cells[i / 3][i % 3].Char.UnicodeChar = WCHAR(u'a' + i);
+        cells[i / 3][i % 3].Attributes = WORD(FOREGROUND_RED | i);
+    }
+    SMALL_RECT target{78, 10, 80, 11}; // one column beyond the buffer: clipped
+    ASSERT_TRUE(write(m_output, &cells[0][0], {3, 2}, {0, 0}, &target));
+    ExpectWindow(target, 78, 10, 79, 11);
+    WCHAR text[2] = {};
+    WORD attributes[2] = {};
+    DWORD read = 0;
+    ASSERT_TRUE(ReadConsoleOutputCharacterW(m_output, text, 2, {78, 11}, &read));
+    EXPECT_EQ(widestring(text, 2), widestring(u"de"));
+    ASSERT_TRUE(ReadConsoleOutputAttribute(m_output, attributes, 2, {78, 10}, &read));
+    EXPECT_EQ(attributes[1], WORD(FOREGROUND_RED | 1));
+}
+
 TEST(ConsoleBindings, FailuresNameTheNarrowFunctions)
 {
     HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
