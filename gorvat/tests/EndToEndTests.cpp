@@ -1,0 +1,224 @@
+// gorvat end to end: the test peer (tests/peer/gorvat_peer.py) starts the program in a tmux session
+// of its own, plays screen packets and records what comes back; the tests type keys, resize the
+// terminal, send signals and read the screen. Skipped when tmux or python3 is missing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string Shell(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[4096];
+        for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+            output.append(chunk, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+std::string BinaryDir()
+{
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string path(self, length > 0 ? std::size_t(length) : 0);
+    return path.substr(0, path.find_last_of('/') + 1);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+}
+
+class GorvatUnderTmux : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (Shell("command -v tmux").empty() || Shell("command -v python3").empty())
+            GTEST_SKIP() << "tmux or python3 is not installed";
+        std::string id = std::to_string(getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(id.begin(), id.end(), '/', '_');
+        m_tmux = "tmux -L gorvat_test_" + id + " -f /dev/null ";
+        m_files = testing::TempDir() + "gorvat_" + id;
+    }
+    void TearDown() override
+    {
+        if (m_tmux.empty())
+            return;
+        Shell(m_tmux + "kill-server 2>/dev/null");
+        for (const char* suffix : {".json", ".rec", ".err"})
+            std::remove((m_files + suffix).c_str());
+    }
+
+    // Runs the peer with `script` (JSON steps) and the command line after the port.
+    void StartPeer(const std::string& script, const std::string& arguments = "Viewer 30 6 30 6")
+    {
+        std::ofstream(m_files + ".json") << script;
+        Run(std::string("python3 ") + GORVAT_PEER + " " + m_files + ".json " + m_files + ".rec " + BinaryDir() + "gorvat " +
+            arguments + " --stderr " + m_files + ".err");
+    }
+    // Runs `command` in the terminal.
+    void Run(const std::string& command)
+    {
+        Shell(m_tmux + "new-session -d -s gorvat -x 80 -y 24 '" + command + "; sleep 60' 2>/dev/null");
+    }
+
+    void Keys(const std::string& keys) { Shell(m_tmux + "send-keys -t gorvat " + keys); }
+    std::string Screen() { return Shell(m_tmux + "capture-pane -p -t gorvat"); }
+    std::string Cursor() { return Shell(m_tmux + "display-message -p -t gorvat '#{cursor_x},#{cursor_y}'"); }
+    std::string Record() { return ReadFile(m_files + ".rec"); }
+    std::string Errors() { return ReadFile(m_files + ".err"); }
+
+    // Polls `read` until its text holds `wanted` (or 15 seconds have passed); the last text.
+    template <class Read>
+    std::string WaitFor(Read read, const std::string& wanted)
+    {
+        std::string text;
+        for (int i = 0; i < 300; ++i) {
+            text = read();
+            if (text.find(wanted) != std::string::npos)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return text;
+    }
+    bool Recorded(const std::string& line) { return WaitFor([this] { return Record(); }, line).find(line) != std::string::npos; }
+    bool Shown(const std::string& text) { return WaitFor([this] { return Screen(); }, text).find(text) != std::string::npos; }
+
+    // The program's process id, from the peer's record.
+    int ProgramPid()
+    {
+        const std::string record = WaitFor([this] { return Record(); }, "\"pid\"");
+        const std::size_t at = record.find("\"pid\": ");
+        return at == std::string::npos ? 0 : std::stoi(record.substr(at + 7));
+    }
+
+    std::string m_tmux;
+    std::string m_files;
+};
+
+// Rows 0 to 5 of the console after the first commit: dots, "Hello" at column 2 of row 1.
+const char kFirstScreen[] = R"(["send", "bytes", [["resize", 30, 6], ["fill", 0, 0, 30, 6, ".", 7],
+    ["write", 2, 1, 5, 1, "Hello", 30], ["commit", 7, 0, 0, 29, 5, 25, 1, 7, 1],
+    ["write", 0, 5, 3, 1, "NEW", 7]]])";
+
+TEST_F(GorvatUnderTmux, MirrorsCommittedScreensAndSendsEventsBack)
+{
+    StartPeer(std::string("[") + kFirstScreen + R"(,
+        ["wait", "key", 4], ["wait", "control", 2], ["wait", "buffer-size", 1],
+        ["send", "packets", [["write", 2, 2, 5, 1, "World", 7], ["move", 10, 3, 2, 1, 5, 1],
+                             ["commit", 8, 0, 0, 29, 5, 25, 1, 0, 4]]],
+        ["wait", "key", 6], ["close"]])");
+    ASSERT_TRUE(Shown("..Hello......................."));
+    const std::string first = Screen();
+    EXPECT_EQ(first.substr(0, 31), std::string(30, '.') + "\n");
+    EXPECT_EQ(first.find("NEW"), std::string::npos); // written after the commit: not shown yet
+    EXPECT_EQ(Cursor(), "7,1\n");
+    EXPECT_TRUE(Recorded(R"({"kind": "window-size", "serial": 0, "width": 29, "height": 5})"));
+
+    Keys("a");
+    EXPECT_TRUE(Recorded(R"({"kind": "key", "down": 1, "repeat": 1, "vk": 65, "ch": 97, "state": 0})"));
+    EXPECT_TRUE(Recorded(R"({"kind": "key", "down": 0, "repeat": 1, "vk": 65, "ch": 97, "state": 0})"));
+    Keys("C-c"); // processed input is off: a key, not a control event
+    EXPECT_TRUE(Recorded(R"("down": 1, "repeat": 1, "vk": 67, "ch": 3, "state": 8})"));
+
+    const int pid = ProgramPid();
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGINT); // Ctrl+C as the console's control event
+    EXPECT_TRUE(Recorded(R"({"kind": "control", "event": 0})"));
+    kill(pid, SIGQUIT); // Ctrl+Break
+    EXPECT_TRUE(Recorded(R"({"kind": "control", "event": 1})"));
+
+    Shell(m_tmux + "resize-window -t gorvat -x 100 -y 30");
+    EXPECT_TRUE(Recorded(R"({"kind": "buffer-size", "cols": 100, "rows": 30})"));
+
+    // The second screen: the move copies "Hello" from the committed screen, not "World".
+    ASSERT_TRUE(Shown("..World"));
+    const std::string second = Screen();
+    EXPECT_NE(second.find("..........Hello..............."), std::string::npos) << second;
+    EXPECT_NE(second.find("NEW"), std::string::npos);
+    EXPECT_EQ(Cursor(), "0,4\n");
+    Keys("q"); // the peer closes the connection after this key
+    EXPECT_TRUE(Recorded(R"({"kind": "exit", "code": 0})"));
+    EXPECT_EQ(Record().find("timeout"), std::string::npos) << Record();
+}
+
+struct EndingCase {
+    const char* name;
+    const char* script;  // the steps after the first screen
+    const char* message; // the message box text on standard error; empty: no box
+    int exitValue;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
+
+class GorvatEndings : public GorvatUnderTmux, public testing::WithParamInterface<EndingCase> {};
+
+TEST_P(GorvatEndings, ExitValueAndMessage)
+{
+    const EndingCase& c = GetParam();
+    StartPeer(std::string("[") + kFirstScreen + ", " + c.script + "]");
+    const std::string exit = "{\"kind\": \"exit\", \"code\": " + std::to_string(c.exitValue) + "}";
+    if (*c.message) {
+        const std::string box = std::string("Gorvat Error\n") + c.message + "\n";
+        EXPECT_EQ(WaitFor([this] { return Errors(); }, box), box);
+        Keys("Enter"); // the box on a terminal waits for Enter
+    }
+    EXPECT_TRUE(Recorded(exit)) << Record();
+    if (!*c.message)
+        EXPECT_EQ(Errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GorvatEndings,
+    testing::Values(
+        EndingCase{"PeerCloses", R"(["close"])", "", 0},
+        EndingCase{"PeerResets", R"(["reset"])", "", 0},
+        // The peer's text is shown without its control characters.
+        EndingCase{"ErrorPacket", R"(["send", "whole", [["error", "disk full\u001b]2;x\u0007!"]]])",
+                   "Error packet received. disk full ]2;x !", -1},
+        EndingCase{"EmptyErrorPacket", R"(["send", "whole", [["error", ""]]])", "Error packet received.", -1},
+        EndingCase{"UndecodableErrorText", R"(["send", "whole", [["raw", "000300410042"]]])",
+                   "Error packet received. Unable to decode error string: Unexpected end of packet", -1},
+        // A write packet of 9 bytes that declares 65535 x 65535 cells.
+        EndingCase{"WriteDeclaringMoreCellsThanItHolds", R"(["send", "whole", [["raw", "030000000000ffffffff"]]])",
+                   "Unexpected end of packet", -2},
+        EndingCase{"EmptyPacket", R"(["send", "whole", [["raw", ""]]])", "Unexpected end of packet", -2},
+        EndingCase{"ResizeBeyondTheConsole", R"(["send", "whole", [["resize", 65535, 65535]]])",
+                   "Screen size 65535 x 65535 is beyond the console's limit of 32766 x 32766", -2}),
+    [](const testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
+
+TEST_F(GorvatUnderTmux, PortThatCannotBeReachedEndsWithTheConnectionError)
+{
+    const std::string result = m_files + ".rec";
+    for (const char* port : {"0", "70000", "http"}) {
+        Shell(m_tmux + "kill-server 2>/dev/null");
+        Run(BinaryDir() + "gorvat " + port + " T 30 6 30 6 2>" + m_files + ".err; echo EXIT $? >" + result);
+        const std::string errors = WaitFor([this] { return Errors(); }, "failed: ");
+        EXPECT_EQ(errors.rfind("Gorvat Error\nThe system function Connection attempt failed: Windows error ", 0), 0u)
+            << port << ": " << errors;
+        Keys("Enter");
+        EXPECT_EQ(WaitFor([&] { return ReadFile(result); }, "EXIT"), "EXIT 254\n") << port;
+    }
+}
+
+TEST(GorvatCommandLine, WrongArgumentCountPrintsTheLineAndReturnsMinusOne)
+{
+    for (const char* arguments : {" 1 t 80 25 80", " 1 t 80 25 80 25 7", ""}) {
+        const std::string output = Shell(BinaryDir() + "gorvat" + arguments + " </dev/null 2>&1; echo EXIT $?");
+        EXPECT_EQ(output, "This program should be called only from within Corrindel.\nEXIT 255\n") << arguments;
+    }
+}
+
+} // namespace
