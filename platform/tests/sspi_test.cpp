@@ -20,6 +20,9 @@
 #include <unistd.h>
 #include <vector>
 
+// The NTLM mechanism fetches its digests from the system's crypto library once and never releases them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcrypto.so\n"; }
+
 namespace {
 
 int FreePort()
@@ -270,6 +273,111 @@ TEST_F(SspiKerberosTest, NoTicketIsRefusedAtAcquisition)
     EXPECT_EQ(AcquireCredentialsHandleA(nullptr, kKerberos, SECPKG_CRED_INBOUND, nullptr, nullptr, nullptr, nullptr,
                                         &credential, nullptr),
               SEC_E_UNSUPPORTED_FUNCTION);
+}
+
+// NTLM in one process: the user's password is in a file of the NTLM mechanism (DOMAIN:USER:PASSWORD), which
+// gives the client its credentials and lets the acceptor check the answer to its challenge.
+class SspiNtlmTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/sspi_ntlm.XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        WriteFile(m_dir + "/users", "TESTDOM:ntlmuser:ntlm password\n");
+        ::setenv("NTLM_USER_FILE", (m_dir + "/users").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("NTLM_USER_FILE");
+        std::filesystem::remove_all(m_dir);
+    }
+
+    std::string m_dir;
+};
+
+char kNtlm[] = "NTLM";
+
+TEST_F(SspiNtlmTest, ContextWithTheAcceptorAndMics)
+{
+    CredHandle credential{};
+    ASSERT_EQ(AcquireCredentialsHandleA(nullptr, kNtlm, SECPKG_CRED_OUTBOUND, nullptr, nullptr, nullptr, nullptr,
+                                        &credential, nullptr),
+              SEC_E_OK);
+    CtxtHandle context{};
+    TokenBuffer out;
+    ULONG attributes = 0;
+    const ULONG request = ISC_REQ_INTEGRITY | ISC_REQ_CONFIDENTIALITY;
+    ASSERT_EQ(InitializeSecurityContextA(&credential, nullptr, kTarget, request, 0, SECURITY_NATIVE_DREP, nullptr, 0,
+                                         &context, &out.list, &attributes, nullptr),
+              SEC_I_CONTINUE_NEEDED);
+    ASSERT_GT(out.buffer.cbBuffer, 8u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.bytes.data()), 8), std::string("NTLMSSP\0", 8));
+
+    // negotiate, challenge, authenticate
+    Acceptor server;
+    OM_uint32 major = 0;
+    std::vector<unsigned char> challenge = server.Accept(out.bytes.data(), out.buffer.cbBuffer, major);
+    ASSERT_EQ(major, GSS_S_CONTINUE_NEEDED);
+    SecBuffer in{static_cast<ULONG>(challenge.size()), SECBUFFER_TOKEN, challenge.data()};
+    SecBufferDesc inList{SECBUFFER_VERSION, 1, &in};
+    out.Reset();
+    ASSERT_EQ(InitializeSecurityContextA(&credential, &context, kTarget, request, 0, SECURITY_NATIVE_DREP, &inList, 0,
+                                         &context, &out.list, &attributes, nullptr),
+              SEC_E_OK);
+    ASSERT_GT(out.buffer.cbBuffer, 0u);
+    server.Accept(out.bytes.data(), out.buffer.cbBuffer, major);
+    ASSERT_EQ(major, GSS_S_COMPLETE);
+    EXPECT_TRUE(attributes & ISC_RET_INTEGRITY);
+
+    char data[] = "exchange hash";
+    SecBuffer message[2] = {{sizeof data, SECBUFFER_DATA, data}, {65536, SECBUFFER_TOKEN, out.bytes.data()}};
+    SecBufferDesc messageList{SECBUFFER_VERSION, 2, message};
+    ASSERT_EQ(MakeSignature(&context, 0, &messageList, 0), SEC_E_OK);
+    OM_uint32 minor = 0;
+    gss_buffer_desc text{sizeof data, data}, mic{message[1].cbBuffer, out.bytes.data()};
+    EXPECT_EQ(gss_verify_mic(&minor, server.Context(), &text, &mic, nullptr), GSS_S_COMPLETE);
+
+    EXPECT_EQ(DeleteSecurityContext(&context), SEC_E_OK);
+    EXPECT_EQ(FreeCredentialsHandle(&credential), SEC_E_OK);
+}
+
+TEST_F(SspiNtlmTest, WrongPasswordIsRefusedByTheAcceptor)
+{
+    CredHandle credential{};
+    ASSERT_EQ(AcquireCredentialsHandleA(nullptr, kNtlm, SECPKG_CRED_OUTBOUND, nullptr, nullptr, nullptr, nullptr,
+                                        &credential, nullptr),
+              SEC_E_OK);
+    CtxtHandle context{};
+    TokenBuffer out;
+    ASSERT_EQ(InitializeSecurityContextA(&credential, nullptr, kTarget, ISC_REQ_INTEGRITY, 0, SECURITY_NATIVE_DREP,
+                                         nullptr, 0, &context, &out.list, nullptr, nullptr),
+              SEC_I_CONTINUE_NEEDED);
+    Acceptor server;
+    OM_uint32 major = 0;
+    std::vector<unsigned char> challenge = server.Accept(out.bytes.data(), out.buffer.cbBuffer, major);
+    ASSERT_EQ(major, GSS_S_CONTINUE_NEEDED);
+    SecBuffer in{static_cast<ULONG>(challenge.size()), SECBUFFER_TOKEN, challenge.data()};
+    SecBufferDesc inList{SECBUFFER_VERSION, 1, &in};
+    out.Reset();
+    ASSERT_EQ(InitializeSecurityContextA(&credential, &context, kTarget, ISC_REQ_INTEGRITY, 0, SECURITY_NATIVE_DREP,
+                                         &inList, 0, &context, &out.list, nullptr, nullptr),
+              SEC_E_OK);
+    // The acceptor now knows another password for the user.
+    WriteFile(m_dir + "/users", "TESTDOM:ntlmuser:another password\n");
+    server.Accept(out.bytes.data(), out.buffer.cbBuffer, major);
+    EXPECT_TRUE(GSS_ERROR(major));
+    DeleteSecurityContext(&context);
+    FreeCredentialsHandle(&credential);
+}
+
+TEST_F(SspiNtlmTest, NoPasswordFileGivesNoCredentials)
+{
+    ::unsetenv("NTLM_USER_FILE");
+    CredHandle credential{};
+    EXPECT_EQ(AcquireCredentialsHandleA(nullptr, kNtlm, SECPKG_CRED_OUTBOUND, nullptr, nullptr, nullptr, nullptr,
+                                        &credential, nullptr),
+              SEC_E_NO_CREDENTIALS);
 }
 
 } // namespace

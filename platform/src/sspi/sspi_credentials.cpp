@@ -8,6 +8,13 @@
 namespace platform::sspi {
 namespace {
 
+// Acquiring initiator credentials only looks for the user's: a mechanism that cannot find them may say no
+// more than that it failed (NTLM without a password file).
+SECURITY_STATUS AcquisitionStatus(SECURITY_STATUS status)
+{
+    return status == SEC_E_INTERNAL_ERROR ? SEC_E_NO_CREDENTIALS : status;
+}
+
 SECURITY_STATUS Acquire(bool hasPrincipal, const std::string& principal, bool hasPackage, const std::string& package,
                         ULONG use, PVOID logonId, PVOID authData, SEC_GET_KEY_FN getKey, PCredHandle handle,
                         PTimeStamp expiry)
@@ -31,7 +38,7 @@ SECURITY_STATUS Acquire(bool hasPrincipal, const std::string& principal, bool ha
     if (name != GSS_C_NO_NAME)
         gss_release_name(&ignored, &name);
     if (GSS_ERROR(major))
-        return StatusOf(major, minor);
+        return AcquisitionStatus(StatusOf(major, minor));
     StoreCredential(std::move(credential), handle);
     if (expiry)
         *expiry = ExpiryOf(lifetime);
