@@ -30,6 +30,8 @@ void DllLoader::Load(bool fromSystemDirectory, const cpstring& name, bool allowF
     m_hDll = fromSystemDirectory ? LoadFromSystemDirectory(name, allowFailure) : LoadLibrary(name, allowFailure);
 }
 
+void DllLoader::Load(const cpstring& name, bool allowFailure) { Load(false, name, allowFailure); }
+
 void DllLoader::Free()
 {
     if (m_hDll) {

@@ -23,6 +23,8 @@ public:
 
     // Loads into an empty loader (asserted); without allowFailure a failure raises Err.
     void Load(bool fromSystemDirectory, const cpstring& name, bool allowFailure);
+    // Loads by the plain name (LoadLibrary), as the settings editor does.
+    void Load(const cpstring& name, bool allowFailure);
     // Releases the library, if any.
     void Free();
     HMODULE Module() const { return m_hDll; }

@@ -48,6 +48,17 @@ TEST(DllLoaderTest, MissingFunctionRaisesAfterTheLibraryLoaded)
     EXPECT_EQ(loader.Module(), nullptr);
 }
 
+TEST(DllLoaderTest, FreedLoaderLoadsAgainByPlainName)
+{
+    DllLoader loader(true, Ansi("Missing.dll"), true);
+    ASSERT_EQ(loader.Module(), nullptr);
+    loader.Load(Ansi("Advapi32.dll"), false);
+    EXPECT_NE(loader.Module(), nullptr);
+    loader.Free();
+    EXPECT_THROW(loader.Load(Ansi("Missing.dll"), false), DllLoader::Err);
+    EXPECT_EQ(loader.Module(), nullptr);
+}
+
 TEST(OsVersionTest, PlatformFirstThenMajorThenMinor)
 {
     EXPECT_TRUE(OsVersion::WindowsNT351 >= OsVersion::WindowsMe);
