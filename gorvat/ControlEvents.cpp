@@ -6,17 +6,20 @@
 namespace xol {
 namespace {
 
-ControlEvents* g_installed = nullptr; // set before the handler is registered, never cleared
-
-BOOL WINAPI ConsoleCtrlHandler(DWORD type) { return g_installed->Queue(type); }
+BOOL WINAPI ConsoleCtrlHandler(DWORD type) { return ControlEvents::Instance().Queue(type); }
 
 } // namespace
+
+ControlEvents& ControlEvents::Instance()
+{
+    static ControlEvents instance;
+    return instance;
+}
 
 ControlEvents::ControlEvents() : m_event(false, true) {}
 
 void ControlEvents::Install()
 {
-    g_installed = this;
     if (!SetConsoleCtrlHandler(ConsoleCtrlHandler, TRUE))
         throw XolSystemError("SetConsoleCtrlHandler()", GetLastError());
 }

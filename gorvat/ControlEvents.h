@@ -14,9 +14,10 @@ namespace xol {
 
 class ControlEvents {
 public:
-    ControlEvents();
+    // The process's instance: it lives until exit, as the system may run the handler at any time.
+    static ControlEvents& Instance();
 
-    // Registers the handler for this process; raises XolSystemError "SetConsoleCtrlHandler()".
+    // Registers the handler; raises XolSystemError "SetConsoleCtrlHandler()".
     void Install();
     HANDLE Event() const { return m_event.Get(); }
     // When the event is set: resets it and hands every queued code to `send`, in order.
@@ -28,6 +29,8 @@ public:
     BOOL Queue(DWORD type);
 
 private:
+    ControlEvents();
+
     CriticalSection m_lock; // guards m_queue
     std::deque<BYTE> m_queue;
     KvLib::Event m_event;   // manual-reset, not signalled at first

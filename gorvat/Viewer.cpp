@@ -69,7 +69,7 @@ private:
     ScreenMirror m_mirror;
     ViewerLink m_link;
     KvLib::Handle m_input;
-    ControlEvents m_controls;
+    ControlEvents& m_controls = ControlEvents::Instance();
     COORD m_reportedWindow;
     bool m_flushPending = false;
 };

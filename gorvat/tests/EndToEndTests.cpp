@@ -183,7 +183,9 @@ TEST_P(GorvatEndings, ExitValueAndMessage)
 INSTANTIATE_TEST_SUITE_P(
     Cases, GorvatEndings,
     testing::Values(
-        EndingCase{"PeerCloses", R"(["close"])", "", 0},
+        // A window larger than the terminal is pulled in to the largest window, without error.
+        EndingCase{"PeerClosesAfterAWindowLargerThanTheTerminal",
+                   R"(["send", "whole", [["resize", 120, 40], ["commit", 1, 0, 0, 119, 39, 25, 1, 0, 0]]], ["close"])", "", 0},
         EndingCase{"PeerResets", R"(["reset"])", "", 0},
         // The peer's text is shown without its control characters.
         EndingCase{"ErrorPacket", R"(["send", "whole", [["error", "disk full\u001b]2;x\u0007!"]]])",
