@@ -99,6 +99,7 @@ public:
     // failed, both keeping the earlier pending entry. nextId_ is not changed.
     DWORD CreateNewWithId(DWORD id) override
     {
+        ASSERT(id != 0);
         if (this->FindId(id) != DuDarNotFound)
             return InsertDuplicateId;
         Entry* entry = NewEntry(id, nullptr);
