@@ -2,6 +2,7 @@
 #include "mulib/DllLoader.h"
 #include "mulib/OsVersion.h"
 #include "mulib/Secur32Dll.h"
+#include "platform/tests/kerberos_realm.h"
 
 #include <gtest/gtest.h>
 
@@ -84,11 +85,25 @@ TEST(Secur32DllTest, LoadsTheLibraryAndFindsBothPackages)
     EXPECT_TRUE(Secur32Dll::NtlmAvailable);
 }
 
-TEST(Secur32DllTest, NoTicketMeansNoKerberosContext)
+// TryKerberosContext against a realm of the test's own.
+class Secur32KerberosTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_NO_FATAL_FAILURE(kerberos_test::Realm::Start()); }
+    static void TearDownTestSuite() { kerberos_test::Realm::Stop(); }
+    void SetUp() override
+    {
+        if (!kerberos_test::Realm::Running())
+            FAIL() << "the test KDC did not start";
+    }
+};
+
+TEST_F(Secur32KerberosTest, TicketStartsAContextForAKnownHostOnly)
 {
-    ::setenv("KRB5CCNAME", "FILE:/nonexistent/ccache", 1);
+    ASSERT_TRUE(kerberos_test::Realm::Kinit());
+    EXPECT_TRUE(Secur32Dll::TryKerberosContext(Ansi("localhost")));
+    EXPECT_FALSE(Secur32Dll::TryKerberosContext(Ansi("nowhere.invalid"))); // no such service
+    kerberos_test::Realm::Kdestroy();
     EXPECT_FALSE(Secur32Dll::TryKerberosContext(Ansi("localhost")));
-    ::unsetenv("KRB5CCNAME");
 }
 
 TEST(SspiHoldersTest, EmptyHoldersReleaseNothing)

@@ -1,23 +1,16 @@
-// The security packages against a Kerberos realm of the test's own: a KDC started on 127.0.0.1 with a free
-// port in a temporary directory, a user with a ticket, and a service "host/localhost" whose acceptor side
-// the test plays itself with the service's keytab.
+// The security packages against a Kerberos realm of the test's own (kerberos_realm.h), whose service's
+// acceptor side the test plays itself with the service's keytab, and NTLM in one process.
 #include <sspi.h>
+
+#include "kerberos_realm.h"
 
 #include <gtest/gtest.h>
 
 #include <gssapi/gssapi.h>
 
-#include <arpa/inet.h>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 // The NTLM mechanism fetches its digests from the system's crypto library once and never releases them.
@@ -25,96 +18,21 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libcrypto.so
 
 namespace {
 
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+using kerberos_test::Realm;
+using kerberos_test::WriteFile;
 
-bool Listening(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
-}
-
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
-
-// The realm TEST.REALM with principals "user" (password "pw") and "host/localhost" (in DIR/krb5.keytab),
-// started once for the Kerberos tests.
+// The Kerberos tests share one realm.
 class SspiKerberosTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_NO_FATAL_FAILURE(StartRealm()); }
-    static void TearDownTestSuite() { StopRealm(); }
+    static void SetUpTestSuite() { ASSERT_NO_FATAL_FAILURE(Realm::Start()); }
+    static void TearDownTestSuite() { Realm::Stop(); }
     void SetUp() override
     {
-        if (m_kdc <= 0)
+        if (!Realm::Running())
             FAIL() << "the test KDC did not start";
     }
-
-    static void StartRealm()
-    {
-        char pattern[] = "/tmp/sspi_test.XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-        const std::string port = std::to_string(FreePort());
-        WriteFile(dir + "/krb5.conf", "[libdefaults]\n default_realm = TEST.REALM\n dns_lookup_kdc = false\n"
-                                      " dns_lookup_realm = false\n rdns = false\n dns_canonicalize_hostname = false\n"
-                                      " udp_preference_limit = 1\n"
-                                      "[realms]\n TEST.REALM = {\n  kdc = 127.0.0.1:" + port + "\n }\n"
-                                      "[domain_realm]\n localhost = TEST.REALM\n");
-        WriteFile(dir + "/kdc.conf", "[kdcdefaults]\n kdc_ports = " + port + "\n kdc_tcp_ports = " + port + "\n"
-                                     "[realms]\n TEST.REALM = {\n  database_name = " + dir + "/principal\n"
-                                     "  key_stash_file = " + dir + "/stash\n  acl_file = " + dir + "/kadm5.acl\n"
-                                     "  kdc_ports = " + port + "\n  kdc_tcp_ports = " + port + "\n }\n"
-                                     "[logging]\n kdc = FILE:" + dir + "/kdc.log\n");
-        ::setenv("KRB5_CONFIG", (dir + "/krb5.conf").c_str(), 1);
-        ::setenv("KRB5_KDC_PROFILE", (dir + "/kdc.conf").c_str(), 1);
-        ::setenv("KRB5_KTNAME", ("FILE:" + dir + "/krb5.keytab").c_str(), 1);
-        ::setenv("KRB5CCNAME", ("FILE:" + dir + "/ccache").c_str(), 1);
-        const std::string quiet = " >>" + dir + "/setup.log 2>&1";
-        ASSERT_EQ(std::system(("/usr/sbin/kdb5_util create -s -P masterpw -r TEST.REALM" + quiet).c_str()), 0);
-        ASSERT_EQ(std::system(("/usr/sbin/kadmin.local -q 'addprinc -pw pw user'" + quiet).c_str()), 0);
-        ASSERT_EQ(std::system(("/usr/sbin/kadmin.local -q 'addprinc -randkey host/localhost'" + quiet).c_str()), 0);
-        ASSERT_EQ(std::system(("/usr/sbin/kadmin.local -q 'ktadd -k " + dir + "/krb5.keytab host/localhost'" + quiet)
-                                  .c_str()),
-                  0);
-        m_kdc = ::fork();
-        if (m_kdc == 0) {
-            ::execl("/usr/sbin/krb5kdc", "krb5kdc", "-n", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        for (int i = 0; i < 100 && !Listening(std::stoi(port)); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(Listening(std::stoi(port)));
-    }
-
-    static void StopRealm()
-    {
-        if (m_kdc > 0) {
-            ::kill(m_kdc, SIGTERM);
-            ::waitpid(m_kdc, nullptr, 0);
-        }
-        std::filesystem::remove_all(dir);
-    }
-
-    static bool Kinit() { return std::system(("echo pw | /usr/bin/kinit user >/dev/null 2>&1")) == 0; }
-    static void Kdestroy() { std::system("/usr/bin/kdestroy >/dev/null 2>&1"); }
-
-    static inline std::string dir;
-    static inline pid_t m_kdc = -1;
+    static bool Kinit() { return Realm::Kinit(); }
+    static void Kdestroy() { Realm::Kdestroy(); }
 };
 
 char kKerberos[] = "Kerberos";

@@ -1,0 +1,111 @@
+// A Kerberos realm of a test's own: a KDC started on 127.0.0.1 with a free port in a temporary directory, the
+// realm TEST.REALM with a user "user" (password "pw") and a service "host/localhost" whose key is in the
+// keytab the environment names, so a test can play the acceptor. The environment points the GSS-API at it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace kerberos_test {
+
+inline int FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+inline bool Listening(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+// The suite's realm, started once for a test suite (SetUpTestSuite) and stopped after it.
+class Realm {
+public:
+    // Starts the KDC; a fatal test failure when it cannot.
+    static void Start()
+    {
+        char pattern[] = "/tmp/kerberos_realm.XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir = pattern;
+        const std::string port = std::to_string(FreePort());
+        WriteFile(dir + "/krb5.conf", "[libdefaults]\n default_realm = TEST.REALM\n dns_lookup_kdc = false\n"
+                                      " dns_lookup_realm = false\n rdns = false\n dns_canonicalize_hostname = false\n"
+                                      " udp_preference_limit = 1\n"
+                                      "[realms]\n TEST.REALM = {\n  kdc = 127.0.0.1:" + port + "\n }\n"
+                                      "[domain_realm]\n localhost = TEST.REALM\n");
+        WriteFile(dir + "/kdc.conf", "[kdcdefaults]\n kdc_ports = " + port + "\n kdc_tcp_ports = " + port + "\n"
+                                     "[realms]\n TEST.REALM = {\n  database_name = " + dir + "/principal\n"
+                                     "  key_stash_file = " + dir + "/stash\n  acl_file = " + dir + "/kadm5.acl\n"
+                                     "  kdc_ports = " + port + "\n  kdc_tcp_ports = " + port + "\n }\n"
+                                     "[logging]\n kdc = FILE:" + dir + "/kdc.log\n");
+        ::setenv("KRB5_CONFIG", (dir + "/krb5.conf").c_str(), 1);
+        ::setenv("KRB5_KDC_PROFILE", (dir + "/kdc.conf").c_str(), 1);
+        ::setenv("KRB5_KTNAME", ("FILE:" + dir + "/krb5.keytab").c_str(), 1);
+        ::setenv("KRB5CCNAME", ("FILE:" + dir + "/ccache").c_str(), 1);
+        const std::string quiet = " >>" + dir + "/setup.log 2>&1";
+        ASSERT_EQ(std::system(("/usr/sbin/kdb5_util create -s -P masterpw -r TEST.REALM" + quiet).c_str()), 0);
+        ASSERT_EQ(std::system(("/usr/sbin/kadmin.local -q 'addprinc -pw pw user'" + quiet).c_str()), 0);
+        ASSERT_EQ(std::system(("/usr/sbin/kadmin.local -q 'addprinc -randkey host/localhost'" + quiet).c_str()), 0);
+        ASSERT_EQ(std::system(("/usr/sbin/kadmin.local -q 'ktadd -k " + dir + "/krb5.keytab host/localhost'" + quiet)
+                                  .c_str()),
+                  0);
+        kdc = ::fork();
+        if (kdc == 0) {
+            ::execl("/usr/sbin/krb5kdc", "krb5kdc", "-n", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        for (int i = 0; i < 100 && !Listening(std::stoi(port)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(Listening(std::stoi(port)));
+    }
+
+    static void Stop()
+    {
+        if (kdc > 0) {
+            ::kill(kdc, SIGTERM);
+            ::waitpid(kdc, nullptr, 0);
+            kdc = -1;
+        }
+        std::filesystem::remove_all(dir);
+    }
+
+    static bool Running() { return kdc > 0; }
+    // A ticket for "user" in the realm's credential cache; false when the KDC refuses.
+    static bool Kinit() { return std::system("echo pw | /usr/bin/kinit user >/dev/null 2>&1") == 0; }
+    static void Kdestroy() { std::system("/usr/bin/kdestroy >/dev/null 2>&1"); }
+
+private:
+    static inline std::string dir;
+    static inline pid_t kdc = -1;
+};
+
+} // namespace kerberos_test
