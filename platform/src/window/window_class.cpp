@@ -12,7 +12,7 @@ namespace platform::window {
 namespace {
 
 struct StandardClass {
-    ATOM atom;  // the ordinal a dialog template uses
+    ATOM atom;  // the ordinal a dialog template uses; 0 for classes named only
     const WindowClass& (*get)();
 };
 
@@ -21,6 +21,8 @@ const StandardClass kStandardClasses[] = {
     {0x0081, EditClass},
     {0x0082, StaticClass},
     {0x0085, ComboClass},
+    {0, HeaderClass},
+    {0, ListViewClass},
     {0x8002, DialogClass},
 };
 
@@ -49,7 +51,7 @@ const WindowClass* FindByName(LPCSTR name)
 const WindowClass* FindByAtom(ATOM atom)
 {
     for (const StandardClass& standard : kStandardClasses)
-        if (standard.atom == atom)
+        if (standard.atom != 0 && standard.atom == atom)
             return &standard.get();
     for (const auto& registered : RegisteredClasses())
         if (registered->atom == atom)

@@ -27,6 +27,8 @@ const WindowClass& ButtonClass();
 const WindowClass& EditClass();
 const WindowClass& StaticClass();
 const WindowClass& ComboClass();
+const WindowClass& HeaderClass();
+const WindowClass& ListViewClass();
 const WindowClass& DialogClass();
 
 } // namespace platform::window

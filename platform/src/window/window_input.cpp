@@ -10,6 +10,7 @@
 
 #include "kernel/codepage_registry.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -107,17 +108,30 @@ WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
     return keys;
 }
 
-// False lets the widget have the event itself.
-bool SendMouse(WindowObject& window, QMouseEvent& mouse)
+// False lets the widget have the event itself. `watched` is the window's widget or its viewport.
+bool SendMouse(WindowObject& window, QWidget& watched, QMouseEvent& mouse)
 {
-    const QPoint at = mouse.position().toPoint();
+    const QPoint at = watched.mapTo(window.widget.data(), mouse.position().toPoint());
     const MouseOrigin outer = t_mouseOrigin;
-    t_mouseOrigin = {window.widget.data(), false};
+    t_mouseOrigin = {&watched, false};
     SendMessageA(window.handle, MouseMessageOf(mouse), MouseKeys(mouse.buttons(), mouse.modifiers()),
                  MAKELPARAM(at.x(), at.y()));
     const bool reached = t_mouseOrigin.reached;
     t_mouseOrigin = outer;
     return !reached;
+}
+
+bool IsMouseEvent(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return true;
+    default:
+        return false;
+    }
 }
 
 class EventBridge final : public QObject {
@@ -131,16 +145,15 @@ public:
         WindowObject* window = PeekWindowObject(handle_);
         if (!window || window->destroying)
             return false;
+        if (watched != window->widget.data())
+            return IsMouseEvent(*event) && SendMouse(*window, static_cast<QWidget&>(*watched), static_cast<QMouseEvent&>(*event));
+        if (IsMouseEvent(*event))
+            return SendMouse(*window, static_cast<QWidget&>(*watched), static_cast<QMouseEvent&>(*event));
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
             PostKey(handle_, static_cast<QKeyEvent&>(*event), event->type() == QEvent::KeyRelease);
             return true;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-            return SendMouse(*window, static_cast<QMouseEvent&>(*event));
         case QEvent::FocusIn:
             if (GetFocus() != handle_)
                 SetFocus(handle_);
@@ -185,6 +198,17 @@ QKeyEvent CharEvent(const std::u16string& text)
     return QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, shown);
 }
 
+// The widget that takes mouse input at a point of the window (a scroll area's viewport over its
+// area); the point becomes that widget's own.
+QWidget* MouseTarget(WindowObject& window, QPointF& at)
+{
+    auto* area = qobject_cast<QAbstractScrollArea*>(window.widget.data());
+    if (!area || !area->viewport()->geometry().contains(at.toPoint()))
+        return window.widget.data();
+    at -= area->viewport()->pos();
+    return area->viewport();
+}
+
 } // namespace
 
 WPARAM VirtualKeyOfQtKey(int qtKey)
@@ -217,6 +241,8 @@ void InstallEventBridge(WindowObject& window)
     auto* bridge = new EventBridge(window.handle);
     bridge->setParent(window.widget.data());
     window.widget->installEventFilter(bridge);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(window.widget.data()))
+        area->viewport()->installEventFilter(bridge);
 }
 
 void DeliverKeyDown(WindowObject& window, WPARAM virtualKey)
@@ -253,7 +279,9 @@ void DeliverMouse(WindowObject& window, UINT message, WPARAM keys, LPARAM positi
 {
     if (!window.widget)
         return;
-    if (t_mouseOrigin.widget == window.widget.data()) {
+    QPointF at(GET_X_LPARAM(position), GET_Y_LPARAM(position));
+    QWidget* target = MouseTarget(window, at);
+    if (t_mouseOrigin.widget == target) {
         t_mouseOrigin.reached = true;
         return;
     }
@@ -274,7 +302,6 @@ void DeliverMouse(WindowObject& window, UINT message, WPARAM keys, LPARAM positi
     for (const MouseKind& kind : kKinds) {
         if (kind.message != message)
             continue;
-        const QPointF at(GET_X_LPARAM(position), GET_Y_LPARAM(position));
         Qt::MouseButtons held;
         if (keys & MK_LBUTTON)
             held |= Qt::LeftButton;
@@ -282,8 +309,8 @@ void DeliverMouse(WindowObject& window, UINT message, WPARAM keys, LPARAM positi
             held |= Qt::RightButton;
         if (kind.type == QEvent::MouseButtonPress)
             held |= kind.button;
-        QMouseEvent event(kind.type, at, window.widget->mapToGlobal(at), kind.button, held, HeldModifiers());
-        SendToWidget(window.widget.data(), event);
+        QMouseEvent event(kind.type, at, target->mapToGlobal(at), kind.button, held, HeldModifiers());
+        SendToWidget(target, event);
         return;
     }
 }
