@@ -23,22 +23,22 @@ void AlgsSection::DescribeMembers(MemberMap& map)
     map.Insert(MemberInfo(u"cmpr", &m_cmpr).SetCaption(u"Compression"));
 }
 
+template <class Coder, class Self>
+DWORD AlgsSection::Code(Coder&& coder, Self& self)
+{
+    return coder.Nested(self.m_kex, "m_kex")
+        .Nested(self.m_encr, "m_encr")
+        .Nested(self.m_mac, "m_mac")
+        .Nested(self.m_cmpr, "m_cmpr")
+        .Result();
+}
+
 DWORD AlgsSection::Encode(EncodeContext& context) const
 {
-    return RecordEncoder(context, "AlgsSection")
-        .Part([this](EncodeContext& c) { return m_kex.Encode(c); }, "m_kex")
-        .Part([this](EncodeContext& c) { return m_encr.Encode(c); }, "m_encr")
-        .Part([this](EncodeContext& c) { return m_mac.Encode(c); }, "m_mac")
-        .Part([this](EncodeContext& c) { return m_cmpr.Encode(c); }, "m_cmpr")
-        .Result();
+    return Code(RecordEncoder(context, "AlgsSection"), *this);
 }
 
 DWORD AlgsSection::Decode(DecodeContext& context)
 {
-    return RecordDecoder(context, "AlgsSection")
-        .Part([this](DecodeContext& c) { return m_kex.Decode(c); }, "m_kex")
-        .Part([this](DecodeContext& c) { return m_encr.Decode(c); }, "m_encr")
-        .Part([this](DecodeContext& c) { return m_mac.Decode(c); }, "m_mac")
-        .Part([this](DecodeContext& c) { return m_cmpr.Decode(c); }, "m_cmpr")
-        .Result();
+    return Code(RecordDecoder(context, "AlgsSection"), *this);
 }

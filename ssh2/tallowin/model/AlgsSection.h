@@ -22,4 +22,8 @@ public:
     EncrAlgs m_encr;
     MacAlgs m_mac;
     CmprAlgs m_cmpr;
+
+private:
+    template <class Coder, class Self>
+    static DWORD Code(Coder&& coder, Self& self);
 };

@@ -32,6 +32,12 @@ public:
     {
         return m_failed ? *this : Count(encode(m_context), member);
     }
+    // A nested record by its own Encode.
+    template <class Record>
+    RecordEncoder& Nested(const Record& record, const char* member)
+    {
+        return Part([&record](EncodeContext& c) { return record.Encode(c); }, member);
+    }
 
     // The bytes written, or 0 once a field failed.
     DWORD Result() const { return m_failed ? 0 : m_written; }
@@ -61,6 +67,12 @@ public:
     RecordDecoder& Part(Decode decode, const char* member)
     {
         return m_failed ? *this : Count(decode(m_context), member);
+    }
+    // A nested record by its own Decode.
+    template <class Record>
+    RecordDecoder& Nested(Record& record, const char* member)
+    {
+        return Part([&record](DecodeContext& c) { return record.Decode(c); }, member);
     }
 
     // The bytes read, or 0 once a field failed.

@@ -1,0 +1,65 @@
+#include "ssh2/tallowin/model/SettingsRoot.h"
+
+#include "ssh2/tallowin/model/RecordCoding.h"
+
+SettingsRoot::SettingsRoot() { SetDefaults(false); }
+
+SettingsRoot::~SettingsRoot() = default;
+
+bool SettingsRoot::Assign(const SettingsRoot& other)
+{
+    m_server = other.m_server;
+    m_algs = other.m_algs;
+    m_session = other.m_session;
+    m_domainOrder = other.m_domainOrder;
+    m_proxyProfiles = other.m_proxyProfiles;
+    m_access = other.m_access;
+    return m_server.CopyFailure() == 0 && m_domainOrder.af_ == 0 && m_proxyProfiles.af_ == 0;
+}
+
+void SettingsRoot::DescribeMembers(MemberMap& map)
+{
+    map.Insert(MemberInfo(u"server", &m_server)
+                   .SetCaption(u"Server")
+                   .SetHelp(u"Settings of the server as a whole: listening bindings, accept delay, version "
+                            u"disclosure, logging, console-screen limits and SFTP plug-ins."));
+    map.Insert(MemberInfo(u"algs", &m_algs)
+                   .SetCaption(u"Algorithms")
+                   .SetHelp(u"Which key-exchange, encryption, MAC and compression algorithms the server offers "
+                            u"in SSH sessions."));
+    map.Insert(MemberInfo(u"session", &m_session)
+                   .SetCaption(u"Session")
+                   .SetHelp(u"How sessions are established and kept: user authentication, automatic IP "
+                            u"blocking, GSSAPI methods, key re-exchange, session time-out."));
+    map.Insert(MemberInfo(u"domainOrder", &m_domainOrder)
+                   .SetCaption(u"Domain order")
+                   .SetHelp(u"The Windows domains, in priority order, in which a login name that names no domain "
+                            u"is looked up. With an empty list such a name is taken as a local account."));
+    map.Insert(MemberInfo(u"proxyProfiles", &m_proxyProfiles)
+                   .SetCaption(u"Proxy profiles")
+                   .SetHelp(u"Proxies through which client-to-server forwarded connections can be sent. Connect "
+                            u"rules refer to them by profile name."));
+    map.Insert(MemberInfo(u"access", &m_access)
+                   .SetCaption(u"Access control")
+                   .SetHelp(u"Which Windows and virtual users may log in, what they may do, and from which "
+                            u"addresses connections are accepted."));
+}
+
+template <class Coder, class Self>
+DWORD SettingsRoot::CodeSections(Coder&& coder, Self& self)
+{
+    return coder.Nested(self.m_server, "m_server")
+        .Nested(self.m_algs, "m_algs")
+        .Nested(self.m_session, "m_session")
+        .Result();
+}
+
+DWORD SettingsRoot::EncodeSections(EncodeContext& context) const
+{
+    return CodeSections(RecordEncoder(context, "SettingsRoot"), *this);
+}
+
+DWORD SettingsRoot::DecodeSections(DecodeContext& context)
+{
+    return CodeSections(RecordDecoder(context, "SettingsRoot"), *this);
+}
