@@ -1,7 +1,10 @@
 // Control events: signals and generated events reach the handlers on the dispatch thread.
 #include <windows.h>
 
+#include "../src/console/console_state.h"
 #include "../src/console/control_events.h"
+#include "../src/console/input_reader.h"
+#include "../src/console/key_decoder.h"
 #include "kernel_test_support.h"
 
 #include <gtest/gtest.h>
@@ -79,5 +82,59 @@ TEST_F(ControlHandler, GeneratedBreakAndRemovalChecks)
     EXPECT_FALSE(SetConsoleCtrlHandler(Unregistered, FALSE));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
+
+struct ControlKeyCase {
+    const char* name;
+    DWORD inputMode;
+    const char* bytes;
+    DWORD event;    // the event raised, or 0xFFFF for none
+    DWORD recorded; // key records queued (down and up)
+};
+
+const ControlKeyCase kControlKeyCases[] = {
+    {"ctrl_c_processed", ENABLE_PROCESSED_INPUT, "\x03", CTRL_C_EVENT, 0},
+    {"ctrl_c_unprocessed_is_a_key", ENABLE_WINDOW_INPUT, "\x03", 0xFFFF, 2},
+    {"ctrl_break_processed", ENABLE_PROCESSED_INPUT, "\x1c", CTRL_BREAK_EVENT, 0},
+    {"ctrl_break_unprocessed_still_an_event", ENABLE_WINDOW_INPUT, "\x1c", CTRL_BREAK_EVENT, 0},
+};
+
+class ControlKey : public ControlHandler, public testing::WithParamInterface<ControlKeyCase> {
+protected:
+    void SetUp() override
+    {
+        ControlHandler::SetUp();
+        m_input = platform::console::NewInputHandle();
+        ASSERT_TRUE(GetConsoleMode(m_input, &m_mode));
+        FlushConsoleInputBuffer(m_input);
+    }
+    void TearDown() override
+    {
+        FlushConsoleInputBuffer(m_input);
+        SetConsoleMode(m_input, m_mode);
+        CloseHandle(m_input);
+        ControlHandler::TearDown();
+    }
+
+    HANDLE m_input = nullptr;
+    DWORD m_mode = 0;
+};
+
+TEST_P(ControlKey, IsAnEventOrAKeyRecordByTheInputMode)
+{
+    const ControlKeyCase& c = GetParam();
+    ASSERT_TRUE(SetConsoleMode(m_input, c.inputMode));
+    g_event = 0xFFFF;
+    platform::console::KeyDecoder decoder;
+    platform::console::QueueKeys(decoder.Feed(c.bytes));
+    const bool raised = c.event != 0xFFFF;
+    EXPECT_EQ(WaitForSingleObject(g_seen, raised ? 5000 : 200), raised ? WAIT_OBJECT_0 : DWORD(WAIT_TIMEOUT));
+    EXPECT_EQ(g_event.load(), c.event);
+    DWORD queued = 0;
+    ASSERT_TRUE(GetNumberOfConsoleInputEvents(m_input, &queued));
+    EXPECT_EQ(queued, c.recorded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ControlKey, testing::ValuesIn(kControlKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

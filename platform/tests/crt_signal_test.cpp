@@ -37,12 +37,13 @@ BOOL WINAPI Fallback(DWORD event)
 
 class CrtSignal : public testing::Test {
 protected:
+    // Once for the process: the fallback stays older than the run time's handler, which the first
+    // call of signal adds.
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(SetConsoleCtrlHandler(Fallback, TRUE));
-        signal(SIGINT, SIG_DFL); // the run time's handler is added now, after the fallback
+        static const bool installed = SetConsoleCtrlHandler(Fallback, TRUE) && signal(SIGINT, SIG_DFL) != SIG_ERR;
+        ASSERT_TRUE(installed);
     }
-    static void TearDownTestSuite() { SetConsoleCtrlHandler(Fallback, FALSE); }
     void SetUp() override
     {
         g_seen = NewEvent(false, false);

@@ -18,16 +18,24 @@ namespace {
 constexpr int kEscapeTimeoutMs = 50;
 constexpr int kSuspendCheckMs = 100; // how soon a suspended reader notices it may read again
 
-// The control event a key down stands for under processed input, or -1.
-int ControlEventOf(const KEY_EVENT_RECORD& key)
+struct ControlKey {
+    char16_t unit;
+    DWORD event;
+    bool onlyProcessed; // a key record instead while the input mode lacks ENABLE_PROCESSED_INPUT
+};
+
+// Ctrl+C, and Ctrl+\ as our Ctrl+Break, which is a control event in every input mode.
+constexpr ControlKey kControlKeys[] = {{0x03, CTRL_C_EVENT, true}, {0x1C, CTRL_BREAK_EVENT, false}};
+
+// The control key a record stands for in the given input mode, or null.
+const ControlKey* ControlKeyOf(const INPUT_RECORD& record, DWORD inputMode)
 {
-    if (!(key.dwControlKeyState & LEFT_CTRL_PRESSED))
-        return -1;
-    if (key.uChar.UnicodeChar == 0x03)
-        return CTRL_C_EVENT;
-    if (key.uChar.UnicodeChar == 0x1C)
-        return CTRL_BREAK_EVENT;
-    return -1;
+    if (record.EventType != KEY_EVENT || !(record.Event.KeyEvent.dwControlKeyState & LEFT_CTRL_PRESSED))
+        return nullptr;
+    for (const ControlKey& key : kControlKeys)
+        if (key.unit == record.Event.KeyEvent.uChar.UnicodeChar)
+            return key.onlyProcessed && !(inputMode & ENABLE_PROCESSED_INPUT) ? nullptr : &key;
+    return nullptr;
 }
 
 void ReadLoop(int fd)
@@ -64,16 +72,15 @@ void QueueKeys(const std::vector<INPUT_RECORD>& records)
 {
     Console& console = TheConsole();
     std::vector<INPUT_RECORD> queued;
+    DWORD inputMode;
+    {
+        std::lock_guard guard(console.lock);
+        inputMode = console.inputMode;
+    }
     for (const INPUT_RECORD& record : records) {
-        const int event = record.EventType == KEY_EVENT ? ControlEventOf(record.Event.KeyEvent) : -1;
-        bool processed;
-        {
-            std::lock_guard guard(console.lock);
-            processed = (console.inputMode & ENABLE_PROCESSED_INPUT) != 0;
-        }
-        if (event >= 0 && processed) {
+        if (const ControlKey* key = ControlKeyOf(record, inputMode)) {
             if (record.Event.KeyEvent.bKeyDown)
-                RaiseControlEvent(DWORD(event));
+                RaiseControlEvent(key->event);
             continue;
         }
         queued.push_back(record);

@@ -8,8 +8,8 @@
 namespace platform::console {
 
 void StartInputReader(int fd);
-// Queues decoded records, turning Ctrl+C and Ctrl+Break into control events while the input mode
-// has ENABLE_PROCESSED_INPUT.
+// Queues decoded records, turning Ctrl+Break into a control event, and Ctrl+C too while the input
+// mode has ENABLE_PROCESSED_INPUT.
 void QueueKeys(const std::vector<INPUT_RECORD>& records);
 
 } // namespace platform::console
