@@ -301,4 +301,27 @@ TEST(ListClone, ARefusedCopyPassesItsException)
     EXPECT_EQ(clone->port, 5u);
 }
 
+Item* NoItem(const Item*)
+{
+    return nullptr;
+}
+
+TEST_F(ListFixture, AnElementThatCannotBeMadeLeavesTheListAsItWas)
+{
+    Add(10);
+    m_list.m_entryFactory = NoItem;
+    EXPECT_EQ(m_list.CreateNew(), nullptr);
+    EXPECT_EQ(m_list.m_newEntry, nullptr);
+    EXPECT_EQ(m_list.nextId_, 1u);
+    EXPECT_EQ(m_list.CreateNewWithId(5), InsertContainerError);
+    const std::u16string input = u"SortedListEvaluator: Input '";
+    EXPECT_EQ(U8(Run(u"New.port 5")), U8(input + u"New.port 5': Allocation failed"));
+    EXPECT_EQ(U8(Run(u"NewCommit")),
+              U8(input + u"NewCommit': An unexpected error occured while inserting the new entry"));
+    m_list.m_hasDefaultEntry = true;
+    EXPECT_EQ(U8(Run(u"SetDefaults")),
+              U8(input + u"SetDefaults': An unexpected error occured while inserting the new entry"));
+    EXPECT_EQ(m_list.EntryCount(), 0u);
+}
+
 } // namespace
