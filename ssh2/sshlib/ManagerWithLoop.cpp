@@ -16,6 +16,17 @@ constexpr CryptoPP::lword kPumpLimit = 16384;
 constexpr unsigned long kDisconnectFlushMs = 1000;
 constexpr int kConnectionReset = 10054;
 
+// Any answer to a keep-alive will do. Stateless and static: a request still pending when the
+// manager is destroyed is released by the base destructor, after the derived members are gone.
+class KeepAliveReplyHandler : public GlobalRequestHandler {
+public:
+    bool CountsAsActivity() const override { return false; }
+    void OnReply(Manager&, bool, CryptoPP::BufferedTransformation&) override {}
+    void Release() override {}
+};
+
+KeepAliveReplyHandler g_keepAliveHandler;
+
 const CauseToDisconnect& ByApplication()
 {
     static const CauseToDisconnect cause(DisconnectByApplication, "", "en");
@@ -166,7 +177,7 @@ void ManagerWithLoop::SendKeepAlive(uint64_t now)
         if (GlobalReplyPending())
             SendIgnore();
         else
-            SendGlobalRequest(KeepAliveRequestName, "", &m_keepAliveHandler);
+            SendGlobalRequest(KeepAliveRequestName, "", &g_keepAliveHandler);
         m_keepAliveSent = true;
         m_keepAliveSentAt = now;
         return;

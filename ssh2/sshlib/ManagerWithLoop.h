@@ -42,13 +42,6 @@ public:
     uint32_t m_keepAliveTimeout = 30;   // seconds for an answer; 0 never asks for one
 
 private:
-    class KeepAliveReplyHandler : public GlobalRequestHandler {
-    public:
-        bool CountsAsActivity() const override { return false; }
-        void OnReply(Manager&, bool, CryptoPP::BufferedTransformation&) override {}
-        void Release() override {}
-    };
-
     void Pass(CryptoPP::WaitObjectContainer& container);
     unsigned long WaitLimit(uint64_t now) const;
     void RekeyIfDue(uint64_t now);
@@ -61,7 +54,6 @@ private:
     CryptoPP::SocketSink* m_sink = nullptr;
     CryptoPP::MeterFilter* m_inMeter = nullptr;
     CryptoPP::MeterFilter* m_outMeter = nullptr;
-    KeepAliveReplyHandler m_keepAliveHandler;
     mutable CryptoPP::Timer m_timer;
     uint64_t m_lastKexTime = 0;
     uint64_t m_lastActivity = 0;

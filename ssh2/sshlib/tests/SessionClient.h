@@ -121,16 +121,25 @@ public:
         const size_t n = std::min<size_t>(room, m_input.size() - m_sent);
         ChannelPut2("", reinterpret_cast<const CryptoPP::byte*>(m_input.data() + m_sent), n, 0, true);
         m_sent += n;
-        if (m_sent == m_input.size())
+        if (m_sent == m_input.size() && !m_eofSent) {
             ChannelPut2("", nullptr, 0, 1, true);
+            m_eofSent = true;
+        }
     }
-    void GetWaitObjects(CryptoPP::WaitObjectContainer&, bool, const CryptoPP::CallStack&) override {}
+    // Input left to send wakes the loop, as a send-buffer event would.
+    void GetWaitObjects(CryptoPP::WaitObjectContainer& container, bool outputFull,
+                        const CryptoPP::CallStack& callStack) override
+    {
+        if (m_started && !outputFull && !m_eofSent)
+            container.SetNoWait(callStack);
+    }
 
 private:
     std::string m_command;
     std::string m_input;
     size_t m_sent = 0;
     bool m_started = false;
+    bool m_eofSent = false;
     ExecResult& m_result;
     OutputCollector m_collector;
 };
@@ -168,8 +177,10 @@ public:
             throw SessionDone();
     }
     void OnKexCompleted(int count, int) override { exchanges = count; }
+    void OnInactivity() override { ++keepAlives; }
     ExecResult result;
     int exchanges = 0;
+    int keepAlives = 0;
 
 private:
     std::string m_command;

@@ -89,12 +89,12 @@ SshdPeer::~SshdPeer()
         Run("rm -rf " + m_dir);
 }
 
-void SshdPeer::KillSessions() const
+void SshdPeer::KillSessions(const char* signal) const
 {
     const std::string pid = ReadFile(m_dir + "/sshd.pid");
     if (!pid.empty())
         Run("bash -c 'tree() { for c in $(pgrep -P $1); do tree $c; done; echo $1; }; "
-            "for c in $(pgrep -P " + std::to_string(std::stoul(pid)) + "); do kill -KILL $(tree $c); done'");
+            "for c in $(pgrep -P " + std::to_string(std::stoul(pid)) + "); do kill -" + signal + " $(tree $c); done'");
 }
 
 } // namespace SshTest

@@ -21,8 +21,9 @@ public:
     bool Available() const { return m_port != 0; }
     unsigned int Port() const { return m_port; }
     const std::string& Dir() const { return m_dir; }
-    // Kills the per-connection server processes, keeping the listener.
-    void KillSessions() const;
+    // Sends the signal ("KILL", "STOP", "CONT") to the per-connection server processes, keeping
+    // the listener.
+    void KillSessions(const char* signal = "KILL") const;
 
 private:
     std::string m_dir;

@@ -23,7 +23,7 @@ struct Algorithms {
 };
 
 // How the loop ended.
-enum class Ending { Done, RemoteDisconnect, CauseToDisconnect, Other };
+enum class Ending { Done, NotResponding, RemoteDisconnect, CauseToDisconnect, Other };
 
 SshdPeer& Server()
 {
@@ -63,6 +63,8 @@ public:
             manager.DoLoop(source, sink, SSH::VersionInfo("sshlibtest 1.0", false));
         } catch (const SessionDone&) {
             ending = Ending::Done;
+        } catch (const SSH::RemoteNotResponding&) {
+            ending = Ending::NotResponding;
         } catch (const SSH::RemoteDisconnect&) {
             ending = Ending::RemoteDisconnect;
         } catch (const SSH::CauseToDisconnect& e) {
@@ -141,6 +143,40 @@ TEST_F(SshdTest, VolumeReexchangeInTheMiddleOfATransferLosesNoByte)
     EXPECT_TRUE(session.manager.result.out == input);
     EXPECT_EQ(session.manager.result.exitStatus, 0u);
     EXPECT_EQ(session.hostKeys.asked, 1);
+}
+
+TEST_F(SshdTest, AgeReexchangeRenewsKeysOfAnIdleSession)
+{
+    Session session(kDefaultRow, "sleep 3.5; echo after");
+    session.manager.m_rekeySeconds = 1;
+    ASSERT_EQ(session.Run(), Ending::Done) << session.cause;
+    EXPECT_GE(session.manager.exchanges, 3);
+    EXPECT_EQ(session.manager.result.out, "after\n");
+    EXPECT_EQ(session.hostKeys.asked, 1);
+}
+
+TEST_F(SshdTest, KeepAliveIsAnsweredOnAnIdleSession)
+{
+    Session session(kDefaultRow, "sleep 3.5; echo after");
+    session.manager.m_keepAliveInterval = 1;
+    session.manager.m_keepAliveTimeout = 2;
+    ASSERT_EQ(session.Run(), Ending::Done) << session.cause;
+    EXPECT_GE(session.manager.keepAlives, 2);
+    EXPECT_EQ(session.manager.result.out, "after\n");
+}
+
+TEST_F(SshdTest, ServerThatStopsAnsweringKeepAliveEndsTheLoop)
+{
+    Session session(kDefaultRow, "echo started; sleep 30");
+    session.manager.m_keepAliveInterval = 1;
+    session.manager.m_keepAliveTimeout = 1;
+    const Ending ending = session.Run([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        Server().KillSessions("STOP");
+    });
+    Server().KillSessions();
+    EXPECT_EQ(ending, Ending::NotResponding);
+    EXPECT_EQ(session.manager.DisconnectOriginOf(), SSH::Manager::NotDisconnected);
 }
 
 TEST_F(SshdTest, ServerThatDisconnectsEndsTheLoopWithItsReason)
