@@ -4,6 +4,7 @@
 
 #include "ssh2/tallowin/model/MemberConditions.h"
 #include "ssh2/tallowin/model/RecordCoding.h"
+#include "ssh2/tallowin/model/RecordCopy.h"
 
 using namespace modeltest;
 
@@ -151,6 +152,89 @@ TEST(MemberConditions, AMemberWithoutAConditionIsInUse)
     MemberInfo copy = member;  // copies share the chain
     fields.on = true;
     EXPECT_TRUE(MemberInUse(copy));
+}
+
+} // namespace
+
+namespace {
+
+struct Part : AllocFailure {
+    DWORD bits = 0;
+    Part& operator=(const Part& other)
+    {
+        RecordCopy(*this, other).Value(bits, other.bits);
+        return *this;
+    }
+};
+
+struct Record : AllocFailure {
+    DWORD port = 0;
+    DuDarString name;
+    Part part;
+    bool flag = false;
+
+    Record& operator=(const Record& other)
+    {
+        RecordCopy(*this, other)
+            .Value(port, other.port)
+            .Buffer(name, other.name)
+            .Part(part, other.part)
+            .Value(flag, other.flag);
+        return *this;
+    }
+};
+
+Record Sample(DWORD port, const char* name, DWORD bits, bool flag)
+{
+    Record record;
+    record.port = port;
+    record.name = DuDarString(name);
+    record.part.bits = bits;
+    record.flag = flag;
+    return record;
+}
+
+TEST(RecordCopy, ASoundSourceIsCopiedWhole)
+{
+    Record target = Sample(1, "old", 1, false);
+    target = Sample(2, "new", 24, true);
+    EXPECT_EQ(target.port, 2u);
+    EXPECT_STREQ(target.name.c_str(), "new");
+    EXPECT_EQ(target.part.bits, 24u);
+    EXPECT_TRUE(target.flag);
+    EXPECT_EQ(target.m_allocFailure, 0u);
+}
+
+TEST(RecordCopy, ASourceWithAFailureCopiesNothingAndPassesItOn)
+{
+    Record source = Sample(2, "new", 24, true);
+    source.m_allocFailure = 40;
+    Record target = Sample(1, "old", 1, false);
+    target = source;
+    EXPECT_EQ(target.m_allocFailure, 40u);
+    EXPECT_EQ(target.port, 1u);
+    EXPECT_STREQ(target.name.c_str(), "old");
+    EXPECT_FALSE(target.flag);
+}
+
+TEST(RecordCopy, AMemberFailureStopsTheCopyThere)
+{
+    Record source = Sample(2, "new", 24, true);
+    source.name.af_ = 17;  // the source's text could not be allocated
+    Record target = Sample(1, "old", 1, false);
+    target = source;
+    EXPECT_EQ(target.port, 2u);
+    EXPECT_EQ(target.m_allocFailure, 17u);
+    EXPECT_EQ(target.part.bits, 1u);
+    EXPECT_FALSE(target.flag);
+
+    Record partFailed = Sample(3, "x", 5, true);
+    partFailed.part.m_allocFailure = 8;
+    Record other = Sample(1, "old", 1, false);
+    other = partFailed;
+    EXPECT_STREQ(other.name.c_str(), "x");
+    EXPECT_EQ(other.m_allocFailure, 8u);
+    EXPECT_FALSE(other.flag);
 }
 
 } // namespace
