@@ -203,6 +203,23 @@ TEST_F(TerminalCrash, TranslatedFaultLeavesTheTerminalToTheProgram)
     EXPECT_TRUE(HasLine(WaitFor("AFTER"), "0"));
 }
 
+TEST_F(TerminalProbe, MessageBoxOverTheScreenWaitsForEnter)
+{
+    Start("box", "SUITE_CONSOLE_RENDERER=full");
+    std::string screen = WaitFor("Probe Caption");
+    // On the terminal's main screen, the escape removed from the text; other keys do not answer.
+    EXPECT_TRUE(HasLine(screen, "Probe Caption")) << screen;
+    EXPECT_TRUE(HasLine(screen, "some [31mtext")) << screen;
+    EXPECT_EQ(screen.find("SCREEN"), std::string::npos) << screen;
+    Keys("x");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Screen().find("BOX"), std::string::npos);
+    Keys("Enter");
+    screen = WaitFor("BOX 1");
+    EXPECT_NE(screen.find("SCREEN"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("BOX 1"), std::string::npos) << screen;
+}
+
 TEST_F(TerminalProbe, ChildProcessGetsTheTerminalInItsOwnModes)
 {
     Start("child", "SUITE_CONSOLE_RENDERER=full");

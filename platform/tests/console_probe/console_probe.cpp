@@ -6,6 +6,7 @@
 //   crash  hides the cursor and draws a line, then after a key dies of the signal named by the
 //          second argument (abort, segv); "translated" makes the fault an exception that the probe
 //          catches and reports, and goes on until another key
+//   box    shows a message box over its screen, then reports the answer until a key
 //   child  hands the terminal to a shell command that prints the terminal's modes, then takes it
 //          back and draws again until a key
 #include <eh.h>
@@ -140,6 +141,15 @@ int RunCrash(const std::string& how)
     return 1;
 }
 
+int RunBox()
+{
+    Print(u"SCREEN");
+    const int answer = MessageBoxA(nullptr, "some \x1b[31mtext", "Probe Caption", MB_OK);
+    Print(u"\nBOX " + Number(answer));
+    WaitForKey();
+    return 0;
+}
+
 int RunChild()
 {
     Print(u"PARENT");
@@ -181,5 +191,7 @@ int main(int argc, char** argv)
         return RunCrash(argc > 2 ? argv[2] : "");
     if (mode == "child")
         return RunChild();
+    if (mode == "box")
+        return RunBox();
     return 2;
 }
