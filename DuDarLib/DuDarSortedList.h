@@ -56,7 +56,8 @@ enum : DWORD {
     InsertEqualKey = 1,        // an entry comparing equal is in the list; nothing inserted
     InsertDuplicateId = 2,     // an entry with the same id is in the list; nothing inserted
     InsertClash = 3,           // the record clashes with another entry's; nothing inserted
-    InsertContainerError = 4,  // an allocation failed; af_ is set
+    InsertContainerError = 4,  // an allocation failed (af_ holds its size), af_ was set before,
+                               // or no id is free
 };
 
 // Results of RepositionEntry.
