@@ -362,3 +362,171 @@ inline BOOL Header_SetItem(HWND header, int index, const HDITEMA* item)
 {
     return static_cast<BOOL>(SendMessageA(header, HDM_SETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
 }
+
+// The tree view ("SysTreeView32"). A TVN_SELCHANGING answer of TRUE refuses the new selection; its action
+// says how it was asked for (TVC_BYMOUSE, TVC_BYKEYBOARD, TVC_UNKNOWN for TVM_SELECTITEM).
+#define WC_TREEVIEWA "SysTreeView32"
+DECLARE_HANDLE(HTREEITEM);
+#define TVI_ROOT (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x10000)))
+#define TVI_FIRST (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFF)))
+#define TVI_LAST (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFE)))
+#define TVI_SORT (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFD)))
+#define TVS_HASBUTTONS 0x0001
+#define TVS_HASLINES 0x0002
+#define TVS_LINESATROOT 0x0004
+#define TVS_DISABLEDRAGDROP 0x0010
+#define TVS_SHOWSELALWAYS 0x0020
+#define TVS_TRACKSELECT 0x0200
+#define TVS_FULLROWSELECT 0x1000
+#define TVIF_TEXT 0x0001
+#define TVIF_IMAGE 0x0002
+#define TVIF_PARAM 0x0004
+#define TVIF_STATE 0x0008
+#define TVIF_HANDLE 0x0010
+#define TVIF_SELECTEDIMAGE 0x0020
+#define TVIF_CHILDREN 0x0040
+#define TVIS_SELECTED 0x0002
+#define TVIS_BOLD 0x0010
+#define TVIS_EXPANDED 0x0020
+#define I_CHILDRENCALLBACK (-1)
+#define TVE_COLLAPSE 0x0001
+#define TVE_EXPAND 0x0002
+#define TVE_TOGGLE 0x0003
+#define TVGN_ROOT 0x0000
+#define TVGN_NEXT 0x0001
+#define TVGN_PREVIOUS 0x0002
+#define TVGN_PARENT 0x0003
+#define TVGN_CHILD 0x0004
+#define TVGN_FIRSTVISIBLE 0x0005
+#define TVGN_NEXTVISIBLE 0x0006
+#define TVGN_PREVIOUSVISIBLE 0x0007
+#define TVGN_CARET 0x0009
+#define TVC_UNKNOWN 0x0000
+#define TVC_BYMOUSE 0x0001
+#define TVC_BYKEYBOARD 0x0002
+#define TVHT_NOWHERE 0x0001
+#define TVHT_ONITEMICON 0x0002
+#define TVHT_ONITEMLABEL 0x0004
+#define TVHT_ONITEMINDENT 0x0008
+#define TVHT_ONITEMBUTTON 0x0010
+#define TVHT_ONITEM (TVHT_ONITEMICON | TVHT_ONITEMLABEL)
+typedef struct tagTVITEMA {
+    UINT mask;
+    HTREEITEM hItem;
+    UINT state;
+    UINT stateMask;
+    LPSTR pszText;
+    int cchTextMax;
+    int iImage;
+    int iSelectedImage;
+    int cChildren;
+    LPARAM lParam;
+} TVITEMA, *LPTVITEMA;
+typedef TVITEMA TVITEM;
+typedef struct tagTVINSERTSTRUCTA {
+    HTREEITEM hParent;
+    HTREEITEM hInsertAfter;
+    TVITEMA item;
+} TVINSERTSTRUCTA, *LPTVINSERTSTRUCTA;
+typedef TVINSERTSTRUCTA TVINSERTSTRUCT;
+typedef struct tagTVHITTESTINFO {
+    POINT pt;
+    UINT flags;
+    HTREEITEM hItem;
+} TVHITTESTINFO;
+#define TV_FIRST 0x1100
+#define TVM_INSERTITEMA (TV_FIRST + 0)
+#define TVM_DELETEITEM (TV_FIRST + 1)
+#define TVM_EXPAND (TV_FIRST + 2)
+#define TVM_GETITEMRECT (TV_FIRST + 4)
+#define TVM_GETCOUNT (TV_FIRST + 5)
+#define TVM_GETNEXTITEM (TV_FIRST + 10)
+#define TVM_SELECTITEM (TV_FIRST + 11)
+#define TVM_GETITEMA (TV_FIRST + 12)
+#define TVM_SETITEMA (TV_FIRST + 13)
+#define TVM_HITTEST (TV_FIRST + 17)
+#define TVM_ENSUREVISIBLE (TV_FIRST + 20)
+#define TVN_FIRST (0u - 400u)
+#define TVN_SELCHANGINGA (TVN_FIRST - 1u)
+#define TVN_SELCHANGEDA (TVN_FIRST - 2u)
+#define TVN_GETDISPINFOA (TVN_FIRST - 3u)
+#define TVN_ITEMEXPANDINGA (TVN_FIRST - 5u)
+#define TVN_ITEMEXPANDEDA (TVN_FIRST - 6u)
+#define TVN_DELETEITEMA (TVN_FIRST - 9u)
+#define TVN_KEYDOWN (TVN_FIRST - 12u)
+typedef struct tagNMTREEVIEWA {
+    NMHDR hdr;
+    UINT action;
+    TVITEMA itemOld;
+    TVITEMA itemNew;
+    POINT ptDrag;
+} NMTREEVIEWA, *LPNMTREEVIEWA;
+typedef NMTREEVIEWA NMTREEVIEW;
+typedef struct tagTVDISPINFOA {
+    NMHDR hdr;
+    TVITEMA item;
+} NMTVDISPINFOA, *LPNMTVDISPINFOA;
+typedef struct tagTVKEYDOWN {
+    NMHDR hdr;
+    WORD wVKey;
+    UINT flags;
+} NMTVKEYDOWN;
+typedef struct tagNMTVCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    COLORREF clrText;
+    COLORREF clrTextBk;
+    int iLevel;
+} NMTVCUSTOMDRAW, *LPNMTVCUSTOMDRAW;
+
+inline HTREEITEM TreeView_InsertItem(HWND tree, const TVINSERTSTRUCTA* insert)
+{
+    return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(insert)));
+}
+inline HTREEITEM TreeView_GetNextItem(HWND tree, HTREEITEM item, UINT code)
+{
+    return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+}
+inline HTREEITEM TreeView_GetSelection(HWND tree)
+{
+    return TreeView_GetNextItem(tree, nullptr, TVGN_CARET);
+}
+inline HTREEITEM TreeView_GetRoot(HWND tree)
+{
+    return TreeView_GetNextItem(tree, nullptr, TVGN_ROOT);
+}
+inline HTREEITEM TreeView_GetChild(HWND tree, HTREEITEM item)
+{
+    return TreeView_GetNextItem(tree, item, TVGN_CHILD);
+}
+inline HTREEITEM TreeView_GetNextSibling(HWND tree, HTREEITEM item)
+{
+    return TreeView_GetNextItem(tree, item, TVGN_NEXT);
+}
+inline HTREEITEM TreeView_GetParent(HWND tree, HTREEITEM item)
+{
+    return TreeView_GetNextItem(tree, item, TVGN_PARENT);
+}
+inline BOOL TreeView_SelectItem(HWND tree, HTREEITEM item)
+{
+    return static_cast<BOOL>(SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)));
+}
+inline BOOL TreeView_Expand(HWND tree, HTREEITEM item, UINT code)
+{
+    return static_cast<BOOL>(SendMessageA(tree, TVM_EXPAND, code, reinterpret_cast<LPARAM>(item)));
+}
+inline BOOL TreeView_GetItem(HWND tree, TVITEMA* item)
+{
+    return static_cast<BOOL>(SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(item)));
+}
+inline BOOL TreeView_SetItem(HWND tree, const TVITEMA* item)
+{
+    return static_cast<BOOL>(SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(item)));
+}
+inline BOOL TreeView_DeleteItem(HWND tree, HTREEITEM item)
+{
+    return static_cast<BOOL>(SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item)));
+}
+inline BOOL TreeView_DeleteAllItems(HWND tree)
+{
+    return TreeView_DeleteItem(tree, TVI_ROOT);
+}

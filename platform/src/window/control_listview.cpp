@@ -3,8 +3,7 @@
 // the parent with LVN_ITEMCHANGING first; a click on the box or the space bar asks too. Selection made
 // with the mouse or keys is reported afterwards with LVN_ITEMCHANGED. Rows are painted through
 // NM_CUSTOMDRAW when the parent asks for item notifications at the prepaint stage.
-#include "window/control_notify.h"
-#include "window/gdi_dc.h"
+#include "window/custom_draw.h"
 #include "window/window_class.h"
 #include "window/window_table.h"
 
@@ -12,7 +11,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -26,26 +24,6 @@ constexpr int kStateImageRole = Qt::UserRole + 1;
 constexpr UINT kChecked = INDEXTOSTATEIMAGEMASK(2);
 constexpr UINT kUnchecked = INDEXTOSTATEIMAGEMASK(1);
 
-struct RowLook {
-    bool custom = false;
-    QColor text;
-    QColor back;
-    std::optional<QFont> font;
-};
-
-class ListView;
-
-class RowDelegate final : public QStyledItemDelegate {
-public:
-    explicit RowDelegate(ListView& list);
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-
-private:
-    ListView& list_;
-};
-
 class ListView final : public QTreeWidget {
 public:
     ListView(HWND handle, QWidget* parent) : QTreeWidget(parent), handle(handle)
@@ -54,7 +32,7 @@ public:
         setItemsExpandable(false);
         setUniformRowHeights(true);
         setAllColumnsShowFocus(true);
-        setItemDelegate(new RowDelegate(*this));
+        setItemDelegate(new LookDelegate(this, look));
         setHeaderLabels({});
         setColumnCount(0);
     }
@@ -62,7 +40,7 @@ public:
     const HWND handle;
     DWORD extended = 0;
     int applying = 0;           // depth of the layer's own state changes
-    mutable RowLook look;       // of the row being painted
+    mutable ItemLook look;      // of the row being painted
     mutable LRESULT paintAnswer = CDRF_DODEFAULT;
 
     QTreeWidgetItem* Row(int index) const { return index >= 0 && index < topLevelItemCount() ? topLevelItem(index) : nullptr; }
@@ -215,58 +193,25 @@ void ListView::keyPressEvent(QKeyEvent* event)
 void ListView::paintEvent(QPaintEvent* event)
 {
     WindowObject* window = WindowOfList(*this);
-    NMLVCUSTOMDRAW draw{};
-    draw.nmcd.dwDrawStage = CDDS_PREPAINT;
-    draw.nmcd.hdc = GetDC(handle);
-    const QRect area = viewport()->rect();
-    draw.nmcd.rc = RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
-    paintAnswer = window ? SendNotify(*window, NM_CUSTOMDRAW, draw.nmcd.hdr) : CDRF_DODEFAULT;
-    ReleaseDC(handle, draw.nmcd.hdc);
+    paintAnswer = window ? AskPaintCycle(*window, viewport()->geometry()) : CDRF_DODEFAULT;
     QTreeWidget::paintEvent(event);
 }
 
 void ListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    look = RowLook{};
+    look = ItemLook{};
     WindowObject* window = WindowOfList(*this);
     if (window && (paintAnswer & CDRF_NOTIFYITEMDRAW)) {
         NMLVCUSTOMDRAW draw{};
-        draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
-        HDC dc = GetDC(handle);
-        const HGDIOBJ initialFont = GetCurrentObject(dc, OBJ_FONT);
-        draw.nmcd.hdc = dc;
-        draw.nmcd.rc = RECT{option.rect.left(), option.rect.top(), option.rect.right() + 1, option.rect.bottom() + 1};
+        draw.nmcd.rc = RectOf(option.rect.translated(viewport()->pos()));
         draw.nmcd.dwItemSpec = static_cast<DWORD_PTR>(index.row());
         draw.nmcd.lItemlParam = static_cast<LPARAM>(index.siblingAtColumn(0).data(kParamRole).toLongLong());
         draw.nmcd.uItemState = (selectionModel()->isRowSelected(index.row(), index.parent()) ? CDIS_SELECTED : 0) |
                                (currentIndex().row() == index.row() ? CDIS_FOCUS : 0);
-        draw.clrText = GetSysColor(COLOR_WINDOWTEXT);
-        draw.clrTextBk = GetSysColor(COLOR_WINDOW);
-        const LRESULT answer = SendNotify(*window, NM_CUSTOMDRAW, draw.nmcd.hdr);
-        look.custom = true;
-        look.text = QtColour(draw.clrText);
-        look.back = QtColour(draw.clrTextBk);
-        if ((answer & CDRF_NEWFONT) && GetCurrentObject(dc, OBJ_FONT) != initialFont)
-            look.font = FontOf(GetCurrentObject(dc, OBJ_FONT));
-        ReleaseDC(handle, dc);
-        if (answer & CDRF_SKIPDEFAULT)
+        if (AskItemPaint(*window, draw, look) & CDRF_SKIPDEFAULT)
             return;
     }
     QTreeWidget::drawRow(painter, option, index);
-}
-
-RowDelegate::RowDelegate(ListView& list) : QStyledItemDelegate(&list), list_(list) {}
-
-void RowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
-{
-    QStyledItemDelegate::initStyleOption(option, index);
-    const RowLook& look = list_.look;
-    if (!look.custom)
-        return;
-    option->backgroundBrush = look.back;
-    option->palette.setColor(QPalette::Text, look.text);
-    if (look.font)
-        option->font = *look.font;
 }
 
 QWidget* CreateList(WindowObject& window, const CREATESTRUCTA& create, QWidget* parent)

@@ -23,6 +23,7 @@ const StandardClass kStandardClasses[] = {
     {0x0085, ComboClass},
     {0, HeaderClass},
     {0, ListViewClass},
+    {0, TreeViewClass},
     {0x8002, DialogClass},
 };
 

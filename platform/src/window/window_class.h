@@ -29,6 +29,7 @@ const WindowClass& StaticClass();
 const WindowClass& ComboClass();
 const WindowClass& HeaderClass();
 const WindowClass& ListViewClass();
+const WindowClass& TreeViewClass();
 const WindowClass& DialogClass();
 
 } // namespace platform::window
