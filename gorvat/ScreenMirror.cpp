@@ -63,14 +63,17 @@ void ScreenMirror::ResizeScreens(WORD columns, WORD rows)
 
 void ScreenMirror::ApplyPacket(BYTE type, CryptoPP::BufferedTransformation& packet)
 {
-    using Apply = void (ScreenMirror::*)(CryptoPP::BufferedTransformation&);
+    using Apply = void (*)(ScreenMirror&, CryptoPP::BufferedTransformation&);
     static const Apply kByType[] = {
         nullptr, // kErrorPacket: taken by the decoder
-        &ScreenMirror::ApplyResize, &ScreenMirror::ApplyCommit, &ScreenMirror::ApplyWrite,
-        &ScreenMirror::ApplyFill,   &ScreenMirror::ApplyMove,
+        [](ScreenMirror& m, CryptoPP::BufferedTransformation& p) { m.ApplyResize(p); },
+        [](ScreenMirror& m, CryptoPP::BufferedTransformation& p) { m.ApplyCommit(p); },
+        [](ScreenMirror& m, CryptoPP::BufferedTransformation& p) { m.ApplyWrite(p); },
+        [](ScreenMirror& m, CryptoPP::BufferedTransformation& p) { m.ApplyFill(p); },
+        [](ScreenMirror& m, CryptoPP::BufferedTransformation& p) { m.ApplyMove(p); },
     };
     if (type < std::size(kByType) && kByType[type])
-        (this->*kByType[type])(packet);
+        kByType[type](*this, packet);
 }
 
 void ScreenMirror::ApplyResize(CryptoPP::BufferedTransformation& packet)

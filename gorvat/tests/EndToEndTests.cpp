@@ -176,8 +176,9 @@ TEST_P(GorvatEndings, ExitValueAndMessage)
         Keys("Enter"); // the box on a terminal waits for Enter
     }
     EXPECT_TRUE(Recorded(exit)) << Record();
-    if (!*c.message)
+    if (!*c.message) {
         EXPECT_EQ(Errors(), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -201,19 +202,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "Screen size 65535 x 65535 is beyond the console's limit of 32766 x 32766", -2}),
     [](const testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
-TEST_F(GorvatUnderTmux, PortThatCannotBeReachedEndsWithTheConnectionError)
+class GorvatUnreachablePort : public GorvatUnderTmux, public testing::WithParamInterface<const char*> {};
+
+// The port becomes 0, which cannot be connected to.
+TEST_P(GorvatUnreachablePort, EndsWithTheConnectionError)
 {
     const std::string result = m_files + ".rec";
-    for (const char* port : {"0", "70000", "http"}) {
-        Shell(m_tmux + "kill-server 2>/dev/null");
-        Run(BinaryDir() + "gorvat " + port + " T 30 6 30 6 2>" + m_files + ".err; echo EXIT $? >" + result);
-        const std::string errors = WaitFor([this] { return Errors(); }, "failed: ");
-        EXPECT_EQ(errors.rfind("Gorvat Error\nThe system function Connection attempt failed: Windows error ", 0), 0u)
-            << port << ": " << errors;
-        Keys("Enter");
-        EXPECT_EQ(WaitFor([&] { return ReadFile(result); }, "EXIT"), "EXIT 254\n") << port;
-    }
+    Run(BinaryDir() + "gorvat " + GetParam() + " T 30 6 30 6 2>" + m_files + ".err; echo EXIT $? >" + result);
+    const std::string errors = WaitFor([this] { return Errors(); }, "failed: ");
+    EXPECT_EQ(errors.rfind("Gorvat Error\nThe system function Connection attempt failed: Windows error ", 0), 0u) << errors;
+    Keys("Enter");
+    EXPECT_EQ(WaitFor([&] { return ReadFile(result); }, "EXIT"), "EXIT 254\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Ports, GorvatUnreachablePort, testing::Values("0", "70000", "http"));
 
 TEST(GorvatCommandLine, WrongArgumentCountPrintsTheLineAndReturnsMinusOne)
 {
