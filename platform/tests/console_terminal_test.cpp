@@ -203,6 +203,19 @@ TEST_F(TerminalCrash, TranslatedFaultLeavesTheTerminalToTheProgram)
     EXPECT_TRUE(HasLine(WaitFor("AFTER"), "0"));
 }
 
+TEST_F(TerminalProbe, InlineOutputFlowsIntoTheScrollBack)
+{
+    Start("lines", "SUITE_CONSOLE_RENDERER=inline");
+    ASSERT_NE(WaitFor("END").find("END"), std::string::npos);
+    // The whole output, scroll-back included, line for line: the full row did not break into two.
+    std::string expected = std::string(80, 'a') + "\nnext\n";
+    for (int line = 0; line < 40; ++line)
+        expected += "line " + std::to_string(line) + "\n";
+    expected += "END\n";
+    const std::string history = Shell(m_tmux + "capture-pane -p -S -100 -t probe");
+    EXPECT_NE(history.find(expected), std::string::npos) << history;
+}
+
 TEST_F(TerminalProbe, MessageBoxOverTheScreenWaitsForEnter)
 {
     Start("box", "SUITE_CONSOLE_RENDERER=full");

@@ -6,6 +6,7 @@
 //   crash  hides the cursor and draws a line, then after a key dies of the signal named by the
 //          second argument (abort, segv); "translated" makes the fault an exception that the probe
 //          catches and reports, and goes on until another key
+//   lines  writes a row of exactly 80 columns and then more lines than the terminal has rows
 //   box    shows a message box over its screen, then reports the answer until a key
 //   child  hands the terminal to a shell command that prints the terminal's modes, then takes it
 //          back and draws again until a key
@@ -141,6 +142,16 @@ int RunCrash(const std::string& how)
     return 1;
 }
 
+int RunLines()
+{
+    Print(std::u16string(80, u'a') + u"next\n");
+    for (int line = 0; line < 40; ++line)
+        Print(u"line " + Number(line) + u"\n");
+    Print(u"END");
+    WaitForKey();
+    return 0;
+}
+
 int RunBox()
 {
     Print(u"SCREEN");
@@ -193,5 +204,7 @@ int main(int argc, char** argv)
         return RunChild();
     if (mode == "box")
         return RunBox();
+    if (mode == "lines")
+        return RunLines();
     return 2;
 }
