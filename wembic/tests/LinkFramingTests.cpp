@@ -205,6 +205,36 @@ TEST(DeMultiplexer, SplitAtEveryByte)
     }
 }
 
+TEST(DeMultiplexer, BlockedAttachmentGetsTheSameBytesAgain)
+{
+    // Refuses every other call; what it takes goes to the recorder.
+    class Alternating : public CryptoPP::Bufferless<CryptoPP::Sink> {
+    public:
+        explicit Alternating(std::string& log) : m_recorder(log) {}
+        size_t Put2(const byte* data, size_t length, int messageEnd, bool blocking) override
+        {
+            return ChannelPut2(CryptoPP::DEFAULT_CHANNEL, data, length, messageEnd, blocking);
+        }
+        size_t ChannelPut2(const std::string& channel, const byte* data, size_t length, int messageEnd, bool blocking) override
+        {
+            if ((m_refuse = !m_refuse))
+                return std::max<size_t>(length, 1);
+            return m_recorder.ChannelPut2(channel, data, length, messageEnd, blocking);
+        }
+
+    private:
+        ChannelRecorder m_recorder;
+        bool m_refuse = false;
+    };
+    std::string log;
+    DeMultiplexer reader(new Alternating(log));
+    int calls = 1;
+    while (reader.Put2(kStream.data(), kStream.size(), 0, false) != 0)
+        ASSERT_LT(++calls, 20);
+    EXPECT_GT(calls, 1);
+    EXPECT_EQ(log, kExpected);
+}
+
 TEST(DeMultiplexer, ChannelNameLengthAtAndOverTheLimit)
 {
     for (std::uint32_t length : {1024u, 1025u}) {
