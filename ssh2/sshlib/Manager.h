@@ -67,6 +67,17 @@ public:
     void SendGlobalRequest(const std::string& name, const std::string& data, GlobalRequestHandler* handler);
     void SendKexInit(bool isReply);
 
+    // For the authenticator (ManagerAuth): two SSH_MSG_IGNORE of 32,500 zero bytes when our
+    // direction compresses; an SSH_MSG_IGNORE that makes a packet of an actual-byte payload and
+    // itself take the room of one packet of a target-byte payload; the data signed for
+    // "publickey" and the MIC data of the GSS-API methods, both over the session id.
+    void FlushCompressionHistory();
+    void PadToLength(uint32_t actual, uint32_t target);
+    void BuildPublicKeySignatureData(const std::string& user, const std::string& algorithm,
+                                     const CryptoPP::SecByteBlock& keyBlob, CryptoPP::BufferedTransformation& out) const;
+    void BuildGssMicData(const std::string& user, const std::string& method,
+                         CryptoPP::BufferedTransformation& out) const;
+
     void SetReceiveState(int state);
     void SetSendState(int state);
     void OnServiceAccepted();

@@ -30,7 +30,7 @@ int Run(unsigned int port, const char* cipher, const char* mac, size_t megabytes
     transport.SetEncryptionAlgorithms(cipher);
     transport.SetMacAlgorithms(mac);
     transport.SetCompressionAlgorithms("none");
-    SshTest::PasswordLogin login(user, password);
+    SSH::SessionAuthenticator login("127.0.0.1", port, user, {SshTest::PasswordMethod(password)});
     SshTest::ExecManager manager(transport, login, "cat > /dev/null", std::string(megabytes << 20, 'x'));
 
     CryptoPP::Socket::StartSockets();

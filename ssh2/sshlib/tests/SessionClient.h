@@ -1,4 +1,4 @@
-// A small client over the library for the session tests: password login, a "session" channel
+// A small client over the library for the session tests: the authenticator, a "session" channel
 // that runs one command, feeds it bytes and collects its output and exit status, and a loop
 // manager that ends the loop with SessionDone once the channel has gone.
 #pragma once
@@ -6,54 +6,68 @@
 #include "ssh2/sshlib/Channel.h"
 #include "ssh2/sshlib/DhKexHandler.h"
 #include "ssh2/sshlib/ManagerWithLoop.h"
+#include "ssh2/sshlib/SessionAuthenticator.h"
+#include "ssh2/sshlib/tests/SshdPeer.h"
 #include "ssh2/sshlib/Wire.h"
 
 #include <cryptopp/osrng.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace SshTest {
 
 // Thrown by the test manager when the exec channel is done.
 struct SessionDone {};
 
-// The "password" method only; every failure answer repeats the password.
-class PasswordLogin : public SSH::UserAuthHandler {
+// The session authenticator with its event lines kept and, once the configured methods are used
+// up, one answer to each pending keyboard-interactive request.
+class TestAuthenticator : public SSH::SessionAuthenticator {
 public:
-    PasswordLogin(std::string user, std::string password) : m_user(std::move(user)), m_password(std::move(password)) {}
-    void Start() override { SendRequest(); }
-    bool HandleMessage(CryptoPP::BufferedTransformation& message) override
+    TestAuthenticator(std::vector<SSH::UserAuthMethodPtr> methods, std::string kbdiAnswer = "",
+                      SSH::UiAuthSettings settings = {})
+        : SSH::SessionAuthenticator("localhost", 22, kSshdUser, std::move(methods), settings),
+          m_kbdiAnswer(std::move(kbdiAnswer))
     {
-        CryptoPP::byte number = 0;
-        SSH::ReadByte(message, number);
-        message.Skip(message.MaxRetrievable());
-        if (number == 52)
-            m_authenticated = true;
-        else if (number == 51) {
-            ++failures;
-            SendRequest();
-        }
-        return number >= 51 && number <= 53;
     }
-    int failures = 0;
+    bool Saw(const std::string& event) const
+    {
+        return std::find(events.begin(), events.end(), event) != events.end();
+    }
+    std::vector<std::string> events;
+    size_t succeededMethods = 0;
+
+protected:
+    void Emit(int, const std::string& text) override { events.push_back(text); }
+    SSH::UserAuthMethodPtr QueryMethod() override
+    {
+        const std::vector<SSH::KbdiPrompt>* prompts = PendingPrompts();
+        if (!prompts)
+            return nullptr;
+        auto answer = std::make_shared<SSH::UserAuthMethodKbdi>();
+        answer->responsesReady = true;
+        answer->responses.assign(prompts->size(), SSH::SecretText(m_kbdiAnswer));
+        return answer;
+    }
+    void OnAuthenticated(const std::vector<SSH::UserAuthMethodPtr>& methods) override
+    {
+        succeededMethods = methods.size();
+    }
 
 private:
-    void SendRequest()
-    {
-        CryptoPP::BufferedTransformation& out = m_manager->Output();
-        SSH::WriteByte(out, 50);
-        SSH::WriteString(out, m_user);
-        SSH::WriteString(out, "ssh-connection");
-        SSH::WriteString(out, "password");
-        SSH::WriteBoolean(out, false);
-        SSH::WriteString(out, m_password);
-        out.MessageEnd();
-    }
-    std::string m_user;
-    std::string m_password;
+    std::string m_kbdiAnswer;
 };
+
+inline SSH::UserAuthMethodPtr PasswordMethod(const std::string& password)
+{
+    auto method = std::make_shared<SSH::UserAuthMethodPassword>();
+    method->password = SSH::SecretText(password);
+    return method;
+}
 
 // Receives ordinary data into out and extended data into err.
 class OutputCollector : public CryptoPP::Bufferless<CryptoPP::Sink> {
@@ -186,6 +200,82 @@ private:
     std::string m_command;
     std::string m_input;
     bool m_opened = false;
+};
+
+struct Algorithms {
+    const char* kex;
+    const char* hostKey;
+    const char* cipher;
+    const char* mac;
+};
+
+inline constexpr Algorithms kDefaultAlgorithms = {"diffie-hellman-group14-sha1", "ssh-rsa", "aes128-cbc", "hmac-sha1"};
+
+// How the loop ended.
+enum class Ending { Done, NotResponding, RemoteDisconnect, CauseToDisconnect, Other };
+
+// One connection to a test sshd that logs in with the methods and runs the command.
+class Session {
+public:
+    Session(unsigned int port, const Algorithms& algorithms, std::string command,
+            std::vector<SSH::UserAuthMethodPtr> methods, std::string input = "", std::string kbdiAnswer = "",
+            SSH::UiAuthSettings settings = {})
+        : authenticator(std::move(methods), std::move(kbdiAnswer), settings),
+          m_port(port),
+          m_transport(m_rng, nullptr, 26214400, 10000, -1),
+          m_kex(hostKeys),
+          manager(m_transport, authenticator, std::move(command), std::move(input))
+    {
+        m_kex.m_algorithmNames = algorithms.kex;
+        m_transport.AddKexHandler(m_kex);
+        m_transport.SetHostKeyAlgorithms(algorithms.hostKey);
+        m_transport.SetEncryptionAlgorithms(algorithms.cipher);
+        m_transport.SetMacAlgorithms(algorithms.mac);
+        m_transport.SetCompressionAlgorithms("none");
+    }
+
+    Ending Run(const std::function<void()>& whileRunning = {})
+    {
+        CryptoPP::Socket::StartSockets();
+        CryptoPP::SocketSource source;
+        source.Create();
+        source.Connect("127.0.0.1", m_port);
+        CryptoPP::SocketSink sink(source.GetSocket());
+        std::thread helper;
+        if (whileRunning)
+            helper = std::thread(whileRunning);
+        Ending ending = Ending::Other;
+        try {
+            manager.DoLoop(source, sink, SSH::VersionInfo("sshlibtest 1.0", false));
+        } catch (const SessionDone&) {
+            ending = Ending::Done;
+        } catch (const SSH::RemoteNotResponding&) {
+            ending = Ending::NotResponding;
+        } catch (const SSH::RemoteDisconnect&) {
+            ending = Ending::RemoteDisconnect;
+        } catch (const SSH::CauseToDisconnect& e) {
+            cause = e.Description();
+            reason = e.ReasonCode();
+            ending = Ending::CauseToDisconnect;
+        }
+        if (helper.joinable())
+            helper.join();
+        return ending;
+    }
+
+    AcceptingHostKeys hostKeys;
+    TestAuthenticator authenticator;
+    std::string cause;
+    uint32_t reason = 0;
+
+private:
+    unsigned int m_port;
+    CryptoPP::AutoSeededRandomPool m_rng;
+    SSH::Transport m_transport;
+    SSH::DhKexHandler m_kex;
+
+public:
+    ExecManager manager;
 };
 
 } // namespace SshTest

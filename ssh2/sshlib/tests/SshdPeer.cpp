@@ -53,8 +53,10 @@ SshdPeer::SshdPeer(const std::string& extraConfig)
         if (PortIsFree(candidate))
             port = candidate;
     }
+    Run("mkdir -p " + m_dir + "/authkeys");
     std::ofstream config(m_dir + "/sshd_config");
-    config << "ListenAddress 127.0.0.1\n"
+    config << extraConfig << "\n"
+           << "ListenAddress 127.0.0.1\n"
            << "HostKey " << m_dir << "/host_rsa\n"
            << "HostKey " << m_dir << "/host_dsa\n"
            << "PidFile " << m_dir << "/sshd.pid\n"
@@ -64,7 +66,8 @@ SshdPeer::SshdPeer(const std::string& extraConfig)
            << "Ciphers +aes128-cbc,aes192-cbc,aes256-cbc,3des-cbc\n"
            << "MACs +hmac-sha1-96,hmac-md5,hmac-md5-96\n"
            << "HostKeyAlgorithms +ssh-dss,ssh-rsa\n"
-           << extraConfig << "\n";
+           << "PubkeyAcceptedAlgorithms +ssh-dss,ssh-rsa\n"
+           << "AuthorizedKeysFile " << m_dir << "/authkeys/%u\n";
     config.close();
     if (port == 0 || Run("/usr/sbin/sshd -f " + m_dir + "/sshd_config -p " + std::to_string(port) + " -E " + m_dir +
                          "/log") != 0)
@@ -87,6 +90,11 @@ SshdPeer::~SshdPeer()
     }
     if (!m_dir.empty())
         Run("rm -rf " + m_dir);
+}
+
+void SshdPeer::AuthorizeKeys(const std::string& publicKeyLines) const
+{
+    std::ofstream(m_dir + "/authkeys/" + kSshdUser) << publicKeyLines;
 }
 
 void SshdPeer::KillSessions(const char* signal) const

@@ -1,5 +1,6 @@
 // A throw-away OpenSSH server for the session tests: its own host keys, configuration with the
-// older algorithms switched on, a test account with a password, and a free port on 127.0.0.1.
+// older algorithms switched on, a test account with a password and authorized keys, and a free
+// port on 127.0.0.1.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@ inline constexpr char kSshdPassword[] = "Pw-sshlib-3";
 
 class SshdPeer {
 public:
-    // extraConfig lines are appended to the configuration. Available() is false when sshd
+    // extraConfig lines come first in the configuration, so they win over the defaults. Available() is false when sshd
     // could not be started (the test is then skipped).
     explicit SshdPeer(const std::string& extraConfig = "");
     ~SshdPeer();
@@ -21,6 +22,8 @@ public:
     bool Available() const { return m_port != 0; }
     unsigned int Port() const { return m_port; }
     const std::string& Dir() const { return m_dir; }
+    // Replaces the test account's authorized keys.
+    void AuthorizeKeys(const std::string& publicKeyLines) const;
     // Sends the signal ("KILL", "STOP", "CONT") to the per-connection server processes, keeping
     // the listener.
     void KillSessions(const char* signal = "KILL") const;

@@ -15,78 +15,20 @@ using namespace SshTest;
 
 namespace {
 
-struct Algorithms {
-    const char* kex;
-    const char* hostKey;
-    const char* cipher;
-    const char* mac;
-};
-
-// How the loop ended.
-enum class Ending { Done, NotResponding, RemoteDisconnect, CauseToDisconnect, Other };
-
 SshdPeer& Server()
 {
     static SshdPeer peer("MaxAuthTries 2\n");
     return peer;
 }
 
-class Session {
+// A session against the shared server that logs in with a password.
+class PasswordSession : public Session {
 public:
-    Session(const Algorithms& algorithms, std::string command, std::string input = "",
-            std::string password = kSshdPassword)
-        : m_transport(m_rng, nullptr, 26214400, 10000, -1),
-          m_kex(hostKeys),
-          m_login(kSshdUser, std::move(password)),
-          manager(m_transport, m_login, std::move(command), std::move(input))
+    PasswordSession(const Algorithms& algorithms, std::string command, std::string input = "",
+                    const std::string& password = kSshdPassword)
+        : Session(Server().Port(), algorithms, std::move(command), {PasswordMethod(password)}, std::move(input))
     {
-        m_kex.m_algorithmNames = algorithms.kex;
-        m_transport.AddKexHandler(m_kex);
-        m_transport.SetHostKeyAlgorithms(algorithms.hostKey);
-        m_transport.SetEncryptionAlgorithms(algorithms.cipher);
-        m_transport.SetMacAlgorithms(algorithms.mac);
-        m_transport.SetCompressionAlgorithms("none");
     }
-
-    Ending Run(const std::function<void()>& whileRunning = {})
-    {
-        CryptoPP::Socket::StartSockets();
-        CryptoPP::SocketSource source;
-        source.Create();
-        source.Connect("127.0.0.1", Server().Port());
-        CryptoPP::SocketSink sink(source.GetSocket());
-        std::thread helper;
-        if (whileRunning)
-            helper = std::thread(whileRunning);
-        Ending ending = Ending::Other;
-        try {
-            manager.DoLoop(source, sink, SSH::VersionInfo("sshlibtest 1.0", false));
-        } catch (const SessionDone&) {
-            ending = Ending::Done;
-        } catch (const SSH::RemoteNotResponding&) {
-            ending = Ending::NotResponding;
-        } catch (const SSH::RemoteDisconnect&) {
-            ending = Ending::RemoteDisconnect;
-        } catch (const SSH::CauseToDisconnect& e) {
-            cause = e.Description();
-            ending = Ending::CauseToDisconnect;
-        }
-        if (helper.joinable())
-            helper.join();
-        return ending;
-    }
-
-    AcceptingHostKeys hostKeys;
-    std::string cause;
-
-private:
-    CryptoPP::AutoSeededRandomPool m_rng;
-    SSH::Transport m_transport;
-    SSH::DhKexHandler m_kex;
-    PasswordLogin m_login;
-
-public:
-    ExecManager manager;
 };
 
 class SshdTest : public testing::Test {
@@ -111,7 +53,7 @@ const Algorithms kAlgorithmRows[] = {
 
 TEST_P(SshdAlgorithmTest, ExecRunsACommandAndReportsItsExitStatus)
 {
-    Session session(GetParam(), "echo out-text; echo err-text >&2; exit 7");
+    PasswordSession session(GetParam(), "echo out-text; echo err-text >&2; exit 7");
     ASSERT_EQ(session.Run(), Ending::Done) << session.cause;
     EXPECT_EQ(session.manager.result.out, "out-text\n");
     EXPECT_EQ(session.manager.result.err, "err-text\n");
@@ -122,7 +64,7 @@ TEST_P(SshdAlgorithmTest, ExecRunsACommandAndReportsItsExitStatus)
 
 INSTANTIATE_TEST_SUITE_P(Sshd, SshdAlgorithmTest, testing::ValuesIn(kAlgorithmRows));
 
-const Algorithms kDefaultRow = kAlgorithmRows[0];
+const Algorithms kDefaultRow = kDefaultAlgorithms;
 
 std::string Pattern(size_t size)
 {
@@ -135,7 +77,7 @@ std::string Pattern(size_t size)
 TEST_F(SshdTest, VolumeReexchangeInTheMiddleOfATransferLosesNoByte)
 {
     const std::string input = Pattern(3 * 1024 * 1024 + 123);
-    Session session(kDefaultRow, "cat", input);
+    PasswordSession session(kDefaultRow, "cat", input);
     session.manager.m_rekeyBytes = 512 * 1024;
     ASSERT_EQ(session.Run(), Ending::Done) << session.cause;
     EXPECT_GE(session.manager.exchanges, 5);
@@ -147,7 +89,7 @@ TEST_F(SshdTest, VolumeReexchangeInTheMiddleOfATransferLosesNoByte)
 
 TEST_F(SshdTest, AgeReexchangeRenewsKeysOfAnIdleSession)
 {
-    Session session(kDefaultRow, "sleep 3.5; echo after");
+    PasswordSession session(kDefaultRow, "sleep 3.5; echo after");
     session.manager.m_rekeySeconds = 1;
     ASSERT_EQ(session.Run(), Ending::Done) << session.cause;
     EXPECT_GE(session.manager.exchanges, 3);
@@ -157,7 +99,7 @@ TEST_F(SshdTest, AgeReexchangeRenewsKeysOfAnIdleSession)
 
 TEST_F(SshdTest, KeepAliveIsAnsweredOnAnIdleSession)
 {
-    Session session(kDefaultRow, "sleep 3.5; echo after");
+    PasswordSession session(kDefaultRow, "sleep 3.5; echo after");
     session.manager.m_keepAliveInterval = 1;
     session.manager.m_keepAliveTimeout = 2;
     ASSERT_EQ(session.Run(), Ending::Done) << session.cause;
@@ -167,7 +109,7 @@ TEST_F(SshdTest, KeepAliveIsAnsweredOnAnIdleSession)
 
 TEST_F(SshdTest, ServerThatStopsAnsweringKeepAliveEndsTheLoop)
 {
-    Session session(kDefaultRow, "echo started; sleep 30");
+    PasswordSession session(kDefaultRow, "echo started; sleep 30");
     session.manager.m_keepAliveInterval = 1;
     session.manager.m_keepAliveTimeout = 1;
     const Ending ending = session.Run([] {
@@ -181,7 +123,8 @@ TEST_F(SshdTest, ServerThatStopsAnsweringKeepAliveEndsTheLoop)
 
 TEST_F(SshdTest, ServerThatDisconnectsEndsTheLoopWithItsReason)
 {
-    Session session(kDefaultRow, "true", "", "wrong password");
+    const std::vector<SSH::UserAuthMethodPtr> wrong(3, PasswordMethod("wrong password"));
+    Session session(Server().Port(), kDefaultRow, "true", wrong);
     EXPECT_EQ(session.Run(), Ending::RemoteDisconnect);
     EXPECT_EQ(session.manager.DisconnectOriginOf(), SSH::Manager::DisconnectedByPeer);
     EXPECT_EQ(session.manager.DisconnectReason(), SSH::DisconnectProtocolError);
@@ -189,7 +132,7 @@ TEST_F(SshdTest, ServerThatDisconnectsEndsTheLoopWithItsReason)
 
 TEST_F(SshdTest, ServerKilledInTheMiddleEndsTheLoop)
 {
-    Session session(kDefaultRow, "echo started; sleep 30");
+    PasswordSession session(kDefaultRow, "echo started; sleep 30");
     const Ending ending = session.Run([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         Server().KillSessions();
@@ -200,7 +143,7 @@ TEST_F(SshdTest, ServerKilledInTheMiddleEndsTheLoop)
 
 TEST_F(SshdTest, NoCommonCipherEndsTheSessionAsAKeyExchangeFailure)
 {
-    Session session({"diffie-hellman-group14-sha1", "ssh-rsa", "twofish-cbc", "hmac-sha1"}, "true");
+    PasswordSession session({"diffie-hellman-group14-sha1", "ssh-rsa", "twofish-cbc", "hmac-sha1"}, "true");
     EXPECT_EQ(session.Run(), Ending::CauseToDisconnect);
     EXPECT_EQ(session.manager.DisconnectOriginOf(), SSH::Manager::DisconnectedByUs);
     EXPECT_EQ(session.manager.DisconnectReason(), SSH::DisconnectKeyExchangeFailed);
