@@ -34,7 +34,7 @@ std::vector<Bytes> Messages(XolPacketDecoder& decoder)
     return messages;
 }
 
-// Feeds the stream in pieces cut at the given offsets.
+// Feeds the stream in chunks cut at the given offsets.
 std::vector<Bytes> Decoded(const Bytes& stream, const std::vector<size_t>& cuts)
 {
     XolPacketDecoder decoder;
@@ -79,9 +79,9 @@ const Bytes kUnknownBody(kUnknown.begin() + 3, kUnknown.end());
 INSTANTIATE_TEST_SUITE_P(
     Cases, PacketDecoderTable,
     testing::Values(
-        // The header bytes in three pieces and the body in a fourth.
+        // The header bytes in three chunks and the body in a fourth.
         DecodeCase{"header split", kResize, {1, 2, 3}, {kResizeBody}},
-        // Two packets in one piece come out as two messages, in order.
+        // Two packets in one chunk come out as two messages, in order.
         DecodeCase{"two in one", Join({kResize, kUnknown}), {}, {kResizeBody, kUnknownBody}},
         // A body split inside: one message.
         DecodeCase{"body split", Join({kResize, kResize}), {5, 11}, {kResizeBody, kResizeBody}},

@@ -19,7 +19,7 @@ using Bytes = std::vector<byte>;
 Bytes Hex(std::initializer_list<int> values) { return Bytes(values.begin(), values.end()); }
 
 // Records channel writes and message ends as text: "[name:data]" and "[name|]"; consecutive writes
-// to one channel are joined, so a frame delivered in pieces reads as one.
+// to one channel are joined, so a frame delivered in chunks reads as one.
 class ChannelRecorder : public CryptoPP::Bufferless<CryptoPP::Sink> {
 public:
     explicit ChannelRecorder(std::string& log) : m_log(log) {}
