@@ -530,3 +530,57 @@ inline BOOL TreeView_DeleteAllItems(HWND tree)
 {
     return TreeView_DeleteItem(tree, TVI_ROOT);
 }
+
+// The tab control ("SysTabControl32"): the tabs along the top of its window; the pages are other windows
+// placed in the display area that TCM_ADJUSTRECT gives. A TCN_SELCHANGING answer of TRUE keeps the
+// current tab; TCM_SETCURSEL notifies nothing.
+#define WC_TABCONTROLA "SysTabControl32"
+#define TCS_HOTTRACK 0x0040
+#define TCS_MULTILINE 0x0200
+#define TCS_TOOLTIPS 0x4000
+#define TCS_FOCUSNEVER 0x8000
+#define TCIF_TEXT 0x0001
+#define TCIF_IMAGE 0x0002
+#define TCIF_PARAM 0x0008
+typedef struct tagTCITEMA {
+    UINT mask;
+    DWORD dwState;
+    DWORD dwStateMask;
+    LPSTR pszText;
+    int cchTextMax;
+    int iImage;
+    LPARAM lParam;
+} TCITEMA, *LPTCITEMA;
+typedef TCITEMA TCITEM;
+#define TCM_FIRST 0x1300
+#define TCM_GETITEMCOUNT (TCM_FIRST + 4)
+#define TCM_GETITEMA (TCM_FIRST + 5)
+#define TCM_SETITEMA (TCM_FIRST + 6)
+#define TCM_INSERTITEMA (TCM_FIRST + 7)
+#define TCM_DELETEITEM (TCM_FIRST + 8)
+#define TCM_DELETEALLITEMS (TCM_FIRST + 9)
+#define TCM_GETITEMRECT (TCM_FIRST + 10)
+#define TCM_GETCURSEL (TCM_FIRST + 11)
+#define TCM_SETCURSEL (TCM_FIRST + 12)
+#define TCM_ADJUSTRECT (TCM_FIRST + 40)
+#define TCN_FIRST (0u - 550u)
+#define TCN_KEYDOWN (TCN_FIRST - 0u)
+#define TCN_SELCHANGE (TCN_FIRST - 1u)
+#define TCN_SELCHANGING (TCN_FIRST - 2u)
+
+inline int TabCtrl_InsertItem(HWND tab, int index, const TCITEMA* item)
+{
+    return static_cast<int>(SendMessageA(tab, TCM_INSERTITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
+}
+inline int TabCtrl_GetCurSel(HWND tab)
+{
+    return static_cast<int>(SendMessageA(tab, TCM_GETCURSEL, 0, 0));
+}
+inline int TabCtrl_SetCurSel(HWND tab, int index)
+{
+    return static_cast<int>(SendMessageA(tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0));
+}
+inline void TabCtrl_AdjustRect(HWND tab, BOOL larger, RECT* rect)
+{
+    SendMessageA(tab, TCM_ADJUSTRECT, static_cast<WPARAM>(larger), reinterpret_cast<LPARAM>(rect));
+}

@@ -24,6 +24,7 @@ const StandardClass kStandardClasses[] = {
     {0, HeaderClass},
     {0, ListViewClass},
     {0, TreeViewClass},
+    {0, TabControlClass},
     {0x8002, DialogClass},
 };
 

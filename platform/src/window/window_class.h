@@ -30,6 +30,7 @@ const WindowClass& ComboClass();
 const WindowClass& HeaderClass();
 const WindowClass& ListViewClass();
 const WindowClass& TreeViewClass();
+const WindowClass& TabControlClass();
 const WindowClass& DialogClass();
 
 } // namespace platform::window
