@@ -6,8 +6,7 @@
 #include "DuDarLib/EncodeDecodeContext.h"
 #include "ssh2/tallowin/codec/StreamPrimitives.h"
 
-#include <cryptopp/filters.h>
-#include <cryptopp/misc.h>
+#include <cryptopp/queue.h>
 
 #include <memory>
 
@@ -37,17 +36,12 @@ using MemoryDecodeContext = DecodeContext;
 template <class Encode, class Fail>
 void WriteBlob(BufferedTransformation& out, Encode&& encode, Fail&& fail)
 {
-    CryptoPP::SecByteBlock captured;
-    {
-        std::string bytes;
-        FilterEncodeContext context(new CryptoPP::StringSink(bytes));
-        const DWORD written = encode(static_cast<EncodeContext&>(context));
-        captured.Assign(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
-        CryptoPP::SecureWipeBuffer(reinterpret_cast<BYTE*>(bytes.data()), bytes.size());
-        if (written == 0)
-            fail(context.m_errorInfo);
-    }
-    WriteByteBlock(out, captured);
+    auto* captured = new CryptoPP::ByteQueue;  // owned by the context; its buffers wipe themselves
+    FilterEncodeContext context(captured);
+    if (encode(static_cast<EncodeContext&>(context)) == 0)
+        fail(context.m_errorInfo);
+    WriteUint32(out, static_cast<DWORD>(captured->MaxRetrievable()));
+    captured->TransferTo(out);
 }
 
 // Reads one blob and runs decode(DecodeContext&) on its bytes, which are wiped afterwards. Bytes
