@@ -216,6 +216,29 @@ TEST(ConsoleHandles, FileCallsSeeACharacterDeviceAndConsoleCallsRefuseFiles)
     CloseHandle(buffer);
 }
 
+TEST(ConsoleHandles, ActiveBufferOutlivesItsHandleAndRefusesOtherObjects)
+{
+    platform::console::Console& console = platform::console::TheConsole();
+    HANDLE initial = platform::console::NewOutputHandle(console.initial);
+    HANDLE buffer = CreateConsoleScreenBuffer(GENERIC_WRITE, 0, nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    ASSERT_TRUE(SetConsoleActiveScreenBuffer(buffer));
+    DWORD written = 0;
+    ASSERT_TRUE(WriteConsoleW(buffer, u"x", 1, &written, nullptr));
+    CloseHandle(buffer);
+    HANDLE event = NewEvent(true, false);
+    EXPECT_FALSE(SetConsoleActiveScreenBuffer(event));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    CloseHandle(event);
+    {
+        std::lock_guard guard(console.lock);
+        ASSERT_NE(console.active, console.initial);
+        EXPECT_EQ(console.active->At(0, 0).Char.UnicodeChar, u'x'); // shown on, though its handle is closed
+    }
+    ASSERT_TRUE(SetConsoleActiveScreenBuffer(initial));
+    EXPECT_EQ(console.active, console.initial);
+    CloseHandle(initial);
+}
+
 INPUT_RECORD KeyRecord(char16_t ch)
 {
     INPUT_RECORD record{};

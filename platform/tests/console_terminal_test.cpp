@@ -216,6 +216,20 @@ TEST_F(TerminalProbe, InlineOutputFlowsIntoTheScrollBack)
     EXPECT_NE(history.find(expected), std::string::npos) << history;
 }
 
+TEST_F(TerminalProbe, ActiveScreenBufferIsTheOneShown)
+{
+    Start("alternate", "SUITE_CONSOLE_RENDERER=full");
+    ASSERT_NE(WaitFor("MAIN").find("MAIN"), std::string::npos);
+    Keys("x");
+    std::string screen = WaitFor("ALTERNATE");
+    EXPECT_NE(screen.find("ALTERNATE"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("MAIN"), std::string::npos) << screen;
+    Keys("x");
+    screen = WaitFor("MAIN AGAIN");
+    EXPECT_NE(screen.find("MAIN AGAIN"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("ALTERNATE"), std::string::npos) << screen;
+}
+
 TEST_F(TerminalProbe, MessageBoxOverTheScreenWaitsForEnter)
 {
     Start("box", "SUITE_CONSOLE_RENDERER=full");

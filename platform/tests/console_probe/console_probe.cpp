@@ -7,6 +7,8 @@
 //          second argument (abort, segv); "translated" makes the fault an exception that the probe
 //          catches and reports, and goes on until another key
 //   lines  writes a row of exactly 80 columns and then more lines than the terminal has rows
+//   alternate  draws on a second screen buffer made active, then on the start-up one again, a key
+//          between each step
 //   box    shows a message box over its screen, then reports the answer until a key
 //   child  hands the terminal to a shell command that prints the terminal's modes, then takes it
 //          back and draws again until a key
@@ -152,6 +154,22 @@ int RunLines()
     return 0;
 }
 
+int RunAlternate()
+{
+    Print(u"MAIN");
+    WaitForKey();
+    HANDLE alternate = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    DWORD written = 0;
+    WriteConsoleW(alternate, u"ALTERNATE", 9, &written, nullptr);
+    SetConsoleActiveScreenBuffer(alternate);
+    WaitForKey();
+    SetConsoleActiveScreenBuffer(g_out);
+    CloseHandle(alternate);
+    Print(u" AGAIN");
+    WaitForKey();
+    return 0;
+}
+
 int RunBox()
 {
     Print(u"SCREEN");
@@ -206,5 +224,7 @@ int main(int argc, char** argv)
         return RunBox();
     if (mode == "lines")
         return RunLines();
+    if (mode == "alternate")
+        return RunAlternate();
     return 2;
 }
