@@ -75,7 +75,10 @@ void SessionAuthenticator::HandleUserAuth_GssApiWithMic_Response(const CryptoPP:
         m_gss->mechanism = mechanism;
         Emit(0, MechanismName(mechanism) + " mechanism successfully negotiated.");
         AcquireCredentials(package);
-        m_gss->requirements = ISC_REQ_CONFIDENTIALITY | ISC_REQ_INTEGRITY | (method.delegation ? ISC_REQ_DELEGATE : 0);
+        // Mutual authentication: the server proves itself too, and servers only take the
+        // client's name from a mutually authenticated context.
+        m_gss->requirements = ISC_REQ_MUTUAL_AUTH | ISC_REQ_CONFIDENTIALITY | ISC_REQ_INTEGRITY |
+                              (method.delegation ? ISC_REQ_DELEGATE : 0);
         CryptoPP::SecByteBlock output;
         if (InitializeContextStep(nullptr, output))
             FinishGssExchange(output);
@@ -187,6 +190,8 @@ void SessionAuthenticator::FinishGssExchange(const CryptoPP::SecByteBlock& lastT
     context.SetComplete(true);
     if (!context.HasAttribute(ISC_RET_INTEGRITY))
         GssStepFails("Integrity protection not available.");
+    if (!context.HasAttribute(ISC_RET_MUTUAL_AUTH))
+        GssStepFails("Mutual authentication not available.");
     if (method.delegation && !context.HasAttribute(ISC_RET_DELEGATE))
         Emit(1, "Delegation request has been rejected.");
     const CryptoPP::SecByteBlock mic = MakeMic(context, GssUser(method.emptyUserName), "gssapi-with-mic", ".");

@@ -38,6 +38,14 @@ public:
     {
         return std::find(events.begin(), events.end(), event) != events.end();
     }
+    // The event lines, one a line, for failure messages.
+    std::string Events() const
+    {
+        std::string all;
+        for (const std::string& line : events)
+            all += line + "\n";
+        return all;
+    }
     std::vector<std::string> events;
     size_t succeededMethods = 0;
 
