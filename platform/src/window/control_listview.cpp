@@ -386,6 +386,28 @@ LRESULT DeleteAllRows(ListView& list)
     return TRUE;
 }
 
+// A stable merge sort that stays inside the vector whatever the comparison answers (a program's
+// comparison need not be a consistent order).
+template <typename Less>
+void MergeSort(std::vector<int>& values, Less less)
+{
+    std::vector<int> merged(values.size());
+    for (std::size_t width = 1; width < values.size(); width *= 2) {
+        for (std::size_t start = 0; start < values.size(); start += 2 * width) {
+            const std::size_t middle = std::min(start + width, values.size());
+            const std::size_t end = std::min(start + 2 * width, values.size());
+            std::size_t left = start, right = middle, out = start;
+            while (left < middle && right < end)
+                merged[out++] = less(values[right], values[left]) ? values[right++] : values[left++];
+            while (left < middle)
+                merged[out++] = values[left++];
+            while (right < end)
+                merged[out++] = values[right++];
+        }
+        values.swap(merged);
+    }
+}
+
 // Sorts with the comparison called on the rows' indices (LVM_SORTITEMSEX) or data (LVM_SORTITEMS) as
 // they were before the sort; the rows move once it is done, keeping their states.
 LRESULT SortRows(ListView& list, LPARAM sortData, PFNLVCOMPARE compare, bool byIndex)
@@ -398,7 +420,7 @@ LRESULT SortRows(ListView& list, LPARAM sortData, PFNLVCOMPARE compare, bool byI
     std::vector<LPARAM> data;
     for (int i = 0; i < count; ++i)
         data.push_back(ParamOf(*list.topLevelItem(i)));
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    MergeSort(order, [&](int a, int b) {
         const auto index = [](int value) { return static_cast<std::size_t>(value); };
         return compare(byIndex ? a : data[index(a)], byIndex ? b : data[index(b)], sortData) < 0;
     });
