@@ -253,7 +253,7 @@ DWORD WINAPI GetConsoleTitleW(LPWSTR lpConsoleTitle, DWORD nSize);
 
 // Handlers run on a dedicated thread, last added first, until one returns TRUE; with none handling
 // it, the default action ends the process (exit code 0xC000013A). A null routine with TRUE makes
-// Ctrl+C ignored.
+// Ctrl+C ignored. The run time's signal over these events is in <process.h>.
 BOOL WINAPI SetConsoleCtrlHandler(PHANDLER_ROUTINE HandlerRoutine, BOOL Add);
 BOOL WINAPI GenerateConsoleCtrlEvent(DWORD dwCtrlEvent, DWORD dwProcessGroupId);
 
