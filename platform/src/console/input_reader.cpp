@@ -57,6 +57,8 @@ void ReadLoop(int fd)
             QueueKeys(decoder.Expire());
             continue;
         }
+        if (TerminalSuspended())
+            continue; // handed over while polling: what arrived is the child's
         const ssize_t count = read(fd, bytes, sizeof bytes);
         if (count < 0 && errno == EINTR)
             continue;
