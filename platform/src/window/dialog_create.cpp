@@ -91,6 +91,9 @@ LRESULT DefaultDialogHandling(HWND dialog, DialogState& state, UINT message, WPA
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
         return 0;
+    case WM_NEXTDLGCTL:
+        MoveDialogFocus(dialog, wParam, lParam);
+        return 0;
     case DM_GETDEFID:
         return MAKELRESULT(state.defaultId, DC_HASDEFID);
     case DM_SETDEFID: {

@@ -15,10 +15,9 @@ bool IsTabStop(HWND handle)
            !window->widget->isHidden();
 }
 
-// The next (or previous) tab stop among the dialog's controls after the focus, wrapping round.
-HWND NextTabStop(const WindowObject& dialog, HWND from, bool backwards)
+// The next (or previous) tab stop among the controls after `from`, wrapping round.
+HWND NextTabStop(const std::vector<HWND>& controls, HWND from, bool backwards)
 {
-    const std::vector<HWND>& controls = dialog.children;
     const std::size_t count = controls.size();
     std::size_t at = count;
     for (std::size_t i = 0; i < count; ++i)
@@ -80,7 +79,7 @@ bool HandleDialogKey(HWND dialog, MSG& message)
         if (code & DLGC_WANTTAB)
             return false;
         const WindowObject* window = PeekWindowObject(dialog);
-        if (HWND next = window ? NextTabStop(*window, ControlOf(dialog, GetFocus()), GetKeyState(VK_SHIFT) < 0) : nullptr)
+        if (HWND next = window ? NextTabStop(window->children, ControlOf(dialog, GetFocus()), GetKeyState(VK_SHIFT) < 0) : nullptr)
             FocusControl(next);
         return true;
     }
@@ -96,6 +95,24 @@ bool HandleDialogKey(HWND dialog, MSG& message)
 }
 
 } // namespace
+
+void MoveDialogFocus(HWND dialog, WPARAM target, LPARAM byHandle)
+{
+    if (LOWORD(byHandle)) {
+        if (IsWindow(reinterpret_cast<HWND>(target)))
+            FocusControl(reinterpret_cast<HWND>(target));
+        return;
+    }
+    // The controls beside the focus, so a control made of child controls moves among its parts.
+    const HWND focus = GetFocus();
+    const WindowObject* focused = PeekWindowObject(focus);
+    const WindowObject* siblings = focused && IsChild(dialog, focus) ? PeekWindowObject(focused->parent) : nullptr;
+    if (!siblings)
+        siblings = PeekWindowObject(dialog);
+    if (HWND next = siblings ? NextTabStop(siblings->children, focus, target != 0) : nullptr)
+        FocusControl(next);
+}
+
 } // namespace platform::window
 
 using namespace platform::window;
