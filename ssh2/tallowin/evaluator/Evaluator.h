@@ -15,8 +15,6 @@
 class ExpressionResult;
 class RootEvaluator;
 struct tagRECT;
-struct _TREEITEM;
-typedef _TREEITEM* HTREEITEM;
 
 // Texts of the member columns of the list editors (narrow, ANSI code page).
 using ColumnTexts = std::vector<std::string>;

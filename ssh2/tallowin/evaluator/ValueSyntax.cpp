@@ -162,18 +162,6 @@ bool IsLanguageSpace(char16_t c)
     return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
 }
 
-std::u16string TrimLeft(const std::u16string& text)
-{
-    const size_t first = text.find_first_not_of(LanguageSpaces);
-    return first == NoIndex ? std::u16string() : text.substr(first);
-}
-
-std::u16string TrimRight(const std::u16string& text)
-{
-    const size_t last = text.find_last_not_of(LanguageSpaces);
-    return last == NoIndex ? std::u16string() : text.substr(0, last + 1);
-}
-
 std::u16string Trim(const std::u16string& text)
 {
     return TrimLeft(TrimRight(text));

@@ -3,19 +3,18 @@
 // shared by the evaluators. Reading failures raise EvaluationErr with the language's texts.
 #pragma once
 
+#include "foundation/TextHelpers.h"
 #include "ssh2/tallowin/evaluator/ExpressionResult.h"
 
 #include <windows.h>
 
 #include <string>
 
-// The language's whitespace set, in its order.
+// The language's whitespace set, in its order (the one TrimLeft and TrimRight strip).
 inline constexpr char16_t LanguageSpaces[] = u"\t\n\r ";
 inline constexpr size_t NoIndex = std::u16string::npos;
 
 bool IsLanguageSpace(char16_t c);
-std::u16string TrimLeft(const std::u16string& text);
-std::u16string TrimRight(const std::u16string& text);
 std::u16string Trim(const std::u16string& text);
 bool StartsTrimmed(const std::u16string& text);
 bool EndsTrimmed(const std::u16string& text);
