@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <sstream>
 
 using namespace SshTest;
@@ -55,6 +58,14 @@ SSH::UserAuthMethodPtr KbdiMethod()
     return std::make_shared<SSH::UserAuthMethodKbdi>();
 }
 
+// A directory for the test's key files, removed at exit.
+struct KeyDir {
+    KeyDir() { std::filesystem::create_directories(path); }
+    ~KeyDir() { std::filesystem::remove_all(path); }
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("sshlib-keys-" + std::to_string(std::random_device{}()));
+};
+
 // Two keys per algorithm, made once; the first of each is authorized on every server.
 struct KeySet {
     TestKey rsa, dsa, otherRsa, otherDsa;
@@ -62,8 +73,8 @@ struct KeySet {
 
 const KeySet& Keys()
 {
-    static SshdPeer keyDir; // only for its directory
-    const std::string dir = keyDir.Dir() + "/user_";
+    static const KeyDir keyDir;
+    const std::string dir = (keyDir.path / "user_").string();
     static const KeySet keys{MakeKey(dir + "rsa", "rsa", "ssh-rsa"), MakeKey(dir + "dsa", "dsa", "ssh-dss"),
                              MakeKey(dir + "rsa2", "rsa", "ssh-rsa"), MakeKey(dir + "dsa2", "dsa", "ssh-dss")};
     return keys;
