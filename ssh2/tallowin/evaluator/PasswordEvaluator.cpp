@@ -156,7 +156,7 @@ bool PasswordEvaluator::HasOwnWindow() const { return true; }
 void PasswordEvaluator::OnWindowDestroyed() {}
 
 ReversiblePasswordEvaluator::ReversiblePasswordEvaluator(const ReversiblePasswordEvaluator& other)
-    : PasswordEvaluator(other.CodePage())
+    : PasswordEvaluator(other.CodePage()), CryptBlock()
 {
     encrypted = other.encrypted;
 }
