@@ -160,6 +160,14 @@ TEST_F(SshdAuthTest, MethodsTheServerDoesNotAllowAreSkippedWithoutARequest)
     EXPECT_TRUE(auth.Saw("Attempting 'password' authentication."));
 }
 
+TEST_F(SshdAuthTest, AcceptanceQueryIsAnsweredAndTheSignedRequestFollows)
+{
+    auto query = std::make_shared<SSH::UserAuthMethodPublicKey>(Keys().rsa.keypair);
+    query->sign = false;
+    ExpectLoggedIn(Login(kWithKbdi, {query, KeyMethod(Keys().rsa)}));
+    EXPECT_TRUE(session->authenticator.Saw("Authentication succeeded. The keypair has been accepted. "));
+}
+
 TEST_F(SshdAuthTest, PartialSuccessChainsTheMethodsTheServerAsksFor)
 {
     ExpectLoggedIn(Login("AuthenticationMethods publickey,password\n",
