@@ -56,11 +56,11 @@ protected:
     std::string Screen(bool colours = false) { return Shell(m_tmux + "capture-pane -p -t probe" + (colours ? " -e" : "")); }
     bool CursorShown() { return Shell(m_tmux + "display-message -p -t probe '#{cursor_flag}'") == "1\n"; }
 
-    // The screen once it holds `text` (or after five seconds).
+    // The screen once it holds `text` (or after ten seconds: a loaded machine starts tmux slowly).
     std::string WaitFor(const std::string& text, bool colours = false)
     {
         std::string screen;
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 200; ++i) {
             screen = Screen(colours);
             if (screen.find(text) != std::string::npos)
                 break;
@@ -240,10 +240,12 @@ TEST_F(TerminalProbe, MessageBoxOverTheScreenWaitsForEnter)
     EXPECT_EQ(screen.find("SCREEN"), std::string::npos) << screen;
     Keys("x");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(Screen().find("BOX"), std::string::npos);
+    screen = Screen();
+    EXPECT_EQ(screen.find("BOX"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("NOISE"), std::string::npos) << screen; // written meanwhile, drawn after the box
     Keys("Enter");
     screen = WaitFor("BOX 1");
-    EXPECT_NE(screen.find("SCREEN"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("SCREEN NOISE"), std::string::npos) << screen;
     EXPECT_NE(screen.find("BOX 1"), std::string::npos) << screen;
 }
 

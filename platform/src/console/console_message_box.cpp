@@ -52,6 +52,7 @@ int ShowOnTerminal(HWND, std::u16string_view text, std::u16string_view caption, 
         console.dirty = true;
         RenderNow(console);
         console.renderer->End(out);
+        console.overlaid = true;
     });
     const std::string box = Sanitised(caption) + "\n" + Sanitised(text) + "\n";
     WriteAll(2, box);
@@ -63,6 +64,7 @@ int ShowOnTerminal(HWND, std::u16string_view text, std::u16string_view caption, 
     if (interactive)
         WaitForEnter(console);
     OnRenderer(console, [&](std::string& out) {
+        console.overlaid = false;
         console.renderer->Begin(out);
         console.renderer->Forget();
         MarkChanged(console);

@@ -176,8 +176,8 @@ void MarkChanged(Console& console)
 
 void RenderNow(Console& console)
 {
-    if (console.renderer == nullptr || console.ended || !console.dirty || TerminalSuspended())
-        return; // while a child has the terminal, changes wait for it to come back
+    if (console.renderer == nullptr || console.ended || !console.dirty || console.overlaid || TerminalSuspended())
+        return; // while a box or a child has the terminal, changes wait for it to come back
     console.dirty = false;
     std::string out;
     if (console.titleChanged) {

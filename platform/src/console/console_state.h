@@ -65,6 +65,7 @@ struct Console {
     int inputFd = -1;
     std::unique_ptr<Renderer> renderer;
     RawMode rawMode;
+    bool overlaid = false; // a message box is on the terminal: changes are drawn after it
     bool ended = false;
 };
 

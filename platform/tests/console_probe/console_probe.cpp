@@ -9,7 +9,8 @@
 //   lines  writes a row of exactly 80 columns and then more lines than the terminal has rows
 //   alternate  draws on a second screen buffer made active, then on the start-up one again, a key
 //          between each step
-//   box    shows a message box over its screen, then reports the answer until a key
+//   box    shows a message box over its screen while another thread writes, then reports the
+//          answer until a key
 //   child  hands the terminal to a shell command that prints the terminal's modes, then takes it
 //          back and draws again until a key
 #include <eh.h>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <sys/mman.h>
 
 namespace {
@@ -173,7 +175,12 @@ int RunAlternate()
 int RunBox()
 {
     Print(u"SCREEN");
+    std::thread writer([] {
+        Sleep(100);
+        Print(u" NOISE");
+    });
     const int answer = MessageBoxA(nullptr, "some \x1b[31mtext", "Probe Caption", MB_OK);
+    writer.join();
     Print(u"\nBOX " + Number(answer));
     WaitForKey();
     return 0;
