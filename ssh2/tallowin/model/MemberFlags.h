@@ -1,0 +1,16 @@
+// Page flags of member descriptions shared by the share, logon-command, group and account records.
+#pragma once
+
+#include "ssh2/tallowin/evaluator/MemberInfo.h"
+
+#include <windows.h>
+
+// The option word of a text member whose control gets a chooser button.
+enum BrowseOption : DWORD { BrowseFile = 1, BrowseFolder = 2 };
+
+// Part of the element's sort order only.
+inline MemberInfo& InSortOrder(MemberInfo& member)
+{
+    member.m_sortOrder = 1;
+    return member;
+}
