@@ -4,7 +4,9 @@
 #pragma once
 
 #include "ssh2/tallowin/model/AlgsSection.h"
+#include "ssh2/tallowin/model/DomainOrderEntry.h"
 #include "ssh2/tallowin/model/Placeholders.h"
+#include "ssh2/tallowin/model/ProxyProfileList.h"
 #include "ssh2/tallowin/model/ServerSection.h"
 #include "ssh2/tallowin/model/SessionSection.h"
 
@@ -31,8 +33,8 @@ public:
     ServerSection m_server;
     AlgsSection m_algs;
     SessionSection m_session;
-    PlaceholderList m_domainOrder;
-    PlaceholderList m_proxyProfiles;
+    DomainOrderList m_domainOrder;
+    ProxyProfileList m_proxyProfiles;
     PlaceholderSection m_access;
 
 private:

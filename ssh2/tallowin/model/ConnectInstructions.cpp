@@ -1,0 +1,65 @@
+#include "ssh2/tallowin/model/ConnectInstructions.h"
+
+#include "ssh2/tallowin/model/MemberDescription.h"
+#include "ssh2/tallowin/model/RecordCoding.h"
+#include "ssh2/tallowin/model/RecordCopy.h"
+
+ConnectInstructions::ConnectInstructions(const ConnectInstructions& other) : MemberMapEvaluator(other)
+{
+    *this = other;
+}
+
+ConnectInstructions::~ConnectInstructions() = default;
+
+ConnectInstructions& ConnectInstructions::operator=(const ConnectInstructions& other)
+{
+    RecordCopy(*this, other)
+        .Value(m_allowConnect, other.m_allowConnect)
+        .Buffer(m_targetHost, other.m_targetHost)
+        .Value(m_targetPort, other.m_targetPort)
+        .Buffer(m_proxyProfile, other.m_proxyProfile);
+    return *this;
+}
+
+void ConnectInstructions::DescribeMembers(MemberMap& map)
+{
+    map.Insert(MemberInfo(u"allowConnect", &m_allowConnect, false)
+                   .SetCaption(u"Allow connect")
+                   .SetHelp(u"Whether connection attempts that match the rule are allowed. A refused attempt is "
+                            u"rejected; an allowed one is carried out as the other instructions say."));
+    map.Insert(MemberInfo(u"targetHost", &m_targetHost, DuDarString(), 65001)
+                   .SetCaption(u"Target host")
+                   .SetHelp(u"When not empty, the host connected to instead of the one the client asked for."));
+    map.Insert(WithRange(MemberInfo(u"targetPort", &m_targetPort, DWORD{0})
+                             .SetCaption(u"Target port")
+                             .SetHelp(u"When not 0, the port connected to instead of the one the client asked for."),
+                         0, 65535));
+    map.Insert(MemberInfo(u"proxyProfile", &m_proxyProfile, DuDarString(), 65001)
+                   .SetCaption(u"Proxy profile")
+                   .SetHelp(u"The name of the proxy profile through which the server connects."));
+}
+
+DWORD ConnectInstructions::Encode(EncodeContext& context) const
+{
+    return RecordEncoder(context, "ConnectInstructions")
+        .Boolean(m_allowConnect, "m_allowConnect")
+        .String(m_targetHost, "m_targetHost")
+        .Word32(m_targetPort, "m_targetPort")
+        .String(m_proxyProfile, "m_proxyProfile")
+        .Result();
+}
+
+DWORD ConnectInstructions::Decode(DecodeContext& context)
+{
+    return RecordDecoder(context, "ConnectInstructions")
+        .Boolean(m_allowConnect, "m_allowConnect")
+        .String(m_targetHost, "m_targetHost")
+        .Word32(m_targetPort, "m_targetPort")
+        .String(m_proxyProfile, "m_proxyProfile")
+        .Result();
+}
+
+bool ConnectInstructions::IsValid(ErrorInfo& errors) const
+{
+    return m_targetPort <= 65535 || ReportInvalid(errors, "ConnectInstructions", "invalid target port value");
+}

@@ -1,0 +1,46 @@
+// SrvSideC2SRule: a client-to-server forwarding that the server sets up for a session: the client
+// listens on an interface and port of its machine, and the server connects each connection to
+// the target host and port through the named proxy profile. Ordered by listening interface, then
+// port, both ascending.
+#pragma once
+
+#include "DuDarLib/EncodeDecodeContext.h"
+#include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
+
+// Ascending by interface, then by port, both unsigned: the order of both forwarding lists.
+int CompareListeningPoints(DWORD interfaceA, DWORD portA, DWORD interfaceB, DWORD portB);
+// A TCP port: 1 to 65535.
+inline bool IsTcpPort(DWORD port)
+{
+    return port != 0 && port <= 65535;
+}
+
+class SrvSideC2SRule : public MemberMapEvaluator {
+public:
+    SrvSideC2SRule();
+    SrvSideC2SRule(const SrvSideC2SRule& other);
+    ~SrvSideC2SRule() override;
+
+    // The five fields; a text whose copy fails records it in its own af_ and the copy goes on.
+    SrvSideC2SRule& operator=(const SrvSideC2SRule& other);
+
+    void DescribeMembers(MemberMap& map) override;
+
+    static int CompareSortOrder(const SrvSideC2SRule& a, const SrvSideC2SRule& b);
+
+    DWORD Encode(EncodeContext& context) const;
+    // Values are not range-tested here.
+    DWORD Decode(DecodeContext& context);
+    // Listen port, target host, target port; the proxy profile is checked by the settings validation.
+    bool IsValid(ErrorInfo& errors) const;
+
+    DWORD m_nListenIntf = 0;
+    DWORD m_nListenPort = 0;
+    DuDarString m_sTargetHost;
+    DWORD m_nTargetPort = 0;
+    DuDarString m_sProxyProfile;
+
+private:
+    template <class Coder, class Self>
+    static DWORD Code(Coder&& coder, Self& self);
+};

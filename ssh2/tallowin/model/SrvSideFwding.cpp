@@ -1,0 +1,25 @@
+#include "ssh2/tallowin/model/SrvSideFwding.h"
+
+#include "ssh2/tallowin/model/RuleMemberDescription.h"
+
+SrvSideFwding::SrvSideFwding(const SrvSideFwding& other) : MemberMapEvaluator(other)
+{
+    *this = other;
+}
+
+SrvSideFwding::~SrvSideFwding() = default;
+
+SrvSideFwding& SrvSideFwding::operator=(const SrvSideFwding& other)
+{
+    m_c2s = other.m_c2s;
+    m_s2c = other.m_s2c;
+    return *this;
+}
+
+void SrvSideFwding::DescribeMembers(MemberMap& map)
+{
+    map.Insert(OwnPagePart(u"c2s", &m_c2s, u"Client-2-server",
+                           u"Forwardings established in the direction from the SSH client to the server."));
+    map.Insert(OwnPagePart(u"s2c", &m_s2c, u"Server-2-client",
+                           u"Forwardings established in the direction from the SSH server to the client."));
+}

@@ -1,0 +1,107 @@
+// Helpers of the rule record tests: stored forms as hex texts, decoding from hex, and the
+// warning texts of a context.
+#pragma once
+
+#include "ModelTestSupport.h"
+
+#include "ssh2/tallowin/evaluator/ValueSyntax.h"
+
+#include <cstdio>
+#include <string>
+
+namespace ruletest {
+
+using modeltest::BufferEncodeContext;
+using modeltest::Bytes;
+
+constexpr DWORD Ip(DWORD a, DWORD b, DWORD c, DWORD d) { return a << 24 | b << 16 | c << 8 | d; }
+
+// Bytes as lower-case hex pairs without separators.
+inline std::string Hex(const Bytes& bytes)
+{
+    std::string text;
+    char pair[3];
+    for (BYTE b : bytes) {
+        std::snprintf(pair, sizeof pair, "%02x", b);
+        text += pair;
+    }
+    return text;
+}
+
+// Hex pairs, spaces ignored.
+inline Bytes FromHex(const std::string& hex)
+{
+    Bytes bytes;
+    std::string digits;
+    for (char c : hex)
+        if (c != ' ')
+            digits += c;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+        bytes.push_back(static_cast<BYTE>(std::stoul(digits.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+// The hex of c's text bytes.
+inline std::string TextHex(const std::string& text) { return Hex(Bytes(text.begin(), text.end())); }
+
+template <class Record>
+std::string Encoded(const Record& record)
+{
+    BufferEncodeContext out;
+    const DWORD written = record.Encode(out);
+    EXPECT_EQ(written, out.m_bytes.size()) << modeltest::Errors(out);
+    return Hex(out.m_bytes);
+}
+
+inline std::string Warnings(EncodeDecodeContext& context)
+{
+    std::string joined;
+    for (DWORD i = 0; i < context.m_errorInfo.warnings.size(); ++i)
+        joined += (i ? "|" : "") + std::string(context.m_errorInfo.warnings[i].c_str());
+    return joined;
+}
+
+// Decodes the whole of hex into record; the result, the errors and the warnings.
+struct DecodeOutcome {
+    DWORD read;
+    std::string errors;
+    std::string warnings;
+};
+
+template <class Record>
+DecodeOutcome DecodeHex(Record& record, const std::string& hex)
+{
+    const Bytes bytes = FromHex(hex);
+    DecodeContext in(bytes.data(), static_cast<DWORD>(bytes.size()));
+    const DWORD read = record.Decode(in);
+    return {read, modeltest::Errors(in), Warnings(in)};
+}
+
+// Every strict prefix of a valid stored form is refused: 0, the primitive's text first and the
+// trail that trailOf(prefix length) gives last; the full form is read whole. args: the record's
+// constructor arguments.
+template <class Record, class TrailOf, class... Args>
+void ExpectPrefixesRefusedWith(const std::string& hex, TrailOf trailOf, Args... args)
+{
+    const Bytes bytes = FromHex(hex);
+    for (DWORD length = 0; length < bytes.size(); ++length) {
+        Record record(args...);
+        DecodeContext in(bytes.data(), length);
+        EXPECT_EQ(record.Decode(in), 0u) << length;
+        const std::string errors = modeltest::Errors(in);
+        const std::string trail = trailOf(length);
+        EXPECT_NE(errors.find("(): premature end of input data|"), std::string::npos) << length << ": " << errors;
+        EXPECT_EQ(errors.substr(errors.size() - std::min(errors.size(), trail.size())), trail)
+            << length << ": " << errors;
+    }
+    Record record(args...);
+    EXPECT_EQ(DecodeHex(record, hex).read, bytes.size());
+}
+
+template <class Record, class... Args>
+void ExpectEveryPrefixRefused(const std::string& hex, const std::string& outerTrail, Args... args)
+{
+    ExpectPrefixesRefusedWith<Record>(hex, [&outerTrail](DWORD) { return outerTrail; }, args...);
+}
+
+} // namespace ruletest
