@@ -4,6 +4,7 @@
 
 #include "ssh2/tallowin/model/ProxyProfileList.h"
 #include "ssh2/tallowin/model/SettingsEnums.h"
+#include "ssh2/tallowin/model/SettingsRoot.h"
 #include "ssh2/tallowin/support/DuDarRandom.h"
 
 #include <cstring>
@@ -41,6 +42,19 @@ TEST(ProxyProfileList, NewListHoldsTheDefaultProfileStoredIn29Bytes)
     EXPECT_STREQ(list.CreateNew()->m_profileName.c_str(), "Default");
     EXPECT_EQ(list.CommitNew(), InsertEqualKey);
     EXPECT_STREQ(ProxyProfile().m_profileName.c_str(), "");
+}
+
+TEST(ProxyProfileList, TheRootHoldsOneAndCopiesItDeeply)
+{
+    SettingsRoot root;
+    ASSERT_EQ(root.m_proxyProfiles.EntryCount(), 1u);
+    EXPECT_STREQ(root.m_proxyProfiles.ElementAt(0)->m_profileName.c_str(), "Default");
+    root.m_proxyProfiles.AddEntry(NewProfile("socks"));
+    SettingsRoot copy;
+    ASSERT_TRUE(copy.Assign(root));
+    EXPECT_EQ(Names(copy.m_proxyProfiles), "'Default' 'socks'");
+    EXPECT_EQ(copy.m_proxyProfiles.EntryIdAt(1), 2u);
+    EXPECT_NE(copy.m_proxyProfiles.FindByName(DuDarString("socks")), root.m_proxyProfiles.FindByName(DuDarString("socks")));
 }
 
 TEST(ProxyProfile, Validity)
