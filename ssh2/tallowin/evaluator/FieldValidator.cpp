@@ -98,7 +98,8 @@ bool NonEmptyValidator::CheckWideString(const MemberInfo&, bool final, const std
 
 bool ConditionalValidator::ConditionAbsent(const MemberInfo& member)
 {
-    return member.m_condition.IsEmpty() || !member.m_condition->Holds();
+    const MemberCondition* condition = member.m_condition.Get();
+    return condition == nullptr || !condition->Holds();
 }
 
 bool ConditionalValidator::CheckString(const MemberInfo& member, bool, const std::string&, std::u16string&)

@@ -122,6 +122,8 @@ TEST(Validators, ConditionalChainRequiresTextOnlyWhileTheConditionHolds)
     EXPECT_FALSE(chain->ChainCheckWideString(member, true, u"", error));
     EXPECT_EQ(U8(error), "This field cannot be left empty");
     EXPECT_TRUE(chain->ChainCheckWideString(member, true, u"x", error));
+    member.SetCondition(nullptr); // a builder that ran out of memory
+    EXPECT_TRUE(chain->ChainCheckWideString(member, true, u"", error));
 }
 
 TEST(Validators, NextChainMustHoldToo)
