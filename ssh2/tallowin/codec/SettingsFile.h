@@ -1,0 +1,19 @@
+// The settings file on disk: read whole into memory, and replaced whole through a temporary file
+// in the same directory, so a failed save leaves the previous file as it was.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// The most bytes a settings file may hold; Load reads no more, Save refuses to write more.
+inline constexpr DWORD SettingsFileLimit = 512000;
+
+// Each returns an empty text on success, else the status text of the failure.
+//
+// Reads at most SettingsFileLimit bytes of the file, opened without sharing.
+std::u16string ReadSettingsFile(const std::string& ansiPath, std::string& bytes);
+// Refuses bytes over the limit and a target that cannot be opened for writing without sharing
+// (read-only, held open by another process, missing directory) before anything is written; then
+// writes, flushes and renames a temporary file over the target.
+std::u16string WriteSettingsFile(const std::string& ansiPath, const std::string& bytes);

@@ -1,0 +1,126 @@
+// The settings file on disk, on real files in a directory of the test's own.
+#include "ssh2/tallowin/codec/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char16_t CreateLoadFailure[] =
+    u"Error loading settings from file. CreateFile() failed with the following error: ";
+constexpr char16_t CreateSaveFailure[] =
+    u"Error saving settings to file. CreateFile() failed with the following error: ";
+
+class SettingsFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("settings-file-" + std::to_string(GetCurrentProcessId()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override
+    {
+        SetFileAttributesA(Path().c_str(), FILE_ATTRIBUTE_NORMAL);
+        fs::remove_all(m_dir);
+    }
+
+    std::string Path(const char* name = "settings.bin") const { return (m_dir / name).string(); }
+
+    static void Put(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string Get(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    size_t EntryCount() const { return static_cast<size_t>(std::distance(fs::directory_iterator(m_dir), {})); }
+
+    fs::path m_dir;
+};
+
+std::u16string Prefix(const std::u16string& status, size_t length) { return status.substr(0, length); }
+
+TEST_F(SettingsFileTest, WritesAndReadsBackTheBytesWithNothingLeftBeside)
+{
+    std::string bytes("\0\0\0\x0cPellmar 4.03\xff", 17);
+    EXPECT_EQ(WriteSettingsFile(Path(), bytes), u"");
+    std::string read;
+    EXPECT_EQ(ReadSettingsFile(Path(), read), u"");
+    EXPECT_EQ(read, bytes);
+
+    EXPECT_EQ(WriteSettingsFile(Path(), "shorter"), u"");
+    EXPECT_EQ(Get(Path()), "shorter");
+    EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(SettingsFileTest, LoadOfAMissingFileFailsAtTheOpen)
+{
+    std::string read = "kept";
+    auto status = ReadSettingsFile(Path(), read);
+    EXPECT_EQ(Prefix(status, std::size(CreateLoadFailure) - 1), CreateLoadFailure);
+    EXPECT_GT(status.size(), std::size(CreateLoadFailure) - 1);
+    EXPECT_EQ(read, "kept");
+}
+
+TEST_F(SettingsFileTest, ReadsNoMoreThanTheLimit)
+{
+    Put(Path(), std::string(SettingsFileLimit + 10, 'x'));
+    std::string read;
+    EXPECT_EQ(ReadSettingsFile(Path(), read), u"");
+    EXPECT_EQ(read.size(), SettingsFileLimit);
+}
+
+TEST_F(SettingsFileTest, OneByteOverTheLimitIsRefusedAndNothingIsWritten)
+{
+    Put(Path(), "old");
+    auto status = WriteSettingsFile(Path(), std::string(SettingsFileLimit + 1, 'x'));
+    EXPECT_EQ(status, u"Error saving settings to file. The settings take more than 512000 bytes; nothing was written.");
+    EXPECT_EQ(Get(Path()), "old");
+    EXPECT_EQ(EntryCount(), 1u);
+    EXPECT_EQ(WriteSettingsFile(Path(), std::string(SettingsFileLimit, 'y')), u"");
+}
+
+TEST_F(SettingsFileTest, AReadOnlyTargetIsRefusedAndKept)
+{
+    Put(Path(), "old");
+    ASSERT_TRUE(SetFileAttributesA(Path().c_str(), FILE_ATTRIBUTE_READONLY));
+    auto status = WriteSettingsFile(Path(), "new");
+    EXPECT_EQ(Prefix(status, std::size(CreateSaveFailure) - 1), CreateSaveFailure);
+    EXPECT_EQ(Get(Path()), "old");
+    EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(SettingsFileTest, AFileHeldOpenWithoutSharingIsRefusedForLoadAndSave)
+{
+    Put(Path(), "old");
+    HANDLE holder = CreateFileA(Path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+    std::string read;
+    auto loadStatus = ReadSettingsFile(Path(), read);
+    EXPECT_EQ(Prefix(loadStatus, std::size(CreateLoadFailure) - 1), CreateLoadFailure);
+    auto saveStatus = WriteSettingsFile(Path(), "new");
+    EXPECT_EQ(Prefix(saveStatus, std::size(CreateSaveFailure) - 1), CreateSaveFailure);
+    CloseHandle(holder);
+
+    EXPECT_EQ(Get(Path()), "old");
+    EXPECT_EQ(WriteSettingsFile(Path(), "new"), u"");
+    EXPECT_EQ(Get(Path()), "new");
+}
+
+TEST_F(SettingsFileTest, ASaveIntoAMissingDirectoryFailsAtTheOpen)
+{
+    auto status = WriteSettingsFile(Path("absent/settings.bin"), "new");
+    EXPECT_EQ(Prefix(status, std::size(CreateSaveFailure) - 1), CreateSaveFailure);
+    EXPECT_EQ(EntryCount(), 0u);
+}
+
+} // namespace
