@@ -1,6 +1,7 @@
 // Page flags of member descriptions shared by the share, logon-command, group and account records.
 #pragma once
 
+#include "ssh2/tallowin/evaluator/FieldValidator.h"
 #include "ssh2/tallowin/evaluator/MemberInfo.h"
 
 #include <windows.h>
@@ -12,5 +13,21 @@ enum BrowseOption : DWORD { BrowseFile = 1, BrowseFolder = 2 };
 inline MemberInfo& InSortOrder(MemberInfo& member)
 {
     member.m_sortOrder = 1;
+    return member;
+}
+
+// Refuses an empty text ("This field cannot be left empty").
+inline MemberInfo& NonEmpty(MemberInfo& member)
+{
+    member.m_validator = ValidatorRef::Create(new NonEmptyValidator());
+    return member;
+}
+
+// Refuses an empty text only while the member's condition holds.
+inline MemberInfo& NonEmptyWhileEnabled(MemberInfo& member)
+{
+    FieldValidator* whenEnabled = new ConditionalValidator();
+    whenEnabled->m_alternative.reset(new NonEmptyValidator());
+    member.m_validator = ValidatorRef::Create(whenEnabled);
     return member;
 }
