@@ -39,24 +39,24 @@ void ConnectInstructions::DescribeMembers(MemberMap& map)
                    .SetHelp(u"The name of the proxy profile through which the server connects."));
 }
 
+template <class Coder, class Self>
+DWORD ConnectInstructions::Code(Coder&& coder, Self& self)
+{
+    return coder.Boolean(self.m_allowConnect, "m_allowConnect")
+        .String(self.m_targetHost, "m_targetHost")
+        .Word32(self.m_targetPort, "m_targetPort")
+        .String(self.m_proxyProfile, "m_proxyProfile")
+        .Result();
+}
+
 DWORD ConnectInstructions::Encode(EncodeContext& context) const
 {
-    return RecordEncoder(context, "ConnectInstructions")
-        .Boolean(m_allowConnect, "m_allowConnect")
-        .String(m_targetHost, "m_targetHost")
-        .Word32(m_targetPort, "m_targetPort")
-        .String(m_proxyProfile, "m_proxyProfile")
-        .Result();
+    return Code(RecordEncoder(context, "ConnectInstructions"), *this);
 }
 
 DWORD ConnectInstructions::Decode(DecodeContext& context)
 {
-    return RecordDecoder(context, "ConnectInstructions")
-        .Boolean(m_allowConnect, "m_allowConnect")
-        .String(m_targetHost, "m_targetHost")
-        .Word32(m_targetPort, "m_targetPort")
-        .String(m_proxyProfile, "m_proxyProfile")
-        .Result();
+    return Code(RecordDecoder(context, "ConnectInstructions"), *this);
 }
 
 bool ConnectInstructions::IsValid(ErrorInfo& errors) const

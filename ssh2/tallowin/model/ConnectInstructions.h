@@ -26,4 +26,8 @@ public:
     DuDarString m_targetHost;
     DWORD m_targetPort = 0;
     DuDarString m_proxyProfile;
+
+private:
+    template <class Coder, class Self>
+    static DWORD Code(Coder&& coder, Self& self);
 };
