@@ -104,14 +104,44 @@ private:
     gss_ctx_id_t m_context = GSS_C_NO_CONTEXT;
 };
 
+// Outbound credentials of a package for the user.
+SECURITY_STATUS AcquireOutbound(char* package, CredHandle& credential, TimeStamp* expiry = nullptr)
+{
+    return AcquireCredentialsHandleA(nullptr, package, SECPKG_CRED_OUTBOUND, nullptr, nullptr, nullptr, nullptr,
+                                     &credential, expiry);
+}
+
+// One round trip: the acceptor takes the client's token in `out` and leaves its status in `major`; the client
+// takes the acceptor's answer and leaves its next token in `out`. Returns the client's status.
+SECURITY_STATUS AnswerClient(Acceptor& server, OM_uint32& major, CredHandle& credential, CtxtHandle& context,
+                             ULONG request, TokenBuffer& out, ULONG* attributes = nullptr, TimeStamp* expiry = nullptr)
+{
+    std::vector<unsigned char> answer = server.Accept(out.bytes.data(), out.buffer.cbBuffer, major);
+    SecBuffer in{static_cast<ULONG>(answer.size()), SECBUFFER_TOKEN, answer.data()};
+    SecBufferDesc inList{SECBUFFER_VERSION, 1, &in};
+    out.Reset();
+    return InitializeSecurityContextA(&credential, &context, kTarget, request, 0, SECURITY_NATIVE_DREP, &inList, 0,
+                                      &context, &out.list, attributes, expiry);
+}
+
+// The client's MIC of a message, made into `out`'s bytes, verifies on the acceptor.
+void ExpectClientMicVerifies(CtxtHandle& context, Acceptor& server, TokenBuffer& out)
+{
+    char data[] = "exchange hash";
+    SecBuffer message[2] = {{sizeof data, SECBUFFER_DATA, data}, {65536, SECBUFFER_TOKEN, out.bytes.data()}};
+    SecBufferDesc messageList{SECBUFFER_VERSION, 2, message};
+    ASSERT_EQ(MakeSignature(&context, 0, &messageList, 0), SEC_E_OK);
+    OM_uint32 minor = 0;
+    gss_buffer_desc text{sizeof data, data}, mic{message[1].cbBuffer, out.bytes.data()};
+    EXPECT_EQ(gss_verify_mic(&minor, server.Context(), &text, &mic, nullptr), GSS_S_COMPLETE);
+}
+
 TEST_F(SspiKerberosTest, ContextWithMutualAuthenticationAndMics)
 {
     ASSERT_TRUE(Kinit());
     CredHandle credential{};
     TimeStamp expiry{};
-    ASSERT_EQ(AcquireCredentialsHandleA(nullptr, kKerberos, SECPKG_CRED_OUTBOUND, nullptr, nullptr, nullptr, nullptr,
-                                        &credential, &expiry),
-              SEC_E_OK);
+    ASSERT_EQ(AcquireOutbound(kKerberos, credential, &expiry), SEC_E_OK);
     EXPECT_GT(expiry.QuadPart, 0);
 
     CtxtHandle context{};
@@ -124,27 +154,18 @@ TEST_F(SspiKerberosTest, ContextWithMutualAuthenticationAndMics)
 
     Acceptor server;
     OM_uint32 major = 0;
-    std::vector<unsigned char> reply = server.Accept(out.bytes.data(), out.buffer.cbBuffer, major);
+    const SECURITY_STATUS status =
+        AnswerClient(server, major, credential, context, kRequest, out, &attributes, &expiry);
     ASSERT_EQ(major, GSS_S_COMPLETE);
-    SecBuffer in{static_cast<ULONG>(reply.size()), SECBUFFER_TOKEN, reply.data()};
-    SecBufferDesc inList{SECBUFFER_VERSION, 1, &in};
-    out.Reset();
-    ASSERT_EQ(InitializeSecurityContextA(&credential, &context, kTarget, kRequest, 0, SECURITY_NATIVE_DREP, &inList,
-                                         0, &context, &out.list, &attributes, &expiry),
-              SEC_E_OK);
+    ASSERT_EQ(status, SEC_E_OK);
     EXPECT_EQ(out.buffer.cbBuffer, 0u);
     EXPECT_EQ(attributes & (ISC_RET_MUTUAL_AUTH | ISC_RET_INTEGRITY), ISC_RET_MUTUAL_AUTH | ISC_RET_INTEGRITY);
 
     // The client's MIC verifies on the server, the server's on the client; a changed message fails.
+    ASSERT_NO_FATAL_FAILURE(ExpectClientMicVerifies(context, server, out));
     char data[] = "exchange hash";
-    SecBuffer message[2] = {{sizeof data, SECBUFFER_DATA, data}, {65536, SECBUFFER_TOKEN, out.bytes.data()}};
-    SecBufferDesc messageList{SECBUFFER_VERSION, 2, message};
-    ASSERT_EQ(MakeSignature(&context, 0, &messageList, 0), SEC_E_OK);
     OM_uint32 minor = 0;
-    gss_buffer_desc text{sizeof data, data}, mic{message[1].cbBuffer, out.bytes.data()};
-    EXPECT_EQ(gss_verify_mic(&minor, server.Context(), &text, &mic, nullptr), GSS_S_COMPLETE);
-
-    gss_buffer_desc serverMic{0, nullptr};
+    gss_buffer_desc text{sizeof data, data}, serverMic{0, nullptr};
     ASSERT_EQ(gss_get_mic(&minor, server.Context(), GSS_C_QOP_DEFAULT, &text, &serverMic), GSS_S_COMPLETE);
     SecBuffer check[2] = {{sizeof data, SECBUFFER_DATA, data},
                           {static_cast<ULONG>(serverMic.length), SECBUFFER_TOKEN | SECBUFFER_READONLY, serverMic.value}};
@@ -164,9 +185,7 @@ TEST_F(SspiKerberosTest, UnknownServiceIsRefused)
 {
     ASSERT_TRUE(Kinit());
     CredHandle credential{};
-    ASSERT_EQ(AcquireCredentialsHandleA(nullptr, kKerberos, SECPKG_CRED_OUTBOUND, nullptr, nullptr, nullptr, nullptr,
-                                        &credential, nullptr),
-              SEC_E_OK);
+    ASSERT_EQ(AcquireOutbound(kKerberos, credential), SEC_E_OK);
     CtxtHandle context{~ULONG_PTR{0}, ~ULONG_PTR{0}};
     TokenBuffer out;
     char unknown[] = "host/nowhere.invalid";
@@ -181,13 +200,9 @@ TEST_F(SspiKerberosTest, NoTicketIsRefusedAtAcquisition)
 {
     Kdestroy();
     CredHandle credential{};
-    EXPECT_EQ(AcquireCredentialsHandleA(nullptr, kKerberos, SECPKG_CRED_OUTBOUND, nullptr, nullptr, nullptr, nullptr,
-                                        &credential, nullptr),
-              SEC_E_NO_CREDENTIALS);
+    EXPECT_EQ(AcquireOutbound(kKerberos, credential), SEC_E_NO_CREDENTIALS);
     char missing[] = "Missing";
-    EXPECT_EQ(AcquireCredentialsHandleA(nullptr, missing, SECPKG_CRED_OUTBOUND, nullptr, nullptr, nullptr, nullptr,
-                                        &credential, nullptr),
-              SEC_E_SECPKG_NOT_FOUND);
+    EXPECT_EQ(AcquireOutbound(missing, credential), SEC_E_SECPKG_NOT_FOUND);
     EXPECT_EQ(AcquireCredentialsHandleA(nullptr, kKerberos, SECPKG_CRED_INBOUND, nullptr, nullptr, nullptr, nullptr,
                                         &credential, nullptr),
               SEC_E_UNSUPPORTED_FUNCTION);
@@ -219,9 +234,7 @@ char kNtlm[] = "NTLM";
 TEST_F(SspiNtlmTest, ContextWithTheAcceptorAndMics)
 {
     CredHandle credential{};
-    ASSERT_EQ(AcquireCredentialsHandleA(nullptr, kNtlm, SECPKG_CRED_OUTBOUND, nullptr, nullptr, nullptr, nullptr,
-                                        &credential, nullptr),
-              SEC_E_OK);
+    ASSERT_EQ(AcquireOutbound(kNtlm, credential), SEC_E_OK);
     CtxtHandle context{};
     TokenBuffer out;
     ULONG attributes = 0;
@@ -235,26 +248,15 @@ TEST_F(SspiNtlmTest, ContextWithTheAcceptorAndMics)
     // negotiate, challenge, authenticate
     Acceptor server;
     OM_uint32 major = 0;
-    std::vector<unsigned char> challenge = server.Accept(out.bytes.data(), out.buffer.cbBuffer, major);
+    const SECURITY_STATUS status = AnswerClient(server, major, credential, context, request, out, &attributes);
     ASSERT_EQ(major, GSS_S_CONTINUE_NEEDED);
-    SecBuffer in{static_cast<ULONG>(challenge.size()), SECBUFFER_TOKEN, challenge.data()};
-    SecBufferDesc inList{SECBUFFER_VERSION, 1, &in};
-    out.Reset();
-    ASSERT_EQ(InitializeSecurityContextA(&credential, &context, kTarget, request, 0, SECURITY_NATIVE_DREP, &inList, 0,
-                                         &context, &out.list, &attributes, nullptr),
-              SEC_E_OK);
+    ASSERT_EQ(status, SEC_E_OK);
     ASSERT_GT(out.buffer.cbBuffer, 0u);
     server.Accept(out.bytes.data(), out.buffer.cbBuffer, major);
     ASSERT_EQ(major, GSS_S_COMPLETE);
     EXPECT_TRUE(attributes & ISC_RET_INTEGRITY);
 
-    char data[] = "exchange hash";
-    SecBuffer message[2] = {{sizeof data, SECBUFFER_DATA, data}, {65536, SECBUFFER_TOKEN, out.bytes.data()}};
-    SecBufferDesc messageList{SECBUFFER_VERSION, 2, message};
-    ASSERT_EQ(MakeSignature(&context, 0, &messageList, 0), SEC_E_OK);
-    OM_uint32 minor = 0;
-    gss_buffer_desc text{sizeof data, data}, mic{message[1].cbBuffer, out.bytes.data()};
-    EXPECT_EQ(gss_verify_mic(&minor, server.Context(), &text, &mic, nullptr), GSS_S_COMPLETE);
+    ASSERT_NO_FATAL_FAILURE(ExpectClientMicVerifies(context, server, out));
 
     EXPECT_EQ(DeleteSecurityContext(&context), SEC_E_OK);
     EXPECT_EQ(FreeCredentialsHandle(&credential), SEC_E_OK);
@@ -263,9 +265,7 @@ TEST_F(SspiNtlmTest, ContextWithTheAcceptorAndMics)
 TEST_F(SspiNtlmTest, WrongPasswordIsRefusedByTheAcceptor)
 {
     CredHandle credential{};
-    ASSERT_EQ(AcquireCredentialsHandleA(nullptr, kNtlm, SECPKG_CRED_OUTBOUND, nullptr, nullptr, nullptr, nullptr,
-                                        &credential, nullptr),
-              SEC_E_OK);
+    ASSERT_EQ(AcquireOutbound(kNtlm, credential), SEC_E_OK);
     CtxtHandle context{};
     TokenBuffer out;
     ASSERT_EQ(InitializeSecurityContextA(&credential, nullptr, kTarget, ISC_REQ_INTEGRITY, 0, SECURITY_NATIVE_DREP,
@@ -273,14 +273,9 @@ TEST_F(SspiNtlmTest, WrongPasswordIsRefusedByTheAcceptor)
               SEC_I_CONTINUE_NEEDED);
     Acceptor server;
     OM_uint32 major = 0;
-    std::vector<unsigned char> challenge = server.Accept(out.bytes.data(), out.buffer.cbBuffer, major);
+    const SECURITY_STATUS status = AnswerClient(server, major, credential, context, ISC_REQ_INTEGRITY, out);
     ASSERT_EQ(major, GSS_S_CONTINUE_NEEDED);
-    SecBuffer in{static_cast<ULONG>(challenge.size()), SECBUFFER_TOKEN, challenge.data()};
-    SecBufferDesc inList{SECBUFFER_VERSION, 1, &in};
-    out.Reset();
-    ASSERT_EQ(InitializeSecurityContextA(&credential, &context, kTarget, ISC_REQ_INTEGRITY, 0, SECURITY_NATIVE_DREP,
-                                         &inList, 0, &context, &out.list, nullptr, nullptr),
-              SEC_E_OK);
+    ASSERT_EQ(status, SEC_E_OK);
     // The acceptor now knows another password for the user.
     WriteFile(m_dir + "/users", "TESTDOM:ntlmuser:another password\n");
     server.Accept(out.bytes.data(), out.buffer.cbBuffer, major);
@@ -293,9 +288,7 @@ TEST_F(SspiNtlmTest, NoPasswordFileGivesNoCredentials)
 {
     ::unsetenv("NTLM_USER_FILE");
     CredHandle credential{};
-    EXPECT_EQ(AcquireCredentialsHandleA(nullptr, kNtlm, SECPKG_CRED_OUTBOUND, nullptr, nullptr, nullptr, nullptr,
-                                        &credential, nullptr),
-              SEC_E_NO_CREDENTIALS);
+    EXPECT_EQ(AcquireOutbound(kNtlm, credential), SEC_E_NO_CREDENTIALS);
 }
 
 } // namespace
