@@ -1,0 +1,124 @@
+#include "ssh2/tallowin/codec/PellmarSettings.h"
+
+#include "foundation/TextConversion.h"
+#include "ssh2/tallowin/codec/CodecExceptions.h"
+#include "ssh2/tallowin/codec/SettingsFile.h"
+#include "ssh2/tallowin/codec/SettingsHeader.h"
+#include "ssh2/tallowin/codec/SettingsSections.h"
+#include "ssh2/tallowin/codec/StreamPrimitives.h"
+
+#include <cryptopp/filters.h>
+
+#include <memory>
+
+namespace {
+
+std::u16string FromUtf8(const char* text)
+{
+    utf8string narrow;
+    narrow.assign(text);
+    widestring wide;
+    Utf8ToWide(narrow, wide);
+    return wide;
+}
+
+void EncodeTree(CryptoPP::BufferedTransformation& out, const SettingsRoot& tree)
+{
+    WriteSettingsHeader(out);
+    EncodeServerSection(out, tree.m_server);
+    EncodeAlgsSection(out, tree.m_algs);
+    EncodeSessionSection(out, tree.m_session);
+    CfgEncDec::WriteMessageEnd(out);
+}
+
+void DecodeTree(CryptoPP::BufferedTransformation& in, SettingsRoot& tree)
+{
+    std::string version = ReadSettingsHeader(in);
+    if (version != CurrentSettingsVersion)
+        throw CfgEncDec::CEncodeDecodeException(u"unsupported configuration version");
+    DecodeServerSection(in, tree.m_server);
+    DecodeAlgsSection(in, tree.m_algs);
+    DecodeSessionSection(in, tree.m_session);
+    CfgEncDec::CheckFullyConsumed(in);
+}
+
+} // namespace
+
+PellmarSettings::PellmarSettings(bool throwOnError) : m_root(m_settings), m_throwOnError(throwOnError) {}
+
+void PellmarSettings::ClearWithClauses()
+{
+    while (!m_root.WithClauses().empty())
+        m_root.ProcessInstruction(u"EndWith");
+}
+
+bool PellmarSettings::Fail(const std::u16string& status)
+{
+    m_status = status;
+    if (m_throwOnError)
+        throw PellmarCfgException(m_status);
+    return false;
+}
+
+template <class Step>
+bool PellmarSettings::Guarded(Step&& step, const char16_t* unknownFailure)
+{
+    std::u16string failure;
+    try {
+        step();
+        return true;
+    } catch (const CUnicodeException& e) {
+        failure = e.Message();
+    } catch (const std::exception& e) {
+        failure = FromUtf8(e.what());
+    } catch (...) {
+        failure = unknownFailure;
+    }
+    return Fail(failure);
+}
+
+bool PellmarSettings::Encode(CryptoPP::BufferedTransformation& out)
+{
+    ClearWithClauses();
+    return Guarded([&] { EncodeTree(out, m_settings); }, u"error while encoding settings");
+}
+
+bool PellmarSettings::Decode(CryptoPP::BufferedTransformation& in)
+{
+    ClearWithClauses();
+    return Guarded(
+        [&] {
+            auto decoded = std::make_unique<SettingsRoot>();
+            DecodeTree(in, *decoded);
+            if (!m_settings.Assign(*decoded))
+                throw PellmarCfgException(u"out of memory while taking over the decoded settings");
+        },
+        u"error occured while decoding settings");
+}
+
+bool PellmarSettings::Save(const KvLib::WindowsPath& path)
+{
+    std::string bytes;
+    CryptoPP::StringSink sink(bytes);
+    if (!Encode(sink))
+        return false;
+    std::u16string failure = WriteSettingsFile(path.AnsiForm(), bytes);
+    return failure.empty() || Fail(failure);
+}
+
+bool PellmarSettings::Load(const KvLib::WindowsPath& path)
+{
+    ClearWithClauses();
+    std::string bytes;
+    if (std::u16string failure = ReadSettingsFile(path.AnsiForm(), bytes); !failure.empty())
+        return Fail(failure);
+    CryptoPP::StringStore store(bytes);
+    return Decode(store);
+}
+
+bool PellmarSettings::GetSettings(SettingsRoot& working) const { return working.Assign(m_settings); }
+
+bool PellmarSettings::SetSettings(const SettingsRoot& working)
+{
+    return m_settings.Assign(working) || Fail(u"out of memory while taking over the settings");
+}

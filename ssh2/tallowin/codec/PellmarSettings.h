@@ -1,0 +1,47 @@
+// PellmarSettings: the settings file container. It owns one settings tree, reads it from a file
+// and writes it to one, and reports the last failure as a status text, or by throwing
+// PellmarCfgException when it was built to throw. A failed operation leaves the tree as it was.
+#pragma once
+
+#include "foundation/KvLibPath.h"
+#include "ssh2/tallowin/evaluator/RootEvaluator.h"
+#include "ssh2/tallowin/model/SettingsRoot.h"
+
+#include <cryptopp/cryptlib.h>
+
+#include <string>
+
+class PellmarSettings {
+public:
+    explicit PellmarSettings(bool throwOnError);
+    PellmarSettings(const PellmarSettings&) = delete;
+    PellmarSettings& operator=(const PellmarSettings&) = delete;
+
+    // True when the file was read and decoded and its settings taken over.
+    bool Load(const KvLib::WindowsPath& path);
+    // True when the whole file was written; see WriteSettingsFile for how it is replaced.
+    bool Save(const KvLib::WindowsPath& path);
+    bool Encode(CryptoPP::BufferedTransformation& out);
+    // The tree changes only when the whole input was read.
+    bool Decode(CryptoPP::BufferedTransformation& in);
+
+    // The container's tree copied into a working tree, and a working tree copied back.
+    bool GetSettings(SettingsRoot& working) const;
+    bool SetSettings(const SettingsRoot& working);
+
+    const SettingsRoot& Settings() const { return m_settings; }
+    const std::u16string& Status() const { return m_status; }
+
+private:
+    void ClearWithClauses();
+    // Records the failure and throws it in throwing mode; false otherwise.
+    bool Fail(const std::u16string& status);
+    // Runs step, turning whatever it raises into a failure; unknownFailure for anything but a std::exception.
+    template <class Step>
+    bool Guarded(Step&& step, const char16_t* unknownFailure);
+
+    SettingsRoot m_settings;
+    RootEvaluator m_root;  // over m_settings
+    bool m_throwOnError;
+    std::u16string m_status = u"The operation completed successfully";
+};
