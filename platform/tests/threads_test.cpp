@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -113,6 +115,12 @@ TEST(ExitThreadDeathTest, OnTheMainThreadTheProcessEndsWithTheLastThread)
             ExitThread(3);
         },
         testing::ExitedWithCode(7), "");
+    EXPECT_EXIT(
+        {
+            std::at_quick_exit([] { std::fputs("handlers ran\n", stderr); });
+            ExitThread(3);
+        },
+        testing::ExitedWithCode(3), "handlers ran");
 }
 
 TEST(CreateThread, RefusesBadArguments)

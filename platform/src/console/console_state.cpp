@@ -163,6 +163,7 @@ bool AttachTerminal()
         KeepRestoreReady(console);
         InstallConsoleMessageBox();
         std::atexit(EndConsole);
+        std::at_quick_exit(EndConsole); // ExitThread on the main thread
         return true;
     }();
     return attached;

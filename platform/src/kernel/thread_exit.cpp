@@ -1,9 +1,11 @@
 // How threads end: the body of a layer thread returns or calls ExitThread; ExitThread on the main
-// thread waits for the layer's threads and then ends the process with the last exit code.
+// thread waits for the layer's threads and then ends the process with the last exit code, running
+// the quick-exit handlers (the console's terminal restore among them) but no static destructors.
 #include "kernel/thread_record.h"
 
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <pthread.h>
@@ -49,7 +51,7 @@ void LeaveLive(std::optional<DWORD> exitCode)
         exitCode = live.lastExitCode;
     }
     std::fflush(nullptr);
-    _exit(static_cast<int>(exitCode));
+    std::quick_exit(static_cast<int>(exitCode));
 }
 
 bool IsMainThread() { return gettid() == getpid(); }
