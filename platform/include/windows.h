@@ -18,3 +18,4 @@
 #include "win/registry.h"
 #include "win/accounts.h"
 #include "win/console.h"
+#include "shellapi.h"
