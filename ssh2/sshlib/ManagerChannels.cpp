@@ -19,8 +19,10 @@ constexpr size_t kSinkBacklogLimit = 1024;
 constexpr uint32_t kBudgetWithoutSink = 8206;
 constexpr uint32_t kBudgetGranule = 1024;
 constexpr uint32_t kMinBudget = 2048;
-constexpr uint32_t kMaxBudget = 16128;
 constexpr uint32_t kBudgetOverhead = 14;
+// One budget fills the largest data packet peers commonly accept (32 KiB): a server's cost per
+// packet grows with the data it holds for the channel, so half-size packets take it twice as long.
+constexpr uint32_t kMaxBudget = 32768 - kBudgetOverhead;
 
 } // namespace
 
@@ -109,16 +111,22 @@ uint32_t Manager::LiveChannels() const
     return live;
 }
 
-// The budget follows the socket's best observed speed: all of it for a lone channel, a tenth
-// when channels compete.
+// A lone channel gets the largest budget: the sink takes channel data only while nearly empty, so
+// a slow link delays no one else, and the sink's speed counts idle seconds (a login), which would
+// hold a bulk transfer to 2 KiB packets. Competing channels share a tenth of the best observed
+// speed, a tenth of the largest budget while the socket is unmeasured.
 void Manager::ComputeSendBudget()
 {
     if (!m_sinkInfo) {
         m_sendBudget = kBudgetWithoutSink;
         return;
     }
-    const double factor = LiveChannels() == 1 ? 1.0 : 0.1;
-    const double speed = std::min<double>(m_sinkInfo->GetMaxObservedSpeed() * factor, kMaxBudget);
+    if (LiveChannels() == 1) {
+        m_sendBudget = kMaxBudget + kBudgetOverhead;
+        return;
+    }
+    const double measured = m_sinkInfo->GetMaxObservedSpeed();
+    const double speed = std::min<double>((measured > 0 ? measured : kMaxBudget) * 0.1, kMaxBudget);
     uint32_t budget = static_cast<uint32_t>(speed);
     budget = (budget + kBudgetGranule - 1) / kBudgetGranule * kBudgetGranule;
     m_sendBudget = std::clamp(budget, kMinBudget, kMaxBudget) + kBudgetOverhead;
