@@ -4,11 +4,11 @@
 #include "ssh2/tallowin/model/RecordCoding.h"
 #include "ssh2/tallowin/model/RuleMemberDescription.h"
 
-int CompareListeningPoints(DWORD interfaceA, DWORD portA, DWORD interfaceB, DWORD portB)
+int ForwardingPoints::CompareSortOrder(const ForwardingPoints& a, const ForwardingPoints& b)
 {
-    if (interfaceA != interfaceB)
-        return interfaceA < interfaceB ? -1 : 1;
-    return portA < portB ? -1 : portA > portB ? 1 : 0;
+    if (a.m_nListenIntf != b.m_nListenIntf)
+        return a.m_nListenIntf < b.m_nListenIntf ? -1 : 1;
+    return a.m_nListenPort < b.m_nListenPort ? -1 : a.m_nListenPort > b.m_nListenPort ? 1 : 0;
 }
 
 SrvSideC2SRule::SrvSideC2SRule()
@@ -25,10 +25,7 @@ SrvSideC2SRule::~SrvSideC2SRule() = default;
 
 SrvSideC2SRule& SrvSideC2SRule::operator=(const SrvSideC2SRule& other)
 {
-    m_nListenIntf = other.m_nListenIntf;
-    m_nListenPort = other.m_nListenPort;
-    m_sTargetHost = other.m_sTargetHost;
-    m_nTargetPort = other.m_nTargetPort;
+    ForwardingPoints::operator=(other);
     m_sProxyProfile = other.m_sProxyProfile;
     return *this;
 }
@@ -60,20 +57,10 @@ void SrvSideC2SRule::DescribeMembers(MemberMap& map)
                             u"direct connection."));
 }
 
-int SrvSideC2SRule::CompareSortOrder(const SrvSideC2SRule& a, const SrvSideC2SRule& b)
-{
-    return CompareListeningPoints(a.m_nListenIntf, a.m_nListenPort, b.m_nListenIntf, b.m_nListenPort);
-}
-
 template <class Coder, class Self>
 DWORD SrvSideC2SRule::Code(Coder&& coder, Self& self)
 {
-    return coder.Word32(self.m_nListenIntf, "m_nListenIntf")
-        .Word32(self.m_nListenPort, "m_nListenPort")
-        .String(self.m_sTargetHost, "m_sTargetHost")
-        .Word32(self.m_nTargetPort, "m_nTargetPort")
-        .String(self.m_sProxyProfile, "m_sProxyProfile")
-        .Result();
+    return CodePoints(coder, self).String(self.m_sProxyProfile, "m_sProxyProfile").Result();
 }
 
 DWORD SrvSideC2SRule::Encode(EncodeContext& context) const

@@ -7,15 +7,34 @@
 #include "DuDarLib/EncodeDecodeContext.h"
 #include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
 
-// Ascending by interface, then by port, both unsigned: the order of both forwarding lists.
-int CompareListeningPoints(DWORD interfaceA, DWORD portA, DWORD interfaceB, DWORD portB);
 // A TCP port: 1 to 65535.
 inline bool IsTcpPort(DWORD port)
 {
     return port != 0 && port <= 65535;
 }
 
-class SrvSideC2SRule : public MemberMapEvaluator {
+// The listening and target points that both forwarding directions hold; they open both stored forms.
+struct ForwardingPoints {
+    // Ascending by listening interface, then port, both unsigned: the order of both forwarding lists.
+    static int CompareSortOrder(const ForwardingPoints& a, const ForwardingPoints& b);
+
+    // The four fields on a RecordEncoder or RecordDecoder; returns the coder for the fields that follow.
+    template <class Coder, class Self>
+    static Coder& CodePoints(Coder& coder, Self& self)
+    {
+        return coder.Word32(self.m_nListenIntf, "m_nListenIntf")
+            .Word32(self.m_nListenPort, "m_nListenPort")
+            .String(self.m_sTargetHost, "m_sTargetHost")
+            .Word32(self.m_nTargetPort, "m_nTargetPort");
+    }
+
+    DWORD m_nListenIntf = 0;
+    DWORD m_nListenPort = 0;
+    DuDarString m_sTargetHost;
+    DWORD m_nTargetPort = 0;
+};
+
+class SrvSideC2SRule : public MemberMapEvaluator, public ForwardingPoints {
 public:
     SrvSideC2SRule();
     SrvSideC2SRule(const SrvSideC2SRule& other);
@@ -26,18 +45,12 @@ public:
 
     void DescribeMembers(MemberMap& map) override;
 
-    static int CompareSortOrder(const SrvSideC2SRule& a, const SrvSideC2SRule& b);
-
     DWORD Encode(EncodeContext& context) const;
     // Values are not range-tested here.
     DWORD Decode(DecodeContext& context);
     // Listen port, target host, target port; the proxy profile is checked by the settings validation.
     bool IsValid(ErrorInfo& errors) const;
 
-    DWORD m_nListenIntf = 0;
-    DWORD m_nListenPort = 0;
-    DuDarString m_sTargetHost;
-    DWORD m_nTargetPort = 0;
     DuDarString m_sProxyProfile;
 
 private:

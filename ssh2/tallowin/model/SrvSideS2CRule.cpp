@@ -18,10 +18,7 @@ SrvSideS2CRule::~SrvSideS2CRule() = default;
 
 SrvSideS2CRule& SrvSideS2CRule::operator=(const SrvSideS2CRule& other)
 {
-    m_nListenIntf = other.m_nListenIntf;
-    m_nListenPort = other.m_nListenPort;
-    m_sTargetHost = other.m_sTargetHost;
-    m_nTargetPort = other.m_nTargetPort;
+    ForwardingPoints::operator=(other);
     m_acceptRules = other.m_acceptRules;
     return *this;
 }
@@ -49,20 +46,10 @@ void SrvSideS2CRule::DescribeMembers(MemberMap& map)
                            u"Which origins' connections to the listening port are accepted."));
 }
 
-int SrvSideS2CRule::CompareSortOrder(const SrvSideS2CRule& a, const SrvSideS2CRule& b)
-{
-    return CompareListeningPoints(a.m_nListenIntf, a.m_nListenPort, b.m_nListenIntf, b.m_nListenPort);
-}
-
 template <class Coder, class Self>
 DWORD SrvSideS2CRule::Code(Coder&& coder, Self& self)
 {
-    return coder.Word32(self.m_nListenIntf, "m_nListenIntf")
-        .Word32(self.m_nListenPort, "m_nListenPort")
-        .String(self.m_sTargetHost, "m_sTargetHost")
-        .Word32(self.m_nTargetPort, "m_nTargetPort")
-        .Nested(self.m_acceptRules, "m_acceptRules")
-        .Result();
+    return CodePoints(coder, self).Nested(self.m_acceptRules, "m_acceptRules").Result();
 }
 
 DWORD SrvSideS2CRule::Encode(EncodeContext& context) const

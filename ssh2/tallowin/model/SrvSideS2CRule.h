@@ -7,7 +7,7 @@
 #include "ssh2/tallowin/model/AcceptRules.h"
 #include "ssh2/tallowin/model/SrvSideC2SRule.h"
 
-class SrvSideS2CRule : public MemberMapEvaluator {
+class SrvSideS2CRule : public MemberMapEvaluator, public ForwardingPoints {
 public:
     // The defaults, with one open accept rule.
     SrvSideS2CRule();
@@ -19,18 +19,12 @@ public:
 
     void DescribeMembers(MemberMap& map) override;
 
-    static int CompareSortOrder(const SrvSideS2CRule& a, const SrvSideS2CRule& b);
-
     DWORD Encode(EncodeContext& context) const;
     // Values are not range-tested here; the accept rules are replaced by the stored ones.
     DWORD Decode(DecodeContext& context);
     // Listen port, target port, then the accept rules; an empty target host is allowed.
     bool IsValid(ErrorInfo& errors) const;
 
-    DWORD m_nListenIntf = 0;
-    DWORD m_nListenPort = 0;
-    DuDarString m_sTargetHost;
-    DWORD m_nTargetPort = 0;
     HostAcceptRules m_acceptRules;
 
 private:
