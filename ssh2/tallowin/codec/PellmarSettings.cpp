@@ -5,6 +5,7 @@
 #include "ssh2/tallowin/codec/SettingsFile.h"
 #include "ssh2/tallowin/codec/SettingsHeader.h"
 #include "ssh2/tallowin/codec/SettingsSections.h"
+#include "ssh2/tallowin/codec/SettingsValidation.h"
 #include "ssh2/tallowin/codec/StreamPrimitives.h"
 
 #include <cryptopp/filters.h>
@@ -90,6 +91,7 @@ bool PellmarSettings::Decode(CryptoPP::BufferedTransformation& in)
         [&] {
             auto decoded = std::make_unique<SettingsRoot>();
             DecodeTree(in, *decoded);
+            Validate(*decoded, true);
             if (!m_settings.Assign(*decoded))
                 throw PellmarCfgException(u"out of memory while taking over the decoded settings");
         },
@@ -116,9 +118,19 @@ bool PellmarSettings::Load(const KvLib::WindowsPath& path)
     return Decode(store);
 }
 
+bool PellmarSettings::Validate(const SettingsRoot& tree, bool throwOnError) const
+{
+    std::optional<std::u16string> failure = FirstSettingsFailure(tree);
+    if (failure && (throwOnError || m_throwOnError))
+        throw PellmarCfgException(*failure);
+    return !failure;
+}
+
 bool PellmarSettings::GetSettings(SettingsRoot& working) const { return working.Assign(m_settings); }
 
 bool PellmarSettings::SetSettings(const SettingsRoot& working)
 {
+    if (!Validate(working, false))
+        return false;
     return m_settings.Assign(working) || Fail(u"out of memory while taking over the settings");
 }

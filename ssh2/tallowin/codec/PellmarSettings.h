@@ -25,7 +25,11 @@ public:
     // The tree changes only when the whole input was read.
     bool Decode(CryptoPP::BufferedTransformation& in);
 
-    // The container's tree copied into a working tree, and a working tree copied back.
+    // True when every check passes; the first failed check throws PellmarCfgException with its
+    // message when throwOnError or the container's throw flag is set. The status is not changed.
+    bool Validate(const SettingsRoot& tree, bool throwOnError) const;
+
+    // The container's tree copied into a working tree, and a validated working tree copied back.
     bool GetSettings(SettingsRoot& working) const;
     bool SetSettings(const SettingsRoot& working);
 
