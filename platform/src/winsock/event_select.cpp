@@ -78,6 +78,8 @@ private:
     std::shared_ptr<SocketRecord> m_record;
 };
 
+} // namespace
+
 void Unselect(SocketRecord& socket)
 {
     if (socket.event)
@@ -87,7 +89,6 @@ void Unselect(SocketRecord& socket)
     socket.pending = 0;
 }
 
-} // namespace
 } // namespace platform
 
 using namespace platform;
@@ -108,7 +109,6 @@ int WSAAPI WSAEventSelect(SOCKET s, WSAEVENT hEventObject, LONG lNetworkEvents)
     if (posix::SetNonBlocking(record->fd, true) != 0)
         return FailFromErrno(SOCKET_ERROR);
     std::lock_guard lock(WaitLock());
-    record->nonBlocking = true;
     Unselect(*record);
     if (!event)
         return 0;

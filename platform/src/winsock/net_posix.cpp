@@ -156,13 +156,6 @@ int LocalIp4(int fd, std::uint32_t& address, std::uint16_t& port) { return Query
 int PeerIp4(int fd, std::uint32_t& address, std::uint16_t& port) { return QueryIp4(fd, address, port, getpeername); }
 int BytesReadable(int fd, int& count) { return ioctl(fd, FIONREAD, &count); }
 
-bool IsListening(int fd)
-{
-    int listening = 0;
-    socklen_t length = sizeof listening;
-    return getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) == 0 && listening != 0;
-}
-
 LookupResult LookupIp4(const char* name, std::vector<std::uint32_t>& addresses, std::string& canonicalName)
 {
     addrinfo hints{};

@@ -29,7 +29,6 @@ int TakePendingError(int fd, int& error);
 int LocalIp4(int fd, std::uint32_t& address, std::uint16_t& port);
 int PeerIp4(int fd, std::uint32_t& address, std::uint16_t& port);
 int BytesReadable(int fd, int& count);
-bool IsListening(int fd);
 
 // The integer options that setsockopt and getsockopt pass on.
 enum class Option { ReuseAddress, KeepAlive, SendBuffer, ReceiveBuffer, NoDelay };

@@ -14,7 +14,6 @@ namespace platform {
 struct SocketRecord {
     explicit SocketRecord(int descriptor) : fd(descriptor) {}
     const int fd;
-    bool nonBlocking = false;
     bool listening = false;
     bool connecting = false; // a non-blocking connect is under way
     bool connected = false;
@@ -34,6 +33,9 @@ struct SocketRecord {
 // Between WSAStartup and the matching WSACleanup.
 bool SocketsStarted();
 void AdjustStartCount(int change);
+
+// Ends the socket's network-event selection; the caller holds WaitLock().
+void Unselect(SocketRecord& socket);
 
 // Enters a new descriptor; INVALID_SOCKET with the last error set when the table cannot take it.
 SOCKET InsertSocket(int fd);

@@ -68,9 +68,7 @@ int WSAAPI closesocket(SOCKET s)
         return SOCKET_ERROR;
     {
         std::lock_guard lock(WaitLock());
-        if (record->event)
-            record->event->BindPollSource(nullptr);
-        record->event.reset();
+        Unselect(*record);
     }
     posix::Close(record->fd);
     return 0;
@@ -184,6 +182,5 @@ int WSAAPI ioctlsocket(SOCKET s, LONG cmd, ULONG* argp)
         return Fail(WSAEINVAL, SOCKET_ERROR); // a selected socket stays non-blocking
     if (posix::SetNonBlocking(record->fd, *argp != 0) != 0)
         return FailFromErrno(SOCKET_ERROR);
-    record->nonBlocking = *argp != 0;
     return 0;
 }
