@@ -7,6 +7,7 @@ ProxyPasswordEvaluator::ProxyPasswordEvaluator() : ReversiblePasswordEvaluator(6
 ProxyPasswordEvaluator::ProxyPasswordEvaluator(const ProxyPasswordEvaluator& other)
     : ReversiblePasswordEvaluator(other)
 {
+    m_allocFailure = other.m_allocFailure;
 }
 
 ProxyPasswordEvaluator::~ProxyPasswordEvaluator() = default;
