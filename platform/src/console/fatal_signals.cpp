@@ -1,6 +1,8 @@
 // Fatal signals restore the terminal, then take their default action.
 #include "console/fatal_signals.h"
 
+#include "console/terminal.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -38,14 +40,7 @@ void RestoreTerminal()
     if (!g_armed.exchange(false))
         return;
     const int saved = errno;
-    for (std::size_t done = 0; done < g_restore.leaveLength;) {
-        const ssize_t written = write(g_restore.outputFd, g_restore.leave + done, g_restore.leaveLength - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            break;
-        done += std::size_t(written);
-    }
+    WriteAll(g_restore.outputFd, std::string_view(g_restore.leave, g_restore.leaveLength));
     if (g_restore.hasModes)
         tcsetattr(g_restore.inputFd, TCSANOW, &g_restore.modes);
     errno = saved;
