@@ -1,5 +1,6 @@
 #include "ssh2/tallowin/support/SecureEdit.h"
 
+#include "foundation/TextScratch.h"
 #include "ssh2/tallowin/support/SecureZero.h"
 
 #include <algorithm>
@@ -7,12 +8,8 @@
 
 namespace {
 
-// A text that is zeroed when it goes; reserve its final size before filling it so no copy is left
-// behind by a reallocation.
-struct WipedText {
-    widestring text;
-    ~WipedText() { text.Wipe(); }
-};
+// Reserve a scratch text's final size before filling it, so no copy is left behind by a reallocation.
+using WipedText = ScratchText<widestring>;
 
 void Beep()
 {
