@@ -2,6 +2,8 @@
 // failures a plain GSS_S_FAILURE hides (unknown service, unreachable KDC, missing ticket cache, clock skew).
 #include "sspi/sspi_status.h"
 
+#include "kernel/time_ticks.h"
+
 #include <krb5.h>
 
 namespace platform::sspi {
@@ -46,8 +48,6 @@ const MinorStatus kMinorStatuses[] = {
     {KRB5KRB_AP_ERR_MODIFIED, SEC_E_MESSAGE_ALTERED},
 };
 
-constexpr LONGLONG kTicksPerSecond = 10000000;
-
 } // namespace
 
 SECURITY_STATUS StatusOf(OM_uint32 major, OM_uint32 minor)
@@ -71,13 +71,12 @@ TimeStamp ExpiryOf(OM_uint32 lifetimeSeconds)
 {
     TimeStamp stamp{};
     if (lifetimeSeconds == GSS_C_INDEFINITE) {
-        stamp.QuadPart = 0x7FFFFFFFFFFFFFFF;
+        stamp.QuadPart = static_cast<LONGLONG>(kMaxFileTime);
         return stamp;
     }
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);
-    stamp.QuadPart = static_cast<LONGLONG>((static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime) +
-                     static_cast<LONGLONG>(lifetimeSeconds) * kTicksPerSecond;
+    stamp.QuadPart = static_cast<LONGLONG>(TicksOf(now) + ULONGLONG(lifetimeSeconds) * kTicksPerSecond);
     return stamp;
 }
 
