@@ -57,11 +57,6 @@ CryptoPP::SecByteBlock HexBytes(const std::u16string& hex)
     return bytes;
 }
 
-bool SameBytes(const CryptoPP::SecByteBlock& a, const CryptoPP::SecByteBlock& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
-}
-
 } // namespace
 
 ClientKeys::ClientKeys(const ClientKeys& other)
@@ -96,7 +91,7 @@ bool ClientKeys::IsDefault() const
 int ClientKeys::FindKey(const CryptoPP::SecByteBlock& keyBlob) const
 {
     for (size_t i = 0; i < m_keys.size(); ++i)
-        if (SameBytes(m_keys[i].GetKeyBlob(), keyBlob))
+        if (m_keys[i].GetKeyBlob() == keyBlob)
             return static_cast<int>(i);
     return -1;
 }

@@ -152,10 +152,7 @@ void ReadString(BufferedTransformation& in, std::string& text)
 
 void ReadWideString(BufferedTransformation& in, std::u16string& text)
 {
-    DWORD length = 0;
-    ReadUint32(in, length);
-    if (in.MaxRetrievable() < length)
-        Fail(EndOfPacket);
+    const size_t length = ReadLength(in);
     if (length % 2 != 0)
         Fail(u"unexpected end of unicode string");
     CryptoPP::SecByteBlock bytes(length);
