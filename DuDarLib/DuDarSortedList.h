@@ -27,13 +27,8 @@ struct UniqueConstraint {
     static constexpr bool Present = requires(const T& a, const T& b) {
         { T::IsDistinctFrom(a, b) } -> std::convertible_to<bool>;
     };
-    static bool Clash(const T& a, const T& b)
-    {
-        if constexpr (Present)
-            return !T::IsDistinctFrom(a, b);
-        else
-            return false;
-    }
+    // Used only where Present holds.
+    static bool Clash(const T& a, const T& b) { return !T::IsDistinctFrom(a, b); }
 };
 
 // One entry: its id, unique within the list, and its record (deleted with the entry; null only
