@@ -137,7 +137,7 @@ TEST_F(GorvatUnderTmux, MirrorsCommittedScreensAndSendsEventsBack)
     ASSERT_GT(pid, 0);
     kill(pid, SIGINT); // Ctrl+C as the console's control event
     EXPECT_TRUE(Recorded(R"({"kind": "control", "event": 0})"));
-    kill(pid, SIGQUIT); // Ctrl+Break
+    Keys("'C-\\'"); // Ctrl+\ is the terminal's Ctrl+Break, in every input mode
     EXPECT_TRUE(Recorded(R"({"kind": "control", "event": 1})"));
 
     Shell(m_tmux + "resize-window -t gorvat -x 100 -y 30");
