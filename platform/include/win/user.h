@@ -403,6 +403,33 @@ SHORT WINAPI GetKeyState(int nVirtKey);
 #define EN_CHANGE 0x0300
 #define EN_UPDATE 0x0400
 #define EN_MAXTEXT 0x0501
+// Formatting rectangle, lines and scrolling of multi-line edits (the rich edit's forms: EM_POSFROMCHAR
+// takes a POINTL* in wParam and the position in lParam).
+#define EM_GETRECT 0x00B2
+#define EM_SETRECT 0x00B3
+#define EM_SETRECTNP 0x00B4
+#define EM_LINESCROLL 0x00B6
+#define EM_SCROLLCARET 0x00B7
+#define EM_GETFIRSTVISIBLELINE 0x00CE
+#define EM_POSFROMCHAR 0x00D6
+typedef struct _POINTL {
+    LONG x;
+    LONG y;
+} POINTL, *PPOINTL;
+// WM_VSCROLL and WM_HSCROLL requests (LOWORD(wParam)); the scroll bars of a window.
+#define SB_LINEUP 0
+#define SB_LINEDOWN 1
+#define SB_PAGEUP 2
+#define SB_PAGEDOWN 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_BOTTOM 7
+#define SB_ENDSCROLL 8
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_BOTH 3
 
 // Statics.
 #define SS_LEFT 0x00000000L
