@@ -3,6 +3,12 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 class QWidget;
 
 namespace platform {
@@ -17,5 +23,19 @@ void UseWindowMessageBoxes();
 
 // The widget behind a window, for tests that grab and probe what it shows; null for no window.
 QWidget* WidgetOfWindow(HWND window);
+
+// A common dialog that the program opens: GetOpenFileNameA, or SHBrowseForFolderA (`folder`). Texts are ANSI.
+struct FileDialogRequest {
+    bool folder = false;
+    HWND owner = nullptr;
+    std::string title;                                        // empty: the dialog's own
+    std::vector<std::pair<std::string, std::string>> filters; // (description, patterns) of an open-file dialog
+    std::string initialDirectory;
+    std::string initialFile;
+};
+// The path chosen (ANSI), or nullopt for Cancel.
+using FileDialogResponder = std::function<std::optional<std::string>(const FileDialogRequest&)>;
+// Answers the dialogs in place of the user (tests); empty: the dialogs are shown. Returns the previous one.
+FileDialogResponder SetFileDialogResponder(FileDialogResponder responder);
 
 } // namespace platform

@@ -19,3 +19,8 @@
 #include "win/accounts.h"
 #include "win/console.h"
 #include "shellapi.h"
+#include "objbase.h"
+#include "commdlg.h"
+#include "shlobj.h"
+#include "shlwapi.h"
+#include "uxtheme.h"

@@ -89,6 +89,15 @@ BOOL WINAPI UpdateWindow(HWND hWnd);
 #define RDW_ERASENOW 0x0200
 #define RDW_FRAME 0x0400
 BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags);
+// Moves the client area's content by (dx, dy): with SW_SCROLLCHILDREN the child windows move (all of
+// them, or those meeting prcScroll), and the uncovered strip is repainted. Returns SIMPLEREGION,
+// or NULLREGION when nothing moved.
+#define SW_SCROLLCHILDREN 0x0001
+#define SW_INVALIDATE 0x0002
+#define SW_ERASE 0x0004
+int WINAPI ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT* prcClip, HRGN hrgnUpdate,
+                          LPRECT prcUpdate, UINT flags);
+
 HDC WINAPI CreateCompatibleDC(HDC hdc);
 BOOL WINAPI DeleteDC(HDC hdc);
 HWND WINAPI WindowFromDC(HDC hDC);

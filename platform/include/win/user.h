@@ -586,6 +586,59 @@ BOOL WINAPI UnhookWindowsHookEx(HHOOK hhk);
 LRESULT WINAPI CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI CallMsgFilterA(LPMSG lpMsg, int nCode);
 
+// Accelerator tables. An entry with FVIRTKEY matches WM_KEYDOWN or WM_SYSKEYDOWN of its virtual key with
+// exactly its FSHIFT, FCONTROL and FALT; one without matches WM_CHAR or WM_SYSCHAR of its character code,
+// FALT telling whether Alt is down (bit 29 of lParam). A match sends WM_COMMAND (wParam
+// MAKEWPARAM(cmd, 1), lParam 0) to the window.
+#define FVIRTKEY 0x01
+#define FNOINVERT 0x02
+#define FSHIFT 0x04
+#define FCONTROL 0x08
+#define FALT 0x10
+typedef struct tagACCEL {
+    BYTE fVirt;
+    WORD key;
+    WORD cmd;
+} ACCEL, *LPACCEL;
+HACCEL WINAPI CreateAcceleratorTableA(LPACCEL paccel, int cAccel);
+BOOL WINAPI DestroyAcceleratorTable(HACCEL hAccel);
+int WINAPI TranslateAcceleratorA(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg);
+
+// Scroll bars of windows with WS_VSCROLL or WS_HSCROLL: a bar is shown while its range is larger than its
+// page (or disabled with SIF_DISABLENOSCROLL) and takes its width from the client area. Using it sends
+// WM_VSCROLL or WM_HSCROLL (SB_ request in the low word, the position of SB_THUMBTRACK and
+// SB_THUMBPOSITION in the high word, lParam 0); the bar moves only when the program sets the position.
+#define SIF_RANGE 0x0001
+#define SIF_PAGE 0x0002
+#define SIF_POS 0x0004
+#define SIF_DISABLENOSCROLL 0x0008
+#define SIF_TRACKPOS 0x0010
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+typedef struct tagSCROLLINFO {
+    UINT cbSize;
+    UINT fMask;
+    int nMin;
+    int nMax;
+    UINT nPage;
+    int nPos;
+    int nTrackPos;
+} SCROLLINFO, *LPSCROLLINFO;
+typedef const SCROLLINFO* LPCSCROLLINFO;
+// SB_HORZ and SB_VERT only. The position is kept within nMin to nMax - nPage + 1; returns it.
+int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw);
+// FALSE with ERROR_NO_SCROLLBARS for a window that never had the bar.
+BOOL WINAPI GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi);
+int WINAPI SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw);
+int WINAPI GetScrollPos(HWND hWnd, int nBar);
+BOOL WINAPI ShowScrollBar(HWND hWnd, int wBar, BOOL bShow);
+// Deferred positioning: the changes of a batch are made together by EndDeferWindowPos, each as
+// SetWindowPos makes it. A failing DeferWindowPos frees the batch and returns null.
+DECLARE_HANDLE(HDWP);
+HDWP WINAPI BeginDeferWindowPos(int nNumWindows);
+HDWP WINAPI DeferWindowPos(HDWP hWinPosInfo, HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
+                           UINT uFlags);
+BOOL WINAPI EndDeferWindowPos(HDWP hWinPosInfo);
+
 // Placement, the work area and the cursor.
 typedef struct tagWINDOWPLACEMENT {
     UINT length;

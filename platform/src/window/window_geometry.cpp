@@ -1,4 +1,5 @@
 // Visibility, enabling, positions, rectangles and the window tree.
+#include "window/scroll_bars.h"
 #include "window/window_class.h"
 #include "window/window_table.h"
 
@@ -106,7 +107,9 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFl
         widget.move(X, Y);
     if (!(uFlags & SWP_NOSIZE)) {
         widget.resize(std::max(cx, 0), std::max(cy, 0));
-        SendMessageA(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(widget.width(), widget.height()));
+        RECT client{};
+        GetClientRect(hWnd, &client);
+        SendMessageA(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
     }
     if (uFlags & SWP_SHOWWINDOW)
         ShowWindow(hWnd, SW_SHOWNA);
@@ -135,8 +138,8 @@ BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect)
     WindowObject* window = FindWindowObject(hWnd);
     if (!window || !lpRect)
         return window ? platform::Fail(ERROR_INVALID_PARAMETER) : FALSE;
-    const QSize size = window->widget ? window->widget->size() : QSize();
-    *lpRect = RECT{0, 0, size.width(), size.height()};
+    const QSize size = window->widget ? window->widget->size() - ScrollBarSpace(*window) : QSize();
+    *lpRect = RECT{0, 0, std::max(size.width(), 0), std::max(size.height(), 0)};
     return TRUE;
 }
 
