@@ -584,3 +584,83 @@ inline void TabCtrl_AdjustRect(HWND tab, BOOL larger, RECT* rect)
 {
     SendMessageA(tab, TCM_ADJUSTRECT, static_cast<WPARAM>(larger), reinterpret_cast<LPARAM>(rect));
 }
+
+// Tab tool tips: a tab control with TCS_TOOLTIPS has a tool tip with one tool per tab (the tool's id is
+// the tab index) whose text it asks with TTN_GETDISPINFOA; the notification reaches the tab control's
+// parent with idFrom the tab index and hwndFrom the tool tip.
+#define TCM_GETTOOLTIPS (TCM_FIRST + 45)
+#define TCM_SETTOOLTIPS (TCM_FIRST + 46)
+
+// Tool tips ("tooltips_class32"): a top-level popup showing the text of the tool under the pointer,
+// or of a tracking tool at the position given. Tools are told apart by their window and id; a tool
+// with TTF_IDISHWND is the window in uId and covers its client area. Texts are ANSI; a text of
+// LPSTR_TEXTCALLBACKA is asked of the tool's window with TTN_GETDISPINFOA each time it is shown. A
+// tip's text wraps at the maximum width once one is set. The tip never takes the mouse.
+#define TOOLTIPS_CLASSA "tooltips_class32"
+#define TTS_ALWAYSTIP 0x01
+#define TTS_NOPREFIX 0x02
+#define TTS_BALLOON 0x40
+#define TTF_IDISHWND 0x0001
+#define TTF_CENTERTIP 0x0002
+#define TTF_SUBCLASS 0x0010
+#define TTF_TRACK 0x0020
+#define TTF_ABSOLUTE 0x0080
+#define TTF_TRANSPARENT 0x0100
+#define TTF_DI_SETITEM 0x8000
+#define TTDT_AUTOMATIC 0
+#define TTDT_AUTOPOP 2
+#define TTDT_INITIAL 3
+#define TTI_NONE 0
+#define TTI_INFO 1
+#define TTI_WARNING 2
+#define TTI_ERROR 3
+#define LPSTR_TEXTCALLBACKA (reinterpret_cast<LPSTR>(static_cast<LONG_PTR>(-1)))
+typedef struct tagTOOLINFOA {
+    UINT cbSize;
+    UINT uFlags;
+    HWND hwnd;
+    UINT_PTR uId;
+    RECT rect;
+    HINSTANCE hinst;
+    LPSTR lpszText;
+    LPARAM lParam;
+    void* lpReserved;
+} TTTOOLINFOA, *LPTTTOOLINFOA, TOOLINFOA, *LPTOOLINFOA;
+typedef TOOLINFOA TOOLINFO;
+// The sizes of the older forms: cbSize at least the first; lParam is read from the second on.
+#define TTTOOLINFOA_V1_SIZE offsetof(TTTOOLINFOA, lParam)
+#define TTTOOLINFOA_V2_SIZE offsetof(TTTOOLINFOA, lpReserved)
+#define TTM_ACTIVATE (WM_USER + 1)
+#define TTM_SETDELAYTIME (WM_USER + 3)
+#define TTM_ADDTOOLA (WM_USER + 4)
+#define TTM_DELTOOLA (WM_USER + 5)
+#define TTM_NEWTOOLRECTA (WM_USER + 6)
+#define TTM_RELAYEVENT (WM_USER + 7)
+#define TTM_GETTEXTA (WM_USER + 11)
+#define TTM_UPDATETIPTEXTA (WM_USER + 12)
+#define TTM_GETTOOLCOUNT (WM_USER + 13)
+#define TTM_GETCURRENTTOOLA (WM_USER + 15)
+#define TTM_TRACKACTIVATE (WM_USER + 17)
+#define TTM_TRACKPOSITION (WM_USER + 18)
+#define TTM_GETDELAYTIME (WM_USER + 21)
+#define TTM_SETMAXTIPWIDTH (WM_USER + 24)
+#define TTM_GETMAXTIPWIDTH (WM_USER + 25)
+#define TTM_POP (WM_USER + 28)
+#define TTM_SETTITLEA (WM_USER + 32)
+#define TTM_ADDTOOL TTM_ADDTOOLA
+#define TTM_DELTOOL TTM_DELTOOLA
+#define TTM_UPDATETIPTEXT TTM_UPDATETIPTEXTA
+#define TTM_GETCURRENTTOOL TTM_GETCURRENTTOOLA
+#define TTM_SETTITLE TTM_SETTITLEA
+#define TTN_FIRST (0u - 520u)
+#define TTN_GETDISPINFOA (TTN_FIRST - 0u)
+#define TTN_NEEDTEXTA TTN_GETDISPINFOA
+typedef struct tagNMTTDISPINFOA {
+    NMHDR hdr;
+    LPSTR lpszText;
+    char szText[80];
+    HINSTANCE hinst;
+    UINT uFlags;
+    LPARAM lParam;
+} NMTTDISPINFOA, *LPNMTTDISPINFOA;
+typedef NMTTDISPINFOA NMTTDISPINFO;

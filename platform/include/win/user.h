@@ -653,3 +653,48 @@ BOOL WINAPI GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl);
 // Only SPI_GETWORKAREA (a RECT in pvParam: the primary screen less its panels).
 BOOL WINAPI SystemParametersInfoA(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
 BOOL WINAPI GetCursorPos(LPPOINT lpPoint);
+
+// Mouse capture, leave tracking and cursors. While a window has the capture, every mouse message goes
+// to it with the point in its client coordinates; losing the capture sends it WM_CAPTURECHANGED with
+// the new capture window (or null) in lParam.
+HWND WINAPI SetCapture(HWND hWnd);
+BOOL WINAPI ReleaseCapture();
+HWND WINAPI GetCapture();
+
+typedef struct tagTRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+} TRACKMOUSEEVENT, *LPTRACKMOUSEEVENT;
+#define TME_LEAVE 0x00000002
+#define TME_CANCEL 0x80000000
+// TME_LEAVE (or TME_LEAVE | TME_CANCEL) only; other flags fail with ERROR_INVALID_FLAGS. WM_MOUSELEAVE is
+// posted once when the pointer leaves the window (onto another window, a child included, or off it),
+// or at once when it is not over the window.
+BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
+
+// Hit-test code of WM_SETCURSOR's lParam low word. The layer sends WM_SETCURSOR (wParam the window,
+// lParam MAKELPARAM(HTCLIENT, mouse message)) before every mouse message of the window under the
+// pointer while no window has the capture; the default procedure asks the parent first, then shows the
+// window's own cursor.
+#define HTCLIENT 1
+// The system cursors; LoadCursorA knows only these, with a null instance.
+#define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_IBEAM MAKEINTRESOURCEA(32513)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
+#define IDC_CROSS MAKEINTRESOURCEA(32515)
+#define IDC_UPARROW MAKEINTRESOURCEA(32516)
+#define IDC_SIZENWSE MAKEINTRESOURCEA(32642)
+#define IDC_SIZENESW MAKEINTRESOURCEA(32643)
+#define IDC_SIZEWE MAKEINTRESOURCEA(32644)
+#define IDC_SIZENS MAKEINTRESOURCEA(32645)
+#define IDC_SIZEALL MAKEINTRESOURCEA(32646)
+#define IDC_NO MAKEINTRESOURCEA(32648)
+#define IDC_HAND MAKEINTRESOURCEA(32649)
+#define IDC_APPSTARTING MAKEINTRESOURCEA(32650)
+#define IDC_HELP MAKEINTRESOURCEA(32651)
+HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
+// Shows the cursor over the window under the pointer (null: no cursor); returns the previous cursor.
+HCURSOR WINAPI SetCursor(HCURSOR hCursor);
+HCURSOR WINAPI GetCursor();

@@ -1,6 +1,7 @@
 // The tab control over a tab bar that fills the control's window: the tabs run along its top and the
 // rest is the display area for the pages. A click on another tab asks the parent with TCN_SELCHANGING
-// before the tab changes and tells it with TCN_SELCHANGE after.
+// before the tab changes and tells it with TCN_SELCHANGE after. With TCS_TOOLTIPS a tool tip has a tool
+// per tab whose text the parent gives (TTN_GETDISPINFOA passed on to it).
 #include "window/custom_draw.h"
 #include "window/window_class.h"
 #include "window/window_table.h"
@@ -24,6 +25,7 @@ public:
 
     const HWND handle;
     int quiet = 0;  // depth of the layer's own changes, which notify nothing
+    HWND toolTip = nullptr;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override
@@ -118,9 +120,49 @@ LRESULT SetItem(TabControl& tabs, WPARAM index, const TCITEMA* item)
     return TRUE;
 }
 
+void CreateTabTips(HWND handle, TabControl& tabs, const CREATESTRUCTA& create)
+{
+    if (create.style & TCS_TOOLTIPS)
+        tabs.toolTip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle, nullptr, nullptr, nullptr);
+}
+
+// One tool per tab over the tab's current rectangle, then the mouse message.
+void RelayToTabTips(HWND handle, const TabControl& tabs, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!IsWindow(tabs.toolTip))
+        return;
+    const int tools = static_cast<int>(SendMessageA(tabs.toolTip, TTM_GETTOOLCOUNT, 0, 0));
+    for (int index = 0; index < std::max(tools, tabs.count()); ++index) {
+        TOOLINFOA tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = handle;
+        tool.uId = static_cast<UINT_PTR>(index);
+        tool.lpszText = LPSTR_TEXTCALLBACKA;
+        tool.rect = RectOf(tabs.tabRect(index));
+        SendMessageA(tabs.toolTip, index < tabs.count() ? TTM_ADDTOOLA : TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    MSG relayed{handle, message, wParam, lParam, 0, {}};
+    SendMessageA(tabs.toolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+}
+
 LRESULT TabMessage(HWND handle, TabControl& tabs, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)
+        RelayToTabTips(handle, tabs, message, wParam, lParam);
     switch (message) {
+    case WM_CREATE:
+        CreateTabTips(handle, tabs, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
+        return 0;
+    case WM_NOTIFY:
+        if (tabs.toolTip && reinterpret_cast<const NMHDR*>(lParam)->hwndFrom == tabs.toolTip)
+            return SendMessageA(GetParent(handle), WM_NOTIFY, wParam, lParam);
+        return 0;
+    case TCM_GETTOOLTIPS:
+        return reinterpret_cast<LRESULT>(tabs.toolTip);
+    case TCM_SETTOOLTIPS:
+        tabs.toolTip = reinterpret_cast<HWND>(wParam);
+        return 0;
     case TCM_INSERTITEMA:
         return Insert(tabs, wParam, reinterpret_cast<const TCITEMA*>(lParam));
     case TCM_GETITEMA:

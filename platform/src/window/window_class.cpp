@@ -25,6 +25,7 @@ const StandardClass kStandardClasses[] = {
     {0, ListViewClass},
     {0, TreeViewClass},
     {0, TabControlClass},
+    {0, ToolTipClass},
     {0, RichEditClass},
     {0x8002, DialogClass},
 };

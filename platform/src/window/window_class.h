@@ -31,6 +31,7 @@ const WindowClass& HeaderClass();
 const WindowClass& ListViewClass();
 const WindowClass& TreeViewClass();
 const WindowClass& TabControlClass();
+const WindowClass& ToolTipClass();
 const WindowClass& RichEditClass();
 const WindowClass& DialogClass();
 

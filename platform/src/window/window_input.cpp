@@ -5,6 +5,7 @@
 #include "window/window_input.h"
 
 #include "window/window_paint.h"
+#include "window/window_pointer.h"
 #include "window/window_queue.h"
 #include "window/window_table.h"
 
@@ -111,11 +112,14 @@ WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 // False lets the widget have the event itself. `watched` is the window's widget or its viewport.
 bool SendMouse(WindowObject& window, QWidget& watched, QMouseEvent& mouse)
 {
-    const QPoint at = watched.mapTo(window.widget.data(), mouse.position().toPoint());
+    const QPoint point = watched.mapTo(window.widget.data(), mouse.position().toPoint());
+    const UINT message = MouseMessageOf(mouse);
+    const WPARAM keys = MouseKeys(mouse.buttons(), mouse.modifiers());
+    POINT at{point.x(), point.y()};
+    const HWND target = RouteMouseMessage(window.handle, message, keys, at);
     const MouseOrigin outer = t_mouseOrigin;
     t_mouseOrigin = {&watched, false};
-    SendMessageA(window.handle, MouseMessageOf(mouse), MouseKeys(mouse.buttons(), mouse.modifiers()),
-                 MAKELPARAM(at.x(), at.y()));
+    SendMessageA(target, message, keys, MAKELPARAM(at.x, at.y));
     const bool reached = t_mouseOrigin.reached;
     t_mouseOrigin = outer;
     return !reached;
@@ -241,8 +245,12 @@ void InstallEventBridge(WindowObject& window)
     auto* bridge = new EventBridge(window.handle);
     bridge->setParent(window.widget.data());
     window.widget->installEventFilter(bridge);
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(window.widget.data()))
+    window.widget->setMouseTracking(true);  // WM_MOUSEMOVE comes without a button held too
+    window.widget->setAttribute(Qt::WA_NoMousePropagation);  // a parent never gets its child's mouse input
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(window.widget.data())) {
         area->viewport()->installEventFilter(bridge);
+        area->viewport()->setMouseTracking(true);
+    }
 }
 
 void DeliverKeyDown(WindowObject& window, WPARAM virtualKey)

@@ -3,6 +3,7 @@
 #include "window/gdi_object.h"
 #include "window/window_input.h"
 #include "window/window_paint.h"
+#include "window/window_pointer.h"
 #include "window/window_table.h"
 
 #include "kernel/codepage_registry.h"
@@ -131,6 +132,8 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(window->font);
+    case WM_SETCURSOR:
+        return DefaultSetCursor(*window, wParam, lParam);
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:
