@@ -24,3 +24,4 @@
 #include "shlobj.h"
 #include "shlwapi.h"
 #include "uxtheme.h"
+#include "richedit.h"

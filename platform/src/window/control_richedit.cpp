@@ -181,6 +181,8 @@ LRESULT RichEditMessage(WindowObject& window, RichEditWidget& edit, UINT message
         return 0;
     case WM_GETDLGCODE:
         return DialogCode(window, edit);
+    case WM_SETCURSOR:
+        return SetLinkCursor(edit, wParam, lParam) ? TRUE : DefWindowProcA(window.handle, message, wParam, lParam);
     default:
         if (IsLinkMouseMessage(message) &&
             LinkTakenByParent(edit, message, wParam, lParam, QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))))

@@ -168,6 +168,23 @@ Traits TraitsOf(const RichEditWidget& edit, const QTextCharFormat& format, bool 
     return traits;
 }
 
+// The pieces cut where links begin and end, so that each lies wholly inside or outside a link.
+std::vector<Piece> SplitAtLinks(const std::vector<Piece>& pieces, const std::vector<TextSpan>& links)
+{
+    std::vector<Piece> split;
+    for (const Piece& piece : pieces) {
+        int start = piece.start;
+        for (const TextSpan& link : links)
+            for (const int edge : {link.start, link.end})
+                if (edge > start && edge < piece.end) {
+                    split.push_back({start, edge, piece.format});
+                    start = edge;
+                }
+        split.push_back({start, piece.end, piece.format});
+    }
+    return split;
+}
+
 bool InLink(const RichEditWidget& edit, int from, int to)
 {
     return std::any_of(edit.links.begin(), edit.links.end(),
@@ -230,7 +247,8 @@ LRESULT GetCharFormat(const RichEditWidget& edit, WPARAM scope, CHARFORMATA* for
     const QTextCursor cursor = edit.textCursor();
     std::vector<Traits> traits;
     if ((scope & SCF_SELECTION) && cursor.hasSelection()) {
-        for (const Piece& piece : PiecesOf(*edit.document(), cursor.selectionStart(), cursor.selectionEnd()))
+        const std::vector<Piece> pieces = PiecesOf(*edit.document(), cursor.selectionStart(), cursor.selectionEnd());
+        for (const Piece& piece : SplitAtLinks(pieces, edit.links))
             traits.push_back(TraitsOf(edit, piece.format, InLink(edit, piece.start, piece.end)));
     } else if (scope & SCF_SELECTION) {
         const int at = cursor.position();

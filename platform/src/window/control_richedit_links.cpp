@@ -96,15 +96,25 @@ LRESULT SetLinkDetection(RichEditWidget& edit, WPARAM enable)
     return 0;
 }
 
-bool LinkTakenByParent(RichEditWidget& edit, UINT message, WPARAM wParam, LPARAM lParam, QPoint client)
+namespace {
+
+const TextSpan* LinkAt(RichEditWidget& edit, QPoint client)
 {
-    if (!(edit.eventMask & ENM_LINK) || edit.links.empty())
-        return false;
+    if (edit.links.empty())
+        return nullptr;
     const int at = CharacterAt(edit, client);
     const auto link = std::find_if(edit.links.begin(), edit.links.end(),
                                    [at](const TextSpan& span) { return span.start <= at && at < span.end; });
+    return at >= 0 && link != edit.links.end() ? &*link : nullptr;
+}
+
+} // namespace
+
+bool LinkTakenByParent(RichEditWidget& edit, UINT message, WPARAM wParam, LPARAM lParam, QPoint client)
+{
+    const TextSpan* link = (edit.eventMask & ENM_LINK) ? LinkAt(edit, client) : nullptr;
     const WindowObject* window = PeekWindowObject(edit.handle);
-    if (at < 0 || link == edit.links.end() || !window)
+    if (!link || !window)
         return false;
     ENLINK notice{};
     notice.msg = message;
@@ -112,6 +122,20 @@ bool LinkTakenByParent(RichEditWidget& edit, UINT message, WPARAM wParam, LPARAM
     notice.lParam = lParam;
     notice.chrg = CHARRANGE{link->start, link->end};
     return SendNotify(*window, EN_LINK, notice.nmhdr) != 0;
+}
+
+bool SetLinkCursor(RichEditWidget& edit, WPARAM wParam, LPARAM lParam)
+{
+    POINT at{};
+    if (LOWORD(lParam) != HTCLIENT || reinterpret_cast<HWND>(wParam) != edit.handle || !GetCursorPos(&at) ||
+        !ScreenToClient(edit.handle, &at))
+        return false;
+    const QPoint client(at.x, at.y);
+    if (!LinkAt(edit, client))
+        return false;
+    if (!LinkTakenByParent(edit, WM_SETCURSOR, wParam, lParam, client))
+        SetCursor(LoadCursorA(nullptr, IDC_HAND));
+    return true;
 }
 
 } // namespace platform::window

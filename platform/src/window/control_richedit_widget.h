@@ -84,5 +84,7 @@ void DetectLinks(RichEditWidget& edit);
 LRESULT SetLinkDetection(RichEditWidget& edit, WPARAM enable);
 // A mouse message over a link asks the parent with EN_LINK when ENM_LINK is set; true: the parent took it.
 bool LinkTakenByParent(RichEditWidget& edit, UINT message, WPARAM wParam, LPARAM lParam, QPoint client);
+// WM_SETCURSOR over a link shows the hand unless the parent takes the EN_LINK notice; false: not over one.
+bool SetLinkCursor(RichEditWidget& edit, WPARAM wParam, LPARAM lParam);
 
 } // namespace platform::window

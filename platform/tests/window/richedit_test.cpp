@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
 #include <QMouseEvent>
 
@@ -74,10 +75,13 @@ class RichEdit : public testing::Test {
 protected:
     void SetUp() override
     {
+        library = LoadLibraryA("riched20.dll");
+        ASSERT_NE(library, nullptr);
         ShowWindow(parent.window, SW_SHOW);
         edit = Make(WS_VISIBLE | ES_MULTILINE | WS_VSCROLL, 300, 200);
         ASSERT_NE(edit, nullptr);
     }
+    void TearDown() override { FreeLibrary(library); }
 
     HWND Make(DWORD style, int width, int height)
     {
@@ -85,6 +89,7 @@ protected:
                                parent.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(1000)), nullptr, nullptr);
     }
 
+    HMODULE library = nullptr;
     window_test::Recorder parent{400, 300};
     HWND edit = nullptr;
 };
@@ -311,6 +316,8 @@ TEST_F(RichEditLinks, ClickOnADetectedLinkIsOfferedToTheParent)
     EXPECT_EQ(links[0].nmhdr.idFrom, 1000u);
     EXPECT_EQ(Range(edit, links[0].chrg.cpMin, links[0].chrg.cpMax), "https://example.org/path");
     EXPECT_TRUE(FormatOf(edit, 6, 9).dwEffects & CFE_LINK);
+    EXPECT_FALSE(FormatOf(edit, 0, 9).dwMask & CFM_LINK);  // partly a link
+    EXPECT_FALSE(FormatOf(edit, 0, 3).dwEffects & CFE_LINK);
 
     SendMessageA(edit, WM_LBUTTONUP, 0, PointOn(1));  // not on the link
     SendMessageA(edit, EM_SETEVENTMASK, 0, ENM_NONE);
@@ -351,6 +358,28 @@ TEST_F(RichEditLinks, RealMouseEventsBecomeLinkNotices)
     EXPECT_EQ(links[0].chrg.cpMin, 4);
 }
 
+TEST_F(RichEditLinks, TheHandShowsOverLinksUnlessTheParentTakesTheCursor)
+{
+    const auto cursorOver = [this](LONG position) {
+        const LPARAM on = PointOn(position);
+        POINT screen{GET_X_LPARAM(on), GET_Y_LPARAM(on)};
+        ClientToScreen(edit, &screen);
+        QCursor::setPos(screen.x, screen.y);
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        return SendMessageA(edit, WM_SETCURSOR, reinterpret_cast<WPARAM>(edit), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    };
+    EXPECT_TRUE(cursorOver(10));
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_HAND));
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].msg, static_cast<UINT>(WM_SETCURSOR));
+    veto = 1;
+    EXPECT_TRUE(cursorOver(10));
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+    cursorOver(1);
+    EXPECT_NE(GetCursor(), LoadCursorA(nullptr, IDC_HAND));
+    EXPECT_EQ(links.size(), 2u);
+}
+
 TEST_F(RichEdit, LinesWrapAndScroll)
 {
     HWND narrow = Make(WS_VISIBLE | ES_MULTILINE | ES_READONLY, 120, 60);
@@ -380,6 +409,14 @@ TEST_F(RichEdit, LinesWrapAndScroll)
 
     SetWindowTextA(narrow, "");
     EXPECT_EQ(SendMessageA(narrow, EM_GETLINECOUNT, 0, 0), 1);
+}
+
+TEST(RichEditClass, NeedsNoMoreThanItsLibraryName)
+{
+    HMODULE library = LoadLibraryA("RICHED20.DLL");
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(GetProcAddress(library, "DllGetVersion"), nullptr);
+    EXPECT_TRUE(FreeLibrary(library));
 }
 
 } // namespace

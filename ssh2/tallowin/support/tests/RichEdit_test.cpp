@@ -19,6 +19,8 @@ class RichEditHelpers : public testing::Test {
 protected:
     void SetUp() override
     {
+        library = LoadLibraryA("riched20.dll");
+        ASSERT_NE(library, nullptr);
         parent = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
         ShowWindow(parent, SW_SHOW);
         edit = CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 0, 0, 200,
@@ -31,6 +33,7 @@ protected:
     {
         platform::SetShellOpenObserver(previousObserver);
         DestroyWindow(parent);
+        FreeLibrary(library);
     }
 
     std::string Text(LONG from = 0, LONG to = -1)
@@ -59,6 +62,7 @@ protected:
         return link;
     }
 
+    HMODULE library = nullptr;
     HWND parent = nullptr;
     HWND edit = nullptr;
     platform::ShellOpenObserver previousObserver = nullptr;
