@@ -4,13 +4,11 @@
 // to the host-key handler, and holds later exchanges to the first exchange's host key.
 #pragma once
 
+#include "ssh2/sshlib/DhAgreement.h"
 #include "ssh2/sshlib/HostKeyHandler.h"
 #include "ssh2/sshlib/KexHandler.h"
 
-#include <cryptopp/dh.h>
 #include <cryptopp/sha.h>
-
-#include <memory>
 
 namespace SSH {
 
@@ -33,21 +31,12 @@ public:
 
 private:
     bool ChooseGroup();
-    void SetGroup(const CryptoPP::Integer& p, const CryptoPP::Integer& g);
-    void ReceiveGroup(CryptoPP::BufferedTransformation& message, CryptoPP::BufferedTransformation& out);
     void ReceiveReply(CryptoPP::BufferedTransformation& message);
     void CheckHostKey(const CryptoPP::SecByteBlock& keyBlob, const std::string& algorithm) const;
-    void Agree(const CryptoPP::Integer& f);
     void SendInit(CryptoPP::BufferedTransformation& out);
-    CryptoPP::SecByteBlock ComputeExchangeHash(const CryptoPP::SecByteBlock& keyBlob);
 
     HostKeyHandler& m_hostKeys;
-    CryptoPP::Integer m_p;
-    CryptoPP::Integer m_g;
-    std::unique_ptr<CryptoPP::DH> m_domain;
-    CryptoPP::SecByteBlock m_privateKey;
-    CryptoPP::Integer m_e;
-    CryptoPP::Integer m_f;
+    DhAgreement m_dh;
     CryptoPP::SHA1 m_hash;
 };
 

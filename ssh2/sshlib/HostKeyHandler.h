@@ -1,6 +1,7 @@
-// The session's judge of the server's host key. It is asked once per connection, in the first key
-// exchange, after the server's signature over the exchange hash has been verified; a later
-// exchange must present the same key and never asks.
+// The session's judge of the server's host key. A Diffie-Hellman exchange asks it once per
+// connection, in the first key exchange, after the server's signature over the exchange hash has
+// been verified; a later exchange must present the same key and never asks. A GSS-API exchange,
+// whose security context has already authenticated the server, hands it every key it receives.
 #pragma once
 
 #include <cryptopp/secblock.h>
@@ -13,9 +14,10 @@ class HostKeyHandler {
 public:
     virtual ~HostKeyHandler() = default;
 
-    // True when the key (its SSH blob and algorithm name) may be trusted. May block to ask the
-    // user.
-    virtual bool CheckHostKey(const CryptoPP::SecByteBlock& keyBlob, const std::string& algorithm) = 0;
+    // True when the key (its SSH blob and algorithm name) may be trusted. With reexchange set the
+    // server is authenticated otherwise: a key the handler does not know is accepted (and kept)
+    // without asking the user. May block to ask the user.
+    virtual bool CheckHostKey(const CryptoPP::SecByteBlock& keyBlob, const std::string& algorithm, bool reexchange) = 0;
 };
 
 } // namespace SSH

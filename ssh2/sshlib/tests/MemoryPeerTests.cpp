@@ -62,7 +62,7 @@ public:
 
 class CountingHostKeys : public SSH::HostKeyHandler {
 public:
-    bool CheckHostKey(const CryptoPP::SecByteBlock&, const std::string&) override
+    bool CheckHostKey(const CryptoPP::SecByteBlock&, const std::string&, bool) override
     {
         ++asked;
         return true;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "ssh2/sshlib/Channel.h"
+#include "ssh2/sshlib/ClientSspiKexHandler.h"
 #include "ssh2/sshlib/DhKexHandler.h"
 #include "ssh2/sshlib/ManagerWithLoop.h"
+#include "ssh2/sshlib/NameList.h"
 #include "ssh2/sshlib/SessionAuthenticator.h"
 #include "ssh2/sshlib/tests/SshdPeer.h"
 #include "ssh2/sshlib/Wire.h"
@@ -168,14 +170,28 @@ private:
 
 class AcceptingHostKeys : public SSH::HostKeyHandler {
 public:
-    bool CheckHostKey(const CryptoPP::SecByteBlock&, const std::string& algorithm) override
+    bool CheckHostKey(const CryptoPP::SecByteBlock&, const std::string& algorithm, bool reexchange) override
     {
         ++asked;
+        askedAsReexchange = reexchange;
         seenAlgorithm = algorithm;
         return true;
     }
     int asked = 0;
+    bool askedAsReexchange = false;
     std::string seenAlgorithm;
+};
+
+// The server's SSH_MSG_KEXGSS_ERROR reports, one line each.
+class KexFailures : public SSH::GssKexFailureReporter {
+public:
+    void OnKexFailure(uint32_t majorStatus, uint32_t minorStatus, const std::string& message,
+                      const std::string& language) override
+    {
+        reports.push_back(std::to_string(majorStatus) + "/" + std::to_string(minorStatus) + " " + message + " [" +
+                          language + "]");
+    }
+    std::vector<std::string> reports;
 };
 
 // Opens the exec channel once the user is logged in and ends the loop when it has gone.
@@ -198,7 +214,13 @@ public:
         if (m_opened && ChannelCount() == 0)
             throw SessionDone();
     }
-    void OnKexCompleted(int count, int) override { exchanges = count; }
+    void OnKexCompleted(int count, int) override
+    {
+        exchanges = count;
+        if (afterKex)
+            afterKex(count);
+    }
+    std::function<void(int)> afterKex;
     void OnInactivity() override { ++keepAlives; }
     ExecResult result;
     int exchanges = 0;
@@ -215,6 +237,10 @@ struct Algorithms {
     const char* hostKey;
     const char* cipher;
     const char* mac;
+    // GSS-API methods offered before the Diffie-Hellman ones, as far as the handler's probe allows;
+    // null: the GSS-API handler is not registered.
+    const char* gssKex = nullptr;
+    bool gssDelegation = false;
 };
 
 inline constexpr Algorithms kDefaultAlgorithms = {"diffie-hellman-group14-sha1", "ssh-rsa", "aes128-cbc", "hmac-sha1"};
@@ -232,8 +258,14 @@ public:
           m_port(port),
           m_transport(m_rng, nullptr, 26214400, 10000, -1),
           m_kex(hostKeys),
+          m_gssKex("localhost", algorithms.gssDelegation, hostKeys, kexFailures),
           manager(m_transport, authenticator, std::move(command), std::move(input))
     {
+        if (algorithms.gssKex) {
+            m_gssKex.m_algorithmNames = SSH::NameListIntersect(m_gssKex.AlgorithmNames(), algorithms.gssKex);
+            m_gssKex.UseContext(authenticator.KexContext());
+            m_transport.AddKexHandler(m_gssKex);
+        }
         m_kex.m_algorithmNames = algorithms.kex;
         m_transport.AddKexHandler(m_kex);
         m_transport.SetHostKeyAlgorithms(algorithms.hostKey);
@@ -265,13 +297,19 @@ public:
             cause = e.Description();
             reason = e.ReasonCode();
             ending = Ending::CauseToDisconnect;
+        } catch (const std::exception& e) {
+            cause = e.what();
         }
         if (helper.joinable())
             helper.join();
         return ending;
     }
 
+    SSH::Transport& TransportState() { return m_transport; }
+    SSH::ClientSspiKexHandler& GssKex() { return m_gssKex; }
+
     AcceptingHostKeys hostKeys;
+    KexFailures kexFailures;
     TestAuthenticator authenticator;
     std::string cause;
     uint32_t reason = 0;
@@ -281,6 +319,7 @@ private:
     CryptoPP::AutoSeededRandomPool m_rng;
     SSH::Transport m_transport;
     SSH::DhKexHandler m_kex;
+    SSH::ClientSspiKexHandler m_gssKex;
 
 public:
     ExecManager manager;
