@@ -9,6 +9,7 @@
 #include "ssh2/tallowin/support/CodePageText.h"
 #include "ssh2/tallowin/support/SecureZero.h"
 
+#include <new>
 #include <optional>
 
 namespace {
@@ -66,8 +67,19 @@ ClientKeys::ClientKeys(const ClientKeys& other)
 
 ClientKeys& ClientKeys::operator=(const ClientKeys& other)
 {
+    if (this == &other)
+        return *this;
     Evaluator::operator=(other);
-    m_keys = other.m_keys;
+    if (m_allocFailure == 0)
+        m_allocFailure = other.m_allocFailure;
+    if (m_allocFailure != 0)
+        return *this;
+    try {
+        std::vector<ClientKey> keys(other.m_keys);
+        m_keys.swap(keys);
+    } catch (const std::bad_alloc&) {
+        m_allocFailure = static_cast<DWORD>(other.m_keys.size() * sizeof(ClientKey));
+    }
     return *this;
 }
 

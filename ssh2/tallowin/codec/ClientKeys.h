@@ -11,14 +11,17 @@
 
 #include "ssh2/tallowin/codec/ClientKey.h"
 #include "ssh2/tallowin/codec/OwnWindowEvaluator.h"
+#include "ssh2/tallowin/support/AllocFailure.h"
 
 #include <vector>
 
-class ClientKeys : public OwnWindowEvaluator {
+class ClientKeys : public OwnWindowEvaluator, public virtual AllocFailure {
 public:
     ClientKeys() = default;
     ClientKeys(const ClientKeys& other);
-    // Copies the keys with the evaluator texts and window state.
+    // Copies the evaluator texts and window state, then the keys: a list with a failure recorded
+    // keeps its keys; otherwise it takes the source's failure, or from a sound source its keys. A
+    // copy that runs out of memory keeps the old keys and records the byte size of the key vector.
     ClientKeys& operator=(const ClientKeys& other);
 
     std::u16string TypeName() const override;

@@ -76,7 +76,7 @@ Account& Account::operator=(const Account& other)
 
 DWORD Account::FirstCopyFailure() const
 {
-    for (DWORD failure : {m_virtPassword.m_allocFailure, m_virtPassword.buffer.af_, m_shares.af_,
+    for (DWORD failure : {m_virtPassword.m_allocFailure, m_virtPassword.buffer.af_, m_keys.m_allocFailure, m_shares.af_,
                           m_connectRules.m_allocFailure, m_listenRules.af_, m_srvSideFwding.m_c2s.af_,
                           m_srvSideFwding.m_s2c.af_})
         if (failure != 0)

@@ -28,8 +28,8 @@ public:
     ~Account() override;
 
     // The data members in member order; WException from the virtual flag, before any change, when
-    // the kinds differ. Every member is copied; the first failure of the password, a list or a
-    // rule copy is then reported in m_allocFailure.
+    // the kinds differ. Every member is copied; the first failure of the password, the keys, a list
+    // or a rule copy is then reported in m_allocFailure.
     Account& operator=(const Account& other);
 
     void DescribeMembers(MemberMap& map) override;

@@ -65,7 +65,7 @@ Group& Group::operator=(const Group& other)
 
 DWORD Group::FirstCopyFailure() const
 {
-    for (DWORD failure : {m_shares.af_, m_connectRules.m_allocFailure, m_listenRules.af_, m_srvSideFwding.m_c2s.af_,
+    for (DWORD failure : {m_keys.m_allocFailure, m_shares.af_, m_connectRules.m_allocFailure, m_listenRules.af_, m_srvSideFwding.m_c2s.af_,
                           m_srvSideFwding.m_s2c.af_})
         if (failure != 0)
             return failure;

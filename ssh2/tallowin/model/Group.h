@@ -26,8 +26,8 @@ public:
     ~Group() override;
 
     // The data members in member order; WException from the virtual flag, before any change, when
-    // the kinds differ. Every member is copied; the first failure of a list or rule copy is then
-    // reported in m_allocFailure (each keeps its own as well).
+    // the kinds differ. Every member is copied; the first failure of the keys, a list or a rule
+    // copy is then reported in m_allocFailure (each keeps its own as well).
     Group& operator=(const Group& other);
 
     void DescribeMembers(MemberMap& map) override;

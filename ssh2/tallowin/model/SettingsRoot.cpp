@@ -14,7 +14,8 @@ bool SettingsRoot::Assign(const SettingsRoot& other)
     m_domainOrder = other.m_domainOrder;
     m_proxyProfiles = other.m_proxyProfiles;
     m_access = other.m_access;
-    return m_server.CopyFailure() == 0 && m_domainOrder.af_ == 0 && m_proxyProfiles.af_ == 0;
+    return m_server.CopyFailure() == 0 && m_domainOrder.af_ == 0 && m_proxyProfiles.af_ == 0 &&
+           m_access.CopyFailure() == 0;
 }
 
 void SettingsRoot::DescribeMembers(MemberMap& map)
@@ -42,7 +43,9 @@ void SettingsRoot::DescribeMembers(MemberMap& map)
     map.Insert(MemberInfo(u"access", &m_access)
                    .SetCaption(u"Access control")
                    .SetHelp(u"Which Windows and virtual users may log in, what they may do, and from which "
-                            u"addresses connections are accepted."));
+                            u"addresses connections are accepted. Left at its defaults, the server accepts "
+                            u"connections from all addresses and lets in every Windows account that the local "
+                            u"security policy allows to log on locally."));
 }
 
 template <class Coder, class Self>

@@ -3,9 +3,9 @@
 // keeps its identity and its evaluator state.
 #pragma once
 
+#include "ssh2/tallowin/model/AccessSection.h"
 #include "ssh2/tallowin/model/AlgsSection.h"
 #include "ssh2/tallowin/model/DomainOrderEntry.h"
-#include "ssh2/tallowin/model/Placeholders.h"
 #include "ssh2/tallowin/model/ProxyProfileList.h"
 #include "ssh2/tallowin/model/ServerSection.h"
 #include "ssh2/tallowin/model/SessionSection.h"
@@ -35,7 +35,7 @@ public:
     SessionSection m_session;
     DomainOrderList m_domainOrder;
     ProxyProfileList m_proxyProfiles;
-    PlaceholderSection m_access;
+    AccessSection m_access;
 
 private:
     template <class Coder, class Self>

@@ -49,6 +49,7 @@ TEST(AccountTest, ANewWindowsAccountTakesEverythingFromItsGroup)
     EXPECT_EQ(account.GetMemberMap().Find(u"virtPassword"), nullptr);
     EXPECT_FALSE(InUse(account, u"groupType"));
     EXPECT_FALSE(InUse(account, u"group"));
+    ExpectNameRequired(account, u"winAccount");
 }
 
 TEST(AccountTest, ANewVirtualAccountUsesItsGroupsWindowsAccount)
@@ -64,8 +65,8 @@ TEST(AccountTest, ANewVirtualAccountUsesItsGroupsWindowsAccount)
     Console console(account);
     EXPECT_EQ(console.Run(u"winAccount \"\""), "");
     ASSERT_EQ(console.Run(u"useDefaultWinAccount false"), "");
-    EXPECT_NE(console.Run(u"winAccount \"\"").find("This field cannot be left empty"), std::string::npos);
-    EXPECT_NE(console.Run(u"virtAccount \"\"").find("This field cannot be left empty"), std::string::npos);
+    ExpectNameRequired(account, u"winAccount");
+    ExpectNameRequired(account, u"virtAccount");
 }
 
 struct ConditionCase {
@@ -104,7 +105,7 @@ TEST(AccountTest, OverridesEnableTheirDependentMembers)
     Console console(account);
     ASSERT_EQ(console.Run(u"specifyGroup true"), "");
     ASSERT_EQ(console.Run(u"groupType domain"), "");
-    EXPECT_NE(console.Run(u"group \"\"").find("This field cannot be left empty"), std::string::npos);
+    ExpectNameRequired(account, u"group");
 }
 
 TEST(AccountTest, WindowsAccountsSortByDomainThenNameWithoutCase)
@@ -224,13 +225,24 @@ TEST(AccountTest, MixingKindsThrowsAndChangesNothing)
     EXPECT_TRUE(virtualAccount.m_winAccount.empty());
 }
 
-TEST(AccountTest, AFailedPasswordCopyIsReported)
+TEST(AccountTest, AFailedPasswordKeysOrListCopyIsReported)
 {
-    VirtAccount source;
-    source.m_virtPassword.m_allocFailure = 36;
-    VirtAccount target;
-    target = source;
-    EXPECT_EQ(target.m_allocFailure, 36u);
+    using FailureWord = DWORD& (*)(Account&);
+    const FailureWord words[] = {
+        [](Account& a) -> DWORD& { return a.m_virtPassword.m_allocFailure; },
+        [](Account& a) -> DWORD& { return a.m_virtPassword.buffer.af_; },
+        [](Account& a) -> DWORD& { return a.m_keys.m_allocFailure; },
+        [](Account& a) -> DWORD& { return a.m_shares.af_; },
+        [](Account& a) -> DWORD& { return a.m_listenRules.af_; },
+    };
+    for (DWORD i = 0; i < std::size(words); ++i) {
+        VirtAccount source;
+        words[i](source) = 36 + i;
+        VirtAccount target;
+        target = source;
+        EXPECT_EQ(target.m_allocFailure, 36 + i) << i;
+        EXPECT_EQ(VirtAccount(source).m_allocFailure, 36 + i) << i;
+    }
 }
 
 struct SplitCase {

@@ -61,11 +61,10 @@ TEST(GroupTest, ANewVirtualGroupIsNamedAndNeedsAWindowsAccount)
     EXPECT_EQ(group.m_group, u"Virtual Users");
     EXPECT_EQ(group.m_logonType, LogonNetwork);
     EXPECT_EQ(group.GetMemberMap().Find(u"priority"), nullptr);
+    ExpectNameRequired(group, u"winAccount");
     Console console(group);
-    EXPECT_NE(console.Run(u"winAccount \"\"").find("This field cannot be left empty"), std::string::npos);
     EXPECT_NE(console.Run(u"group \"\"").find("This field cannot be left empty"), std::string::npos);
     EXPECT_EQ(group.m_group, u"Virtual Users");
-    EXPECT_EQ(console.Run(u"winAccount \"svc\""), "");
 }
 
 TEST(GroupTest, WindowsNamesAreRequiredOnlyWhereTheTypeUsesThem)
@@ -76,10 +75,11 @@ TEST(GroupTest, WindowsNamesAreRequiredOnlyWhereTheTypeUsesThem)
     EXPECT_FALSE(InUse(group, u"winDomain"));
     EXPECT_EQ(console.Run(u"group \"\""), "");
     ASSERT_EQ(console.Run(u"groupType local"), "");
-    EXPECT_NE(console.Run(u"group \"\"").find("This field cannot be left empty"), std::string::npos);
+    ExpectNameRequired(group, u"group");
+    EXPECT_EQ(console.Run(u"winDomain \"x\""), "");
     EXPECT_EQ(console.Run(u"winDomain \"\""), "");
     ASSERT_EQ(console.Run(u"groupType domain"), "");
-    EXPECT_NE(console.Run(u"winDomain \"\"").find("This field cannot be left empty"), std::string::npos);
+    ExpectNameRequired(group, u"winDomain");
     ASSERT_EQ(console.Run(u"publicKeyAuth disabled"), "");
     EXPECT_FALSE(InUse(group, u"keys"));
     EXPECT_TRUE(InUse(group, u"execReqPrefix"));
@@ -207,11 +207,29 @@ TEST(GroupTest, CopiesHoldEveryMemberAndNestedList)
 
 TEST(GroupTest, AFailedNestedCopyIsReported)
 {
-    Group source;
-    source.m_shares.af_ = 48;
-    Group target;
-    target = source;
-    EXPECT_EQ(target.m_allocFailure, 48u);
+    using FailureWord = DWORD& (*)(Group&);
+    const FailureWord words[] = {
+        [](Group& g) -> DWORD& { return g.m_keys.m_allocFailure; },
+        [](Group& g) -> DWORD& { return g.m_shares.af_; },
+        [](Group& g) -> DWORD& { return g.m_connectRules.m_allocFailure; },
+        [](Group& g) -> DWORD& { return g.m_listenRules.af_; },
+        [](Group& g) -> DWORD& { return g.m_srvSideFwding.m_c2s.af_; },
+        [](Group& g) -> DWORD& { return g.m_srvSideFwding.m_s2c.af_; },
+    };
+    for (DWORD i = 0; i < std::size(words); ++i) {
+        Group source;
+        words[i](source) = 40 + i;
+        Group target;
+        target = source;
+        EXPECT_EQ(target.m_allocFailure, 40 + i) << i;
+        EXPECT_EQ(Group(source).m_allocFailure, 40 + i) << i;
+    }
+    Group withKeys;
+    withKeys.m_keys.m_keys.emplace_back();
+    Group failed;
+    failed.m_keys.m_allocFailure = 40;
+    withKeys = failed;
+    EXPECT_EQ(withKeys.m_keys.m_keys.size(), 1u);  // a failed copy keeps the old keys
 }
 
 TEST(GroupTest, NoPermGroupGrantsNothingAndIsUnique)

@@ -102,10 +102,32 @@ private:
     RootEvaluator m_root;
 };
 
+// Runs a "*" or "%" answer line by line; each line must be accepted.
+inline void TypeBack(Console& console, const std::string& script)
+{
+    for (size_t start = 0; start < script.size();) {
+        const size_t end = script.find("\r\n", start);
+        const std::string line = script.substr(start, end - start);
+        start = end + 2;
+        ASSERT_EQ(console.Run(Wide(line)), "") << line;
+    }
+}
+
 // Whether the member's controls would be enabled now.
 inline bool InUse(MemberMapEvaluator& record, const std::u16string& key)
 {
     return MemberInUse(record.AccessMemberInfo(key));
+}
+
+// A required name that is empty now: typing the empty text it holds is accepted (so that the "*"
+// answer types back); once a name is set, clearing it is refused and keeps the name.
+inline void ExpectNameRequired(MemberMapEvaluator& record, const std::u16string& key)
+{
+    Console console(record);
+    EXPECT_EQ(console.Run(key + u" \"\""), "") << U8(key);
+    ASSERT_EQ(console.Run(key + u" \"n\""), "") << U8(key);
+    EXPECT_NE(console.Run(key + u" \"\"").find("This field cannot be left empty"), std::string::npos) << U8(key);
+    EXPECT_EQ(console.Query(key), "n") << U8(key);
 }
 
 // One range limit: the member, its ends, and whether values outside them can be typed at all.

@@ -109,13 +109,7 @@ TEST_F(SettingsRootTest, TheFullDescriptionTypesBackIntoAnEqualTree)
     SettingsRoot other;
     Console console(other);
     const std::string script = m_console.Query(u"*");
-    size_t start = 0;
-    while (start < script.size()) {
-        const size_t end = script.find("\r\n", start);
-        const std::string line = script.substr(start, end - start);
-        start = end + 2;
-        ASSERT_EQ(console.Run(Wide(line)), "") << line;
-    }
+    TypeBack(console, script);
     EXPECT_EQ(console.Query(u"*"), script);
 }
 

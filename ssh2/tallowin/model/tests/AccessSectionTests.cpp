@@ -1,0 +1,113 @@
+// The access section in the settings tree: its defaults, copies that keep ids, and a virtual
+// account that may name only an existing virtual group.
+#include "ModelTestSupport.h"
+
+#include "ssh2/tallowin/model/SettingsRoot.h"
+
+using namespace modeltest;
+
+namespace {
+
+void ExpectDefaults(const AccessSection& access)
+{
+    ASSERT_EQ(access.m_winGroups.EntryCount(), 1u);
+    EXPECT_EQ(access.m_winGroups.EntryIdAt(0), 1u);
+    EXPECT_FALSE(access.m_winGroups.ElementAt(0)->IsVirtual());
+    ASSERT_EQ(access.m_virtGroups.EntryCount(), 1u);
+    EXPECT_EQ(access.m_virtGroups.EntryIdAt(0), 1u);
+    EXPECT_EQ(access.m_virtGroups.ElementAt(0)->m_group, u"Virtual Users");
+    EXPECT_EQ(access.m_winAccounts.EntryCount(), 0u);
+    EXPECT_EQ(access.m_virtAccounts.EntryCount(), 0u);
+    EXPECT_EQ(access.m_hosts.m_ipRules.EntryCount(), 1u);
+}
+
+class AccessSectionTest : public ::testing::Test {
+protected:
+    void Run(std::initializer_list<const char16_t*> lines)
+    {
+        for (const char16_t* line : lines)
+            ASSERT_EQ(m_console.Run(line), "") << U8(line);
+    }
+
+    SettingsRoot m_root;
+    Console m_console{m_root};
+};
+
+TEST_F(AccessSectionTest, ANewTreeHasOneGroupOfEachKindAndNoAccounts)
+{
+    ExpectDefaults(m_root.m_access);
+    EXPECT_EQ(m_root.m_domainOrder.EntryCount(), 0u);
+    Run({u"access.winGroups.New.priority 5", u"access.winGroups.New.groupType local", u"access.winGroups.New.group \"U\"", u"access.winGroups.NewCommit", u"access.winAccounts.New.winAccount \"b\"",
+         u"access.winAccounts.NewCommit", u"domainOrder.New.domain \"CORP\"", u"domainOrder.NewCommit"});
+    m_root.SetDefaults(true);
+    ExpectDefaults(m_root.m_access);
+    EXPECT_EQ(m_root.m_domainOrder.EntryCount(), 0u);
+}
+
+TEST_F(AccessSectionTest, AVirtualAccountNamesAnExistingVirtualGroup)
+{
+    Run({u"access.virtAccounts.New.virtAccount \"v\""});
+    EXPECT_NE(m_console.Run(u"access.virtAccounts.New.group \"Nobody\""), "");
+    Run({u"access.virtAccounts.New.group \"Virtual Users\"", u"access.virtAccounts.NewCommit"});
+    ASSERT_EQ(m_root.m_access.m_virtAccounts.EntryCount(), 1u);
+    EXPECT_TRUE(m_root.m_access.m_virtAccounts.ElementAt(0)->IsVirtual());
+}
+
+TEST_F(AccessSectionTest, AssigningKeepsEveryIdAndTheNextIds)
+{
+    Run({u"access.winGroups.New.priority 5", u"access.winGroups.New.groupType local", u"access.winGroups.New.group \"U\"", u"access.winGroups.NewCommit", u"access.winGroups.Erase 1",
+         u"access.winAccounts.New.winAccount \"a\"", u"access.winAccounts.NewCommit",
+         u"access.virtAccounts.New.virtAccount \"v\"", u"access.virtAccounts.New.group \"Virtual Users\"",
+         u"access.virtAccounts.NewCommit", u"access.hosts.ipRules.Clear", u"domainOrder.New.domain \"LAB\"",
+         u"domainOrder.NewCommit"});
+    SettingsRoot copy;
+    ASSERT_TRUE(copy.Assign(m_root));
+    const AccessSection& access = copy.m_access;
+    ASSERT_EQ(access.m_winGroups.EntryCount(), 1u);
+    EXPECT_EQ(access.m_winGroups.EntryIdAt(0), 2u);
+    EXPECT_EQ(access.m_winGroups.nextId_, m_root.m_access.m_winGroups.nextId_);
+    EXPECT_EQ(access.m_winAccounts.EntryIdAt(0), m_root.m_access.m_winAccounts.EntryIdAt(0));
+    EXPECT_EQ(access.m_virtAccounts.ElementAt(0)->m_virtAccount, u"v");
+    EXPECT_EQ(access.m_hosts.m_ipRules.EntryCount(), 0u);
+    EXPECT_EQ(copy.m_domainOrder.ElementAt(0)->m_domain, u"LAB");
+    EXPECT_EQ(Console(copy).Query(u"*"), m_console.Query(u"*"));
+}
+
+TEST_F(AccessSectionTest, EveryListTypesBackIntoAnEqualTree)
+{
+    Run({u"access.winGroups.New.priority 5", u"access.winGroups.New.groupType local",
+         u"access.winGroups.New.group \"Users\"", u"access.winGroups.New.shares.New.localDrive \"X:\"",
+         u"access.winGroups.New.shares.New.remoteDir \"//srv/x\"",
+         u"access.winGroups.New.shares.New.password.Set \"pw\"", u"access.winGroups.New.shares.NewCommit",
+         u"access.winGroups.NewCommit", u"access.winAccounts.New.winDomain \"CORP\"",
+         u"access.winAccounts.New.winAccount \"al\"", u"access.winAccounts.New.specifyGroup true",
+         u"access.winAccounts.NewCommit", u"access.virtGroups.New.group \"Sales\"",
+         u"access.virtGroups.New.winAccount \"svc\"", u"access.virtGroups.NewCommit",
+         u"access.virtAccounts.New.virtAccount \"v\"", u"access.virtAccounts.New.group \"Sales\"",
+         u"access.virtAccounts.New.virtPassword.Set \"secret\"", u"access.virtAccounts.NewCommit",
+         u"domainOrder.New.domain \"CORP\"", u"domainOrder.NewCommit"});
+    for (const char16_t* query : {u"*", u"%"}) {
+        SettingsRoot other;
+        Console console(other);
+        const std::string script = m_console.Query(query);
+        TypeBack(console, script);
+        EXPECT_EQ(console.Query(query), script) << U8(query);
+    }
+}
+
+TEST_F(AccessSectionTest, AFailedListCopyIsReportedByTheRoot)
+{
+    SettingsRoot source;
+    source.m_access.m_virtGroups.af_ = 24;
+    SettingsRoot target;
+    EXPECT_FALSE(target.Assign(source));
+    EXPECT_EQ(target.m_access.CopyFailure(), 24u);
+
+    SettingsRoot keysFailed;  // a group whose keys could not be copied fails its list's copy
+    keysFailed.m_access.m_winGroups.ElementAt(0)->m_keys.m_allocFailure = 40;
+    SettingsRoot other;
+    EXPECT_FALSE(other.Assign(keysFailed));
+    EXPECT_EQ(other.m_access.m_winGroups.af_, 40u);
+}
+
+} // namespace
