@@ -39,7 +39,7 @@ void ReadOldAuthDisposition(FieldReader& in, Account& account)
 }
 
 // Before 3.95 a text that equals the marker ("*" from 3.25, empty before) stands for the group's
-// value, which the use-default flags now say.
+// value, which the use-default flags now say; any other text is the account's own.
 struct OldUseDefaultText {
     bool Account::*useDefault;
     std::u16string Account::*text;
@@ -56,10 +56,9 @@ void ConvertOldUseDefaultTexts(const FieldReader& in, Account& account)
 {
     const std::u16string marker = in.Has("3.25") ? u"*" : u"";
     for (const OldUseDefaultText& part : OldUseDefaultTexts) {
-        if (account.*part.text == marker) {
-            account.*part.useDefault = true;
+        account.*part.useDefault = account.*part.text == marker;
+        if (account.*part.useDefault)
             account.*part.text = part.replacement;
-        }
     }
 }
 
