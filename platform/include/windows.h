@@ -17,6 +17,7 @@
 #include "win/commctrl.h"
 #include "win/registry.h"
 #include "win/accounts.h"
+#include "win/security_descriptor.h"
 #include "win/console.h"
 #include "shellapi.h"
 #include "objbase.h"

@@ -132,6 +132,17 @@
 #define MOVEFILE_DELAY_UNTIL_REBOOT 0x00000004
 #define MOVEFILE_WRITE_THROUGH 0x00000008
 
+// Replacing files.
+#define REPLACEFILE_WRITE_THROUGH 0x00000001
+#define REPLACEFILE_IGNORE_MERGE_ERRORS 0x00000002
+#define REPLACEFILE_IGNORE_ACL_ERRORS 0x00000004
+#ifndef ERROR_UNABLE_TO_REMOVE_REPLACED
+#define ERROR_UNABLE_TO_REMOVE_REPLACED 1175L
+#endif
+#ifndef ERROR_UNABLE_TO_MOVE_REPLACEMENT
+#define ERROR_UNABLE_TO_MOVE_REPLACEMENT 1176L
+#endif
+
 typedef struct _WIN32_FIND_DATAA {
     DWORD dwFileAttributes;
     FILETIME ftCreationTime;
@@ -160,6 +171,12 @@ typedef struct _WIN32_FIND_DATAW {
 
 // Opening and creating. Fails with INVALID_HANDLE_VALUE; CREATE_ALWAYS and OPEN_ALWAYS set
 // ERROR_ALREADY_EXISTS on success over an existing file, else 0.
+// Of lpSecurityAttributes only the descriptor (self-relative) counts, and only for a file the call
+// creates: a protected DACL whose entries all allow rights to the owner (owner rights S-1-3-4, or the
+// process's user) gives exactly the owner's read and write permissions its rights grant (never
+// execute), whatever the umask; no descriptor, no DACL or a null DACL give the default permissions; any other
+// DACL fails with ERROR_NOT_SUPPORTED, an ill-formed descriptor with ERROR_INVALID_SECURITY_DESCR or
+// ERROR_INVALID_ACL. bInheritHandle is ignored.
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                           LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                           DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
@@ -220,6 +237,21 @@ BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
 BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName);
 BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
 BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags);
+
+// Puts the replacement file in place of the replaced one in one step, the replacement taking the
+// replaced file's permission bits, and its owner and group where the process may set them (a failure
+// to copy the bits fails the call unless REPLACEFILE_IGNORE_ACL_ERRORS); REPLACEFILE_WRITE_THROUGH
+// and REPLACEFILE_IGNORE_MERGE_ERRORS change nothing. No backup is kept: lpBackupFileName, lpExclude
+// and lpReserved must be null, else ERROR_INVALID_PARAMETER. Failures: a missing file,
+// ERROR_FILE_NOT_FOUND (or ERROR_PATH_NOT_FOUND); a replaced file that may not go away (read-only,
+// not a regular file, an open denies delete), ERROR_UNABLE_TO_REMOVE_REPLACED; a replacement that is
+// not a regular file, ERROR_ACCESS_DENIED, or that an open denies delete to, ERROR_SHARING_VIOLATION;
+// a failed rename (another file system), ERROR_UNABLE_TO_MOVE_REPLACEMENT. Both files then keep their
+// names; the replacement may already carry the replaced file's permissions.
+BOOL WINAPI ReplaceFileA(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName, LPCSTR lpBackupFileName,
+                         DWORD dwReplaceFlags, LPVOID lpExclude, LPVOID lpReserved);
+BOOL WINAPI ReplaceFileW(LPCWSTR lpReplacedFileName, LPCWSTR lpReplacementFileName, LPCWSTR lpBackupFileName,
+                         DWORD dwReplaceFlags, LPVOID lpExclude, LPVOID lpReserved);
 
 // Paths. Results use "/" as the separator, as the system gives them, and carry no drive letter.
 // Each returns the length without the terminator, or, when the buffer is too small, the size

@@ -1,8 +1,10 @@
-// CreateFileA/W: dispositions, read-only refusals, share modes and directory opens.
+// CreateFileA/W: dispositions, read-only refusals, share modes, directory opens and the
+// permissions of new files.
 #include "kernel/errno_map.h"
 #include "kernel/fail.h"
 #include "kernel/file_object.h"
 #include "kernel/file_path_error.h"
+#include "kernel/file_security.h"
 #include "kernel/file_share.h"
 #include "kernel/file_status.h"
 #include "kernel/path_map.h"
@@ -124,12 +126,27 @@ HANDLE OpenDirectory(const std::string& path, DWORD access, const DispositionRul
                   rule.reportsExisting ? ERROR_ALREADY_EXISTS : NO_ERROR);
 }
 
-HANDLE OpenFile(const std::string& path, DWORD desiredAccess, DWORD share, DWORD disposition, DWORD flagsAndAttributes)
+// A descriptor's bits are set after the umask has narrowed them, so they hold exactly; a file that
+// cannot take them is removed again. 0 or the errno value.
+int ApplyExactMode(const std::string& path, const Descriptor& fd, mode_t mode)
+{
+    if (fchmod(fd.Get(), mode) == 0)
+        return 0;
+    int error = errno;
+    unlink(path.c_str());
+    return error;
+}
+
+HANDLE OpenFile(const std::string& path, DWORD desiredAccess, DWORD share, const SECURITY_ATTRIBUTES* security,
+                DWORD disposition, DWORD flagsAndAttributes)
 {
     const DispositionRule* rule = FindRule(disposition);
     DWORD access = ExpandGenericAccess(desiredAccess);
     if (rule == nullptr || (share & ~kAllShareFlags) || (disposition == TRUNCATE_EXISTING && !WritesData(access)))
         return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+    std::optional<mode_t> exactMode;
+    if (DWORD error = NewFileMode(security, exactMode))
+        return Fail(error, INVALID_HANDLE_VALUE);
 
     FileStatus status;
     bool exists = QueryStatus(AT_FDCWD, path.c_str(), status) == 0;
@@ -140,10 +157,15 @@ HANDLE OpenFile(const std::string& path, DWORD desiredAccess, DWORD share, DWORD
     if (exists && status.IsReadOnly() && (WritesData(access) || rule->truncates))
         return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
 
-    mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    mode_t mode = exactMode.value_or(0666);
+    if (flagsAndAttributes & FILE_ATTRIBUTE_READONLY)
+        mode &= ~static_cast<mode_t>(0222);
     OpenedFile opened;
     if (int error = OpenOrCreate(path, OpenFlags(access, flagsAndAttributes), mode, *rule, opened))
         return Fail(PathError(error, path, ERROR_FILE_EXISTS), INVALID_HANDLE_VALUE);
+    if (exactMode && !opened.existed)
+        if (int error = ApplyExactMode(path, opened.fd, mode))
+            return Fail(ErrorFromErrno(error), INVALID_HANDLE_VALUE);
 
     // Only files keep share modes: on a pipe the extra read-only descriptor would be a reader.
     Descriptor shareLock;
@@ -163,27 +185,31 @@ HANDLE OpenFile(const std::string& path, DWORD desiredAccess, DWORD share, DWORD
 }
 
 template <class Char>
-HANDLE CreateFileOf(const Char* fileName, DWORD desiredAccess, DWORD shareMode, DWORD disposition,
-                    DWORD flagsAndAttributes)
+HANDLE CreateFileOf(const Char* fileName, DWORD desiredAccess, DWORD shareMode, const SECURITY_ATTRIBUTES* security,
+                    DWORD disposition, DWORD flagsAndAttributes)
 {
     auto path = PathArgument(fileName);
     if (!path)
         return INVALID_HANDLE_VALUE;
-    return OpenFile(*path, desiredAccess, shareMode, disposition, flagsAndAttributes);
+    return OpenFile(*path, desiredAccess, shareMode, security, disposition, flagsAndAttributes);
 }
 
 } // namespace
 } // namespace platform
 
-// Security attributes and templates are accepted and not used; handles are never inherited.
-HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
-                          DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE)
+// Templates are accepted and not used; handles are never inherited.
+HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                          LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                          DWORD dwFlagsAndAttributes, HANDLE)
 {
-    return platform::CreateFileOf(lpFileName, dwDesiredAccess, dwShareMode, dwCreationDisposition, dwFlagsAndAttributes);
+    return platform::CreateFileOf(lpFileName, dwDesiredAccess, dwShareMode, lpSecurityAttributes,
+                                  dwCreationDisposition, dwFlagsAndAttributes);
 }
 
-HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
-                          DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE)
+HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                          LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                          DWORD dwFlagsAndAttributes, HANDLE)
 {
-    return platform::CreateFileOf(lpFileName, dwDesiredAccess, dwShareMode, dwCreationDisposition, dwFlagsAndAttributes);
+    return platform::CreateFileOf(lpFileName, dwDesiredAccess, dwShareMode, lpSecurityAttributes,
+                                  dwCreationDisposition, dwFlagsAndAttributes);
 }

@@ -3,8 +3,8 @@
 #include "kernel/file_copy.h"
 #include "kernel/fail.h"
 #include "kernel/file_path_error.h"
+#include "kernel/file_removal.h"
 #include "kernel/file_share.h"
-#include "kernel/file_status.h"
 #include "kernel/path_map.h"
 
 #include <cerrno>
@@ -17,14 +17,6 @@ namespace platform {
 namespace {
 
 constexpr DWORD kSupportedMoveFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH;
-
-// Whether the entry may go away: ERROR_SUCCESS, ERROR_ACCESS_DENIED or ERROR_SHARING_VIOLATION.
-DWORD RemovalAllowed(const std::string& path, const struct stat& entry)
-{
-    if (S_ISDIR(entry.st_mode) || (!S_ISLNK(entry.st_mode) && !HasWriteBit(entry.st_mode)))
-        return ERROR_ACCESS_DENIED;
-    return S_ISREG(entry.st_mode) ? CheckDeleteShare(path) : ERROR_SUCCESS;
-}
 
 DWORD DeletePath(const std::string& path)
 {

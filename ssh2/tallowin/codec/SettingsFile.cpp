@@ -32,24 +32,54 @@ private:
     HANDLE m_handle;
 };
 
-HANDLE OpenForWriting(const std::string& path, DWORD disposition)
+// New files are readable and writable by their owner alone: they hold recoverable passwords.
+constexpr char OwnerOnlyDescriptor[] = "D:P(A;;FA;;;OW)";
+
+class OwnerOnlyAttributes {
+public:
+    OwnerOnlyAttributes()
+    {
+        if (ConvertStringSecurityDescriptorToSecurityDescriptorA(OwnerOnlyDescriptor, SDDL_REVISION_1, &m_descriptor,
+                                                                 nullptr))
+            m_attributes = {sizeof m_attributes, m_descriptor, FALSE};
+    }
+    ~OwnerOnlyAttributes() { LocalFree(m_descriptor); }
+    OwnerOnlyAttributes(const OwnerOnlyAttributes&) = delete;
+    OwnerOnlyAttributes& operator=(const OwnerOnlyAttributes&) = delete;
+
+    bool Valid() const { return m_descriptor != nullptr; }
+    SECURITY_ATTRIBUTES* Get() { return &m_attributes; }
+
+private:
+    PSECURITY_DESCRIPTOR m_descriptor = nullptr;
+    SECURITY_ATTRIBUTES m_attributes{};
+};
+
+HANDLE OpenForWriting(const std::string& path, DWORD disposition, SECURITY_ATTRIBUTES* security = nullptr)
 {
-    return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_ARCHIVE, nullptr);
+    return CreateFileA(path.c_str(), GENERIC_WRITE, 0, security, disposition, FILE_ATTRIBUTE_ARCHIVE, nullptr);
 }
 
 // The target is refused exactly as a direct open for writing would refuse it; a missing file is
 // a new one.
-std::u16string CheckTargetWritable(const std::string& path)
+std::u16string CheckTargetWritable(const std::string& path, bool& exists)
 {
     FileHandle target(OpenForWriting(path, OPEN_EXISTING));
-    if (target.Valid() || GetLastError() == ERROR_FILE_NOT_FOUND)
+    exists = target.Valid();
+    if (exists || GetLastError() == ERROR_FILE_NOT_FOUND)
         return {};
     return CallFailed(SaveFailure, u"CreateFile");
 }
 
-std::u16string WriteWhole(const std::string& path, const std::string& bytes)
+// A file left by an interrupted save is removed first, so the new one is created afresh with the
+// owner-only descriptor (an existing file would keep its own permissions).
+std::u16string WriteNewFile(const std::string& path, const std::string& bytes)
 {
-    FileHandle file(OpenForWriting(path, CREATE_ALWAYS));
+    OwnerOnlyAttributes security;
+    if (!security.Valid())
+        return CallFailed(SaveFailure, u"ConvertStringSecurityDescriptorToSecurityDescriptor");
+    DeleteFileA(path.c_str());
+    FileHandle file(OpenForWriting(path, CREATE_NEW, security.Get()));
     if (!file.Valid())
         return CallFailed(SaveFailure, u"CreateFile");
     DWORD written = 0;
@@ -61,6 +91,18 @@ std::u16string WriteWhole(const std::string& path, const std::string& bytes)
     }
     if (!FlushFileBuffers(file.Get()))
         return CallFailed(SaveFailure, u"FlushFileBuffers");
+    return {};
+}
+
+// An existing target hands its permissions to the new file; a missing one is simply taken.
+std::u16string PutInPlace(const std::string& temporary, const std::string& target, bool targetExists)
+{
+    if (targetExists) {
+        if (!ReplaceFileA(target.c_str(), temporary.c_str(), nullptr, 0, nullptr, nullptr))
+            return CallFailed(SaveFailure, u"ReplaceFile");
+    } else if (!MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return CallFailed(SaveFailure, u"MoveFileEx");
+    }
     return {};
 }
 
@@ -84,17 +126,14 @@ std::u16string WriteSettingsFile(const std::string& ansiPath, const std::string&
 {
     if (bytes.size() > SettingsFileLimit)
         return std::u16string(SaveFailure) + u"The settings take more than 512000 bytes; nothing was written.";
-    if (auto refused = CheckTargetWritable(ansiPath); !refused.empty())
+    bool targetExists = false;
+    if (auto refused = CheckTargetWritable(ansiPath, targetExists); !refused.empty())
         return refused;
     std::string temporary = ansiPath + TemporarySuffix;
-    if (auto failed = WriteWhole(temporary, bytes); !failed.empty()) {
+    auto failed = WriteNewFile(temporary, bytes);
+    if (failed.empty())
+        failed = PutInPlace(temporary, ansiPath, targetExists);
+    if (!failed.empty())
         DeleteFileA(temporary.c_str());
-        return failed;
-    }
-    if (!MoveFileExA(temporary.c_str(), ansiPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        auto failed = CallFailed(SaveFailure, u"MoveFileEx");
-        DeleteFileA(temporary.c_str());
-        return failed;
-    }
-    return {};
+    return failed;
 }

@@ -1,5 +1,6 @@
 // The settings file on disk: read whole into memory, and replaced whole through a temporary file
-// in the same directory, so a failed save leaves the previous file as it was.
+// in the same directory, so a failed save leaves the previous file as it was. A new file is
+// readable and writable by its owner alone; a replaced one keeps its permissions.
 #pragma once
 
 #include <windows.h>
@@ -15,5 +16,6 @@ inline constexpr DWORD SettingsFileLimit = 512000;
 std::u16string ReadSettingsFile(const std::string& ansiPath, std::string& bytes);
 // Refuses bytes over the limit and a target that cannot be opened for writing without sharing
 // (read-only, held open by another process, missing directory) before anything is written; then
-// writes, flushes and renames a temporary file over the target.
+// writes and flushes a new owner-only temporary file and puts it in place of the target, which
+// hands it its permissions.
 std::u16string WriteSettingsFile(const std::string& ansiPath, const std::string& bytes);

@@ -116,6 +116,42 @@ TEST_F(SettingsFileTest, AFileHeldOpenWithoutSharingIsRefusedForLoadAndSave)
     EXPECT_EQ(Get(Path()), "new");
 }
 
+// The file holds recoverable passwords: a new one is for its owner's eyes only.
+TEST_F(SettingsFileTest, ANewFileIsReadableAndWritableByItsOwnerOnly)
+{
+    EXPECT_EQ(WriteSettingsFile(Path(), "new"), u"");
+    EXPECT_EQ(fs::status(Path()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A file an interrupted save left behind is not reused with its own permissions.
+TEST_F(SettingsFileTest, ALeftoverTemporaryFileIsCreatedAfresh)
+{
+    Put(Path("settings.bin.saving"), "partial");
+    fs::permissions(Path("settings.bin.saving"), fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(WriteSettingsFile(Path(), "new"), u"");
+    EXPECT_EQ(Get(Path()), "new");
+    EXPECT_EQ(fs::status(Path()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(EntryCount(), 1u);
+}
+
+// Whoever set the permissions of an existing file keeps them.
+TEST_F(SettingsFileTest, AReplacedFileKeepsItsPermissions)
+{
+    const fs::perms kept[] = {
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write,
+    };
+    for (fs::perms permissions : kept) {
+        SCOPED_TRACE(static_cast<int>(permissions));
+        Put(Path(), "old");
+        fs::permissions(Path(), permissions);
+        EXPECT_EQ(WriteSettingsFile(Path(), "new"), u"");
+        EXPECT_EQ(Get(Path()), "new");
+        EXPECT_EQ(fs::status(Path()).permissions(), permissions);
+        EXPECT_EQ(EntryCount(), 1u);
+    }
+}
+
 TEST_F(SettingsFileTest, ASaveIntoAMissingDirectoryFailsAtTheOpen)
 {
     auto status = WriteSettingsFile(Path("absent/settings.bin"), "new");
