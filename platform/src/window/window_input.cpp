@@ -74,7 +74,11 @@ void PostKey(HWND handle, QKeyEvent& key, bool release)
     const WPARAM virtualKey = VirtualKeyOfQtKey(key.key());
     if (virtualKey == 0)
         return;
-    MSG message{handle, static_cast<UINT>(release ? WM_KEYUP : WM_KEYDOWN), virtualKey, KeyData(release, key.isAutoRepeat()), 0, {}};
+    // With Alt held (and for Alt itself) the keys are system keys, with the context bit 29 set.
+    const bool system = (key.modifiers() & Qt::AltModifier) || virtualKey == VK_MENU;
+    const UINT kind = system ? (release ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (release ? WM_KEYUP : WM_KEYDOWN);
+    const LPARAM data = KeyData(release, key.isAutoRepeat()) | (system ? LPARAM{1} << 29 : 0);
+    MSG message{handle, kind, virtualKey, data, 0, {}};
     const DWORD stamp = PostToQueue(message);
     if (!release)
         RecordTypedText(stamp, WideToAnsi(key.text().toStdU16String()));

@@ -149,10 +149,10 @@ void ForgetWindowMessages(HWND window)
 
 void NoteKeyMessage(const MSG& message)
 {
-    if (message.message != WM_KEYDOWN && message.message != WM_KEYUP)
+    const bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+    if (!down && message.message != WM_KEYUP && message.message != WM_SYSKEYUP)
         return;
     const BYTE key = static_cast<BYTE>(message.wParam & 0xFF);
-    const bool down = message.message == WM_KEYDOWN;
     const SHORT toggle = static_cast<SHORT>(g_keyStates[key] & 1);
     g_keyStates[key] = static_cast<SHORT>(down ? (0x8000 | (toggle ^ 1)) : toggle);
 }
@@ -205,11 +205,12 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
 
 BOOL WINAPI TranslateMessage(const MSG* lpMsg)
 {
-    if (!lpMsg || lpMsg->message != WM_KEYDOWN)
+    if (!lpMsg || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN))
         return FALSE;
+    const UINT character = lpMsg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     const std::string text = TakeTypedText(lpMsg->time, lpMsg->wParam);
     for (auto unit = text.rbegin(); unit != text.rend(); ++unit)
-        PostToQueueFront(MSG{lpMsg->hwnd, WM_CHAR, static_cast<BYTE>(*unit), lpMsg->lParam, lpMsg->time, {}});
+        PostToQueueFront(MSG{lpMsg->hwnd, character, static_cast<BYTE>(*unit), lpMsg->lParam, lpMsg->time, {}});
     return text.empty() ? FALSE : TRUE;
 }
 

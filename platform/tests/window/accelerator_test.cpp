@@ -2,8 +2,15 @@
 // before the dialog's keyboard handling sees the key.
 #include "window_test_support.h"
 
+#include <window_layer.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,13 +88,18 @@ struct LoopRecord {
     HWND dialog = nullptr;
     HHOOK hook = nullptr;
     WNDPROC editProcedure = nullptr;
+    std::function<void(HWND edit)> start;  // the input, given when the dialog starts
     std::vector<std::string> events;
 };
 LoopRecord* g_loop = nullptr;
 
 std::string Event(const char* who, UINT message, WPARAM wParam)
 {
-    const char* name = message == WM_SYSCHAR ? "SYSCHAR" : message == WM_CHAR ? "CHAR" : message == WM_KEYDOWN ? "KEYDOWN" : "other";
+    const char* name = message == WM_SYSCHAR      ? "SYSCHAR"
+                       : message == WM_CHAR       ? "CHAR"
+                       : message == WM_KEYDOWN    ? "KEYDOWN"
+                       : message == WM_SYSKEYDOWN ? "SYSKEYDOWN"
+                                                  : "other";
     return std::string(who) + " " + name + " " + std::to_string(wParam);
 }
 
@@ -117,8 +129,7 @@ INT_PTR CALLBACK AcceleratedDialog(HWND dialog, UINT message, WPARAM wParam, LPA
         g_loop->editProcedure =
             reinterpret_cast<WNDPROC>(SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditWatch)));
         SetFocus(edit);
-        PostMessageA(edit, WM_SYSCHAR, 'q', kAlt | 1);
-        PostMessageA(edit, WM_CHAR, 'x', 1);
+        g_loop->start(edit);
         PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 1);
         return FALSE;
     }
@@ -131,14 +142,16 @@ INT_PTR CALLBACK AcceleratedDialog(HWND dialog, UINT message, WPARAM wParam, LPA
     return FALSE;
 }
 
-TEST(Accelerators, ModalLoopTranslatesInTheMessageFilterHook)
+// Runs the dialog with the accelerator hook; the start's input is followed by Escape, which ends it.
+std::vector<std::string> RunAccelerated(std::function<void(HWND edit)> start)
 {
     LoopRecord record;
+    record.start = std::move(start);
     g_loop = &record;
     std::vector<ACCEL> entries = MainTable();
     record.table = CreateAcceleratorTableA(entries.data(), static_cast<int>(entries.size()));
     record.hook = SetWindowsHookExA(WH_MSGFILTER, AcceleratorHook, nullptr, GetCurrentThreadId());
-    ASSERT_NE(record.hook, nullptr);
+    EXPECT_NE(record.hook, nullptr);
     const std::vector<WORD> bytes = EditDialog();
     EXPECT_EQ(DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), nullptr,
                                       AcceleratedDialog, 0),
@@ -146,8 +159,27 @@ TEST(Accelerators, ModalLoopTranslatesInTheMessageFilterHook)
     UnhookWindowsHookEx(record.hook);
     DestroyAcceleratorTable(record.table);
     g_loop = nullptr;
-    EXPECT_EQ(record.events, (std::vector<std::string>{"hook SYSCHAR 113", "command 1 from 1", "hook CHAR 120",
-                                                        "edit CHAR 120", "hook KEYDOWN 27", "command 2 from 0"}));
+    return record.events;
+}
+
+TEST(Accelerators, ModalLoopTranslatesInTheMessageFilterHook)
+{
+    const std::vector<std::string> events = RunAccelerated([](HWND edit) {
+        PostMessageA(edit, WM_SYSCHAR, 'q', kAlt | 1);
+        PostMessageA(edit, WM_CHAR, 'x', 1);
+    });
+    EXPECT_EQ(events, (std::vector<std::string>{"hook SYSCHAR 113", "command 1 from 1", "hook CHAR 120",
+                                                "edit CHAR 120", "hook KEYDOWN 27", "command 2 from 0"}));
+}
+
+TEST(Accelerators, AltKeysOfTheKeyboardBecomeSystemCharacters)
+{
+    const std::vector<std::string> events = RunAccelerated([](HWND edit) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::AltModifier, "q");
+        QApplication::sendEvent(platform::WidgetOfWindow(edit), &press);
+    });
+    EXPECT_EQ(events, (std::vector<std::string>{"hook SYSKEYDOWN 81", "hook SYSCHAR 113", "command 1 from 1",
+                                                "hook KEYDOWN 27", "command 2 from 0"}));
 }
 
 } // namespace
