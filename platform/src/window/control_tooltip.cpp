@@ -348,8 +348,10 @@ LRESULT ToolTipMessage(WindowObject& window, ToolTip& tip, UINT message, WPARAM 
     switch (message) {
     case TTM_ACTIVATE:
         tip.active = wParam != 0;
-        if (!tip.active)
+        if (!tip.active) {
             HideAll(tip);
+            tip.hovered.reset();  // the next move over a tool starts afresh
+        }
         return 0;
     case TTM_ADDTOOLA:
         return AddTool(tip, reinterpret_cast<const TOOLINFOA*>(lParam));

@@ -6,12 +6,16 @@
 #include <shellapi.h>
 #include <window_layer.h>
 
+#include <QApplication>
 #include <QColor>
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +55,42 @@ bool HasColour(const QImage& image, COLORREF colour)
     return false;
 }
 
+void DispatchQueued()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+}
+
+bool PumpUntil(const std::function<bool()>& done, int milliseconds = 3000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < milliseconds)
+        DispatchQueued();
+    return done();
+}
+
+// Moves the pointer as the window system does.
+void MovePointer(HWND window, int x, int y)
+{
+    QCursor::setPos(platform::WidgetOfWindow(window)->mapToGlobal(QPoint(x, y)));
+    QApplication::processEvents();
+    DispatchQueued();
+}
+
+// The tool tip the link made: the popup it owns.
+HWND FindToolTip(HWND link)
+{
+    for (HWND owned = GetWindow(link, GW_CHILD); owned; owned = GetWindow(owned, GW_HWNDNEXT)) {
+        char name[32] = {};
+        GetClassNameA(owned, name, sizeof name);
+        if (std::string(name) == TOOLTIPS_CLASSA)
+            return owned;
+    }
+    return nullptr;
+}
+
 class Hyperlink : public testing::Test {
 protected:
     void SetUp() override
@@ -66,10 +106,11 @@ protected:
         platform::SetShellOpenObserver(previous);
     }
 
-    HWND Link(const char* target)
+    HWND Link(const char* target, DWORD style = 0, int height = 15)
     {
-        HWND link = CreateWindowExA(0, "Static", "Load Defaults", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 150, 15,
-                                    parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLinkId)), nullptr, nullptr);
+        HWND link = CreateWindowExA(0, "Static", "Load Defaults", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 5, 5, 150,
+                                    height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLinkId)), nullptr,
+                                    nullptr);
         auto* handler = new HyperlinkControl;
         handler->SetTooltipText("Load default values.");
         if (target)
@@ -104,6 +145,36 @@ TEST_F(Hyperlink, ClickOnTheTextWithoutTargetTellsTheParent)
     SendMessageA(link, WM_KEYDOWN, VK_SPACE, 0);
     EXPECT_EQ(g_commands.size(), 2u);
     EXPECT_TRUE(g_opened.empty());
+}
+
+TEST_F(Hyperlink, VerticallyCentredTextIsHitWhereItIsDrawn)
+{
+    HWND link = Link(nullptr, SS_CENTERIMAGE, 40);
+    Click(link, 5, 38);
+    EXPECT_TRUE(g_commands.empty());
+    Click(link, 5, 20);
+    EXPECT_EQ(g_commands.size(), 1u);
+}
+
+TEST_F(Hyperlink, ToolTipShowsOverTheTextUntilAButtonIsPressed)
+{
+    HWND link = Link(nullptr);
+    HWND tip = FindToolTip(link);
+    ASSERT_NE(tip, nullptr);
+    SendMessageA(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 0);
+    const auto tipShown = [&] { return IsWindowVisible(tip) != FALSE; };
+    MovePointer(link, 5, 7);
+    ASSERT_TRUE(PumpUntil(tipShown));
+    SendMessageA(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 7));
+    EXPECT_FALSE(IsWindowVisible(tip));
+    SendMessageA(link, WM_LBUTTONUP, 0, MAKELPARAM(140, 7));
+    MovePointer(link, 6, 8);
+    EXPECT_FALSE(PumpUntil(tipShown, 200));
+    // Leaving the window lifts the suppression.
+    MovePointer(parent, 250, 80);
+    MovePointer(link, 5, 7);
+    EXPECT_TRUE(PumpUntil(tipShown));
+    EXPECT_TRUE(g_commands.empty());
 }
 
 TEST_F(Hyperlink, TargetsOpenOnlyThroughTheAllowList)
@@ -142,6 +213,9 @@ TEST_F(Hyperlink, PaintsInTheLinkColourOrEtchedWhenDisabled)
 {
     HWND link = Link(nullptr);
     EXPECT_TRUE(HasColour(grabbed, 0xFF0000));
+    EXPECT_FALSE(HasColour(grabbed, GetSysColor(COLOR_WINDOWTEXT)));
+    SendMessageA(link, WM_SETFOCUS, 0, 0);
+    EXPECT_TRUE(HasColour(platform::WidgetOfWindow(link)->grab().toImage(), GetSysColor(COLOR_WINDOWTEXT)));  // the dots
     EnableWindow(link, FALSE);
     const QImage disabled = platform::WidgetOfWindow(link)->grab().toImage();
     EXPECT_FALSE(HasColour(disabled, 0xFF0000));
