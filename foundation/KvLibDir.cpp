@@ -26,7 +26,7 @@ GetCurrentDirectory<Policy>::GetCurrentDirectory(widestring& path)
         std::u16string directory;
         const DWORD length = ReadWindowsText(directory, getCurrentDirectory);
         if (this->template Conclude<DirException>(length == 0, u"GetCurrentDirectoryA()"))
-            path += directory;
+            path = directory;
         return;
     }
     std::string directory;

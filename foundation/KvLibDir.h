@@ -15,7 +15,7 @@ public:
     explicit SetCurrentDirectory(const WindowsPath& path);
 };
 
-// Appends the current directory to path on the wide road; replaces path with it on the ANSI road.
+// Replaces path with the current directory.
 template <class Policy = StatusBase>
 class GetCurrentDirectory : public WindowsResult<Policy> {
 public:

@@ -91,6 +91,20 @@ TEST_P(KvLibDirTest, CurrentDirectoryAndFullPaths)
     EXPECT_EQ(full, directory + u"/x.txt");
 }
 
+// Both roads give the directory alone, whatever the output held before.
+TEST_P(KvLibDirTest, TheCurrentDirectoryReplacesTheOutput)
+{
+    const widestring directory = m_dir.WidePath(kName);
+    KvLib::CreateDirectory<>{directory};
+    widestring original;
+    KvLib::GetCurrentDirectory<>{original};
+    KvLib::SetCurrentDirectory<>{directory};
+    widestring current = u"stale";
+    KvLib::GetCurrentDirectory<>{current};
+    KvLib::SetCurrentDirectory<>{original};
+    EXPECT_EQ(current, directory);
+}
+
 TEST_P(KvLibDirTest, PathsLongerThanTheFixedBufferAreReadWhole)
 {
     std::string nested = std::string(100, 'd');
