@@ -61,23 +61,38 @@ void RegKey::Conclude(LSTATUS status, const char16_t* functionName)
     ConcludeWith<RegException>(functionName, static_cast<DWORD>(status));
 }
 
+bool RegKey::Adopt(LSTATUS status, HKEY handle)
+{
+    if (status != ERROR_SUCCESS)
+        return false;
+    if (m_open)
+        RegCloseKey(m_handle);
+    m_handle = handle;
+    m_open = true;
+    return true;
+}
+
 void RegKey::Open(REGSAM access)
 {
     if (Failed())
         return;
-    Conclude(RegOpenKeyExA(m_root, m_subkey.empty() ? nullptr : m_subkey.c_str(), 0, access, &m_handle),
-             u"RegOpenKeyExA()");
-    m_open = true;
+    HKEY handle = nullptr;
+    const LSTATUS status = RegOpenKeyExA(m_root, m_subkey.empty() ? nullptr : m_subkey.c_str(), 0, access, &handle);
+    Adopt(status, handle);
+    Conclude(status, u"RegOpenKeyExA()");
 }
 
 void RegKey::Create(REGSAM access, const SECURITY_ATTRIBUTES* security)
 {
     if (Failed())
         return;
-    Conclude(RegCreateKeyExA(m_root, m_subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, security,
-                             &m_handle, &m_disposition),
-             u"RegCreateKeyExA()");
-    m_open = true;
+    HKEY handle = nullptr;
+    DWORD disposition = 0;
+    const LSTATUS status = RegCreateKeyExA(m_root, m_subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+                                           security, &handle, &disposition);
+    if (Adopt(status, handle))
+        m_disposition = disposition;
+    Conclude(status, u"RegCreateKeyExA()");
 }
 
 void RegKey::QueryBinaryValue(HKEY key, const std::string& name, datavect<BYTE>& out, DWORD expectedType)

@@ -29,7 +29,7 @@ public:
     RegKey(const RegKey&) = delete;
     RegKey& operator=(const RegKey&) = delete;
 
-    // Both do nothing once the object holds a failure.
+    // Both do nothing once the object holds a failure; a failed call keeps the handle held before.
     void Open(REGSAM access);
     void Create(REGSAM access, const SECURITY_ATTRIBUTES* security);
 
@@ -48,6 +48,9 @@ public:
 private:
     // A key object over an open handle with an empty subkey.
     RegKey(HKEY root);
+    // Takes the handle a successful open or create gave, closing the one held before; false on failure,
+    // which leaves the key as it was.
+    bool Adopt(LSTATUS status, HKEY handle);
     // Records the status of a registry call under functionName and raises on failure.
     void Conclude(LSTATUS status, const char16_t* functionName);
 

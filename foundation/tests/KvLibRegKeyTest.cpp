@@ -102,6 +102,19 @@ TEST_F(RegKeyTest, FailuresRaiseWithTheFunctionAndCode)
 
 // A value rewritten between the size query and the read is returned as the read reports it: never with
 // stale bytes left from the first size.
+// A reopen that fails leaves the object with the handle it held, which its destructor then closes.
+TEST_F(RegKeyTest, AFailedReopenKeepsTheHandleHeld)
+{
+    KvLib::RegKey key("HKEY_CURRENT_USER\\SOFTWARE\\Halvane\\Reopened");
+    key.Create(KEY_ALL_ACCESS, nullptr);
+    key.Open(KEY_READ);
+    const HKEY held = key.Handle();
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "SOFTWARE\\Halvane\\Reopened"), ERROR_SUCCESS);
+    EXPECT_THROW(key.Open(KEY_READ), KvLib::RegException);
+    EXPECT_EQ(key.Handle(), held);
+}
+
 TEST_F(RegKeyTest, ValueChangingBetweenSizeAndReadIsReadWhole)
 {
     KvLib::RegKey key("HKEY_CURRENT_USER\\SOFTWARE\\Halvane\\Proxy");
