@@ -13,5 +13,8 @@
 // group entry" when winGroups is empty, before anything is written.
 void EncodeAccessLists(CryptoPP::BufferedTransformation& out, const AccessSection& access);
 // Empties each list and reads it; a record the list refuses (equal in sort order to one read
-// before, or clashing with one) is dropped. The host rules are not touched.
-void DecodeAccessLists(CryptoPP::BufferedTransformation& in, AccessSection& access, const std::string& version);
+// before, or clashing with one) is dropped. The host rules are not touched. Older files are
+// converted (OldVersionFixups.h); the Windows groups and accounts of such files give their rules
+// with an empty proxy reference fallbackProfile, when it is not empty.
+void DecodeAccessLists(CryptoPP::BufferedTransformation& in, AccessSection& access, const std::string& version,
+                       const DuDarString& fallbackProfile);

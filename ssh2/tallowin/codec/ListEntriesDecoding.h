@@ -8,10 +8,17 @@
 
 #include <windows.h>
 
+// Admits every record as it was read.
+struct AdmitEvery {
+    template <class T>
+    bool operator()(T&) const { return true; }
+};
+
 // Empties list and its pending entry, then reads count records with decode(T&), which raises on
-// malformed data. CfgEncDec::CEncodeDecodeException when an element cannot be made.
-template <class List, class Decode>
-void DecodeListEntries(List& list, DWORD count, Decode&& decode)
+// malformed data. admit(T&) sees each record before it is inserted: it may repair it, and false
+// drops it. CfgEncDec::CEncodeDecodeException when an element cannot be made.
+template <class List, class Decode, class Admit = AdmitEvery>
+void DecodeListEntries(List& list, DWORD count, Decode&& decode, Admit&& admit = {})
 {
     list.DeleteAll();
     list.DiscardNew();
@@ -20,7 +27,7 @@ void DecodeListEntries(List& list, DWORD count, Decode&& decode)
         if (element == nullptr)
             throw CfgEncDec::CEncodeDecodeException(u"out of memory while decoding a list entry");
         decode(*element);
-        if (list.CommitNew() != InsertDone)
+        if (!admit(*element) || list.CommitNew() != InsertDone)
             list.DiscardNew();
     }
 }

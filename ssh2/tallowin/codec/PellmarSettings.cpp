@@ -1,7 +1,12 @@
 #include "ssh2/tallowin/codec/PellmarSettings.h"
 
 #include "foundation/TextConversion.h"
+#include "ssh2/tallowin/codec/AccessListsCoding.h"
 #include "ssh2/tallowin/codec/CodecExceptions.h"
+#include "ssh2/tallowin/codec/DomainOrderCoding.h"
+#include "ssh2/tallowin/codec/HostAcceptRulesCoding.h"
+#include "ssh2/tallowin/codec/OldVersionFixups.h"
+#include "ssh2/tallowin/codec/ProxyProfilesBlob.h"
 #include "ssh2/tallowin/codec/SettingsFile.h"
 #include "ssh2/tallowin/codec/SettingsHeader.h"
 #include "ssh2/tallowin/codec/SettingsSections.h"
@@ -29,17 +34,31 @@ void EncodeTree(CryptoPP::BufferedTransformation& out, const SettingsRoot& tree)
     EncodeServerSection(out, tree.m_server);
     EncodeAlgsSection(out, tree.m_algs);
     EncodeSessionSection(out, tree.m_session);
+    EncodeDomainOrder(out, tree.m_domainOrder);
+    EncodeProxyProfiles(out, tree.m_proxyProfiles);
+    EncodeAccessLists(out, tree.m_access);
+    EncodeHostAcceptRules(out, tree.m_access.m_hosts);
     CfgEncDec::WriteMessageEnd(out);
 }
 
 void DecodeTree(CryptoPP::BufferedTransformation& in, SettingsRoot& tree)
 {
-    std::string version = ReadSettingsHeader(in);
-    if (version != CurrentSettingsVersion)
-        throw CfgEncDec::CEncodeDecodeException(u"unsupported configuration version");
-    DecodeServerSection(in, tree.m_server);
-    DecodeAlgsSection(in, tree.m_algs);
-    DecodeSessionSection(in, tree.m_session);
+    const SettingsVersion version(ReadSettingsHeader(in));
+    DecodeServerSection(in, version, tree.m_server, tree.m_session);
+    DecodeAlgsSection(in, version, tree.m_algs);
+    DecodeSessionSection(in, version, tree.m_session);
+    if (version.AtLeast("4.03"))
+        DecodeDomainOrder(in, tree.m_domainOrder);
+    DuDarString fallbackProfile;  // for empty proxy references of older files
+    if (version.AtLeast("3.26")) {
+        DecodeProxyProfiles(in, tree.m_proxyProfiles);
+        fallbackProfile = FallbackProxyProfile(tree.m_proxyProfiles, version);
+    }
+    DecodeAccessLists(in, tree.m_access, version.Text(), fallbackProfile);
+    if (version.AtLeast("3.27"))
+        DecodeHostAcceptRules(in, tree.m_access.m_hosts);
+    else
+        DecodeOldHostList(in, tree.m_access.m_hosts);
     CfgEncDec::CheckFullyConsumed(in);
 }
 

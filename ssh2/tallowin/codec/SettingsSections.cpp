@@ -1,8 +1,10 @@
 #include "ssh2/tallowin/codec/SettingsSections.h"
 
+#include "ssh2/tallowin/codec/OldVersionFixups.h"
 #include "ssh2/tallowin/codec/StreamPrimitives.h"
 
 #include <algorithm>
+#include <span>
 
 using namespace CfgEncDec;
 using CryptoPP::BufferedTransformation;
@@ -11,6 +13,18 @@ namespace {
 
 constexpr BYTE CustomLevel = 9;
 constexpr DWORD CustomLevelStart = 2;
+constexpr DWORD MostLoginAttemptDelay = 999;
+
+// From which version an algorithm flag is stored (null: always); a flag that an older file lacks
+// keeps its default, or is cleared.
+struct FlagGate {
+    const char* since = nullptr;
+    bool clearedWhenAbsent = false;
+};
+
+constexpr FlagGate KexGates[] = {{"3.30"}, {"3.30"}, {"3.95"}, {"3.95"}, {"3.95"}};
+// The 128-bit ciphers after the two 256-bit ones.
+constexpr FlagGate EncrGates[] = {{}, {}, {"3.07", true}, {"3.07", true}};
 
 void EncodeEvents(BufferedTransformation& out, bool enabled, BYTE level, const EventList& events)
 {
@@ -47,28 +61,47 @@ void EncodeLogging(BufferedTransformation& out, const LoggingSection& logging)
     WriteUint32(out, logging.m_logFileWrapColumn);
 }
 
-void DecodeLogging(BufferedTransformation& in, LoggingSection& logging)
+// Files before 3.95 hold the log file's path where the directory and the rollover fields are.
+void DecodeLogFileDir(BufferedTransformation& in, const SettingsVersion& version, LoggingSection& logging)
 {
-    logging = LoggingSection();
-    DecodeEvents(in, logging.m_logToEventLog, logging.m_eventLogLevel, logging.m_eventLogEventList);
-    DecodeEvents(in, logging.m_logToFile, logging.m_logFileLevel, logging.m_logFileEventList);
+    if (version.Before("3.95")) {
+        std::u16string path;
+        ReadWideString(in, path);
+        if (std::optional<std::u16string> dir = LogDirOfOldLogPath(path))
+            logging.m_logFileDir = *dir;
+        return;
+    }
     ReadWideString(in, logging.m_logFileDir);
     ReadBoolean(in, logging.m_logFileRolloverBySize);
     ReadUint32(in, logging.m_logFileRolloverMb);
     ReadBoolean(in, logging.m_logFileRolloverByTime);
     ReadByte(in, logging.m_logFileRolloverBaseHr);
     ReadByte(in, logging.m_logFileRolloverRepeatHr);
+}
+
+void DecodeLogging(BufferedTransformation& in, const SettingsVersion& version, LoggingSection& logging)
+{
+    logging = LoggingSection();
+    if (version.Before("3.12")) {
+        BYTE level = 0;
+        ReadByte(in, level);
+        return ApplyOldLogLevel(logging, level);
+    }
+    DecodeEvents(in, logging.m_logToEventLog, logging.m_eventLogLevel, logging.m_eventLogEventList);
+    DecodeEvents(in, logging.m_logToFile, logging.m_logFileLevel, logging.m_logFileEventList);
+    DecodeLogFileDir(in, version, logging);
     ReadBoolean(in, logging.m_logFileUnicode);
     ReadUint32(in, logging.m_logFileCodePage);
     ReadUint32(in, logging.m_logFileWrapColumn);
 }
 
-void DecodeBindings(BufferedTransformation& in, BindingList& bindings)
+void DecodeBindings(BufferedTransformation& in, const SettingsVersion& version, BindingList& bindings)
 {
     bindings.DeleteAll();
     bindings.DiscardNew();
-    DWORD count = 0;
-    ReadUint32(in, count);
+    DWORD count = 1;  // files before 3.95 hold exactly one binding, without a count
+    if (version.AtLeast("3.95"))
+        ReadUint32(in, count);
     for (DWORD i = 0; i < count; ++i) {
         Binding* binding = bindings.CreateNew();
         if (binding == nullptr)
@@ -88,11 +121,18 @@ void EncodeFlags(BufferedTransformation& out, const Set& set)
         WriteBoolean(out, set.Flag(i));
 }
 
+// gates: those of the set's first flags; the others are always stored.
 template <class Set>
-void DecodeFlags(BufferedTransformation& in, Set& set)
+void DecodeFlags(BufferedTransformation& in, const SettingsVersion& version, Set& set,
+                 std::span<const FlagGate> gates = {})
 {
-    for (size_t i = 0; i < set.FlagCount(); ++i)
-        ReadBoolean(in, set.Flag(i));
+    for (size_t i = 0; i < set.FlagCount(); ++i) {
+        const FlagGate gate = i < gates.size() ? gates[i] : FlagGate{};
+        if (gate.since == nullptr || version.AtLeast(gate.since))
+            ReadBoolean(in, set.Flag(i));
+        else if (gate.clearedWhenAbsent)
+            set.Flag(i) = false;
+    }
 }
 
 } // namespace
@@ -113,16 +153,25 @@ void EncodeServerSection(BufferedTransformation& out, const ServerSection& serve
     WriteWideString(out, server.m_ext.m_sftpPlugins);
 }
 
-void DecodeServerSection(BufferedTransformation& in, ServerSection& server)
+void DecodeServerSection(BufferedTransformation& in, const SettingsVersion& version, ServerSection& server,
+                         SessionSection& session)
 {
-    DecodeBindings(in, server.m_bindings);
-    ReadUint32(in, server.m_acceptDelayMs);
-    ReadBoolean(in, server.m_omitVersion);
-    DecodeLogging(in, server.m_logging);
+    DecodeBindings(in, version, server.m_bindings);
+    if (version.AtLeast("3.30")) {
+        ReadUint32(in, server.m_acceptDelayMs);
+        ReadBoolean(in, server.m_omitVersion);
+    }
+    DecodeLogging(in, version, server.m_logging);
+    if (version.Before("3.09")) {
+        DWORD unused = 0;
+        ReadBoolean(in, session.m_startReexchange);
+        ReadUint32(in, unused);
+    }
     ReadUint32(in, server.m_gorvat.m_maxBufWidth);
     ReadUint32(in, server.m_gorvat.m_maxBufHeight);
     ReadUint32(in, server.m_gorvat.m_refreshDelay);
-    ReadWideString(in, server.m_ext.m_sftpPlugins);
+    if (version.AtLeast("3.25"))
+        ReadWideString(in, server.m_ext.m_sftpPlugins);
 }
 
 void EncodeAlgsSection(BufferedTransformation& out, const AlgsSection& algs)
@@ -133,12 +182,12 @@ void EncodeAlgsSection(BufferedTransformation& out, const AlgsSection& algs)
     EncodeFlags(out, algs.m_cmpr);
 }
 
-void DecodeAlgsSection(BufferedTransformation& in, AlgsSection& algs)
+void DecodeAlgsSection(BufferedTransformation& in, const SettingsVersion& version, AlgsSection& algs)
 {
-    DecodeFlags(in, algs.m_kex);
-    DecodeFlags(in, algs.m_encr);
-    DecodeFlags(in, algs.m_mac);
-    DecodeFlags(in, algs.m_cmpr);
+    DecodeFlags(in, version, algs.m_kex, KexGates);
+    DecodeFlags(in, version, algs.m_encr, EncrGates);
+    DecodeFlags(in, version, algs.m_mac);
+    DecodeFlags(in, version, algs.m_cmpr);
     algs.m_kex.OnMembersChanged();
     algs.m_encr.OnMembersChanged();
     algs.m_mac.OnMembersChanged();
@@ -165,22 +214,36 @@ void EncodeSessionSection(BufferedTransformation& out, const SessionSection& ses
     WriteUint32(out, session.m_maxSubsequentFaultBytes);
 }
 
-void DecodeSessionSection(BufferedTransformation& in, SessionSection& session)
+void DecodeSessionSection(BufferedTransformation& in, const SettingsVersion& version, SessionSection& session)
 {
     ReadWideString(in, session.m_bannerFile);
     ReadUint32(in, session.m_loginTimeout);
     ReadUint32(in, session.m_maxLoginAttempts);
-    ReadUint32(in, session.m_loginAttemptDelay);
-    ReadUint32(in, session.m_ipBlockWindowSecs);
-    ReadUint32(in, session.m_ipBlockThreshold);
-    ReadUint32(in, session.m_ipBlockLockoutSecs);
-    ReadByte(in, session.m_pwCacheAutoSave);
-    ReadBoolean(in, session.m_clearPwFromCacheOnFailure);
-    ReadByte(in, session.m_kerberos5Auth);
-    ReadByte(in, session.m_ntlmAuth);
-    ReadBoolean(in, session.m_startReexchange);
-    ReadUint32(in, session.m_keepAliveTimeout);
-    ReadUint32(in, session.m_sessionTimeout);
-    ReadBoolean(in, session.m_tolerateFirstWindowFault);
-    ReadUint32(in, session.m_maxSubsequentFaultBytes);
+    if (version.AtLeast("3.12")) {
+        ReadUint32(in, session.m_loginAttemptDelay);
+        session.m_loginAttemptDelay = std::min(session.m_loginAttemptDelay, MostLoginAttemptDelay);
+    }
+    if (version.AtLeast("3.30")) {
+        ReadUint32(in, session.m_ipBlockWindowSecs);
+        ReadUint32(in, session.m_ipBlockThreshold);
+        ReadUint32(in, session.m_ipBlockLockoutSecs);
+    }
+    if (version.AtLeast("3.95"))
+        ReadByte(in, session.m_pwCacheAutoSave);
+    if (version.AtLeast("3.31"))
+        ReadBoolean(in, session.m_clearPwFromCacheOnFailure);
+    if (version.AtLeast("3.95")) {
+        ReadByte(in, session.m_kerberos5Auth);
+        ReadByte(in, session.m_ntlmAuth);
+    }
+    if (version.AtLeast("3.09")) {
+        ReadBoolean(in, session.m_startReexchange);
+        ReadUint32(in, session.m_keepAliveTimeout);
+    }
+    if (version.AtLeast("3.12"))
+        ReadUint32(in, session.m_sessionTimeout);
+    if (version.AtLeast("3.26")) {
+        ReadBoolean(in, session.m_tolerateFirstWindowFault);
+        ReadUint32(in, session.m_maxSubsequentFaultBytes);
+    }
 }

@@ -2,6 +2,7 @@
 // order. Decoding writes into the given records; the caller reads into a tree of its own.
 #pragma once
 
+#include "ssh2/tallowin/codec/VersionGates.h"
 #include "ssh2/tallowin/model/AlgsSection.h"
 #include "ssh2/tallowin/model/ServerSection.h"
 #include "ssh2/tallowin/model/SessionSection.h"
@@ -12,8 +13,12 @@ void EncodeServerSection(CryptoPP::BufferedTransformation& out, const ServerSect
 void EncodeAlgsSection(CryptoPP::BufferedTransformation& out, const AlgsSection& algs);
 void EncodeSessionSection(CryptoPP::BufferedTransformation& out, const SessionSection& session);
 
-// Bindings that clash with one read before are dropped; the logging record starts from its
-// defaults; an event flag string of any length sets the flags it covers.
-void DecodeServerSection(CryptoPP::BufferedTransformation& in, ServerSection& server);
-void DecodeAlgsSection(CryptoPP::BufferedTransformation& in, AlgsSection& algs);
-void DecodeSessionSection(CryptoPP::BufferedTransformation& in, SessionSection& session);
+// Each reads the layout of the file's version: a field an older file lacks keeps its value unless
+// its conversion gives it another. Bindings that clash with one read before are dropped; the
+// logging record starts from its defaults; an event flag string of any length sets the flags it
+// covers. Files before 3.09 hold the session's re-exchange switch in the server part.
+void DecodeServerSection(CryptoPP::BufferedTransformation& in, const SettingsVersion& version, ServerSection& server,
+                         SessionSection& session);
+void DecodeAlgsSection(CryptoPP::BufferedTransformation& in, const SettingsVersion& version, AlgsSection& algs);
+void DecodeSessionSection(CryptoPP::BufferedTransformation& in, const SettingsVersion& version,
+                          SessionSection& session);

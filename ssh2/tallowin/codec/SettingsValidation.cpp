@@ -2,6 +2,7 @@
 
 #include "DuDarLib/ErrorInfo.h"
 #include "foundation/TextConversion.h"
+#include "ssh2/tallowin/codec/GroupAccountValidation.h"
 
 namespace {
 
@@ -81,6 +82,16 @@ std::optional<std::u16string> InvalidProxyProfile(const ProxyProfileList& profil
     return std::nullopt;
 }
 
+std::optional<std::u16string> InvalidHostRules(const AcceptRules& hosts)
+{
+    if (hosts.m_ipRules.EntryCount() == 0 && hosts.m_dnsNameRules.EntryCount() == 0)
+        return u"at least one rule should be present in the access control host list";
+    ErrorInfo errors;
+    if (!hosts.IsValid(errors))
+        return Composite(u"invalid host accept rule data: ", errors);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::u16string> FirstSettingsFailure(const SettingsRoot& tree)
@@ -88,5 +99,9 @@ std::optional<std::u16string> FirstSettingsFailure(const SettingsRoot& tree)
     for (const Check& check : Checks)
         if (!check.passes(tree))
             return check.message;
-    return InvalidProxyProfile(tree.m_proxyProfiles);
+    if (std::optional<std::u16string> failure = InvalidProxyProfile(tree.m_proxyProfiles))
+        return failure;
+    if (std::optional<std::u16string> failure = FirstAccessListFailure(tree))
+        return failure;
+    return InvalidHostRules(tree.m_access.m_hosts);
 }

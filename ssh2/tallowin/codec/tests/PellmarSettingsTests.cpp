@@ -31,7 +31,8 @@ std::string Hex(const std::string& digits)
 }
 
 // A 4.03 file from the format tables: one binding 10.0.0.1:2222, event log on at level 9 with a
-// flag string of 3 bytes, the log file off at level 1 with 256 flag bytes, every field set.
+// flag string of 3 bytes, the log file off at level 1 with 256 flag bytes, every field set; two
+// domains, one proxy profile, empty group and account lists, one host rule.
 std::string HandWrittenFile()
 {
     return Hex("0000000C 50656C6C6D617220342E3033")                // header "Pellmar 4.03"
@@ -46,7 +47,11 @@ std::string HandWrittenFile()
            + Hex("01 00 01 00 01  01 00 01 00 01 00 01 00 01  00 01 00 01 00  01 00")  // algorithms
            + Hex("00000002 4200")                                 // bannerFile "B"
            + Hex("0000003C 00000005 00000002 0000012C 0000000A 00000E10")
-           + Hex("02 01 03 02 01 00000078 00000E10 01 00001000");
+           + Hex("02 01 03 02 01 00000078 00000E10 01 00001000")
+           + Hex("00000002 00000005 00000008 43004F0052005000 00000001 00000000")  // CORP at 5, local at 1
+           + Hex("0000001E 00000001 00000002 5078 01 00000001 68 00000438 01 00000001 75 00000000")  // "Px"
+           + Hex("00000000 00000000 00000000 00000000")              // no groups, no accounts
+           + Hex("0000000E 00000001 C0A80000 10 01 00000000");         // hosts: 192.168.0.0/16 accepted
 }
 
 class PellmarSettingsTest : public testing::Test {
@@ -146,6 +151,19 @@ void Fill(SettingsRoot& tree)
     session.m_sessionTimeout = 3599;
     session.m_tolerateFirstWindowFault = !session.m_tolerateFirstWindowFault;
     session.m_maxSubsequentFaultBytes = 4097;
+    DomainOrderEntry* domain = tree.m_domainOrder.CreateNew();
+    domain->m_priority = 7;
+    domain->m_domain = u"CORP";
+    ASSERT_EQ(tree.m_domainOrder.CommitNew(), 0u);
+    ProxyProfile* profile = tree.m_proxyProfiles.CreateNew();
+    profile->m_profileName = DuDarString("Socks");
+    profile->m_proxyType = 2;
+    profile->m_proxyHost = DuDarString("proxy.example.com");
+    ASSERT_EQ(tree.m_proxyProfiles.CommitNew(), 0u);
+    IpAcceptRule* host = tree.m_access.m_hosts.m_ipRules.CreateNew();
+    host->m_ipRule.m_ip = 0xC0A80000;
+    host->m_ipRule.m_sigBits = 16;
+    ASSERT_EQ(tree.m_access.m_hosts.m_ipRules.CommitNew(), 0u);
 }
 
 TEST_F(PellmarSettingsTest, ASavedFileOfTheDefaultsStartsWithTheHeader)
@@ -245,6 +263,26 @@ TEST_F(PellmarSettingsTest, AHandWrittenFileDecodesToItsValues)
     EXPECT_EQ(session.m_sessionTimeout, 3600u);
     EXPECT_TRUE(session.m_tolerateFirstWindowFault);
     EXPECT_EQ(session.m_maxSubsequentFaultBytes, 4096u);
+
+    ASSERT_EQ(tree.m_domainOrder.EntryCount(), 2u);
+    EXPECT_EQ(tree.m_domainOrder.ElementAt(0)->m_priority, 1u);
+    EXPECT_EQ(tree.m_domainOrder.ElementAt(0)->m_domain, u"");
+    EXPECT_EQ(tree.m_domainOrder.ElementAt(1)->m_domain, u"CORP");
+    ASSERT_EQ(tree.m_proxyProfiles.EntryCount(), 1u);
+    const ProxyProfile& profile = *tree.m_proxyProfiles.ElementAt(0);
+    EXPECT_STREQ(profile.m_profileName.c_str(), "Px");
+    EXPECT_EQ(profile.m_proxyType, 1);
+    EXPECT_STREQ(profile.m_proxyHost.c_str(), "h");
+    EXPECT_EQ(profile.m_proxyPort, 1080u);
+    EXPECT_TRUE(profile.m_resolveLocally);
+    EXPECT_STREQ(profile.m_proxyUsername.c_str(), "u");
+    EXPECT_EQ(tree.m_access.m_winGroups.EntryCount(), 0u);
+    const AcceptRules& hosts = tree.m_access.m_hosts;
+    ASSERT_EQ(hosts.m_ipRules.EntryCount(), 1u);
+    EXPECT_EQ(hosts.m_ipRules.ElementAt(0)->m_ipRule.m_ip, 0xC0A80000u);
+    EXPECT_EQ(hosts.m_ipRules.ElementAt(0)->m_ipRule.m_sigBits, 16);
+    EXPECT_TRUE(hosts.m_ipRules.ElementAt(0)->m_instr.m_allowConnect);
+    EXPECT_EQ(hosts.m_dnsNameRules.EntryCount(), 0u);
 }
 
 TEST_F(PellmarSettingsTest, BindingsThatClashDecodeIntoOne)
@@ -280,12 +318,12 @@ TEST_F(PellmarSettingsTest, HeaderRefusalsReachTheStatus)
 {
     std::string newer = HandWrittenFile();
     newer.replace(12, 4, "10.0");
-    std::string older = HandWrittenFile();
-    older.replace(12, 4, "4.01");
+    std::string next = HandWrittenFile();
+    next.replace(12, 4, "4.04");
     PellmarSettings settings(false);
     EXPECT_FALSE(Decode(settings, newer));
     EXPECT_EQ(settings.Status(), u"unsupported configuration version");
-    EXPECT_FALSE(Decode(settings, older));
+    EXPECT_FALSE(Decode(settings, next));
     EXPECT_EQ(settings.Status(), u"unsupported configuration version");
 }
 

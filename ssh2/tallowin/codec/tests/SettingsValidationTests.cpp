@@ -27,6 +27,15 @@ void DisableAll(AlgorithmSet& set, bool keepLast)
 
 LoggingSection& Logging(SettingsRoot& tree) { return tree.m_server.m_logging; }
 
+AcceptRules& Hosts(SettingsRoot& tree) { return tree.m_access.m_hosts; }
+
+void AddHostName(SettingsRoot& tree, const char* name)
+{
+    DnsNameAcceptRule* rule = Hosts(tree).m_dnsNameRules.CreateNew();
+    rule->m_dnsNameRule.m_dnsName = DuDarString(name);
+    ASSERT_EQ(Hosts(tree).m_dnsNameRules.CommitNew(), 0u);
+}
+
 const Mutation Mutations[] = {
     {"no binding", [](SettingsRoot& t) { t.m_server.m_bindings.DeleteAll(); }, u"no bindings configured for the server to accept connections"},
     {"port 0", [](SettingsRoot& t) { SetPort(t, 0); }, u"invalid server binding port"},
@@ -65,6 +74,17 @@ const Mutation Mutations[] = {
     {"ntlm 4", [](SettingsRoot& t) { t.m_session.m_ntlmAuth = 4; }, u"invalid ntlm authentication disposition setting"},
     {"keep alive", [](SettingsRoot& t) { t.m_session.m_keepAliveTimeout = 1000000; }, u"invalid keep alive timeout value"},
     {"session timeout", [](SettingsRoot& t) { t.m_session.m_sessionTimeout = 1000000; }, u"invalid session timeout value"},
+    {"no host rule", [](SettingsRoot& t) { Hosts(t).m_ipRules.DeleteAll(); }, u"at least one rule should be present in the access control host list"},
+    {"only a host name rule",
+     [](SettingsRoot& t) {
+         Hosts(t).m_ipRules.DeleteAll();
+         AddHostName(t, "*.example.com");
+     },
+     nullptr},
+    {"host rule of 33 bits", [](SettingsRoot& t) { Hosts(t).m_ipRules.ElementAt(0)->m_ipRule.m_sigBits = 33; },
+     u"invalid host accept rule data: [Error] IpRule::IsValid(): invalid significant bits value"},
+    {"host rule of 32 bits", [](SettingsRoot& t) { Hosts(t).m_ipRules.ElementAt(0)->m_ipRule.m_sigBits = 32; }, nullptr},
+    {"invalid host name", [](SettingsRoot& t) { AddHostName(t, "bad name"); }, u"invalid host accept rule data: "},
     {"first failure wins",
      [](SettingsRoot& t) {
          t.m_session.m_sessionTimeout = 1000000;
@@ -116,13 +136,16 @@ TEST(SettingsValidation, ADecodedFileThatFailsACheckIsRefusedWithItsMessage)
     // Encoding does not validate: write the bad tree through a container that holds it.
     PellmarSettings holder(false);
     SettingsRoot valid;
+    valid.m_session.m_maxSubsequentFaultBytes = 0x13572468;  // the session's last field, found below
     ASSERT_TRUE(holder.SetSettings(valid));
     std::string bytes;
     {
         CryptoPP::StringSink sink(bytes);
         ASSERT_TRUE(holder.Encode(sink));
     }
-    bytes[bytes.size() - 15] = 4;  // ntlmAuth: then a boolean, two uint32, a boolean and a uint32
+    const size_t last = bytes.find("\x13\x57\x24\x68");
+    ASSERT_NE(last, std::string::npos);
+    bytes[last - 11] = 4;  // ntlmAuth: then a boolean, two uint32 and a boolean before the last field
     CryptoPP::StringStore store(bytes);
     EXPECT_FALSE(source.Decode(store));
     EXPECT_EQ(source.Status(), u"invalid ntlm authentication disposition setting");
