@@ -6,9 +6,9 @@
 #include "ssh2/sshlib/ProxySecret.h"
 
 #include <crypto++/base64.h>
+#include <crypto++/misc.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -396,7 +396,7 @@ void ConnectingSocket::BuildHttp()
         CryptoPP::byte chunk[256];
         while (std::size_t got = encoder.Get(chunk, sizeof chunk))
             m_output.Append(chunk, got);
-        std::memset(chunk, 0, sizeof chunk);
+        CryptoPP::SecureWipeBuffer(chunk, sizeof chunk); // a plain memset here is a dead store
         m_output.Append("\r\n", 2);
     }
     m_output.Append("\r\n", 2);
