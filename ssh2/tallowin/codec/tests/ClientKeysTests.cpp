@@ -203,4 +203,21 @@ TEST_F(ClientKeysTest, CopiesAndHelp)
     EXPECT_TRUE(keys.HasOwnWindow());
 }
 
+TEST(ClientKeysCopy, ARecordedFailurePassesOnAndAFailedListKeepsItsKeys)
+{
+    ClientKeys source;
+    source.m_keys.resize(2);
+    EXPECT_EQ(ClientKeys(source).m_keys.size(), 2u);
+    EXPECT_EQ(ClientKeys(source).m_allocFailure, 0u);
+    source.m_allocFailure = 40;
+    ClientKeys target;
+    target.m_keys.resize(1);
+    target = source;
+    EXPECT_EQ(target.m_allocFailure, 40u);
+    EXPECT_EQ(target.m_keys.size(), 1u);
+    target = ClientKeys();
+    EXPECT_EQ(target.m_allocFailure, 40u);
+    EXPECT_EQ(target.m_keys.size(), 1u);
+}
+
 } // namespace

@@ -1,8 +1,10 @@
-// The access section in the settings tree: its defaults, copies that keep ids, and a virtual
-// account that may name only an existing virtual group.
+// The access section in the settings tree: its defaults, refusals in the Windows group list, a
+// virtual account that may name only an existing virtual group, copies that keep ids and report
+// failures, and full descriptions that type back.
 #include "ModelTestSupport.h"
 
 #include "ssh2/tallowin/model/SettingsRoot.h"
+#include "ssh2/tallowin/support/DuDarRandom.h"
 
 using namespace modeltest;
 
@@ -53,6 +55,26 @@ TEST_F(AccessSectionTest, AVirtualAccountNamesAnExistingVirtualGroup)
     EXPECT_TRUE(m_root.m_access.m_virtAccounts.ElementAt(0)->IsVirtual());
 }
 
+TEST_F(AccessSectionTest, WindowsGroupCommitsAndInstructionsAreRefusedByClashThenOrder)
+{
+    const WinGroupList& groups = m_root.m_access.m_winGroups;
+    EXPECT_NE(m_console.Run(u"access.winGroups.NewCommit").find("non-unique content"), std::string::npos);
+    Run({u"access.winGroups.New.groupType local", u"access.winGroups.New.group \"Users\""});
+    EXPECT_NE(m_console.Run(u"access.winGroups.NewCommit").find("equal in sort order"), std::string::npos);
+    Run({u"access.winGroups.New.priority 101", u"access.winGroups.NewCommit", u"access.winGroups.New.priority 102",
+         u"access.winGroups.New.groupType domain", u"access.winGroups.New.winDomain \"CORP\"",
+         u"access.winGroups.New.group \"Users\"", u"access.winGroups.NewCommit"});
+    ASSERT_EQ(groups.EntryCount(), 3u);
+    EXPECT_NE(m_console.Run(u"access.winGroups.3.groupType local").find("The entry with ID 3 has non-unique content"),
+              std::string::npos);
+    EXPECT_EQ(groups.EntryCount(), 2u);
+    EXPECT_EQ(groups.PendingId(), 3u);
+    Run({u"access.winGroups.New.group \"Admins\"", u"access.winGroups.NewCommit"});
+    ASSERT_EQ(groups.EntryCount(), 3u);
+    EXPECT_EQ(groups.ElementAt(2)->m_group, u"Admins");
+    EXPECT_EQ(groups.EntryIdAt(2), 3u);
+}
+
 TEST_F(AccessSectionTest, AssigningKeepsEveryIdAndTheNextIds)
 {
     Run({u"access.winGroups.New.priority 5", u"access.winGroups.New.groupType local", u"access.winGroups.New.group \"U\"", u"access.winGroups.NewCommit", u"access.winGroups.Erase 1",
@@ -75,6 +97,8 @@ TEST_F(AccessSectionTest, AssigningKeepsEveryIdAndTheNextIds)
 
 TEST_F(AccessSectionTest, EveryListTypesBackIntoAnEqualTree)
 {
+    ErrorInfo init;
+    ASSERT_TRUE(DuDarRandom::Init(init));
     Run({u"access.winGroups.New.priority 5", u"access.winGroups.New.groupType local",
          u"access.winGroups.New.group \"Users\"", u"access.winGroups.New.shares.New.localDrive \"X:\"",
          u"access.winGroups.New.shares.New.remoteDir \"//srv/x\"",
