@@ -4,6 +4,7 @@
 #include "ssh2/tallowin/codec/AccessListsCoding.h"
 #include "ssh2/tallowin/codec/CodecExceptions.h"
 #include "ssh2/tallowin/codec/DomainOrderCoding.h"
+#include "ssh2/tallowin/codec/GroupAccountValidation.h"
 #include "ssh2/tallowin/codec/HostAcceptRulesCoding.h"
 #include "ssh2/tallowin/codec/OldVersionFixups.h"
 #include "ssh2/tallowin/codec/ProxyProfilesBlob.h"
@@ -137,12 +138,26 @@ bool PellmarSettings::Load(const KvLib::WindowsPath& path)
     return Decode(store);
 }
 
-bool PellmarSettings::Validate(const SettingsRoot& tree, bool throwOnError) const
+bool PellmarSettings::Passes(const std::optional<std::u16string>& failure, bool throwOnError) const
 {
-    std::optional<std::u16string> failure = FirstSettingsFailure(tree);
     if (failure && (throwOnError || m_throwOnError))
         throw PellmarCfgException(*failure);
     return !failure;
+}
+
+bool PellmarSettings::Validate(const SettingsRoot& tree, bool throwOnError) const
+{
+    return Passes(FirstSettingsFailure(tree), throwOnError);
+}
+
+bool PellmarSettings::ValidateGroup(const SettingsRoot& tree, const Group& group, bool throwOnError) const
+{
+    return Passes(FirstGroupFailure(tree.m_proxyProfiles, group), throwOnError);
+}
+
+bool PellmarSettings::ValidateAccount(const SettingsRoot& tree, const Account& account, bool throwOnError) const
+{
+    return Passes(FirstAccountFailure(tree.m_proxyProfiles, account), throwOnError);
 }
 
 bool PellmarSettings::GetSettings(SettingsRoot& working) const { return working.Assign(m_settings); }

@@ -9,6 +9,7 @@
 
 #include <cryptopp/cryptlib.h>
 
+#include <optional>
 #include <string>
 
 class PellmarSettings {
@@ -28,6 +29,9 @@ public:
     // True when every check passes; the first failed check throws PellmarCfgException with its
     // message when throwOnError or the container's throw flag is set. The status is not changed.
     bool Validate(const SettingsRoot& tree, bool throwOnError) const;
+    // The checks of one group or account against the tree's proxy profiles, as Validate.
+    bool ValidateGroup(const SettingsRoot& tree, const Group& group, bool throwOnError) const;
+    bool ValidateAccount(const SettingsRoot& tree, const Account& account, bool throwOnError) const;
 
     // The container's tree copied into a working tree, and a validated working tree copied back.
     bool GetSettings(SettingsRoot& working) const;
@@ -40,6 +44,8 @@ private:
     void ClearWithClauses();
     // Records the failure and throws it in throwing mode; false otherwise.
     bool Fail(const std::u16string& status);
+    // True without a failure; a failure throws when throwOnError or the throw flag is set.
+    bool Passes(const std::optional<std::u16string>& failure, bool throwOnError) const;
     // Runs step, turning whatever it raises into a failure; unknownFailure for anything but a std::exception.
     template <class Step>
     bool Guarded(Step&& step, const char16_t* unknownFailure);
