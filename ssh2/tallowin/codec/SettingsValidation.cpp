@@ -1,8 +1,8 @@
 #include "ssh2/tallowin/codec/SettingsValidation.h"
 
 #include "DuDarLib/ErrorInfo.h"
-#include "foundation/TextConversion.h"
 #include "ssh2/tallowin/codec/GroupAccountValidation.h"
+#include "ssh2/tallowin/codec/ValidationMessage.h"
 
 namespace {
 
@@ -64,21 +64,12 @@ constexpr Check Checks[] = {
 };
 // clang-format on
 
-// The collector's reasons after prefix, converted from the ANSI code page.
-std::u16string Composite(const char16_t* prefix, ErrorInfo& errors)
-{
-    DuDarString formatted = errors.Format("\n");
-    widestring reasons;
-    CodePageToWide(cpstring(formatted.c_str(), formatted.size(), CP_ACP), reasons);
-    return prefix + reasons;
-}
-
 std::optional<std::u16string> InvalidProxyProfile(const ProxyProfileList& profiles)
 {
     ErrorInfo errors;
     for (DWORD i = 0; i < profiles.EntryCount(); ++i)
         if (!profiles.ElementAt(i)->IsValid(errors))
-            return Composite(u"invalid proxy profile: ", errors);
+            return CompositeMessage(u"invalid proxy profile: ", errors);
     return std::nullopt;
 }
 
@@ -88,7 +79,7 @@ std::optional<std::u16string> InvalidHostRules(const AcceptRules& hosts)
         return u"at least one rule should be present in the access control host list";
     ErrorInfo errors;
     if (!hosts.IsValid(errors))
-        return Composite(u"invalid host accept rule data: ", errors);
+        return CompositeMessage(u"invalid host accept rule data: ", errors);
     return std::nullopt;
 }
 
