@@ -30,6 +30,28 @@ bool PortIsFree(unsigned int port)
     return Run("! (ss -ltn | grep -q ':" + std::to_string(port) + " ')") == 0;
 }
 
+// A port of 20000 to 39999 that nothing listens on; 0 when none was found.
+unsigned int FreePort(std::mt19937& random)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const unsigned int candidate = 20000 + random() % 20000;
+        if (PortIsFree(candidate))
+            return candidate;
+    }
+    return 0;
+}
+
+// Waits up to 15 seconds for a listener on the port.
+bool Listens(unsigned int port)
+{
+    for (int wait = 0; wait < 300; ++wait) {
+        if (!PortIsFree(port))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 } // namespace
 
 SshdPeer::SshdPeer(const std::string& extraConfig)
@@ -47,12 +69,6 @@ SshdPeer::SshdPeer(const std::string& extraConfig)
     for (const char* type : {"rsa", "dsa"})
         Run("ssh-keygen -q -t " + std::string(type) + " -N '' -f " + m_dir + "/host_" + type + " >/dev/null");
 
-    unsigned int port = 0;
-    for (int attempt = 0; attempt < 50 && port == 0; ++attempt) {
-        const unsigned int candidate = 20000 + random() % 20000;
-        if (PortIsFree(candidate))
-            port = candidate;
-    }
     Run("mkdir -p " + m_dir + "/authkeys");
     std::ofstream config(m_dir + "/sshd_config");
     config << extraConfig << "\n"
@@ -69,27 +85,35 @@ SshdPeer::SshdPeer(const std::string& extraConfig)
            << "PubkeyAcceptedAlgorithms +ssh-dss,ssh-rsa\n"
            << "AuthorizedKeysFile " << m_dir << "/authkeys/%u\n";
     config.close();
-    if (port == 0 || Run("/usr/sbin/sshd -f " + m_dir + "/sshd_config -p " + std::to_string(port) + " -E " + m_dir +
-                         "/log") != 0)
-        return;
-    for (int wait = 0; wait < 100; ++wait) {
-        if (!PortIsFree(port)) {
+    // A port taken between the check and sshd's bind, or an sshd slow to listen on a loaded machine,
+    // costs one more try on another port.
+    for (int attempt = 0; attempt < 3 && m_port == 0; ++attempt) {
+        const unsigned int port = FreePort(random);
+        if (port == 0 || Run("/usr/sbin/sshd -f " + m_dir + "/sshd_config -p " + std::to_string(port) + " -E " +
+                             m_dir + "/log") != 0)
+            continue;
+        if (Listens(port))
             m_port = port;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        else
+            StopDaemon();
     }
 }
 
 SshdPeer::~SshdPeer()
 {
+    StopDaemon();
+    if (!m_dir.empty())
+        Run("rm -rf " + m_dir);
+}
+
+void SshdPeer::StopDaemon() const
+{
     const std::string pid = ReadFile(m_dir + "/sshd.pid");
     if (!pid.empty()) {
         KillSessions();
         Run("kill " + pid);
+        Run("rm -f " + m_dir + "/sshd.pid");
     }
-    if (!m_dir.empty())
-        Run("rm -rf " + m_dir);
 }
 
 void SshdPeer::AuthorizeKeys(const std::string& publicKeyLines) const

@@ -29,6 +29,8 @@ public:
     void KillSessions(const char* signal = "KILL") const;
 
 private:
+    void StopDaemon() const;
+
     std::string m_dir;
     unsigned int m_port = 0;
 };
