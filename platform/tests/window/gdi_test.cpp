@@ -210,6 +210,7 @@ TEST(Gdi, PaintingOverridesShowInTheGrabbedWidget)
     window_test::Recorder parent(120, 80);
     HWND painted = CreateWindowExA(0, "GdiTestPaintRed", "", WS_CHILD | WS_VISIBLE, 10, 10, 60, 30, parent.window,
                                    nullptr, nullptr, nullptr);
+    ASSERT_NE(painted, nullptr);
     HWND label = parent.Child("Static", SS_LEFT, 5, "text", 40, 20);
     SetWindowPos(label, nullptr, 75, 10, 40, 20, SWP_NOZORDER);
     g_staticProcedure =
