@@ -1,7 +1,6 @@
 #include "ssh2/tallowin/codec/RecordFields.h"
 
 #include "foundation/TextConversion.h"
-#include "ssh2/tallowin/codec/SettingsHeader.h"
 #include "ssh2/tallowin/codec/StreamPrimitives.h"
 
 using namespace CfgEncDec;
@@ -34,11 +33,6 @@ FieldWriter& FieldWriter::Bytes(const datavect<BYTE>& bytes)
 {
     WriteDataString(m_out, bytes);
     return *this;
-}
-
-bool FieldReader::Has(const char* since) const
-{
-    return CompareSettingsVersions(m_version, since) >= 0;
 }
 
 FieldReader& FieldReader::Byte(BYTE& value)

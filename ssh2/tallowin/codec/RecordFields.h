@@ -6,6 +6,7 @@
 
 #include "DuDarLib/ErrorInfo.h"
 #include "DuDarLib/datavect.h"
+#include "ssh2/tallowin/codec/VersionGates.h"
 
 #include <cryptopp/cryptlib.h>
 
@@ -42,7 +43,7 @@ public:
     FieldReader(CryptoPP::BufferedTransformation& in, const std::string& version) : m_in(in), m_version(version) {}
 
     // True when the file's version is since or newer (the settings version order).
-    bool Has(const char* since) const;
+    bool Has(const char* since) const { return m_version.AtLeast(since); }
 
     FieldReader& Byte(BYTE& value);
     FieldReader& Boolean(bool& value);
@@ -52,11 +53,10 @@ public:
     FieldReader& Bytes(datavect<BYTE>& bytes);
 
     CryptoPP::BufferedTransformation& Stream() { return m_in; }
-    const std::string& Version() const { return m_version; }
 
 private:
     CryptoPP::BufferedTransformation& m_in;
-    const std::string& m_version;
+    const SettingsVersion m_version;
 };
 
 // Throws CfgEncDec::CEncodeDecodeException with prefix and the collector's texts (separator "\n",
