@@ -104,6 +104,11 @@ bool Manager::HoldsBack(byte number) const
 
 void Manager::HandOver(const IncomingMessage& message)
 {
+    // After a disconnect, whatever the peer sent behind it in the same read is dropped.
+    if (m_transport.m_receiveState == 7) {
+        Trace(TraceKind::Packets, "Message after disconnect ignored");
+        return;
+    }
     if (HoldsBack(message.number)) {
         Enqueue(message);
         return;

@@ -426,6 +426,26 @@ TEST_F(MemoryPeer, ConnectionMessagesDuringOurReexchangeWaitForTheNewKeys)
     EXPECT_EQ(Hex(m_fromClient->Take()), "03" + Hex(SSH::Uint32ToString(heldSequence)));
 }
 
+// A server's disconnect ends the session with its reason, even when more bytes follow in the same read.
+TEST_F(MemoryPeer, MessagesBehindADisconnectAreDropped)
+{
+    Establish();
+    for (const std::string& message : {Message([](auto& out) {
+                                           SSH::WriteByte(out, 1);
+                                           SSH::WriteUint32(out, SSH::DisconnectKeyExchangeFailed);
+                                           SSH::WriteString(out, "going away");
+                                           SSH::WriteString(out, "");
+                                       }),
+                                       Bytes("15"), Bytes("78")}) {
+        m_serverEncoder.Put(reinterpret_cast<const CryptoPP::byte*>(message.data()), message.size());
+        m_serverEncoder.MessageEnd();
+    }
+    EXPECT_NO_THROW(Pump());
+    EXPECT_EQ(m_client.m_receiveState, 7);
+    EXPECT_EQ(m_manager.DisconnectReason(), SSH::DisconnectKeyExchangeFailed);
+    EXPECT_TRUE(m_fromClient->messages.empty());
+}
+
 TEST_F(MemoryPeer, MessageSizeLimit)
 {
     Establish();
