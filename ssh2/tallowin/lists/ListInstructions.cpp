@@ -38,7 +38,6 @@ struct CommitRefusal {
 const CommitRefusal CommitRefusals[] = {
     {InsertEqualKey, u"The new entry would be equal in sort order to another already in the list"},
     {InsertDuplicateId, u"The new entry would have a non-unique id"},
-    {InsertClash, u"The new entry would have non-unique content"},
 };
 
 const char16_t* CommitRefusalText(DWORD result)

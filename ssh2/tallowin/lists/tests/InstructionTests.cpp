@@ -102,10 +102,11 @@ TEST_P(Reexamination, KeepsTheEntryThatNoLongerFitsAsNew)
                                   u"': The entry with ID " + c.id + c.cause + RemovedNotice));
     EXPECT_EQ(U8(Ask(u"All.key")), U8(c.keysAfter));
     EXPECT_EQ(U8(Ask(u"New")), U8(c.id));
-    EXPECT_EQ(U8(Run(u"NewCommit")), U8(u"SortedListEvaluator: Input 'NewCommit': The new entry would " +
-                                        std::u16string(c.cause[1] == u'c' ? u"be equal in sort order to another "
-                                                                            u"already in the list"
-                                                                          : u"have non-unique content")));
+    EXPECT_EQ(U8(Run(u"NewCommit")), U8(u"SortedListEvaluator: Input 'NewCommit': " +
+                                        std::u16string(c.cause[1] == u'c' ? u"The new entry would be equal in sort "
+                                                                            u"order to another already in the list"
+                                                                          : u"An unexpected error occured while "
+                                                                            u"inserting the new entry")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Reexamination, testing::ValuesIn(ReexaminationCases));
@@ -170,7 +171,7 @@ TEST_F(ThreeEntries, NewCommitNamesEachRefusal)
     EXPECT_EQ(U8(Run(u"NewCommit")), U8(prefix + u"The new entry would be equal in sort order to another already in "
                                                   u"the list"));
     EXPECT_EQ(U8(Run(u"New.name \"c\"")), "");
-    EXPECT_EQ(U8(Run(u"NewCommit")), U8(prefix + u"The new entry would have non-unique content"));
+    EXPECT_EQ(U8(Run(u"NewCommit")), U8(prefix + u"An unexpected error occured while inserting the new entry"));
     EXPECT_EQ(U8(Run(u"New.name \"d\"")), "");
     EXPECT_EQ(U8(Run(u"New.key 25")), "");
     ASSERT_EQ(m_list.InsertEntry(new ItemList::Entry(m_list.PendingId(), new Item(40, u"e"))), InsertDone);

@@ -58,7 +58,7 @@ TEST_F(AccessSectionTest, AVirtualAccountNamesAnExistingVirtualGroup)
 TEST_F(AccessSectionTest, WindowsGroupCommitsAndInstructionsAreRefusedByClashThenOrder)
 {
     const WinGroupList& groups = m_root.m_access.m_winGroups;
-    EXPECT_NE(m_console.Run(u"access.winGroups.NewCommit").find("non-unique content"), std::string::npos);
+    EXPECT_NE(m_console.Run(u"access.winGroups.NewCommit").find("An unexpected error occured"), std::string::npos);
     Run({u"access.winGroups.New.groupType local", u"access.winGroups.New.group \"Users\""});
     EXPECT_NE(m_console.Run(u"access.winGroups.NewCommit").find("equal in sort order"), std::string::npos);
     Run({u"access.winGroups.New.priority 101", u"access.winGroups.NewCommit", u"access.winGroups.New.priority 102",

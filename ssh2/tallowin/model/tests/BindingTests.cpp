@@ -111,7 +111,7 @@ TEST_F(BindingListTest, ACommitThatClashesStaysPending)
     EXPECT_EQ(CommitNew(0, 22), 3u);  // an identical binding clashes too: never 1
     EXPECT_EQ(Entries(), "1=0.0.0.0:22");
     const std::string failure = m_console.Run(u"bindings.NewCommit");
-    EXPECT_NE(failure.find("The new entry would have non-unique content"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("An unexpected error occured while inserting the new entry"), std::string::npos) << failure;
     EXPECT_EQ(m_server.m_bindings.PendingElement()->m_interfaceText, "0.0.0.0");
 }
 
