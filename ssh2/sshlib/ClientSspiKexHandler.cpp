@@ -3,6 +3,7 @@
 #include "ssh2/sshlib/DhGroups.h"
 #include "ssh2/sshlib/SessionAuthenticator.h"
 #include "ssh2/sshlib/SshErrors.h"
+#include "ssh2/sshlib/SspiContextStep.h"
 #include "ssh2/sshlib/Transport.h"
 #include "ssh2/sshlib/Wire.h"
 
@@ -15,7 +16,6 @@ namespace SSH {
 
 namespace {
 
-constexpr ULONG kTokenBufferSize = 65536;
 constexpr ULONG kContextRequest = ISC_REQ_MUTUAL_AUTH | ISC_REQ_CONFIDENTIALITY | ISC_REQ_INTEGRITY;
 
 struct GssMethod {
@@ -110,26 +110,11 @@ void ClientSspiKexHandler::AcquireCredentials()
 SECURITY_STATUS ClientSspiKexHandler::InitializeStep(const CryptoPP::SecByteBlock* input,
                                                      CryptoPP::SecByteBlock& output)
 {
-    CryptoPP::SecByteBlock inputCopy;
-    SecBuffer inBuffer{0, SECBUFFER_TOKEN | SECBUFFER_READONLY, nullptr};
-    SecBufferDesc inDesc{SECBUFFER_VERSION, 1, &inBuffer};
-    if (input) {
-        inputCopy = *input;
-        inBuffer.cbBuffer = static_cast<ULONG>(inputCopy.size());
-        inBuffer.pvBuffer = inputCopy.data();
-    }
-    output.CleanNew(kTokenBufferSize);
-    SecBuffer outBuffer{kTokenBufferSize, SECBUFFER_TOKEN, output.data()};
-    SecBufferDesc outDesc{SECBUFFER_VERSION, 1, &outBuffer};
     std::string target = "host/" + std::string(m_host);
-    const auto initialize = Secur32Dll::Proc<decltype(InitializeSecurityContextA)>("InitializeSecurityContextA");
-    const SECURITY_STATUS status = initialize(
-        m_credentials.Handle(), input ? m_context->Handle() : nullptr, target.data(), m_contextRequest, 0,
-        SECURITY_NATIVE_DREP, input ? &inDesc : nullptr, 0, m_context->Handle(), &outDesc, m_context->Attributes(),
-        m_context->Expiry());
+    const SECURITY_STATUS status =
+        InitializeSspiContextStep(m_credentials, *m_context, target.data(), m_contextRequest, input, output);
     if (status != SEC_E_OK && status != SEC_I_CONTINUE_NEEDED)
         Fail("ClientSspiKexHandler: the system function InitializeSecurityContext() failed: " + StatusText(status));
-    output.resize(outBuffer.cbBuffer);
     return status;
 }
 

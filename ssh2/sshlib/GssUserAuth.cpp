@@ -5,6 +5,7 @@
 
 #include "ssh2/sshlib/Manager.h"
 #include "ssh2/sshlib/SshErrors.h"
+#include "ssh2/sshlib/SspiContextStep.h"
 
 #include "foundation/Exceptions.h"
 
@@ -130,28 +131,12 @@ void SessionAuthenticator::AcquireCredentials(const char* package)
 // server's host service.
 bool SessionAuthenticator::InitializeContextStep(const CryptoPP::SecByteBlock* input, CryptoPP::SecByteBlock& output)
 {
-    CryptoPP::SecByteBlock inputCopy;
-    SecBuffer inBuffer{0, SECBUFFER_TOKEN | SECBUFFER_READONLY, nullptr};
-    SecBufferDesc inDesc{SECBUFFER_VERSION, 1, &inBuffer};
-    if (input) {
-        inputCopy = *input;
-        inBuffer.cbBuffer = static_cast<ULONG>(inputCopy.size());
-        inBuffer.pvBuffer = inputCopy.data();
-    }
-    CryptoPP::SecByteBlock tokenBuffer(kTokenBufferSize);
-    SecBuffer outBuffer{static_cast<ULONG>(tokenBuffer.size()), SECBUFFER_TOKEN, tokenBuffer.data()};
-    SecBufferDesc outDesc{SECBUFFER_VERSION, 1, &outBuffer};
     std::string target = "host/" + m_gssTarget;
     const bool kerberos = m_gss->mechanism == MechOidKerberos5();
-    const auto initialize = Secur32Dll::Proc<decltype(InitializeSecurityContextA)>("InitializeSecurityContextA");
-    SspiContext& context = m_gss->context;
-    const SECURITY_STATUS status = initialize(
-        m_gss->credentials.Handle(), input ? context.Handle() : nullptr, kerberos ? target.data() : nullptr,
-        m_gss->requirements, 0, SECURITY_NATIVE_DREP, input ? &inDesc : nullptr, 0, context.Handle(), &outDesc,
-        context.Attributes(), context.Expiry());
+    const SECURITY_STATUS status = InitializeSspiContextStep(
+        m_gss->credentials, m_gss->context, kerberos ? target.data() : nullptr, m_gss->requirements, input, output);
     if (status != SEC_E_OK && status != SEC_I_CONTINUE_NEEDED)
         GssStepFails("InitializeSecurityContext() failed: " + StatusText(status));
-    output.Assign(tokenBuffer.data(), outBuffer.cbBuffer);
     return status == SEC_E_OK;
 }
 
