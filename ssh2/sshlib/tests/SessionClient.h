@@ -107,11 +107,13 @@ struct ExecResult {
 
 class ExecChannel : public SSH::Channel {
 public:
-    ExecChannel(SSH::Manager& manager, std::string command, std::string input, ExecResult& result)
+    ExecChannel(SSH::Manager& manager, std::string command, std::string input, ExecResult& result,
+                std::function<void()> onFirstOutput = {})
         : SSH::Channel(manager, "session", true, 16384, 35840, 35840, 1.0),
           m_command(std::move(command)),
           m_input(std::move(input)),
-          m_result(result)
+          m_result(result),
+          m_onFirstOutput(std::move(onFirstOutput))
     {
     }
     void OnChannelOpened(SSH::Manager&, CryptoPP::BufferedTransformation&, CryptoPP::BufferedTransformation&) override
@@ -134,8 +136,11 @@ public:
     void OnReceiveException(const std::exception*) override {}
     bool ParsePacket() override
     {
+        const bool first = m_result.out.empty() && m_result.err.empty();
         m_result.out = m_collector.out;
         m_result.err = m_collector.err;
+        if (first && m_onFirstOutput && !(m_result.out.empty() && m_result.err.empty()))
+            m_onFirstOutput();
         return false;
     }
     void ProduceOutput(uint32_t room) override
@@ -165,6 +170,7 @@ private:
     bool m_started = false;
     bool m_eofSent = false;
     ExecResult& m_result;
+    std::function<void()> m_onFirstOutput;
     OutputCollector m_collector;
 };
 
@@ -206,7 +212,7 @@ public:
         if (m_opened)
             return;
         m_opened = true;
-        const uint32_t id = AddChannel(std::make_unique<ExecChannel>(*this, m_command, m_input, result));
+        const uint32_t id = AddChannel(std::make_unique<ExecChannel>(*this, m_command, m_input, result, onFirstOutput));
         OpenChannel(*FindChannel(id));
     }
     void AfterChannelPass() override
@@ -221,6 +227,8 @@ public:
             afterKex(count);
     }
     std::function<void(int)> afterKex;
+    // Called on the loop's thread when the command's first output has arrived.
+    std::function<void()> onFirstOutput;
     void OnInactivity() override { ++keepAlives; }
     ExecResult result;
     int exchanges = 0;
@@ -274,7 +282,8 @@ public:
         m_transport.SetCompressionAlgorithms("none");
     }
 
-    Ending Run(const std::function<void()>& whileRunning = {})
+    // onceStarted runs on a thread of its own as soon as the command has written something.
+    Ending Run(const std::function<void()>& onceStarted = {})
     {
         CryptoPP::Socket::StartSockets();
         CryptoPP::SocketSource source;
@@ -282,8 +291,11 @@ public:
         source.Connect("127.0.0.1", m_port);
         CryptoPP::SocketSink sink(source.GetSocket());
         std::thread helper;
-        if (whileRunning)
-            helper = std::thread(whileRunning);
+        if (onceStarted)
+            manager.onFirstOutput = [&] {
+                if (!helper.joinable())
+                    helper = std::thread(onceStarted);
+            };
         Ending ending = Ending::Other;
         try {
             manager.DoLoop(source, sink, SSH::VersionInfo("sshlibtest 1.0", false));

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <thread>
 
 using namespace SshTest;
 
@@ -112,10 +111,7 @@ TEST_F(SshdTest, ServerThatStopsAnsweringKeepAliveEndsTheLoop)
     PasswordSession session(kDefaultRow, "echo started; sleep 30");
     session.manager.m_keepAliveInterval = 1;
     session.manager.m_keepAliveTimeout = 1;
-    const Ending ending = session.Run([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        Server().KillSessions("STOP");
-    });
+    const Ending ending = session.Run([] { Server().KillSessions("STOP"); });
     Server().KillSessions();
     EXPECT_EQ(ending, Ending::NotResponding);
     EXPECT_EQ(session.manager.DisconnectOriginOf(), SSH::Manager::NotDisconnected);
@@ -133,10 +129,7 @@ TEST_F(SshdTest, ServerThatDisconnectsEndsTheLoopWithItsReason)
 TEST_F(SshdTest, ServerKilledInTheMiddleEndsTheLoop)
 {
     PasswordSession session(kDefaultRow, "echo started; sleep 30");
-    const Ending ending = session.Run([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        Server().KillSessions();
-    });
+    const Ending ending = session.Run([] { Server().KillSessions(); });
     EXPECT_EQ(ending, Ending::RemoteDisconnect);
     EXPECT_EQ(session.manager.DisconnectOriginOf(), SSH::Manager::NotDisconnected);
 }
