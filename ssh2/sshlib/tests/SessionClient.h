@@ -292,10 +292,7 @@ public:
         CryptoPP::SocketSink sink(source.GetSocket());
         std::thread helper;
         if (onceStarted)
-            manager.onFirstOutput = [&] {
-                if (!helper.joinable())
-                    helper = std::thread(onceStarted);
-            };
+            manager.onFirstOutput = [&] { helper = std::thread(onceStarted); };
         Ending ending = Ending::Other;
         try {
             manager.DoLoop(source, sink, SSH::VersionInfo("sshlibtest 1.0", false));
@@ -314,6 +311,7 @@ public:
         }
         if (helper.joinable())
             helper.join();
+        manager.onFirstOutput = nullptr;
         return ending;
     }
 
