@@ -179,11 +179,13 @@ TEST_P(ConsoleGeometry, SizeAndWindowChecks)
 {
     const GeometryCase& c = GetParam();
     EXPECT_EQ(SetConsoleScreenBufferSize(m_handle, c.bufferSize) != FALSE, c.bufferOk);
-    if (c.bufferOk)
+    if (c.bufferOk) {
         EXPECT_EQ(SetConsoleWindowInfo(m_handle, TRUE, &c.window) != FALSE, c.windowOk);
+    }
     const CONSOLE_SCREEN_BUFFER_INFO info = Info();
-    if (c.bufferOk && c.windowOk)
+    if (c.bufferOk && c.windowOk) {
         EXPECT_EQ(info.srWindow.Top, c.window.Top);
+    }
     EXPECT_LE(info.srWindow.Right, info.dwSize.X - 1);
     EXPECT_LE(info.srWindow.Bottom, info.dwSize.Y - 1);
 }

@@ -88,8 +88,9 @@ TEST_P(CrtSignalEvent, ReachesItsHandlerOnTheControlThread)
     ASSERT_EQ(WaitForSingleObject(g_seen, anyone ? 5000 : 300), anyone ? WAIT_OBJECT_0 : DWORD(WAIT_TIMEOUT));
     EXPECT_EQ(g_signal.load(), c.signalSeen);
     EXPECT_EQ(g_fallbackEvent.load(), c.fallbackSeen);
-    if (c.signalSeen != kNone)
+    if (c.signalSeen != kNone) {
         EXPECT_EQ(g_thread.load(), platform::console::ControlEventThreadId());
+    }
     // A delivered handler is back at the default; an ignored signal stays ignored.
     const bool delivered = c.signalSeen != kNone;
     EXPECT_EQ(signal(c.installedFor, SIG_DFL), delivered ? SIG_DFL : c.handler);

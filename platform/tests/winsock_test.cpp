@@ -36,8 +36,9 @@ TEST_F(Winsock, NonBlockingConnectReportsItsEndThroughTheSelectedEvent)
     HANDLE event = WSACreateEvent();
     ASSERT_EQ(WSAEventSelect(client, event, FD_CONNECT), 0);
     sockaddr_in address = Loopback(listener.port);
-    if (connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    if (connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         EXPECT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
+    }
     ASSERT_EQ(WaitForSingleObject(event, 5000), WAIT_OBJECT_0);
     WSANETWORKEVENTS events{};
     ASSERT_EQ(WSAEnumNetworkEvents(client, event, &events), 0);

@@ -93,8 +93,9 @@ TEST(Screenshot, DialogFromTemplate)
     GetClientRect(dialog, &client);
     EXPECT_EQ(image.width(), client.right);
     EXPECT_EQ(image.height(), client.bottom);
-    if (const char* path = std::getenv("WINDOW_SCREENSHOT"))
+    if (const char* path = std::getenv("WINDOW_SCREENSHOT")) {
         EXPECT_TRUE(image.save(QString::fromUtf8(path)));
+    }
     DestroyWindow(dialog);
 }
 

@@ -196,8 +196,9 @@ TEST_P(ProxyReplies, EndAsExpected)
     EXPECT_EQ(socket.m_failedStep, c.step);
     EXPECT_EQ(socket.m_errorCode, c.code);
     EXPECT_EQ(socket.m_errorText, c.text);
-    if (c.state == ConnectingSocket::CS_CONNECTED)
+    if (c.state == ConnectingSocket::CS_CONNECTED) {
         EXPECT_EQ(ReadQueued(socket, c.queuedAfter.size()), c.queuedAfter);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TestProxy, ProxyReplies, testing::ValuesIn(ProxyCases()),

@@ -28,8 +28,9 @@ protected:
         m_failedStep = socket.m_failedStep;
         m_errorText = socket.m_errorText;
         m_errorCode = socket.m_errorCode;
-        if (socket.m_state == ConnectingSocket::CS_CONNECTED)
+        if (socket.m_state == ConnectingSocket::CS_CONNECTED) {
             EXPECT_EQ(ReadQueued(socket, sizeof kBanner - 1), kBanner);
+        }
         return socket.m_state;
     }
 

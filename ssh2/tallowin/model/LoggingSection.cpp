@@ -39,7 +39,7 @@ DWORD DecodeSelection(DecodeContext& context, EventList& events)
 // The selection a stored level starts from.
 void StartFromLevel(EventList& events, BYTE level)
 {
-    events.SetToLogLevel(level == logLevelCustom ? logLevelEWI : level);
+    events.SetToLogLevel(level == logLevelCustom ? DWORD{logLevelEWI} : level);
 }
 
 } // namespace

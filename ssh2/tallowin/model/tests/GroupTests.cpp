@@ -128,8 +128,9 @@ TEST(GroupTest, WindowsGroupsClashWhenTheyNameTheSameGroup)
         WinGroupList list;
         ASSERT_EQ(Commit(list, c.existing), InsertDone) << c.what;
         EXPECT_EQ(Commit(list, c.added), c.result) << c.what;
-        if (c.result == InsertDone)
+        if (c.result == InsertDone) {
             EXPECT_LT(Group::CompareSortOrder(*list.ElementAt(0), *list.ElementAt(1)), 0) << c.what;
+        }
     }
     EXPECT_TRUE(Group::IsDistinctFrom(VirtGroup(), VirtGroup()));
 }

@@ -160,6 +160,8 @@ namespace {
 
 struct Part : AllocFailure {
     DWORD bits = 0;
+    Part() = default;
+    Part(const Part&) = default;
     Part& operator=(const Part& other)
     {
         RecordCopy(*this, other).Value(bits, other.bits);
@@ -173,6 +175,8 @@ struct Record : AllocFailure {
     Part part;
     bool flag = false;
 
+    Record() = default;
+    Record(const Record&) = default;
     Record& operator=(const Record& other)
     {
         RecordCopy(*this, other)
