@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -59,10 +60,19 @@ protected:
     // The screen once it holds `text` (or after ten seconds: a loaded machine starts tmux slowly).
     std::string WaitFor(const std::string& text, bool colours = false)
     {
+        return WaitUntil([&](const std::string& screen) { return screen.find(text) != std::string::npos; }, colours);
+    }
+    // The screen once `text` has gone from it (or after ten seconds).
+    std::string WaitUntilGone(const std::string& text)
+    {
+        return WaitUntil([&](const std::string& screen) { return screen.find(text) == std::string::npos; });
+    }
+    std::string WaitUntil(const std::function<bool(const std::string&)>& done, bool colours = false)
+    {
         std::string screen;
         for (int i = 0; i < 200; ++i) {
             screen = Screen(colours);
-            if (screen.find(text) != std::string::npos)
+            if (done(screen))
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -135,8 +145,7 @@ TEST_F(TerminalProbe, FilledScrolledWindowedBufferFullScreen)
     const std::string title = Shell(m_tmux + "display-message -p -t probe '#{pane_title}'");
     EXPECT_EQ(title, "probe]2;injected title\n");
     Keys("x");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(Screen().find("row 101"), std::string::npos); // the alternate screen is left at exit
+    EXPECT_EQ(WaitUntilGone("row 101").find("row 101"), std::string::npos); // the alternate screen is left at exit
 }
 
 bool HasLine(const std::string& screen, const std::string& line)

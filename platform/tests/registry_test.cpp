@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -297,12 +298,17 @@ TEST_F(RegistryTest, NotificationScopeAndClosing)
     EXPECT_EQ(WaitForSingleObject(own, 200), kWaitTimeout); // a change below is not the key's own
     RegCloseKey(sub);
 
-    // The synchronous form returns when another thread changes the key.
-    std::thread changer([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        RegSetValueExA(m_key, "now", 0, REG_NONE, nullptr, 0);
+    // The synchronous form returns when another thread changes the key (again and again, so one
+    // change comes after the wait has begun however late that is).
+    std::atomic<bool> returned{false};
+    std::thread changer([this, &returned] {
+        while (!returned) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            RegSetValueExA(m_key, "now", 0, REG_NONE, nullptr, 0);
+        }
     });
     EXPECT_EQ(RegNotifyChangeKeyValue(m_key, FALSE, REG_NOTIFY_CHANGE_LAST_SET, nullptr, FALSE), ERROR_SUCCESS);
+    returned = true;
     changer.join();
     EXPECT_EQ(WaitForSingleObject(own, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
 
