@@ -203,10 +203,7 @@ QColor Probe(const QImage& image, int x, int y)
 
 TEST(Gdi, PaintingOverridesShowInTheGrabbedWidget)
 {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = PaintRed;
-    windowClass.lpszClassName = "GdiTestPaintRed";
-    RegisterClassA(&windowClass);
+    ASSERT_NE(window_test::RegisteredClass("GdiTestPaintRed", PaintRed), nullptr);
     window_test::Recorder parent(120, 80);
     HWND painted = CreateWindowExA(0, "GdiTestPaintRed", "", WS_CHILD | WS_VISIBLE, 10, 10, 60, 30, parent.window,
                                    nullptr, nullptr, nullptr);

@@ -44,17 +44,6 @@ LRESULT CALLBACK ProbeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-LPCSTR ProbeClass()
-{
-    static const ATOM atom = [] {
-        WNDCLASSA probe{};
-        probe.lpfnWndProc = ProbeProcedure;
-        probe.lpszClassName = "MouseProbe";
-        return RegisterClassA(&probe);
-    }();
-    return atom ? "MouseProbe" : nullptr;
-}
-
 // A shown window with two probes side by side, 100 pixels wide each, and an edit below them.
 class Pointer : public testing::Test {
 protected:
@@ -73,8 +62,8 @@ protected:
 
     HWND Probe(int x)
     {
-        return CreateWindowExA(0, ProbeClass(), "", WS_CHILD | WS_VISIBLE, x, 0, 100, 100, parent.window, nullptr,
-                               nullptr, nullptr);
+        return CreateWindowExA(0, window_test::RegisteredClass("MouseProbe", ProbeProcedure), "", WS_CHILD | WS_VISIBLE,
+                               x, 0, 100, 100, parent.window, nullptr, nullptr, nullptr);
     }
 
     // Moves the pointer as the window system does, to a point of the window.

@@ -36,13 +36,7 @@ class Scrolling : public testing::Test {
 protected:
     void SetUp() override
     {
-        static const ATOM atom = [] {
-            WNDCLASSA windowClass{};
-            windowClass.lpfnWndProc = ScrolledPage;
-            windowClass.lpszClassName = "ScrollTestPage";
-            return RegisterClassA(&windowClass);
-        }();
-        ASSERT_NE(atom, 0);
+        ASSERT_NE(window_test::RegisteredClass("ScrollTestPage", ScrolledPage), nullptr);
         g_scrolls.clear();
         g_sizes.clear();
         g_answerPosition = -1;

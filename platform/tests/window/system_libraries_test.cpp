@@ -82,10 +82,7 @@ LRESULT CALLBACK PaintGreen(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 TEST(SystemLibraries, DialogTextureChangesThePageBackgroundOnly)
 {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = PaintGreen;
-    windowClass.lpszClassName = "ThemeTestPaintGreen";
-    RegisterClassA(&windowClass);
+    ASSERT_NE(window_test::RegisteredClass("ThemeTestPaintGreen", PaintGreen), nullptr);
     window_test::Recorder dialog(200, 120);
     HWND page = CreateWindowExA(0, "ThemeTestPaintGreen", "", WS_CHILD | WS_VISIBLE, 10, 10, 150, 90, dialog.window,
                                 nullptr, nullptr, nullptr);

@@ -16,21 +16,20 @@ LRESULT CALLBACK RecorderProcedure(HWND window, UINT message, WPARAM wParam, LPA
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-LPCSTR RecorderClass()
-{
-    static const ATOM atom = [] {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = RecorderProcedure;
-        windowClass.lpszClassName = "WindowTestRecorder";
-        return RegisterClassA(&windowClass);
-    }();
-    return atom ? "WindowTestRecorder" : nullptr;
-}
-
 } // namespace
 
+LPCSTR RegisteredClass(LPCSTR name, WNDPROC procedure)
+{
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.lpszClassName = name;
+    if (RegisterClassA(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        return nullptr;
+    return name;
+}
+
 Recorder::Recorder(int width, int height)
-    : window(CreateWindowExA(0, RecorderClass(), "recorder", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+    : window(CreateWindowExA(0, RegisteredClass("WindowTestRecorder", RecorderProcedure), "recorder", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
                              nullptr, nullptr))
 {
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

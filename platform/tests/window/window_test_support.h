@@ -37,6 +37,10 @@ public:
     HWND Child(LPCSTR className, DWORD style, int id, LPCSTR text = "", int width = 200, int height = 100);
 };
 
+// Registers a class of that name and window procedure (once: a second call finds it there); the
+// name, or null when it could not be registered.
+LPCSTR RegisteredClass(LPCSTR name, WNDPROC procedure);
+
 void Pump();
 std::string TextOf(HWND window);
 
