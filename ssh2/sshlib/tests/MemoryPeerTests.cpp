@@ -92,14 +92,6 @@ HostKey MakeHostKey(CryptoPP::RandomNumberGenerator& rng)
     return hostKey;
 }
 
-std::string Message(const std::function<void(CryptoPP::BufferedTransformation&)>& write)
-{
-    std::string bytes;
-    CryptoPP::StringSink sink(bytes);
-    write(sink);
-    return bytes;
-}
-
 // The server half: its own transport, decoder and encoder; each exchange is run by hand.
 class MemoryPeer : public testing::Test {
 protected:
@@ -167,7 +159,7 @@ protected:
         packet.SetEncryptionAlgorithms("aes128-cbc", SSH::DirectionMaskBoth);
         packet.SetMacAlgorithms("hmac-sha1", SSH::DirectionMaskBoth);
         packet.SetCompressionAlgorithms("none", SSH::DirectionMaskBoth);
-        m_serverKexInit = Message([&](auto& out) { packet.Encode(out); });
+        m_serverKexInit = Encoded([&](auto& out) { packet.Encode(out); });
         m_serverKexInit.back() = '\x01';
         ServerSend(m_serverKexInit);
         Pump();
@@ -203,11 +195,11 @@ protected:
         std::string signature;
         CryptoPP::StringSource(hash, hash.size(), true,
                                new CryptoPP::SignerFilter(m_rng, signer, new CryptoPP::StringSink(signature)));
-        const std::string signatureBlob = Message([&](auto& out) {
+        const std::string signatureBlob = Encoded([&](auto& out) {
             SSH::WriteString(out, "ssh-rsa");
             SSH::WriteString(out, signature);
         });
-        ServerSend(Message([&](auto& out) {
+        ServerSend(Encoded([&](auto& out) {
             SSH::WriteByte(out, gexFields.empty() ? SSH::MsgKexDhReply : SSH::MsgKexDhGexReply);
             SSH::WriteString(out, hostKey.blob);
             SSH::WriteMpint(out, f);
@@ -224,7 +216,7 @@ protected:
         if (!m_server.m_authServiceStarted) {
             m_fromClient->Take(); // SSH_MSG_SERVICE_REQUEST
             m_server.m_authServiceStarted = true;
-            ServerSend(Message([](auto& out) {
+            ServerSend(Encoded([](auto& out) {
                 SSH::WriteByte(out, 6);
                 SSH::WriteString(out, "ssh-userauth");
             }));
@@ -364,7 +356,7 @@ TEST_P(GroupExchangeTest, BadGroupsEndTheExchangeBeforeAnyValueIsSent)
     EXPECT_EQ(Hex(m_fromClient->Take()), "22000004000000080000002000");
     const BadGroup& group = BadGroupRow(GetParam());
     try {
-        ServerSend(Message([&](auto& out) {
+        ServerSend(Encoded([&](auto& out) {
             SSH::WriteByte(out, SSH::MsgKexDhReply);
             SSH::WriteMpint(out, group.prime);
             SSH::WriteMpint(out, group.generator);
@@ -384,12 +376,12 @@ TEST_F(MemoryPeer, GroupExchangeWithAGoodGroupCompletes)
     StartExchange("diffie-hellman-group-exchange-sha1");
     m_fromClient->Take();
     const SSH::DhGroup& group = SSH::DhGroup14;
-    ServerSend(Message([&](auto& out) {
+    ServerSend(Encoded([&](auto& out) {
         SSH::WriteByte(out, SSH::MsgKexDhReply);
         SSH::WriteMpint(out, group.prime);
         SSH::WriteMpint(out, group.generator);
     }));
-    const std::string gexFields = Message([&](auto& out) {
+    const std::string gexFields = Encoded([&](auto& out) {
         SSH::WriteUint32(out, 1024);
         SSH::WriteUint32(out, 2048);
         SSH::WriteUint32(out, 8192);
@@ -418,7 +410,7 @@ TEST_F(MemoryPeer, ConnectionMessagesDuringOurReexchangeWaitForTheNewKeys)
     packet.SetEncryptionAlgorithms("aes128-cbc", SSH::DirectionMaskBoth);
     packet.SetMacAlgorithms("hmac-sha1", SSH::DirectionMaskBoth);
     packet.SetCompressionAlgorithms("none", SSH::DirectionMaskBoth);
-    m_serverKexInit = Message([&](auto& out) { packet.Encode(out); });
+    m_serverKexInit = Encoded([&](auto& out) { packet.Encode(out); });
     ServerSend(m_serverKexInit);
     AnswerInit(m_hostKey, SSH::DhGroup14);
     FinishExchange();
@@ -430,7 +422,7 @@ TEST_F(MemoryPeer, ConnectionMessagesDuringOurReexchangeWaitForTheNewKeys)
 TEST_F(MemoryPeer, MessagesBehindADisconnectAreDropped)
 {
     Establish();
-    for (const std::string& message : {Message([](auto& out) {
+    for (const std::string& message : {Encoded([](auto& out) {
                                            SSH::WriteByte(out, 1);
                                            SSH::WriteUint32(out, SSH::DisconnectKeyExchangeFailed);
                                            SSH::WriteString(out, "going away");

@@ -7,6 +7,7 @@
 #include "ssh2/sshlib/tests/KexRelay.h"
 #include "ssh2/sshlib/tests/SessionClient.h"
 #include "ssh2/sshlib/tests/SshdPeer.h"
+#include "ssh2/sshlib/tests/TestBytes.h"
 #include "ssh2/sshlib/tests/TestRealm.h"
 
 #include <gtest/gtest.h>
@@ -153,8 +154,7 @@ struct CompleteFields {
 
 CompleteFields ParseComplete(const std::string& payload)
 {
-    CryptoPP::ByteQueue queue;
-    queue.Put(reinterpret_cast<const CryptoPP::byte*>(payload.data()) + 1, payload.size() - 1);
+    CryptoPP::ByteQueue queue = QueueOf(payload.substr(1));
     CompleteFields fields;
     SSH::ReadMpint(queue, fields.f);
     SSH::ReadString(queue, fields.mic);
@@ -175,14 +175,6 @@ std::string EncodeComplete(const CompleteFields& fields)
     if (fields.hasToken)
         SSH::WriteString(sink, fields.token);
     return payload;
-}
-
-std::string Encoded(const std::function<void(CryptoPP::BufferedTransformation&)>& write)
-{
-    std::string bytes;
-    CryptoPP::StringSink sink(bytes);
-    write(sink);
-    return bytes;
 }
 
 // An SSH_MSG_KEXGSS_HOSTKEY with a key blob of the algorithm (its numbers are never checked).
@@ -312,8 +304,7 @@ TEST_F(SshdGssKexTest, FirstMessagesOfBothMethods)
         ASSERT_EQ(session.Run(), Ending::Done) << Diagnostics(session, *peer);
         const std::vector<std::string> sent = relay.ClientMessages();
         ASSERT_GE(sent.size(), 2u);
-        CryptoPP::ByteQueue first;
-        first.Put(reinterpret_cast<const CryptoPP::byte*>(sent[1].data()), sent[1].size());
+        CryptoPP::ByteQueue first = QueueOf(sent[1]);
         CryptoPP::byte number = 0;
         SSH::ReadByte(first, number);
         if (method == kGex) {

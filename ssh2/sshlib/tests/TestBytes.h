@@ -1,9 +1,10 @@
-// Helpers shared by the tests: hex text to bytes and back, and queue contents.
+// Helpers shared by the tests: hex text to bytes and back, queue contents, and written bytes.
 #pragma once
 
 #include <cryptopp/hex.h>
 #include <cryptopp/queue.h>
 
+#include <functional>
 #include <string>
 
 namespace SshTest {
@@ -34,6 +35,15 @@ inline CryptoPP::ByteQueue QueueOf(const std::string& bytes)
     CryptoPP::ByteQueue queue;
     queue.Put(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
     return queue;
+}
+
+// The bytes that write puts out.
+inline std::string Encoded(const std::function<void(CryptoPP::BufferedTransformation&)>& write)
+{
+    std::string bytes;
+    CryptoPP::StringSink sink(bytes);
+    write(sink);
+    return bytes;
 }
 
 } // namespace SshTest
