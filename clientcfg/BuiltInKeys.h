@@ -1,0 +1,12 @@
+// The built-in keys of the client, each the key K of a secret box (SecretBox.h): EmbeddedKey1 seals
+// passphrases held in memory, EmbeddedKey2 the private keys of keypairs without a passphrase, and
+// ProfilePasswordKey opens the passwords stored in connection profiles. Each is a heap block of its
+// bytes without a terminator, made on first use and zeroed when the program exits. The values are a
+// setting of the build.
+#pragma once
+
+#include <cryptopp/secblock.h>
+
+const CryptoPP::SecByteBlock& EmbeddedKey1();
+const CryptoPP::SecByteBlock& EmbeddedKey2();
+const CryptoPP::SecByteBlock& ProfilePasswordKey();
