@@ -1,5 +1,7 @@
 #include "ssh2/sshlib/tests/SshdPeer.h"
 
+#include "platform/tests/kerberos_realm.h" // FreePort, Listening
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace SshTest {
 
@@ -25,31 +28,28 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-bool PortIsFree(unsigned int port)
-{
-    return Run("! (ss -ltn | grep -q ':" + std::to_string(port) + " ')") == 0;
-}
-
-// A port of 20000 to 39999 that nothing listens on; 0 when none was found.
-unsigned int FreePort(std::mt19937& random)
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const unsigned int candidate = 20000 + random() % 20000;
-        if (PortIsFree(candidate))
-            return candidate;
-    }
-    return 0;
-}
-
 // Waits up to 15 seconds for a listener on the port.
 bool Listens(unsigned int port)
 {
     for (int wait = 0; wait < 300; ++wait) {
-        if (!PortIsFree(port))
+        if (kerberos_test::Listening(static_cast<int>(port)))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+}
+
+// The last lines of the text, for a failure message.
+std::string LastLines(const std::string& text, size_t count)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::string last;
+    for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+        last += lines[i] + "\n";
+    return last;
 }
 
 } // namespace
@@ -59,8 +59,10 @@ SshdPeer::SshdPeer(const std::string& extraConfig)
     std::mt19937 random(std::random_device{}());
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("sshlib-sshd-" + std::to_string(random()));
-    if (!std::filesystem::create_directory(dir))
+    if (!std::filesystem::create_directory(dir)) {
+        m_failure = "cannot create " + dir.string();
         return;
+    }
     m_dir = dir.string();
     const std::string user = kSshdUser;
     Run("id " + user + " >/dev/null 2>&1 || useradd -m " + user + " >/dev/null 2>&1");
@@ -88,15 +90,20 @@ SshdPeer::SshdPeer(const std::string& extraConfig)
     // A port taken between the check and sshd's bind, or an sshd slow to listen on a loaded machine,
     // costs one more try on another port.
     for (int attempt = 0; attempt < 3 && m_port == 0; ++attempt) {
-        const unsigned int port = FreePort(random);
-        if (port == 0 || Run("/usr/sbin/sshd -f " + m_dir + "/sshd_config -p " + std::to_string(port) + " -E " +
-                             m_dir + "/log") != 0)
-            continue;
-        if (Listens(port))
+        const unsigned int port = static_cast<unsigned int>(kerberos_test::FreePort());
+        const int status = Run("/usr/sbin/sshd -f " + m_dir + "/sshd_config -p " + std::to_string(port) + " -E " +
+                               m_dir + "/log");
+        if (status == 0 && Listens(port)) {
             m_port = port;
-        else
-            StopDaemon();
+            break;
+        }
+        StopDaemon();
+        m_failure = "sshd on port " + std::to_string(port) +
+                    (status == 0 ? " did not listen within 15 s" : " exited with status " + std::to_string(status)) +
+                    "; the end of its log:\n" + LastLines(ReadFile(m_dir + "/log"), 10);
     }
+    if (m_port != 0)
+        m_failure.clear();
 }
 
 SshdPeer::~SshdPeer()

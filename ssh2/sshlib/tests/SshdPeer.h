@@ -13,13 +13,15 @@ inline constexpr char kSshdPassword[] = "Pw-sshlib-3";
 class SshdPeer {
 public:
     // extraConfig lines come first in the configuration, so they win over the defaults. Available() is false when sshd
-    // could not be started (the test is then skipped).
+    // could not be started; Failure() then says why, with the end of sshd's log. A test that needs the server
+    // asserts it: ASSERT_TRUE(peer.Available()) << peer.Failure();
     explicit SshdPeer(const std::string& extraConfig = "");
     ~SshdPeer();
     SshdPeer(const SshdPeer&) = delete;
     SshdPeer& operator=(const SshdPeer&) = delete;
 
     bool Available() const { return m_port != 0; }
+    const std::string& Failure() const { return m_failure; }
     unsigned int Port() const { return m_port; }
     const std::string& Dir() const { return m_dir; }
     // Replaces the test account's authorized keys.
@@ -33,6 +35,7 @@ private:
 
     std::string m_dir;
     unsigned int m_port = 0;
+    std::string m_failure;
 };
 
 } // namespace SshTest
