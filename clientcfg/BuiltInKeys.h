@@ -10,3 +10,6 @@
 const CryptoPP::SecByteBlock& EmbeddedKey1();
 const CryptoPP::SecByteBlock& EmbeddedKey2();
 const CryptoPP::SecByteBlock& ProfilePasswordKey();
+// The 16-byte Blowfish and HMAC-SHA1 keys of the proxy password stored in the proxy settings.
+const CryptoPP::SecByteBlock& ProxyPasswordCipherKey();
+const CryptoPP::SecByteBlock& ProxyPasswordMacKey();

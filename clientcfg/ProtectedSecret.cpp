@@ -44,6 +44,22 @@ bool RevealCryptBlock(CryptBlock& block, WipedBuffer& plain, std::vector<std::st
     return opened;
 }
 
+void EncryptIntoBlock(CryptBlock& block, const void* bytes, size_t size, std::string_view prefix)
+{
+    block.encrypted.resize(0);
+    if (size == 0)
+        return;
+    StartSecretRandomSource();
+    ErrorInfo errors;
+    const bool copied = block.plain.assign(static_cast<const BYTE*>(bytes), static_cast<DWORD>(size)) == 0;
+    const bool sealed = copied && block.SetCryptFromPlain(errors);
+    block.plain.resize(0);
+    if (!copied)
+        errors.AddError("Allocation failed");
+    if (!sealed)
+        throw CryptBlockError(prefix, errors);
+}
+
 ProtectedSecret::ProtectedSecret(const ProtectedSecret& other)
     : AllocFailure(), KeyedCryptBlock(other), ProxySecret(), m_keysReady(other.m_keysReady)
 {
@@ -80,14 +96,7 @@ void ProtectedSecret::Protect(const void* bytes, size_t size)
     if (size == 0)
         return;
     CheckGenerateKeys(*this, "Protecting secret failed");
-    ErrorInfo errors;
-    const bool copied = plain.assign(static_cast<const BYTE*>(bytes), static_cast<DWORD>(size)) == 0;
-    const bool sealed = copied && SetCryptFromPlain(errors);
-    plain.resize(0);
-    if (!copied)
-        errors.AddError("Allocation failed");
-    if (!sealed)
-        throw CryptBlockError("Protecting secret failed", errors);
+    EncryptIntoBlock(*this, bytes, size, "Protecting secret failed");
 }
 
 CryptoPP::SecByteBlock ProtectedSecret::Reveal()

@@ -26,6 +26,10 @@ void StartSecretRandomSource();
 // not open. The block's plaintext buffer is empty afterwards.
 bool RevealCryptBlock(CryptBlock& block, WipedBuffer& plain, std::vector<std::string>& errors);
 
+// The block's stored form := the encryption of the bytes (none: an empty stored form); the
+// plaintext buffer is wiped. Raises CryptBlockError with the prefix on failure.
+void EncryptIntoBlock(CryptBlock& block, const void* bytes, size_t size, std::string_view prefix);
+
 class ProtectedSecret : public KeyedCryptBlock, public ProxySecret {
 public:
     ProtectedSecret() = default;

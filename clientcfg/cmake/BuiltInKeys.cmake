@@ -1,11 +1,13 @@
 # The client's built-in keys, a setting of the build that never enters the sources.
 #
-# CLIENTCFG_BUILT_IN_KEYS_FILE names a text file of three lines "name = value" ("#" comments and
+# CLIENTCFG_BUILT_IN_KEYS_FILE names a text file of five lines "name = value" ("#" comments and
 # blank lines allowed):
 #   EmbeddedKey1        50 printable ASCII characters (seals passphrases held in memory)
 #   EmbeddedKey2        50 printable ASCII characters, not equal to EmbeddedKey1 (seals private
 #                       keys that have no passphrase)
 #   ProfilePasswordKey  52 lower-case ASCII letters and digits (opens passwords stored in profiles)
+#   ProxyPasswordCipherKey, ProxyPasswordMacKey
+#                       32 lower-case hex digits each (the two 16-byte keys of the stored proxy password)
 # When the variable is empty, the first configure writes random values into
 # ${CMAKE_BINARY_DIR}/clientcfg/BuiltInKeys.txt (owner read/write only) and later configures keep
 # them. The values are compiled into a generated source in the build tree; nothing prints them.
@@ -15,10 +17,23 @@ set(CLIENTCFG_BUILT_IN_KEYS_FILE "" CACHE FILEPATH
 
 set(generated_dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
 
+# The two proxy password key lines, 16 random bytes each, for a generated keys file.
+function(clientcfg_random_proxy_key_lines out)
+    file(READ /dev/urandom random LIMIT 32 HEX)
+    string(LENGTH "${random}" length)
+    if(NOT length EQUAL 64)
+        message(FATAL_ERROR "Could not read random bytes for the built-in keys from /dev/urandom")
+    endif()
+    string(SUBSTRING "${random}" 0 32 cipher)
+    string(SUBSTRING "${random}" 32 32 mac)
+    set(${out} "ProxyPasswordCipherKey = ${cipher}\nProxyPasswordMacKey = ${mac}\n" PARENT_SCOPE)
+endfunction()
+
 function(clientcfg_generate_keys_file path)
     # 76 random bytes as 152 hex digits: 50 + 50 + 52 characters.
     file(READ /dev/urandom random LIMIT 76 HEX)
     string(LENGTH "${random}" length)
+    clientcfg_random_proxy_key_lines(proxy_lines)
     if(NOT length EQUAL 152)
         message(FATAL_ERROR "Could not read random bytes for the built-in keys from /dev/urandom")
     endif()
@@ -27,7 +42,7 @@ function(clientcfg_generate_keys_file path)
     string(SUBSTRING "${random}" 100 52 profile)
     file(WRITE ${path}.new
         "# Built-in keys of this build tree, generated at random. Keep private.\n"
-        "EmbeddedKey1 = ${key1}\nEmbeddedKey2 = ${key2}\nProfilePasswordKey = ${profile}\n")
+        "EmbeddedKey1 = ${key1}\nEmbeddedKey2 = ${key2}\nProfilePasswordKey = ${profile}\n${proxy_lines}")
     file(CHMOD ${path}.new PERMISSIONS OWNER_READ OWNER_WRITE)
     file(RENAME ${path}.new ${path})
 endfunction()
@@ -49,7 +64,7 @@ function(clientcfg_read_keys_file path)
         endif()
         set(name ${CMAKE_MATCH_1})
         set(value "${CMAKE_MATCH_2}")
-        if(NOT name MATCHES "^(EmbeddedKey1|EmbeddedKey2|ProfilePasswordKey)$")
+        if(NOT name MATCHES "^(EmbeddedKey1|EmbeddedKey2|ProfilePasswordKey|ProxyPasswordCipherKey|ProxyPasswordMacKey)$")
             message(FATAL_ERROR "Built-in keys file ${path}: unknown name ${name}")
         endif()
         if(name IN_LIST seen)
@@ -59,6 +74,9 @@ function(clientcfg_read_keys_file path)
         if(name STREQUAL "ProfilePasswordKey")
             set(pattern "^[a-z0-9]+$")
             set(wanted 52)
+        elseif(name MATCHES "^ProxyPassword")
+            set(pattern "^[0-9a-f]+$")
+            set(wanted 32)
         else()
             # Printable ASCII without the quote and the backslash, so the value is a plain C++ literal.
             set(pattern "^[] !#-[^-~]+$")
@@ -71,7 +89,7 @@ function(clientcfg_read_keys_file path)
         set(key_${name} "${value}" PARENT_SCOPE)
         set(check_${name} "${value}")
     endforeach()
-    foreach(name EmbeddedKey1 EmbeddedKey2 ProfilePasswordKey)
+    foreach(name EmbeddedKey1 EmbeddedKey2 ProfilePasswordKey ProxyPasswordCipherKey ProxyPasswordMacKey)
         if(NOT name IN_LIST seen)
             message(FATAL_ERROR "Built-in keys file ${path}: ${name} is missing")
         endif()
@@ -87,6 +105,13 @@ else()
     set(keys_file ${CMAKE_CURRENT_BINARY_DIR}/BuiltInKeys.txt)
     if(NOT EXISTS ${keys_file})
         clientcfg_generate_keys_file(${keys_file})
+    else()
+        # A file generated before the proxy password keys existed gets them appended.
+        file(STRINGS ${keys_file} proxy_key_lines REGEX "^ProxyPasswordCipherKey")
+        if(NOT proxy_key_lines)
+            clientcfg_random_proxy_key_lines(proxy_lines)
+            file(APPEND ${keys_file} "${proxy_lines}")
+        endif()
     endif()
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${keys_file})
