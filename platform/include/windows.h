@@ -19,6 +19,7 @@
 #include "win/accounts.h"
 #include "win/security_descriptor.h"
 #include "win/console.h"
+#include "win/process_create.h"
 #include "shellapi.h"
 #include "objbase.h"
 #include "commdlg.h"
