@@ -1,0 +1,7 @@
+#include "clientcfg/ClientParameters.h"
+
+ClientParameters::ClientParameters() = default;
+
+ClientParameters::~ClientParameters() = default;
+
+void ClientParameters::CheckParameters(const CmdLine&, ErrorInfo&) {}
