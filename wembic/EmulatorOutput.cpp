@@ -1,0 +1,219 @@
+// TerminalEmulator: text runs into the console (UTF-8 decoding, the line-drawing set, insert mode,
+// wrapping, protection marks), moving and repainting cells. Consecutive characters of one line are
+// written with one call each for characters and attributes.
+#include "wembic/TerminalEmulator.h"
+
+#include "wembic/QlrException.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qlr {
+namespace {
+
+constexpr DWORD kCellsPerCall = 16000;
+constexpr WCHAR kReplacement = 0xFFFD;
+
+// The glyph a line-drawing map entry stands for.
+WCHAR LineDrawingGlyph(BYTE entry)
+{
+    switch (entry) {
+    case '+': return 0x001A;
+    case ',': return 0x001B;
+    case '-': return 0x0018;
+    case '.': return 0x0019;
+    case '0': return 0x2588;
+    case '`': return 0x0004;
+    case 'a': case 'h': return 0x2592;
+    case 'f': return 0x00B0;
+    case 'g': return 0x2213;
+    case 'i': return 0x319D;
+    case 'j': return 0x2518;
+    case 'k': return 0x2510;
+    case 'l': return 0x250C;
+    case 'm': return 0x2514;
+    case 'n': return 0x253C;
+    case 'o': return 0x007E;
+    case 'p': case 'q': case 'r': return 0x2500;
+    case 's': return 0x005F;
+    case 't': return 0x251C;
+    case 'u': return 0x2524;
+    case 'v': return 0x2534;
+    case 'w': return 0x252C;
+    case 'x': return 0x2502;
+    case 'y': return 0x2264;
+    case 'z': return 0x2265;
+    case '{': return 0x03C0;
+    case '|': return 0x2260;
+    case '}': return 0x20A4;
+    case '~': return 0x0007;
+    default: return 0;
+    }
+}
+
+bool IsContinuation(BYTE b) { return (b & 0xC0) == 0x80; }
+
+} // namespace
+
+WCHAR TerminalEmulator::decode(const BYTE*& position, const BYTE* end, bool& incomplete)
+{
+    const BYTE lead = *position;
+    if (m_lineDrawing) {
+        const char* map = block::LineDrawingMap(m_block);
+        for (size_t i = 0; map[i] && map[i + 1]; i += 2) {
+            if (BYTE(map[i]) == lead) {
+                ++position;
+                return LineDrawingGlyph(BYTE(map[i + 1]));
+            }
+        }
+    }
+    if (lead < 0x80) {
+        ++position;
+        return lead;
+    }
+    const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0) {
+        ShowErrorInTitle("Error in function decode1: invalid UTF sequence");
+        ++position;
+        return lead;
+    }
+    if (size_t(end - position) < length) {
+        incomplete = true;
+        return 0;
+    }
+    char32_t code = lead & (0xFF >> (length + 1));
+    bool valid = true;
+    for (size_t i = 1; i < length; ++i) {
+        valid = valid && IsContinuation(position[i]);
+        code = code << 6 | (position[i] & 0x3F);
+    }
+    const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    valid = valid && code >= minimum[length] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+    if (!valid) {
+        ShowErrorInTitle("Error in function decode2: invalid UTF sequence");
+        ++position;
+        return lead;
+    }
+    position += length;
+    return code > 0xFFFF ? kReplacement : WCHAR(code); // one console cell holds one UTF-16 unit
+}
+
+void TerminalEmulator::putCharacter(WCHAR character)
+{
+    const COORD at = toConsole(m_column, m_row);
+    DWORD done = 0;
+    if (!FillConsoleOutputCharacterW(m_output, character, 1, at, &done))
+        throw TEmException(6, "putCharacter0", int(GetLastError()));
+    if (!FillConsoleOutputAttribute(m_output, m_current, 1, at, &done))
+        throw TEmException(6, "putCharacter2", int(GetLastError()));
+}
+
+int TerminalEmulator::outputRaw(const BYTE*& start, const BYTE* stop, const BYTE* end)
+{
+    const int columns = Columns();
+    m_run.clear();
+    auto flush = [&] {
+        if (m_run.empty())
+            return;
+        DWORD done = 0;
+        if (!WriteConsoleOutputCharacterW(m_output, m_run.data(), DWORD(m_run.size()), m_runStart, &done))
+            throw TEmException(6, "putCharacter0", int(GetLastError()));
+        if (!FillConsoleOutputAttribute(m_output, m_current, DWORD(m_run.size()), m_runStart, &done))
+            throw TEmException(6, "putCharacter2", int(GetLastError()));
+        m_run.clear();
+    };
+    while (start < stop) {
+        const BYTE* next = start;
+        bool incomplete = false;
+        const WCHAR character = decode(next, end, incomplete);
+        if (incomplete) {
+            flush();
+            PlaceCursor("outputRaw");
+            return TerminalInputSink::kIncomplete;
+        }
+        start = next;
+        if (m_insert) {
+            flush();
+            if (m_column < columns - 1) {
+                MoveConsoleOutput(DWORD(columns - 1 - m_column), toConsole(m_column, m_row), toConsole(m_column + 1, m_row));
+                m_protection.MoveInRow(m_row, m_column, m_column + 1, columns - 1 - m_column);
+            }
+            putCharacter(character);
+        } else {
+            if (m_run.empty())
+                m_runStart = toConsole(m_column, m_row);
+            m_run.push_back(character);
+        }
+        m_protection.Set(m_column, m_row, m_protected);
+        if (++m_column < columns)
+            continue;
+        flush();
+        const bool more = start < stop;
+        if (Flag(block::WrapToLineStart) && more) {
+            carriage_return({});
+        } else if (Flag(block::AutoWrap) && more) {
+            newline({});
+        } else {
+            m_column = SHORT(columns - 1);
+        }
+    }
+    flush();
+    PlaceCursor("outputRaw");
+    return 0;
+}
+
+void TerminalEmulator::ReadCells(COORD at, DWORD count, std::vector<WCHAR>* characters, std::vector<WORD>* attributes,
+                                 const char* label)
+{
+    if (characters)
+        characters->assign(count, u' ');
+    if (attributes)
+        attributes->assign(count, 0);
+    for (DWORD done = 0; done < count;) {
+        const DWORD piece = std::min(kCellsPerCall, count - done);
+        const LONG cell = LONG(at.Y) * m_active->width + at.X + LONG(done);
+        const COORD from{SHORT(cell % m_active->width), SHORT(cell / m_active->width)};
+        DWORD read = 0;
+        if (attributes && !ReadConsoleOutputAttribute(m_output, attributes->data() + done, piece, from, &read))
+            throw TEmException(6, label, int(GetLastError()));
+        if (characters && !ReadConsoleOutputCharacterW(m_output, characters->data() + done, piece, from, &read))
+            throw TEmException(6, label, int(GetLastError()));
+        if (read < piece)
+            break; // the buffer's last row was reached
+        done += piece;
+    }
+}
+
+void TerminalEmulator::MoveConsoleOutput(DWORD count, COORD from, COORD to)
+{
+    std::vector<WORD> attributes;
+    std::vector<WCHAR> characters;
+    ReadCells(from, count, nullptr, &attributes, "MoveConsoleOutput0");
+    ReadCells(from, count, &characters, nullptr, "MoveConsoleOutput1");
+    DWORD done = 0;
+    if (!WriteConsoleOutputAttribute(m_output, attributes.data(), count, to, &done))
+        throw TEmException(6, "MoveConsoleOutput2", int(GetLastError()));
+    if (!WriteConsoleOutputCharacterW(m_output, characters.data(), count, to, &done))
+        throw TEmException(6, "MoveConsoleOutput3", int(GetLastError()));
+}
+
+void TerminalEmulator::repaintScreen(WORD attribute)
+{
+    DWORD done = 0;
+    if (!FillConsoleOutputAttribute(m_output, attribute, DWORD(Columns()) * DWORD(Rows()), toConsole(0, 0), &done))
+        throw TEmException(6, "repaintScreen", int(GetLastError()));
+}
+
+int TerminalEmulator::LastUsedRow()
+{
+    std::vector<WCHAR> characters;
+    const int columns = Columns();
+    ReadCells(toConsole(0, 0), DWORD(columns) * DWORD(Rows()), &characters, nullptr, "LastUsedRow");
+    for (size_t i = characters.size(); i-- > 0;) {
+        if (characters[i] != u' ' && characters[i] != 0)
+            return int(i / size_t(columns));
+    }
+    return 0;
+}
+
+} // namespace qlr

@@ -1,0 +1,55 @@
+// The stack machine that runs the parameter programs of the description: a stack of signed
+// 32-bit values (popping an empty one gives 0) and 32 registers filled in order, which are the
+// parameter list an instruction receives. Arithmetic wraps as 32-bit two's complement; a division
+// or remainder by zero gives 0. The stack holds at most kMaxDepth values (a push beyond is
+// dropped), and one run ends after kMaxSteps characters, so no program can run away.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace qlr {
+
+constexpr size_t kRegisterCount = 32;
+
+struct ParameterList {
+    std::array<LONG, kRegisterCount> values{};
+    USHORT count = 0; // registers filled in order by "$"
+};
+
+class ParameterMachine {
+public:
+    static constexpr size_t kMaxDepth = 256;
+    static constexpr size_t kMaxSteps = 65536;
+
+    // Runs `program` (up to its ")") with `inputByte` as the value that "#" pushes.
+    void Run(BYTE inputByte, std::string_view program);
+
+    void Push(LONG value)
+    {
+        if (m_stack.size() < kMaxDepth)
+            m_stack.push_back(value);
+    }
+    LONG Pop()
+    {
+        if (m_stack.empty())
+            return 0;
+        const LONG value = m_stack.back();
+        m_stack.pop_back();
+        return value;
+    }
+    bool IsEmpty() const { return m_stack.empty(); }
+    void Clear() { m_stack.clear(); }
+
+    ParameterList& Parameters() { return m_parameters; }
+    const ParameterList& Parameters() const { return m_parameters; }
+
+private:
+    std::vector<LONG> m_stack;
+    ParameterList m_parameters;
+};
+
+} // namespace qlr

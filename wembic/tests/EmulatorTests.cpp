@@ -1,0 +1,273 @@
+// The emulator with the xterm description on the in-memory console: byte streams in, screen,
+// cursor, scroll-back, attributes and replies out.
+#include "wembic/QlrException.h"
+#include "wembic/tests/TerminalFixture.h"
+
+namespace {
+
+struct ScreenCase {
+    const char* name;
+    const char* bytes;
+    const char* screen; // rows joined by "|", trailing empty rows dropped
+    const char* cursor;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
+
+class EmulatorScreen : public TerminalFixture, public testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(EmulatorScreen, ShowsTheBytes)
+{
+    const ScreenCase& c = GetParam();
+    Feed(c.bytes);
+    EXPECT_EQ(Screen(), c.screen);
+    EXPECT_EQ(Cursor(), c.cursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Xterm, EmulatorScreen,
+    testing::Values(
+        ScreenCase{"PlainText", "ab\r\ncd", "ab|cd", "2,1"},
+        ScreenCase{"CursorAddress", "\x1b[3;5Hx", "||    x", "5,2"},
+        ScreenCase{"CursorAddressClampsBothWays", "\x1b[30;99Hx\x1b[0;0Hy", "y|||||||||                   x", "1,0"},
+        ScreenCase{"CursorMotionClamps", "\x1b[5;5H\x1b[99A\x1b[99D\x1b[2B\x1b[3Cz", "||   z", "4,2"},
+        ScreenCase{"EraseToEndOfLineAndScreen", "abcdef\r\nghijkl\x1b[1;3H\x1b[K\x1b[2;2H\x1b[J", "ab|g", "1,1"},
+        ScreenCase{"EraseStartOfLine", "abcdef\x1b[1;3H\x1b[1K", "   def", "2,0"},
+        ScreenCase{"InsertAndDeleteCharacters", "abcdef\x1b[1;2H\x1b[2@\x1b[1;6H\x1b[1P", "a  bcef", "5,0"},
+        ScreenCase{"EraseCharacters", "abcdef\x1b[1;2H\x1b[3X", "a   ef", "1,0"},
+        ScreenCase{"InsertAndDeleteLines", "1\r\n2\r\n3\x1b[2;1H\x1b[L\x1b[4;1H\x1b[M", "1||2", "0,3"},
+        ScreenCase{"ScrollRegionLineFeedKeepsTheColumn", "\x1b[2;3r\x1b[3;1Ha\nb\nc", "| b|  c", "3,2"},
+        ScreenCase{"ScrollRegionResetByEmptyParameters", "\x1b[2;3r\x1b[r\x1b[10;1Hz\n", "||||||||z", "1,9"},
+        ScreenCase{"ReverseIndexAtTheTop", "a\x1bMb", " b|a", "2,0"},
+        // No stop right of column 17: the tab does not move.
+        ScreenCase{"TabStopsEveryEight", "\tx\ty\tz", "        x       yz", "18,0"},
+        ScreenCase{"TabStopClearedAndSet", "\x1b[3g\x1b[1;4H\x1bH\r\tx", "   x", "4,0"},
+        ScreenCase{"BackTab", "\x1b[1;18H\x1b[Z\x1b[Zx", "        x", "9,0"},
+        ScreenCase{"SaveAndRestoreCursor", "\x1b[3;3H\x1b" "7\x1b[H\x1b" "8x", "||  x", "3,2"},
+        ScreenCase{"AutoWrap", "abcdefghijklmnopqrstUV", "abcdefghijklmnopqrst|UV", "2,1"},
+        ScreenCase{"NoWrapWithAutoWrapOff", "\x1b[?7labcdefghijklmnopqrstUV", "abcdefghijklmnopqrsV", "19,0"},
+        ScreenCase{"InsertMode", "abc\x1b[1;1H\x1b[4hXY\x1b[4lZ", "XYZbc", "3,0"},
+        ScreenCase{"LineDrawing", "\x1b(0lqk\x1b(Bx", "\u250c\u2500\u2510x", "4,0"},
+        ScreenCase{"ShiftOutInvokesG1", "\x0eq\x0fq", "\u2500q", "2,0"},
+        ScreenCase{"Utf8", "\xc3\xa9\xe2\x82\xac", "\u00e9\u20ac", "2,0"},
+        ScreenCase{"FourByteUtf8ShowsReplacementAndGoesOn", "a\xf0\x9f\x98\x80" "b", "a\ufffd" "b", "3,0"},
+        ScreenCase{"OscTitleIsSwallowed", "\x1b]0;title\x07" "a\x1b]2;x\x1b\\b", "ab", "2,0"},
+        ScreenCase{"UnknownSequencesAreSwallowed", "\x1b[>4;2m\x1b[?2004h\x1b[22;0;0t\x1b[!pa", "a", "1,0"},
+        ScreenCase{"RepeatCharacter", "ab\x1b[3b", "abbbb", "2,0"}),
+    [](const testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
+
+} // namespace
+
+namespace {
+
+using qlr::ParameterList;
+
+ParameterList Parameters(std::initializer_list<LONG> values)
+{
+    ParameterList list;
+    std::copy(values.begin(), values.end(), list.values.begin());
+    list.count = USHORT(values.size());
+    return list;
+}
+
+using Emulator = TerminalFixture;
+
+TEST_F(Emulator, AttributesFromSelectGraphicRendition)
+{
+    Feed("\x1b[1;31;44mA\x1b[0mB\x1b[7mC\x1b[27mD\x1b[92mE\x1b[39;49mF");
+    EXPECT_EQ(Attribute(0, 0), FOREGROUND_RED | FOREGROUND_INTENSITY | BACKGROUND_BLUE);
+    EXPECT_EQ(Attribute(1, 0), 7);
+    EXPECT_EQ(Attribute(2, 0), BACKGROUND_RED | BACKGROUND_GREEN | BACKGROUND_BLUE);
+    EXPECT_EQ(Attribute(3, 0), 7);
+    EXPECT_EQ(Attribute(4, 0), FOREGROUND_GREEN | FOREGROUND_INTENSITY);
+    EXPECT_EQ(Attribute(5, 0), FOREGROUND_INTENSITY | 7);
+}
+
+TEST_F(Emulator, LinesScrolledOffTheTopStayInTheScrollBack)
+{
+    for (int i = 0; i < 12; ++i)
+        Feed("L" + std::to_string(i) + "\r\n");
+    EXPECT_EQ(m_emulator->OriginRow(), 3);
+    EXPECT_EQ(BufferRow(0), "L0");
+    EXPECT_EQ(BufferRow(2), "L2");
+    EXPECT_EQ(Row(0), "L3");
+    EXPECT_EQ(Row(8), "L11");
+    EXPECT_EQ(Cursor(), "0,9");
+}
+
+TEST_F(Emulator, ClearScreenPushesTheScreenIntoTheScrollBack)
+{
+    Feed("x\x1b[4;1Hy\x1b[2J");
+    EXPECT_EQ(m_emulator->OriginRow(), 4);
+    EXPECT_EQ(BufferRow(0), "x");
+    EXPECT_EQ(BufferRow(3), "y");
+    EXPECT_EQ(Screen(), "");
+    EXPECT_EQ(Cursor(), "1,3"); // the cursor does not move
+}
+
+TEST_F(Emulator, ScrollBackIsFullThenTheBufferScrolls)
+{
+    for (int i = 0; i < 40; ++i)
+        Feed("L" + std::to_string(i) + "\r\n");
+    EXPECT_EQ(m_emulator->OriginRow(), kBufferRows - kRows);
+    EXPECT_EQ(BufferRow(0), "L11");
+    EXPECT_EQ(Row(8), "L39");
+}
+
+TEST_F(Emulator, AlternateScreenKeepsTheMainScreen)
+{
+    Feed("main\x1b[?1049h");
+    EXPECT_TRUE(m_emulator->AlternateScreen());
+    EXPECT_EQ(Screen(), "");
+    Feed("\x1b[5;5Halt\x1b[?47h"); // a second switch makes no second screen
+    EXPECT_EQ(Row(4), "    alt");
+    Feed("\x1b[?1049l");
+    EXPECT_FALSE(m_emulator->AlternateScreen());
+    EXPECT_EQ(Screen(), "main");
+    EXPECT_EQ(Cursor(), "4,0");
+    Feed("\x1b[?1049l"); // on the main screen: nothing
+    EXPECT_EQ(Screen(), "main");
+}
+
+TEST_F(Emulator, ReportsGoBackOnTheDefaultChannel)
+{
+    Feed("\x1b[3;5H\x1b[6n");
+    EXPECT_EQ(m_sent, "[:\x1b[3;5R]");
+    m_sent.clear();
+    Feed("\x1b[c\x1b[5n\x1b[>c");
+    EXPECT_EQ(m_sent, "[:\x1b[?1;2c\x1b[0n\x1b[>1;10;0c]");
+}
+
+TEST_F(Emulator, CharactersAndSequencesSplitAcrossBlocks)
+{
+    Feed("\xc3");
+    EXPECT_EQ(Screen(), "");
+    Feed("\xa9\x1b[");
+    Feed("2;3");
+    Feed("Hx");
+    EXPECT_EQ(Screen(), "\u00e9|  x");
+}
+
+TEST_F(Emulator, InvalidUtf8IsShownByValueWithAnErrorInTheTitle)
+{
+    Feed("a\xff" "b");
+    EXPECT_EQ(Screen(), "a\u00ff" "b");
+    EXPECT_EQ(Title(), u"Error in function decode1: invalid UTF sequence");
+}
+
+TEST_F(Emulator, AnOverlongSequenceIsDroppedAndTheStreamGoesOn)
+{
+    const std::string stream = "\x1b]" + std::string(5000, 'a') + "\x07\x1b[HZ";
+    for (size_t at = 0; at < stream.size(); at += 512)
+        Feed(stream.substr(at, 512));
+    EXPECT_EQ(Row(0).substr(0, 1), "Z");
+}
+
+TEST_F(Emulator, SelectiveEraseSparesProtectedCells)
+{
+    m_emulator->ExecuteInstruction(33, Parameters({1}));
+    Feed("ab");
+    m_emulator->ExecuteInstruction(33, Parameters({0}));
+    Feed("cd\r\nef\x1b[H\x1b[?J");
+    EXPECT_EQ(Screen(), "ab");
+    EXPECT_TRUE(m_emulator->Protection().Get(1, 0));
+    EXPECT_FALSE(m_emulator->Protection().Get(2, 0));
+    Feed("\x1b[H\x1b[L"); // marks move with their lines
+    EXPECT_TRUE(m_emulator->Protection().Get(0, 1));
+    EXPECT_FALSE(m_emulator->Protection().Get(0, 0));
+}
+
+TEST_F(Emulator, InstructionRefusals)
+{
+    struct Refusal {
+        int code;
+        ParameterList parameters;
+        const char* text;
+    };
+    const Refusal refusals[] = {
+        {7, Parameters({1}), "Error in function clear_tabs: invalid parameter"},
+        {5, Parameters({4}), "Error in function clear_screen: invalid parameter"},
+        {108, Parameters({4, 0}), "Error in function designate_character_set: invalid register reference"},
+        {108, Parameters({9, 12}), "Error in function designate_character_set: unknown character set"},
+        {23, Parameters({5}), "Error in function invoke_character_set: invalid register reference"},
+        {229, Parameters({7}), "Error instruction in state 7"},
+    };
+    for (const Refusal& r : refusals) {
+        try {
+            m_emulator->ExecuteInstruction(r.code, r.parameters);
+            ADD_FAILURE() << r.text;
+        } catch (const qlr::TEmException& error) {
+            EXPECT_STREQ(error.what(), r.text);
+        }
+    }
+    EXPECT_EQ(m_emulator->Tabs().Stops().size(), 2u); // clear_tabs changed nothing
+}
+
+TEST_F(Emulator, ScrollRegionBounds)
+{
+    m_emulator->ExecuteInstruction(3, Parameters({5, 5}));
+    EXPECT_EQ(m_emulator->ScrollRegion(), std::make_pair(0, 9));
+    m_emulator->ExecuteInstruction(3, Parameters({5, 100}));
+    EXPECT_EQ(m_emulator->ScrollRegion(), std::make_pair(5, 9));
+    m_emulator->ExecuteInstruction(3, Parameters({-3, 4}));
+    EXPECT_EQ(m_emulator->ScrollRegion(), std::make_pair(0, 4));
+}
+
+TEST_F(Emulator, TabStopsStayBoundedForHugeCounts)
+{
+    Feed("\x1b[99999I" "a\x1b[H\x1b[2147483647Zb");
+    EXPECT_EQ(Screen(), "b               a");
+    m_emulator->ExecuteInstruction(87, Parameters({})); // set_tab in column 1 after b
+    m_emulator->ExecuteInstruction(87, Parameters({}));
+    EXPECT_EQ(m_emulator->Tabs().Stops(), (std::vector<USHORT>{1, 8, 16}));
+}
+
+TEST_F(Emulator, HugeCountsStayOnTheScreen)
+{
+    Feed("abc\x1b[2147483647@\x1b[2147483647P\x1b[99999L\x1b[99999X\x1b[0;0Hz\x1b[2147483647;2147483647r\x1b[99999b");
+    EXPECT_EQ(Cursor(), "1,0");
+    EXPECT_EQ(Row(0).substr(0, 1), "z");
+}
+
+TEST_F(Emulator, ReverseScreenRestoresTheAttributes)
+{
+    Feed("\x1b[31mA\x1b[0m");
+    Feed("\x1b[?5h");
+    EXPECT_EQ(Attribute(0, 0), 0x70);
+    Feed("\x1b[?5l");
+    EXPECT_EQ(Attribute(0, 0), FOREGROUND_RED);
+}
+
+TEST_F(Emulator, ResetOnTheAlternateScreenReturnsToTheMainScreen)
+{
+    Feed("main\x1b[?1049h\x1b[31malt\x1b" "c");
+    EXPECT_FALSE(m_emulator->AlternateScreen());
+    EXPECT_EQ(Screen(), "");
+    EXPECT_EQ(Cursor(), "0,0");
+    EXPECT_EQ(m_emulator->CurrentAttribute(), 7);
+}
+
+TEST_F(Emulator, ConsoleSizeChangeIsReportedOnce)
+{
+    ConsoleSizeSetter(m_output, {30, kBufferRows}, {30, 12});
+    m_emulator->CheckTerminal();
+    m_emulator->CheckTerminal();
+    const std::string body("\0\0\0\x0dwindow-change\0\0\0\0\x1e\0\0\0\x0c\0\0\0\0\0\0\0\0", 34);
+    EXPECT_EQ(m_sent, "[channel-request:" + body + "][channel-request|]");
+    EXPECT_EQ(m_emulator->Columns(), 30);
+    EXPECT_EQ(m_emulator->Rows(), 12);
+    EXPECT_EQ(m_emulator->Tabs().Stops(), (std::vector<USHORT>{8, 16, 24}));
+}
+
+TEST_F(Emulator, WindowChangeOnTheAlternateScreenSendsNothing)
+{
+    Feed("\x1b[?1049h");
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(m_emulator->ActiveOutput(), &info);
+    const SMALL_RECT smaller{0, 0, SHORT(info.srWindow.Right - 2), info.srWindow.Bottom};
+    SetConsoleWindowInfo(m_emulator->ActiveOutput(), TRUE, &smaller);
+    m_emulator->CheckTerminal();
+    EXPECT_EQ(m_sent, "");
+}
+
+} // namespace
