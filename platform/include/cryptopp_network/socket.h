@@ -57,6 +57,10 @@ public:
     void ShutDown(int how = SD_SEND);
     void IOCtl(long cmd, ULONG* argp);
 
+    // The port of a decimal text, else of the protocol's service of that name in the services
+    // database; a name the database lacks raises Err "getservbyname".
+    static unsigned short PortNameToNumber(const char* name, const char* protocol = "tcp");
+
     static void StartSockets();
     static void ShutdownSockets();
     static int GetLastError();
