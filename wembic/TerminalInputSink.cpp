@@ -17,7 +17,7 @@ int TerminalInputSink::ResolveNext(const BYTE*& cursor, const BYTE* end, const P
     int r = m_resolver->ResolveByte(*cursor, program);
     if (r == -1) {
         ++cursor;
-        while (cursor < end && m_resolver->IsPlainText(*cursor))
+        while (cursor < end && *cursor != 0 && m_resolver->IsPlainText(*cursor)) // a NUL ends the run
             ++cursor;
         return kTextRun;
     }

@@ -1,0 +1,235 @@
+// The description loader, the resolver and the parameter machine with tiny hand-made descriptions,
+// and the input sink's cutting of a stream into text runs and instructions.
+#include "wembic/InstructionResolver.h"
+#include "wembic/ParameterMachine.h"
+#include "wembic/QlrException.h"
+#include "wembic/TerminalDescription.h"
+#include "wembic/TerminalInputSink.h"
+#include "wembic/tests/DescriptionBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string TempPath(const std::string& tag)
+{
+    return testing::TempDir() + "wembic_" + std::to_string(getpid()) + "_" + tag + ".wtd";
+}
+
+// ESC c, then the state after it is final with instruction 5 (the rows of the example).
+DescriptionBuilder EscapeC()
+{
+    DescriptionBuilder d;
+    d.table1 = "(\x1b:\x01)\xff"s + "(c:\x02)\xff"s + "<\x05\xff"s;
+    d.table2 = "\xff\xff\xff"s;
+    return d;
+}
+
+// Records what the sink hands on.
+class Recorder : public qlr::TerminalTarget {
+public:
+    void CheckTerminal() override {}
+    int outputRaw(const BYTE*& start, const BYTE* stop, const BYTE*) override
+    {
+        log += "text(" + std::string(reinterpret_cast<const char*>(start), size_t(stop - start)) + ")";
+        start = stop;
+        return 0;
+    }
+    void ExecuteInstruction(int code, const qlr::ParameterList& p) override
+    {
+        log += "i" + std::to_string(code) + "[";
+        for (USHORT i = 0; i < p.count; ++i)
+            log += (i ? "," : "") + std::to_string(p.values[i]);
+        log += "]";
+    }
+    void ShowErrorInTitle(const char* text) override { log += "title(" + std::string(text) + ")"; }
+    std::string log;
+};
+
+class Sink : public testing::Test {
+protected:
+    void Use(const DescriptionBuilder& d)
+    {
+        const std::string part = d.Resolver();
+        m_sink = std::make_unique<qlr::TerminalInputSink>(
+            m_recorder, std::make_unique<qlr::InstructionResolver>(std::vector<BYTE>(part.begin(), part.end())));
+    }
+    void Feed(const std::string& bytes) { m_sink->Put(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size()); }
+
+    Recorder m_recorder;
+    std::unique_ptr<qlr::TerminalInputSink> m_sink;
+};
+
+TEST_F(Sink, TextRunThenInstructionInOneOrTwoBlocks)
+{
+    Use(EscapeC());
+    Feed("ab\x1b" "cd");
+    EXPECT_EQ(m_recorder.log, "text(ab)i5[]text(d)");
+    m_recorder.log.clear();
+    Feed("ab\x1b");
+    Feed("cd");
+    EXPECT_EQ(m_recorder.log, "text(ab)i5[]text(d)");
+}
+
+TEST_F(Sink, NulBytesNeverReachTheResolver)
+{
+    Use(EscapeC());
+    Feed("a\0\x1b\0c"s);
+    EXPECT_EQ(m_recorder.log, "text(a)i5[]"); // the NUL inside the sequence is absorbed by state 1
+}
+
+// A row without a matching alternative keeps the state: bytes are absorbed (their programs run).
+TEST_F(Sink, UnmatchedBytesAreAbsorbedUntilOneLeadsOn)
+{
+    DescriptionBuilder d = EscapeC();
+    d.table2 = "\xff"s + "#(0#-$)\xff"s + "\xff"s;
+    Use(d);
+    Feed("\x1bxy" "c!");
+    EXPECT_EQ(m_recorder.log, "i5[72,73,51]text(!)");
+}
+
+TEST_F(Sink, ASequenceFallingBackToStateZeroIsIllegal)
+{
+    DescriptionBuilder d = EscapeC();
+    d.table1 = "(\x1b:\x01)\xff"s + "(c:\x02)(z:\x00)\xff"s + "<\x05\xff"s;
+    Use(d);
+    Feed("\x1bzq");
+    EXPECT_EQ(m_recorder.log, "text(zq)"); // code 3 is ignored; z is read again as text
+}
+
+TEST(ParameterMachine, ProgramsOfTheExamples)
+{
+    qlr::ParameterMachine m;
+    m.Run('7', "0#-$)");
+    EXPECT_EQ(m.Parameters().count, 1);
+    EXPECT_EQ(m.Parameters().values[0], 7);
+    m.Run('2', "0#-$)");
+    EXPECT_EQ(m.Parameters().values[1], 2);
+    m.Run(0, "@)");
+    EXPECT_EQ(m.Parameters().count, 0);
+    EXPECT_EQ(m.Parameters().values[0], 0);
+}
+
+struct ProgramCase {
+    const char* name;
+    std::string program;
+    LONG register0;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.name; }
+
+class Programs : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(Programs, LeaveRegisterZero)
+{
+    qlr::ParameterMachine m;
+    m.Run(5, GetParam().program);
+    EXPECT_EQ(m.Parameters().values[0], GetParam().register0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Programs,
+    testing::Values(
+        ProgramCase{"Subtract", "\x01\x09-&0)"s, 8},          // x - y, x popped first
+        ProgramCase{"Divide", "\x02\x09/&0)"s, 4},
+        ProgramCase{"DivisionByZeroGivesZero", "\x00\x09/&0)"s, 0},
+        ProgramCase{"RemainderByZeroGivesZero", "\x00\x09%&0)"s, 0},
+        ProgramCase{"SmallestByMinusOneWraps", "\x01\x00-\x01"s + [] { std::string d; for (int i = 0; i < 31; ++i) d += "d+"; return d; }() + "/&0)", LONG(0x80000000)},
+        ProgramCase{"MultiplyWraps", "\x7f\x7f*d*d*&0)"s, LONG(0x5906fc01)},
+        ProgramCase{"BitsAndSwap", "#\x06^\x03s_&0)"s, 3},
+        ProgramCase{"EscapedCharacter", "\\.&0)"s, '.'},
+        ProgramCase{"StopSkipsTheRest", "#&0!\x09&0)"s, 5},
+        ProgramCase{"EmptyStackIsZeroAndTested", "=&0)"s, 1},
+        ProgramCase{"RegisterPastTheLastIsRefused", "\x09&32\x07&0)"s, 7},
+        ProgramCase{"LoopRepeatsWhileTheTestIsZero", "\x00\x00.\x01+d\x04^?&0)"s, 4},
+        ProgramCase{"EndlessLoopIsCutOff", "\x00.\x00?\x04&0)"s, 0},
+        ProgramCase{"UnmatchedLoopEndsTheProgram", "\x04&0.\x09&0)"s, 4}),
+    [](const testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });
+
+TEST(ParameterMachine, StackAndRegistersAreBounded)
+{
+    qlr::ParameterMachine m;
+    m.Run(1, std::string(5000, '#') + ")");
+    int depth = 0;
+    while (!m.IsEmpty()) {
+        m.Pop();
+        ++depth;
+    }
+    EXPECT_EQ(depth, int(qlr::ParameterMachine::kMaxDepth));
+    m.Run(1, std::string(40, '$') + ")");
+    EXPECT_EQ(m.Parameters().count, 32);
+}
+
+struct MalformedCase {
+    const char* name;
+    void (*damage)(DescriptionBuilder&);
+    const char* reason;
+};
+
+void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.name; }
+
+class Malformed : public testing::TestWithParam<MalformedCase> {};
+
+TEST_P(Malformed, IsRefusedWithItsReason)
+{
+    DescriptionBuilder d = EscapeC();
+    GetParam().damage(d);
+    const std::string path = TempPath(GetParam().name);
+    d.Write(path);
+    try {
+        qlr::InstructionResolver resolver(path);
+        ADD_FAILURE() << "accepted";
+    } catch (const qlr::IRsException& error) {
+        EXPECT_EQ(error.what(), "InstructionResolver:\nCan't use appropriate terminal description file.\nReason: "s +
+                                    GetParam().reason);
+    }
+    unlink(path.c_str());
+}
+
+const char kStructure[] = "incorrect file structure";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Malformed,
+    testing::Values(
+        MalformedCase{"WrongMagic", [](DescriptionBuilder& d) { d.magic = 0xABCDEFAE; }, "file has got incorrect magic number"},
+        MalformedCase{"HeaderSizeNotEight", [](DescriptionBuilder& d) { d.headerSize = 9; }, kStructure},
+        MalformedCase{"BlockTooSmall", [](DescriptionBuilder& d) { d.block.resize(0x40); }, kStructure},
+        MalformedCase{"ReportOutsideTheBlock", [](DescriptionBuilder& d) { d.block[0x0E] = 0x00; d.block[0x0F] = 0x70; }, kStructure},
+        MalformedCase{"KeyStringUnterminated", [](DescriptionBuilder& d) { d.SetString(0x26, "x"); d.block.pop_back(); }, kStructure},
+        MalformedCase{"KeyStringOver511Bytes", [](DescriptionBuilder& d) { d.SetString(0x30, std::string(512, 'k')); }, kStructure},
+        MalformedCase{"LineDrawingMapOutside", [](DescriptionBuilder& d) { d.block[0x24] = char(0xF0); d.block[0x25] = 0x7F; }, kStructure},
+        MalformedCase{"FirstTableNotAtFour", [](DescriptionBuilder& d) { d.firstTable = 6; }, kStructure},
+        MalformedCase{"RowWithoutTerminator", [](DescriptionBuilder& d) { d.table1.pop_back(); }, kStructure},
+        MalformedCase{"AlternativeWithoutColon", [](DescriptionBuilder& d) { d.table1[2] = ';'; }, kStructure},
+        MalformedCase{"TransitionToAMissingState", [](DescriptionBuilder& d) { d.table1[3] = 9; }, kStructure},
+        MalformedCase{"InstructionCodeOf230", [](DescriptionBuilder& d) { d.table1[d.table1.size() - 2] = char(230); }, kStructure},
+        MalformedCase{"FewerProgramRowsThanStates", [](DescriptionBuilder& d) { d.table2 = "\xff\xff"; }, kStructure},
+        MalformedCase{"ProgramWithoutEnd", [](DescriptionBuilder& d) { d.table2 = "#(0#-$\xff\xff\xff"; }, kStructure},
+        MalformedCase{"ProgramOver1023Bytes", [](DescriptionBuilder& d) { d.table2 = "#(" + std::string(1024, '#') + ")\xff\xff\xff"; }, kStructure},
+        MalformedCase{"NameWithoutEnd", [](DescriptionBuilder& d) { d.raw = "name"; }, kStructure},
+        MalformedCase{"CutInTheHeader", [](DescriptionBuilder& d) { d.raw = d.Bytes().substr(0, 9); }, kStructure}),
+    [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+
+TEST(Description, MissingFileGivesTheFileErrorText)
+{
+    try {
+        qlr::InstructionResolver resolver(TempPath("missing"));
+        ADD_FAILURE() << "accepted";
+    } catch (const qlr::IRsException& error) {
+        EXPECT_NE(std::string(error.what()).find("Reason: CreateFileA"), std::string::npos) << error.what();
+    }
+}
+
+TEST(Description, TheCompiledXtermDescriptionLoads)
+{
+    qlr::TerminalDescription description;
+    std::string reason;
+    ASSERT_TRUE(qlr::ReadTerminalDescription(WEMBIC_XTERM, description, reason)) << reason;
+    EXPECT_EQ(description.name, "xterm");
+}
+
+} // namespace
