@@ -1,0 +1,53 @@
+// The line being edited at a prompt: the buffer, the cursor position in it and the history index,
+// with the edit keys. Echo (for a read that is not secret) goes straight to the console, whose
+// screen the reader owns while it edits. The buffer holds at most MaxLength characters (further
+// characters are dropped) and is wiped when the editor goes.
+#pragma once
+
+#include "dravo/console/Console.h"
+
+#include <deque>
+
+class LineEditor {
+public:
+    static constexpr size_t MaxLength = 1024;
+
+    // fromConsole: a carriage return ends the line (redirected input ignores it, so CR LF is one end).
+    LineEditor(Console& console, bool secret, bool fromConsole, const std::deque<widestring>& history);
+    ~LineEditor();
+    LineEditor(const LineEditor&) = delete;
+    LineEditor& operator=(const LineEditor&) = delete;
+
+    // Draws the line after the prompt, the cursor put back where it was.
+    void Redraw();
+    // One key press; true when it was Enter (the line is then finished on the screen).
+    bool HandleKey(const KEY_EVENT_RECORD& key);
+    // Moves the cursor to the end of the line and to a fresh line.
+    void FinishLine();
+
+    const widestring& Line() const { return m_line; }
+    size_t Position() const { return m_pos; }
+
+private:
+    bool Echo() const { return !m_secret; }
+    size_t Length() const { return m_line.CharCount(); }
+    void HandleSpecialKey(WORD virtualKey);
+    void Home();
+    void End();
+    void Recall(size_t index);
+    void Backspace();
+    void Delete();
+    void Escape();
+    void Type(WCHAR character);
+    // Writes `rest` and moves the cursor back over it; the copy is wiped.
+    void WriteAndStepBack(widestring& rest);
+    void StepBack(size_t count);
+
+    Console& m_console;
+    const bool m_secret;
+    const bool m_fromConsole;
+    const std::deque<widestring>& m_history;
+    widestring m_line;
+    size_t m_pos = 0;
+    size_t m_historyIndex;
+};

@@ -1,0 +1,22 @@
+// Message lines and the small layout helpers of listing, action and transfer lines.
+#pragma once
+
+#include "foundation/TextClasses.h"
+
+#include <cstdint>
+
+// One message line: "Warning: " (level 1) or "ERROR: " (level 2) with its word in the heading
+// colour, the text, a line feed, wrapped. Once the console has failed, this message and all later
+// ones go to standard output in the ANSI code page without colours; nothing is raised then.
+void PrintMessage(const widestring& text, int32_t level);
+
+// The text shortened from the left to at most `width` characters, with `marker` in front when
+// shortened (the marker's last `width` characters when it is that long); empty for width <= 0.
+widestring FormatColumns(const widestring& text, int32_t width, const widestring& marker);
+
+// Puts the cursor `n` columns before the right edge on its row, for a status word of n characters.
+void MoveCursorBack(uint32_t n);
+
+// The value of the leading octal or decimal digits, modulo 2^32; 0 when there are none.
+uint32_t ParseOctal(const char* text);
+uint32_t ParseDecimal(const char* text);

@@ -1,0 +1,107 @@
+// Word wrap, colour attributes, column shortening, digit parsers and sentences.
+#include "dravo/console/MessagePrinting.h"
+#include "dravo/console/TextLayout.h"
+#include "foundation/TextConversion.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+widestring W(const char16_t* text) { return widestring(text); }
+
+struct WrapCase {
+    const char* what;
+    const char16_t* text;
+    ColourMap colours;
+    uint32_t width;
+    uint32_t x;
+    int32_t indent;
+    const char16_t* wrapped;
+    ColourMap wrappedColours;
+};
+
+TEST(WrapTextTest, Table)
+{
+    const WrapCase cases[] = {
+        {"fits", u"Warning: text\n", {{0, 2}, {7, 0}}, 80, 0, 0, u"Warning: text\n", {{0, 2}, {7, 0}}},
+        {"the console wraps at the edge by itself", u"aaaa bbbb cccc dddd eeee", {}, 20, 0, 0,
+         u"aaaa bbbb cccc dddd eeee", {}},
+        {"a short word moves to the next line", u"aaaaaaaaaaaaaaa bbbbbb", {}, 20, 0, 0,
+         u"aaaaaaaaaaaaaaa \nbbbbbb", {}},
+        {"after the indent, its colours with it", u"aaaaaaaaaaaaaaa bbbbbb", {{16, 1}, {19, 0}}, 20, 0, 2,
+         u"aaaaaaaaaaaaaaa \n  bbbbbb", {{19, 1}, {22, 0}}},
+        {"the cursor column counts", u"abcdef", {}, 20, 17, 0, u"\nabcdef", {}},
+        {"a long word without indent is left whole", u"abcdefghij", {}, 20, 15, 0, u"abcdefghij", {}},
+        {"a long word with an indent is cut", u"abcdefghij", {{7, 1}}, 20, 15, 2, u"abcde  fghij", {{9, 1}}},
+        {"a line feed after a full line is dropped", u"aaaaaaaaaa\nb", {{11, 1}}, 10, 0, 0, u"aaaaaaaaaab",
+         {{10, 1}}},
+        {"a line feed after an empty word stays", u"a\n\nb", {}, 10, 0, 0, u"a\n\nb", {}},
+        {"a space after a full line becomes the indent", u"aaaaaaaaaa bb", {{11, 1}}, 10, 0, 2,
+         u"aaaaaaaaaa  bb", {{12, 1}}},
+        {"a space that fills the line is followed by the indent", u"aaaaaaaaa bb", {}, 10, 0, 2,
+         u"aaaaaaaaa   bb", {}},
+        {"an indent of the width counts as 0", u"aaaaaaaaaaaaaaa bbbbbb", {}, 20, 0, 20,
+         u"aaaaaaaaaaaaaaa \nbbbbbb", {}},
+    };
+    for (const WrapCase& c : cases) {
+        const WrappedText wrapped = WrapText(W(c.text), c.colours, c.width, c.x, c.indent);
+        EXPECT_EQ(wrapped.text, W(c.wrapped)) << c.what;
+        EXPECT_EQ(wrapped.colours, c.wrappedColours) << c.what;
+    }
+}
+
+TEST(ColourAttributeTest, IndicesOverBlackAndColouredBackgrounds)
+{
+    EXPECT_EQ(ColourAttribute(0, 0x07), 0x07);
+    EXPECT_EQ(ColourAttribute(4, 0x07), 0x07);
+    EXPECT_EQ(ColourAttribute(1, 0x07), 0x0F);
+    EXPECT_EQ(ColourAttribute(3, 0x07), 0x0F);
+    EXPECT_EQ(ColourAttribute(2, 0x07), 0x09);
+    EXPECT_EQ(ColourAttribute(2, 0x17), 0x17); // a coloured background keeps the base
+    EXPECT_EQ(ColourAttribute(1, 0x17), 0x17);
+}
+
+TEST(FormatColumnsTest, ShortensFromTheLeft)
+{
+    const struct {
+        const char16_t* text;
+        int32_t width;
+        const char16_t* marker;
+        const char16_t* result;
+    } cases[] = {
+        {u"abcdefgh", 5, u"...", u"...gh"}, {u"abcdefgh", 3, u"...", u"..."}, {u"abcdefgh", 2, u"...", u".."},
+        {u"abcdefgh", 0, u"...", u""},      {u"abcdefgh", -4, u"...", u""},   {u"abcdefgh", 5, u"", u"defgh"},
+        {u"abcde", 5, u"...", u"abcde"},    {u"\xFEFF" u"abcde", 5, u"...", u"\xFEFF" u"abcde"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatColumns(W(c.text), c.width, W(c.marker)), W(c.result)) << c.width;
+}
+
+TEST(ParseDigitsTest, LeadingDigitsModulo32Bits)
+{
+    EXPECT_EQ(ParseOctal("755"), 493u);
+    EXPECT_EQ(ParseOctal("8"), 0u);
+    EXPECT_EQ(ParseOctal("12x"), 10u);
+    EXPECT_EQ(ParseOctal(""), 0u);
+    EXPECT_EQ(ParseOctal("-7"), 0u);
+    EXPECT_EQ(ParseDecimal("4294967296"), 0u);
+    EXPECT_EQ(ParseDecimal("4294967301"), 5u);
+    EXPECT_EQ(ParseDecimal("12\xB3"), 12u); // bytes 0x80 and above end the digits
+}
+
+TEST(MakeSentenceTest, TrimsAndEndsWithOnePeriod)
+{
+    EXPECT_EQ(MakeSentence(W(u"  Connection refused\r\n"), SentenceAll), W(u"Connection refused."));
+    EXPECT_EQ(MakeSentence(W(u" Done.\t"), SentenceAll), W(u"Done."));
+    EXPECT_EQ(MakeSentence(W(u" \r\n"), SentenceAll), W(u""));
+    EXPECT_EQ(MakeSentence(W(u" x "), SentenceTrimLeft), W(u"x "));
+}
+
+TEST(HasBomTest, WideMark)
+{
+    EXPECT_FALSE(W(u"").HasBom());
+    EXPECT_TRUE(W(u"\xFEFFx").HasBom());
+    EXPECT_FALSE(W(u"\x00FFx").HasBom());
+}
+
+} // namespace
