@@ -1,0 +1,20 @@
+#include "clientcfg/StoredPassword.h"
+
+#include "clientcfg/BuiltInKeys.h"
+#include "clientcfg/SecretBox.h"
+
+void OpenStoredPassword(const CryptoPP::SecByteBlock& box, CryptoPP::SecByteBlock& out)
+{
+    if (box.empty()) {
+        out.CleanNew(0);
+        return;
+    }
+    if (!TryOpenSecret(box, ProfilePasswordKey(), out))
+        out.CleanNew(0);
+}
+
+bool StoredPasswordOpens(const CryptoPP::SecByteBlock& box)
+{
+    CryptoPP::SecByteBlock plaintext;
+    return !box.empty() && TryOpenSecret(box, ProfilePasswordKey(), plaintext);
+}
