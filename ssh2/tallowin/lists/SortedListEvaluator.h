@@ -28,7 +28,6 @@
 #include "ssh2/tallowin/evaluator/RootEvaluator.h"
 #include "ssh2/tallowin/lists/SortedListEvaluatorBase.h"
 #include "ssh2/tallowin/support/AllocFailure.h"
-#include "ssh2/tallowin/support/ListViewSorter.h"
 
 #include <windows.h>
 
@@ -194,18 +193,6 @@ public:
         m_addButton = m_removeButton = m_editButton = m_listView = nullptr;
         m_editedRow = -1;
         m_lastColumnClick = NMHEADERA{};
-    }
-
-    // A click on a column header of the list view: the rows are sorted by the column and a left click
-    // is kept as the last one, so that a refilled list can be sorted the same way again. A right or
-    // middle click sorts nothing and is not kept (sorting again by it would turn the column's order).
-    void OnColumnClick(const NMHEADERA& click)
-    {
-        ListViewSorter::Sort(click, m_listView);
-        if (click.iButton != 0)
-            return;
-        m_lastColumnClick = click;
-        m_lastColumnClick.pitem = nullptr;  // points into the notification, which is gone afterwards
     }
 
     // Null unless an owner installs one.
