@@ -1,6 +1,6 @@
 #include "ssh2/tallowin/codec/ImportedKeys.h"
 
-#include "ssh2/tallowin/codec/PublicKeyFormats.h"
+#include "foundation/PublicKeyFormats.h"
 
 namespace {
 

@@ -1,29 +1,14 @@
 // SSH public keys as the settings editor shows them: algorithm, size and fingerprints, computed
-// from the key blob (a string algorithm name followed by the key's mpints, as in SSH public-key
-// authentication). Only "ssh-rsa" and "ssh-dss" are understood. Parse failures raise
-// CryptoPP::InvalidDataFormat: "unsupported public key algorithm", "insufficient data for key
-// blob", "unexpected data after key blob".
+// from the key blob (foundation/PublicKeyBlob.h).
 #pragma once
+
+#include "foundation/PublicKeyBlob.h"
 
 #include <cryptopp/secblock.h>
 
 #include <windows.h>
 
 #include <string>
-
-struct SshPublicKeyInfo {
-    std::string algorithm;
-    DWORD sizeInBits = 0;
-    std::string md5Fingerprint;  // 16 lower-case hex pairs joined by ":"
-    std::string bubbleBabble;    // of the SHA-1 of the blob
-};
-
-// How much of a blob is read. Lenient, for keys already stored: the algorithm and the integers
-// that give the size (e and n; p). Strict, for keys entering a list: every integer of the key
-// (e, n; p, q, g, y) and no byte after them.
-enum class KeyBlobCheck { Lenient, Strict };
-
-SshPublicKeyInfo ParseKeyBlob(const CryptoPP::SecByteBlock& blob, KeyBlobCheck check);
 
 // The information is computed from the current blob at every request.
 class SshPublicKey {

@@ -1,6 +1,6 @@
 #include "KeyFixtures.h"
 
-#include "ssh2/tallowin/codec/BubbleBabble.h"
+#include "foundation/BubbleBabble.h"
 #include "ssh2/tallowin/codec/ClientKey.h"
 #include "ssh2/tallowin/codec/StreamPrimitives.h"
 

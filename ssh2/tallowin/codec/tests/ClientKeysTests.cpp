@@ -1,7 +1,7 @@
 #include "KeyFixtures.h"
 
 #include "ssh2/tallowin/codec/ClientKeys.h"
-#include "ssh2/tallowin/codec/ReadFileLimited.h"
+#include "foundation/ReadFileLimited.h"
 #include "ssh2/tallowin/evaluator/EvaluationErr.h"
 #include "ssh2/tallowin/evaluator/ExpressionResult.h"
 #include "ssh2/tallowin/evaluator/RootEvaluator.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/KvLibExceptions.h"
 #include "ssh2/tallowin/codec/ImportedKeys.h"
-#include "ssh2/tallowin/codec/ReadFileLimited.h"
+#include "foundation/ReadFileLimited.h"
 
 #include <gtest/gtest.h>
 

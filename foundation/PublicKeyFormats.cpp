@@ -1,6 +1,6 @@
-#include "ssh2/tallowin/codec/PublicKeyFormats.h"
+#include "foundation/PublicKeyFormats.h"
 
-#include "ssh2/tallowin/codec/SshPublicKey.h"
+#include "foundation/PublicKeyBlob.h"
 
 #include <cryptopp/base64.h>
 #include <cryptopp/hex.h>
@@ -28,13 +28,14 @@ bool IsBlank(char c)
 }
 
 // The decoded bytes of a text, checked as a key blob.
-CryptoPP::SecByteBlock DecodeKeyBlob(CryptoPP::BufferedTransformation&& decoder, const std::string& text)
+CryptoPP::SecByteBlock DecodeKeyBlob(CryptoPP::BufferedTransformation&& decoder, const std::string& text,
+                                     KeyBlobCheck check)
 {
     decoder.Put(reinterpret_cast<const CryptoPP::byte*>(text.data()), text.size());
     decoder.MessageEnd();
     CryptoPP::SecByteBlock blob(static_cast<size_t>(decoder.MaxRetrievable()));
     decoder.Get(blob.data(), blob.size());
-    ParseKeyBlob(blob, KeyBlobCheck::Strict);
+    ParseKeyBlob(blob, check);
     return blob;
 }
 
@@ -80,7 +81,7 @@ std::string LineReader::ReadLine(bool trim)
     return line;
 }
 
-CommentedKeyBlob ReadSsh2PublicKeyFile(const CryptoPP::SecByteBlock& content)
+CommentedKeyBlob ReadSsh2PublicKeyFile(const CryptoPP::SecByteBlock& content, KeyBlobCheck check)
 {
     LineReader lines(content);
     while (!StartsWith(lines.ReadLine(false), BeginLine)) {
@@ -90,13 +91,13 @@ CommentedKeyBlob ReadSsh2PublicKeyFile(const CryptoPP::SecByteBlock& content)
     for (std::string line = ReadHeaders(lines, headers); !StartsWith(line, EndLine); line = lines.ReadLine(false))
         body += line;
     CommentedKeyBlob key;
-    key.keyBlob = DecodeKeyBlob(CryptoPP::Base64Decoder(), body);
+    key.keyBlob = DecodeKeyBlob(CryptoPP::Base64Decoder(), body, check);
     if (const auto comment = headers.find("Comment"); comment != headers.end())
         key.comment = comment->second;
     return key;
 }
 
-CommentedKeyBlob ReadOneLinePublicKey(const CryptoPP::SecByteBlock& content)
+CommentedKeyBlob ReadOneLinePublicKey(const CryptoPP::SecByteBlock& content, KeyBlobCheck check)
 {
     constexpr size_t NameLength = 7;
     if (content.size() < NameLength)
@@ -117,21 +118,36 @@ CommentedKeyBlob ReadOneLinePublicKey(const CryptoPP::SecByteBlock& content)
     while (end < line.size() && !IsBlank(line[end]))
         ++end;
     CommentedKeyBlob key;
-    key.keyBlob = DecodeKeyBlob(CryptoPP::Base64Decoder(), line.substr(start, end - start));
+    key.keyBlob = DecodeKeyBlob(CryptoPP::Base64Decoder(), line.substr(start, end - start), check);
     if (end + 1 < line.size())
         key.comment = line.substr(end + 1);
     return key;
 }
 
-CommentedKeyBlob ReadHexKeyBlob(const CryptoPP::SecByteBlock& content)
+CommentedKeyBlob ReadHexKeyBlob(const CryptoPP::SecByteBlock& content, KeyBlobCheck check)
 {
     LineReader lines(content);
     std::string digits = lines.ReadLine(false);
     while (!lines.AtEnd())
         digits += lines.ReadLine(false);
     CommentedKeyBlob key;
-    key.keyBlob = DecodeKeyBlob(CryptoPP::HexDecoder(), digits);
+    key.keyBlob = DecodeKeyBlob(CryptoPP::HexDecoder(), digits, check);
     return key;
+}
+
+CommentedKeyBlob ReadSsh2PublicKeyFile(const CryptoPP::SecByteBlock& content)
+{
+    return ReadSsh2PublicKeyFile(content, KeyBlobCheck::Strict);
+}
+
+CommentedKeyBlob ReadOneLinePublicKey(const CryptoPP::SecByteBlock& content)
+{
+    return ReadOneLinePublicKey(content, KeyBlobCheck::Strict);
+}
+
+CommentedKeyBlob ReadHexKeyBlob(const CryptoPP::SecByteBlock& content)
+{
+    return ReadHexKeyBlob(content, KeyBlobCheck::Strict);
 }
 
 CommentedKeyBlob ReadRawKeyBlob(const CryptoPP::SecByteBlock& content)
