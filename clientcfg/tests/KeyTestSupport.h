@@ -1,0 +1,54 @@
+// Helpers of the client key tests: a scratch directory per test process (also holding the registry
+// database), key files made by the key tool, and hand-written records.
+#pragma once
+
+#include "foundation/TextClasses.h"
+
+#include <cryptopp/secblock.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+namespace keytest {
+
+// Set in the environment of a child test process, which then keeps its parent's registry database.
+inline constexpr char ChildVariable[] = "CLIENTCFG_TEST_CHILD";
+
+// The test process's own scratch directory, made on first use.
+const std::string& ScratchDir();
+std::string ReadText(const std::string& path);
+void WriteText(const std::string& path, const std::string& text);
+// Runs a shell command; fails the test when it does not exit with 0. Returns its standard output.
+std::string Run(const std::string& command);
+
+CryptoPP::SecByteBlock Block(const std::string& bytes);
+utf8string U8(const std::string& text);
+std::string Text(const CryptoPP::SecByteBlock& bytes);
+// The blob of a one-line public key "algorithm base64 [comment]".
+CryptoPP::SecByteBlock OneLineBlob(const std::string& line);
+// The DER bytes of a PEM file's Base64 body.
+CryptoPP::SecByteBlock PemBody(const std::string& pem);
+
+// A key made by the key tool in the scratch directory ("rsa" of 1024 bits or "dsa"), made once per
+// process; the private key in the traditional PEM form, path + ".pub" the public key.
+std::string MakeKey(const std::string& type, const std::string& name, const std::string& passphrase = "");
+
+// SSH wire fields for hand-written records.
+std::string Uint32(uint32_t value);
+std::string Uint64(uint64_t value);
+std::string String(const std::string& bytes);
+
+// A keypair record "leading, comment, blob, box, flag" followed by tail (version byte, time, ...).
+std::string KeypairRecordBytes(uint8_t leading, const std::string& comment, const CryptoPP::SecByteBlock& blob,
+                               const CryptoPP::SecByteBlock& box, bool passphrase, const std::string& tail);
+// A version 1 record of a keypair without passphrase, its private key sealed under EmbeddedKey2.
+std::string PlainKeypairRecord(const std::string& comment, const CryptoPP::SecByteBlock& blob,
+                               const CryptoPP::SecByteBlock& der);
+
+// Writes a registry value under a key path of the current user's store.
+void SetRegistryValue(const std::string& keyPath, const std::string& name, const std::string& bytes);
+void DeleteRegistryValue(const std::string& keyPath, const std::string& name);
+
+} // namespace keytest
