@@ -1,0 +1,210 @@
+// wembic end to end: the test peer (tests/peer/wembic_peer.py) starts the program in a tmux session
+// of its own and bridges a pseudo-terminal running bash, vi, less or top to the link; the tests type
+// keys, resize the terminal and read the screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string Shell(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[4096];
+        for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+            output.append(chunk, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+}
+
+// One tmux server per test, with one 80 x 24 session.
+class Tmux {
+public:
+    explicit Tmux(const std::string& id) : m_tmux("tmux -L wembic_test_" + id + " -f /dev/null ") {}
+    ~Tmux() { Shell(m_tmux + "kill-server 2>/dev/null"); }
+
+    void Run(const std::string& command, const std::string& session = "w")
+    {
+        Shell(m_tmux + "new-session -d -s " + session + " -x 80 -y 24 '" + command + "; sleep 60' 2>/dev/null");
+    }
+    void Keys(const std::string& keys, const std::string& session = "w") { Shell(m_tmux + "send-keys -t " + session + " " + keys); }
+    std::string Screen(const std::string& session = "w", const char* options = "") { return Shell(m_tmux + "capture-pane -p " + options + " -t " + session); }
+    void Resize(int columns, int rows) { Shell(m_tmux + "resize-window -t w -x " + std::to_string(columns) + " -y " + std::to_string(rows)); }
+
+private:
+    std::string m_tmux;
+};
+
+// Polls `read` until its text holds `wanted` (or 30 seconds have passed); the last text.
+template <class Read>
+std::string WaitFor(Read read, const std::string& wanted)
+{
+    std::string text;
+    for (int i = 0; i < 600; ++i) {
+        text = read();
+        if (text.find(wanted) != std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return text;
+}
+
+class WembicUnderTmux : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(Shell("command -v tmux").empty()) << "tmux is not installed";
+        ASSERT_FALSE(Shell("command -v python3").empty()) << "python3 is not installed";
+        std::string id = std::to_string(getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(id.begin(), id.end(), '/', '_');
+        m_files = testing::TempDir() + "wembic_" + id;
+        m_tmux = std::make_unique<Tmux>(id);
+    }
+    void TearDown() override
+    {
+        m_tmux.reset();
+        for (const char* suffix : {".rec", ".err", ".txt", ".sh"})
+            std::remove((m_files + suffix).c_str());
+    }
+
+    // Starts the peer with `command` as the child of its pseudo-terminal.
+    void Start(const std::string& command)
+    {
+        m_tmux->Run(std::string("python3 ") + WEMBIC_PEER + " " + m_files + ".rec " + WEMBIC_PROGRAM + " " + WEMBIC_XTERM +
+                    " 80 24 200 " + m_files + ".err -- " + command);
+    }
+    void StartBash()
+    {
+        Start("env PS1=% bash --norc --noprofile");
+        ASSERT_TRUE(Shown("%")) << Screen() << Errors();
+    }
+    bool Shown(const std::string& text) { return WaitFor([this] { return Screen(); }, text).find(text) != std::string::npos; }
+    bool Recorded(const std::string& line) { return WaitFor([this] { return Record(); }, line).find(line) != std::string::npos; }
+    std::string Screen() { return m_tmux->Screen(); }
+    std::string Record() { return ReadFile(m_files + ".rec"); }
+    std::string Errors() { return ReadFile(m_files + ".err"); }
+    void Type(const std::string& line) { m_tmux->Keys("-l '" + line + "'"); m_tmux->Keys("Enter"); }
+
+    std::string m_files;
+    std::unique_ptr<Tmux> m_tmux;
+};
+
+TEST_F(WembicUnderTmux, BashRunsAndItsReportsAreAnswered)
+{
+    StartBash();
+    Type("echo hello $((6*7))");
+    EXPECT_TRUE(Shown("hello 42")) << Screen();
+    // The cursor position and the primary attributes, read back by the shell.
+    Type("printf \"\\e[5;7H\\e[6n\"; IFS= read -rsd R p; printf \"\\e[c\"; IFS= read -rsd c a; clear; echo \"at ${p#*[} is ${a#*[}\"");
+    EXPECT_TRUE(Shown("at 5;7 is ?1;2")) << Screen();
+    Type("printf \"\\e[1;31mred\\e[0m plain\\n\"");
+    const std::string coloured = WaitFor([this] { return m_tmux->Screen("w", "-e"); }, "plain");
+    EXPECT_NE(coloured.find("\x1b[91mred"), std::string::npos) << coloured;
+    Type("exit");
+    EXPECT_TRUE(Recorded("{\"kind\": \"exit\", \"code\": 0}")) << Record() << Errors();
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(WembicUnderTmux, ViUsesTheAlternateScreenAndGivesTheMainScreenBack)
+{
+    std::ofstream(m_files + ".txt") << "first\nsecond\n";
+    StartBash();
+    Type("echo before; vi " + m_files + ".txt");
+    ASSERT_TRUE(Shown("second")) << Screen();
+    EXPECT_EQ(Screen().find("before"), std::string::npos);
+    m_tmux->Keys("G o third Escape :wq Enter");
+    ASSERT_TRUE(Shown("before")) << Screen();
+    EXPECT_EQ(Screen().find("second"), std::string::npos) << Screen();
+    EXPECT_EQ(ReadFile(m_files + ".txt"), "first\nsecond\nthird\n");
+}
+
+TEST_F(WembicUnderTmux, LessPagesThroughAFile)
+{
+    StartBash();
+    Type("seq 1 200 | less");
+    ASSERT_TRUE(Shown("\n23\n:")) << Screen();
+    m_tmux->Keys("Space");
+    EXPECT_TRUE(Shown("\n46\n:")) << Screen();
+    m_tmux->Keys("k");
+    EXPECT_TRUE(Shown("\n45\n:")) << Screen();
+    m_tmux->Keys("q");
+    EXPECT_TRUE(Shown("%seq 1 200 | less\n%")) << Screen();
+}
+
+TEST_F(WembicUnderTmux, TopRunsAndAResizeReachesTheChild)
+{
+    StartBash();
+    Type("top -d 1");
+    ASSERT_TRUE(Shown("Tasks:")) << Screen();
+    m_tmux->Resize(100, 30);
+    EXPECT_TRUE(Recorded("{\"kind\": \"window-change\", \"cols\": 100, \"rows\": 30}")) << Record();
+    m_tmux->Keys("q");
+    Type("stty size");
+    EXPECT_TRUE(Shown("30 100")) << Screen();
+}
+
+TEST_F(WembicUnderTmux, ShiftPageUpShowsTheScrollBack)
+{
+    StartBash();
+    Type("seq 1 100");
+    ASSERT_TRUE(Shown("100\n%")) << Screen();
+    m_tmux->Keys("S-PPage");
+    EXPECT_TRUE(Shown("65\n66\n")) << Screen();
+    EXPECT_EQ(Screen().rfind("65\n", 0), 0u) << Screen();
+}
+
+// The same script in a plain pane and inside wembic gives the same screen text.
+TEST_F(WembicUnderTmux, SameScreenAsAPlainPane)
+{
+    std::ofstream(m_files + ".sh") << R"(printf '\e[2J\e[H'
+for i in $(seq 1 30); do printf 'line %s\n' $i; done
+printf '\e[3;10r\e[10;1H'; printf 'scrolled %s\n' 1 2 3
+printf '\e[r\e[5;5H\e[1;32mgreen\e[0m\e[5;3H\e[2@\e[6;1H\e[2K\e[7;4H\e[3P'
+printf '\e[12;1H\e[2L\e[20;1H\e[1M\e[15;50Htab\there\e[16;3H\e[1;7minverse\e[0m'
+printf '\e[22;1H\e[?7lthis line is longer than the screen is wide so it stops at the end of the line!\e[?7h'
+printf '\e[23;1Hwrap: %s' $(seq 1 30)
+printf '\e[24;1HDONE'
+sleep 30
+)";
+    Start("bash " + m_files + ".sh");
+    m_tmux->Run("bash " + m_files + ".sh", "plain");
+    ASSERT_TRUE(Shown("DONE")) << Screen() << Errors();
+    const std::string plain = WaitFor([this] { return m_tmux->Screen("plain"); }, "DONE");
+    EXPECT_EQ(Screen(), plain);
+}
+
+TEST_F(WembicUnderTmux, UnreachablePortEndsWithTheConnectionError)
+{
+    const std::string result = m_files + ".rec";
+    m_tmux->Run(std::string(WEMBIC_PROGRAM) + " 70000 " + WEMBIC_XTERM + " T 80 200 80 24 2>" + m_files + ".err; echo EXIT $? >" + result);
+    const std::string errors = WaitFor([this] { return Errors(); }, "Reason: ");
+    EXPECT_EQ(errors.rfind("Lantry Error\nConnection attempt failed.\nReason: ", 0), 0u) << errors;
+    EXPECT_EQ(errors.back(), '\n');
+    m_tmux->Keys("Enter");
+    EXPECT_EQ(WaitFor([&] { return ReadFile(result); }, "EXIT"), "EXIT 254\n");
+}
+
+TEST(WembicCommandLine, WrongArgumentCountPrintsTheCountAndReturnsMinusOne)
+{
+    EXPECT_EQ(Shell(std::string(WEMBIC_PROGRAM) + " </dev/null 2>&1; echo EXIT $?"),
+              "1This program should be called only from within Corrindel.\nEXIT 255\n");
+    EXPECT_EQ(Shell(std::string(WEMBIC_PROGRAM) + " 1 2 3 4 5 6 7 8 </dev/null 2>&1; echo EXIT $?"),
+              "9This program should be called only from within Corrindel.\nEXIT 255\n");
+}
+
+} // namespace
