@@ -1,0 +1,319 @@
+// Downloading one remote file (or creating one local directory): parents, open, size, source
+// newline, new, resumed or overwritten target, pipelined reads with the adaptive block size,
+// newline conversion, and the remote modification time on the local file.
+#include "sftp/DravoManager3.h"
+
+#include "sftp/Newline.h"
+#include "sftp/ResumeCheck.h"
+#include "sftp/SftpConstants.h"
+#include "sftp/TransferJob.h"
+
+#include "foundation/KvLibDir.h"
+#include "foundation/TextConversion.h"
+
+#include <algorithm>
+
+namespace SFTP {
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+class DownloadJob : public TransferJob {
+public:
+    using TransferJob::TransferJob;
+
+private:
+    void Work() override;
+    void CreateLocalDirectories(const widestring& path);
+    void OpenRemote();
+    void GetRemoteAttributes();
+    void DetectSourceNewline();
+    uint64_t PrepareTarget();
+    uint64_t ResumeTarget();
+    void CreateTarget(DWORD access, DWORD disposition);
+    void ReceiveData(uint64_t start);
+    void WriteLocal(const std::string& bytes);
+    void SetLocalTime();
+
+    FileAttributes m_attributes;
+    std::unique_ptr<KvLib::FileHandle> m_local;
+};
+
+void DownloadJob::Work()
+{
+    CheckAbort();
+    m_progress = TransferInterface::ProgressInfo();
+    const bool directory = m_settings.m_mode == Directory;
+    CreateLocalDirectories(directory ? m_settings.m_localPath : LocalParent(m_settings.m_localPath));
+    if (directory) {
+        m_progress.finished = true;
+        ReportProgress();
+        return;
+    }
+    OpenRemote();
+    GetRemoteAttributes();
+    DetectSourceNewline();
+    const uint64_t start = PrepareTarget();
+    CheckAbort();
+    m_progress.converted = m_sourceNewline != m_targetNewline;
+    m_progress.position = start;
+    ReportProgress();
+    ReceiveData(start);
+    SetLocalTime();
+}
+
+void DownloadJob::CreateLocalDirectories(const widestring& path)
+{
+    const widestring local = LocalForm(path);
+    if (local.empty() || local == u"." || local == u"..")
+        return;
+    DWORD attributes = 0;
+    KvLib::GetFileAttributes<> probe(local, attributes);
+    if (!probe.Failed() && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return;
+    CheckAbort();
+    if (local.size() == 2 && local[1] == u':')
+        throw WindowsFailure(m_basic, OpCreateLocalDir, ERROR_INVALID_DRIVE);
+    CreateLocalDirectories(LocalParent(local));
+    CheckAbort();
+    KvLib::CreateDirectory<> create(local);
+    if (create.Failed())
+        throw WindowsFailure(m_basic, OpCreateLocalDir, create.ErrorCode());
+    TransferInterface::TargetCreatedInfo created;
+    static_cast<TransferInterface::BasicInfo&>(created) = m_basic;
+    created.path = path;
+    created.isFile = false;
+    Require(m_sink.OnTargetCreated(created));
+}
+
+void DownloadJob::OpenRemote()
+{
+    m_textMode = m_settings.m_mode == Text && TextModeAvailable();
+    FileAttributes attributes;
+    attributes.type = TYPE_REGULAR;
+    const uint32_t flags = m_settings.m_mode == Text ? FXF_READ | FXF_TEXT : FXF_READ;
+    m_manager.IssueOpen(m_settings.m_remotePath, flags, attributes, m_remote.Request());
+    DravoManager3::WaitForReplyOrAbort(m_settings, m_remote.Request());
+    if (const SftpStatus* status = ReplyStatus(m_remote.Request()))
+        throw StatusFailure(m_basic, OpOpenRemote, *status, true);
+}
+
+void DownloadJob::GetRemoteAttributes()
+{
+    PendingRequest fstat;
+    m_manager.IssueFstat(m_remote.Handle(), ATTR_SIZE | ATTR_MODIFYTIME, fstat);
+    DravoManager3::WaitForReplyOrAbort(m_settings, fstat);
+    if (const SftpStatus* status = ReplyStatus(fstat))
+        throw StatusFailure(m_basic, OpRemoteSize, *status, true);
+    m_attributes = fstat.Attrs()->attributes;
+    if (!m_attributes.hasSize)
+        throw PlainFailure(m_basic, OpRemoteSize, widestring());
+    m_progress.total = m_attributes.size;
+}
+
+void DownloadJob::DetectSourceNewline()
+{
+    const TransferMode mode = m_settings.m_mode;
+    if (mode == Text) {
+        m_sourceNewline = m_manager.GetNewline();
+    } else if (mode != Binary && mode != Directory && m_attributes.size != 0) {
+        CheckAbort();
+        const uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(m_attributes.size, NewlineSampleSize));
+        PendingRequest read;
+        m_manager.IssueRead(m_remote.Handle(), 0, length, read);
+        m_window.Append(read, 0, length);
+        DravoManager3::WaitForReplyOrAbort(m_settings, read);
+        if (const SftpStatus* status = ReplyStatus(read)) {
+            if (status->code != FX_EOF)
+                throw StatusFailure(m_basic, OpReadRemote, *status, true);
+        } else {
+            const datavect<BYTE>& data = read.Data()->data;
+            m_sourceNewline = DetectNewline(std::string(reinterpret_cast<const char*>(data.begin()), data.size()));
+        }
+    }
+    if (!m_sourceNewline.empty())
+        m_targetNewline = mode == Binary || mode == Directory ? std::string() : LocalNewline();
+}
+
+void DownloadJob::CreateTarget(DWORD access, DWORD disposition)
+{
+    m_local.reset();
+    m_local = std::make_unique<KvLib::FileHandle>(m_settings.m_localPath, access, disposition, FILE_ATTRIBUTE_NORMAL,
+                                                  kShareAll);
+    if (m_local->Failed())
+        throw WindowsFailure(m_basic, OpOpenLocal, m_local->ErrorCode());
+}
+
+uint64_t DownloadJob::PrepareTarget()
+{
+    TransferInterface::TargetCreatedInfo created;
+    static_cast<TransferInterface::BasicInfo&>(created) = m_basic;
+    created.path = m_settings.m_localPath;
+    created.isFile = true;
+    if (m_settings.m_resume) {
+        try {
+            return ResumeTarget();
+        } catch (const Failure& failure) {
+            if (!m_settings.m_overwrite || IsConnectionFatal(failure))
+                throw;
+            Warn(failure);
+            m_local.reset();
+        }
+    }
+    if (m_settings.m_overwrite)
+        CreateTarget(GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
+    else
+        CreateTarget(GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+    Require(m_sink.OnTargetCreated(created));
+    return 0;
+}
+
+uint64_t DownloadJob::ResumeTarget()
+{
+    LocalSide local{nullptr, 0, m_targetNewline};
+    bool missing = false;
+    {
+        KvLib::FileHandle existing(m_settings.m_localPath, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, kShareAll);
+        if (existing.Failed()) {
+            if (existing.ErrorCode() != ERROR_FILE_NOT_FOUND)
+                throw WindowsFailure(m_basic, OpLocalSize, existing.ErrorCode());
+            missing = true;
+        } else {
+            existing.GetSize(local.size);
+            if (existing.Failed())
+                throw WindowsFailure(m_basic, OpLocalSize, existing.ErrorCode());
+        }
+    }
+    RemoteSide remote{&m_remote.Handle(), m_attributes.size, m_sourceNewline, m_textMode};
+    uint32_t reason = CheckResume(m_manager, m_settings, false, local, remote, ResumeStage::Size);
+    if (reason != ResumeAvailable)
+        throw PlainFailure(m_basic, OpResumeRefused, ResumeReasonText(reason));
+    CheckAbort();
+    if (missing)
+        CreateTarget(GENERIC_WRITE, CREATE_NEW);
+    else
+        CreateTarget(GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+    local.file = m_local.get();
+    if (missing) {
+        TransferInterface::TargetCreatedInfo created;
+        static_cast<TransferInterface::BasicInfo&>(created) = m_basic;
+        created.path = m_settings.m_localPath;
+        created.isFile = true;
+        Require(m_sink.OnTargetCreated(created));
+    }
+    CheckAbort();
+    try {
+        reason = CheckResume(m_manager, m_settings, false, local, remote, ResumeStage::Content);
+    } catch (const SftpStatus& status) {
+        throw StatusFailure(m_basic, OpReadRemote, status, true);
+    } catch (const KvLib::FileException& e) {
+        throw WindowsFailure(m_basic, OpReadLocal, e.ErrorCode());
+    }
+    if (reason != ResumeAvailable)
+        throw PlainFailure(m_basic, OpResumeRefused, ResumeReasonText(reason));
+    return local.size;
+}
+
+void DownloadJob::WriteLocal(const std::string& bytes)
+{
+    if (bytes.empty())
+        return;
+    m_local->Write(bytes.data(), static_cast<DWORD>(bytes.size()));
+    if (m_local->Failed())
+        throw WindowsFailure(m_basic, OpWriteLocal, m_local->ErrorCode());
+}
+
+void DownloadJob::ReceiveData(uint64_t start)
+{
+    uint64_t next = start;
+    if (!m_window.Empty() && m_window.Oldest().offset == start) {
+        m_window.DropAfterOldest();
+        next = start + m_window.Oldest().size;
+    } else {
+        m_window.Clear();
+    }
+    m_timer.Restart();
+    if (start != 0) {
+        m_local->Seek(static_cast<DWORD>(start), static_cast<LONG>(start >> 32), FILE_BEGIN);
+        if (m_local->Failed())
+            throw WindowsFailure(m_basic, OpWriteLocal, m_local->ErrorCode());
+    }
+    for (;;) {
+        CheckAbort();
+        while (m_window.HasRoom()) {
+            PendingRequest read;
+            const uint32_t size = m_sizer.Size();
+            m_manager.IssueRead(m_remote.Handle(), next, size, read);
+            m_window.Append(read, next, size);
+            if (!m_textMode)
+                next += size;
+        }
+        AwaitOldest(m_settings, m_window, m_sizer);
+        WindowEntry& oldest = m_window.Oldest();
+        if (const SftpStatus* status = ReplyStatus(oldest.request)) {
+            if (status->code != FX_EOF)
+                throw StatusFailure(m_basic, OpReadRemote, *status, false);
+            WriteLocal(m_carry);
+            m_progress.position += m_carry.size();
+            m_carry.clear();
+            if (!m_progress.finished) {
+                m_progress.finished = true;
+                m_progress.elapsedMs = m_timer.ElapsedMs();
+                m_progress.total = std::max(m_progress.total, m_progress.position);
+                ReportProgress();
+            }
+            return;
+        }
+        const datavect<BYTE>& data = oldest.request.Data()->data;
+        if (data.empty())
+            throw StatusFailure(m_basic, OpReadRemote, SftpStatus(FX_FAILURE, widestring(), ascstring()), false);
+        if (!m_textMode && data.size() != oldest.size) {
+            m_window.DropAfterOldest();
+            next = oldest.offset + data.size();
+        }
+        m_progress.bytesTransferred += data.size();
+        std::string block(reinterpret_cast<const char*>(data.begin()), data.size());
+        if (m_progress.converted) {
+            const int64_t change = ConvertBlock(m_carry, block, m_sourceNewline, m_targetNewline);
+            m_progress.total = static_cast<uint64_t>(static_cast<int64_t>(m_progress.total) + change);
+        }
+        WriteLocal(block);
+        m_progress.position += block.size();
+        m_progress.elapsedMs = m_timer.ElapsedMs();
+        m_progress.total = std::max(m_progress.total, m_progress.position);
+        ReportProgress();
+        m_window.RemoveOldest();
+    }
+}
+
+void DownloadJob::SetLocalTime()
+{
+    if (!m_attributes.hasModifyTime)
+        throw PlainFailure(m_basic, OpGetRemoteTime, widestring());
+    FILETIME modified{};
+    if (!SftpTimeToFileTime(modified, m_attributes.modifyTime,
+                            m_attributes.hasSubsecondTimes ? m_attributes.modifyTimeNs : 0))
+        throw PlainFailure(m_basic, OpSetLocalTime, ToWideString(ascstring("Converting to native time format failed.")));
+    FILETIME created{};
+    FILETIME accessed{};
+    m_local->GetTime(&created, &accessed, nullptr);
+    if (m_local->Failed()) {
+        Failure failure = WindowsFailure(m_basic, OpGetLocalTime, m_local->ErrorCode());
+        failure.isError = false;
+        throw failure;
+    }
+    CheckAbort();
+    m_local->SetTime(created, accessed, modified);
+    if (m_local->Failed())
+        throw WindowsFailure(m_basic, OpSetLocalTime, m_local->ErrorCode());
+}
+
+} // namespace
+
+void DravoManager3::Download(TransferSettings& settings, TransferInterface& sink)
+{
+    DownloadJob(*this, settings, sink).Run();
+}
+
+} // namespace SFTP

@@ -1,0 +1,187 @@
+#include "sftp/DravoManager.h"
+
+#include "foundation/TextConversion.h"
+#include "sftp/SftpConstants.h"
+#include "ssh2/sshlib/Manager.h"
+#include "ssh2/sshlib/Wire.h"
+
+#include "cryptopp_network/wait.h"
+
+namespace SFTP {
+
+namespace {
+
+constexpr uint32_t kInitialWindow = 16384;
+constexpr uint32_t kMaxPacket = 35840;
+
+bool EndsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+} // namespace
+
+DravoManager::ProtocolError::ProtocolError(const char* text) : TException(cpstring(text, cpstring::UpToZero, GetACP()))
+{
+}
+
+size_t DravoManager::ReceiveQueue::Put2(const CryptoPP::byte* data, size_t length, int messageEnd, bool blocking)
+{
+    const size_t left = CryptoPP::ByteQueue::Put2(data, length, 0, blocking);
+    if (messageEnd && left == 0)
+        m_owner.OnServerEof();
+    return left;
+}
+
+size_t DravoManager::ReceiveQueue::ChannelPut2(const std::string& channel, const CryptoPP::byte* data, size_t length,
+                                               int messageEnd, bool blocking)
+{
+    if (channel.empty())
+        return Put2(data, length, messageEnd, blocking);
+    m_owner.m_extendedData.append(reinterpret_cast<const char*>(data), length);
+    return 0;
+}
+
+bool DravoManager::ReceiveQueue::IsolatedMessageSeriesEnd(bool)
+{
+    m_owner.OnChannelClosed();
+    return false;
+}
+
+DravoManager::DravoManager(SSH::Manager& manager, uint32_t requestedVersion)
+    : SSH::Channel(manager, "session", true, kInitialWindow, kMaxPacket, kMaxPacket, 1.0),
+      m_receiveQueue(*this),
+      m_requestedVersion(requestedVersion),
+      m_serverSoftware(manager.GetTransport().m_serverVersion.softwareVersion),
+      m_isOpenSsh(m_serverSoftware.find("OpenSSH") != std::string::npos)
+{
+}
+
+DravoManager::~DravoManager() = default;
+
+void DravoManager::OnChannelOpened(SSH::Manager&, CryptoPP::BufferedTransformation&, CryptoPP::BufferedTransformation&)
+{
+    SSH::WriteString(BeginRequest("subsystem", true), "sftp");
+    ManagerOf().Output().MessageEnd();
+    OnSessionOpening();
+}
+
+void DravoManager::OnChannelOpenFailed(SSH::Manager&, uint32_t, const std::string& description, const std::string&)
+{
+    OnOpenFailure(description);
+}
+
+void DravoManager::OnRequestReply(SSH::Manager&, bool success)
+{
+    if (success) {
+        SendInit(m_requestedVersion);
+        OnSubsystemAccepted();
+    } else {
+        MarkClosing();
+        OnSubsystemRejected();
+    }
+}
+
+void DravoManager::OnReceiveException(const std::exception* e)
+{
+    MarkClosing();
+    OnDataException(e ? e->what() : "");
+}
+
+void DravoManager::HandleProtocolError(const std::string& text)
+{
+    MarkClosing();
+    OnProtocolError(text);
+}
+
+void DravoManager::MarkClosing()
+{
+    m_discardInput = true;
+    if (!CloseQueued())
+        ChannelMessageSeriesEnd("", -1, false);
+}
+
+void DravoManager::GetWaitObjects(CryptoPP::WaitObjectContainer& container, bool outputFull,
+                                  const CryptoPP::CallStack& callStack)
+{
+    container.AddHandle(m_closeChannelEvent.Get(),
+                        CryptoPP::CallStack("DravoManager::GetWaitObjects() - close channel", &callStack));
+    if (!outputFull)
+        container.AddHandle(m_sendBufferEvent.Get(),
+                            CryptoPP::CallStack("DravoManager::GetWaitObjects() - send buf", &callStack));
+}
+
+void DravoManager::CheckWaitObjects()
+{
+    m_sendBufferEvent.Set(false);
+    bool close = false;
+    m_closeChannelEvent.IsSignaled(close);
+    if (close) {
+        MarkClosing();
+        m_closeChannelEvent.Set(false);
+    }
+}
+
+void DravoManager::QueuePacket(CryptoPP::ByteQueue& packet)
+{
+    CriticalSection::Guard guard(m_sendLock);
+    SSH::WriteUint32(m_sendQueue, static_cast<uint32_t>(packet.CurrentSize()));
+    packet.TransferAllTo(m_sendQueue);
+    m_sendBufferEvent.Set(true);
+}
+
+void DravoManager::PumpSendQueue(uint32_t room)
+{
+    CriticalSection::Guard guard(m_sendLock);
+    m_sendQueue.TransferTo(*this, room);
+    if (!m_sendQueue.IsEmpty())
+        m_sendBufferEvent.Set(true);
+}
+
+std::string DravoManager::ToRemoteString(const widestring& text) const
+{
+    if (m_requestedVersion >= 4)
+        return ToUtf8String(text);
+    return ToCodePageString(text, GetACP());
+}
+
+widestring DravoManager::FromRemoteString(const std::string& bytes) const
+{
+    if (m_requestedVersion >= 4) {
+        utf8string text;
+        text.assign(bytes);
+        return ToWideString(text);
+    }
+    return ToWideString(cpstring(bytes.data(), static_cast<DWORD>(bytes.size()), GetACP()));
+}
+
+std::string DravoManager::GetNewline() const
+{
+    CriticalSection::Guard guard(m_sendLock);
+    return m_newline;
+}
+
+void DravoManager::OnVersion(uint32_t version, const ExtensionPairs& extensions)
+{
+    if (m_versionAccepted)
+        throw ProtocolError("Unexpected packet type.");
+    if (version > m_requestedVersion)
+        throw ProtocolError("Invalid protocol version.");
+    m_versionAccepted = true;
+    m_requestedVersion = version;
+    std::string newline = "\r\n";
+    for (const auto& [name, data] : extensions) {
+        if (version >= 4 && name == "newline")
+            newline = data;
+        if (EndsWith(name, "@openssh.com"))
+            m_isOpenSsh = true;
+    }
+    {
+        CriticalSection::Guard guard(m_sendLock);
+        m_newline = newline;
+    }
+    OnVersionChosen(version);
+    OnSessionReady();
+}
+
+} // namespace SFTP

@@ -1,0 +1,140 @@
+// The SFTP protocol client on one SSH "session" channel: opens the "sftp" subsystem, negotiates
+// the version, frames requests into a send queue that the connection's main thread drains, cuts
+// the server's bytes into packets for the reply handlers, encodes texts by version, and reports
+// the session's life through ten events. Requests may be queued from any thread; everything else
+// runs on the main thread. DravoManager2 adds request ids and replies, DravoManager3 the engine.
+#pragma once
+
+#include "foundation/CriticalSection.h"
+#include "foundation/Exceptions.h"
+#include "foundation/KvLibEvent.h"
+#include "sftp/ReplyHandler.h"
+#include "sftp/RequestSender.h"
+#include "ssh2/sshlib/Channel.h"
+
+#include <cryptopp/queue.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace SSH {
+class Manager;
+}
+
+namespace SFTP {
+
+class DravoManager : public SSH::Channel, public RequestSender, public ReplyHandler {
+public:
+    class ProtocolError : public TException {
+    public:
+        explicit ProtocolError(const char* text);
+    };
+
+    // The channel's receiver: default-channel data stays in the queue, named channels (extended
+    // data) are appended to the owner's extendedData; the peer's EOF and CLOSE reach the owner.
+    class ReceiveQueue : public CryptoPP::ByteQueue {
+    public:
+        explicit ReceiveQueue(DravoManager& owner) : m_owner(owner) {}
+        size_t Put2(const CryptoPP::byte* data, size_t length, int messageEnd, bool blocking) override;
+        size_t ChannelPut2(const std::string& channel, const CryptoPP::byte* data, size_t length, int messageEnd,
+                           bool blocking) override;
+        bool IsolatedMessageSeriesEnd(bool blocking) override;
+
+    private:
+        DravoManager& m_owner;
+    };
+
+    DravoManager(SSH::Manager& manager, uint32_t requestedVersion);
+    ~DravoManager() override;
+
+    // Channel hooks.
+    void OnChannelOpened(SSH::Manager&, CryptoPP::BufferedTransformation&, CryptoPP::BufferedTransformation&) override;
+    void OnChannelOpenFailed(SSH::Manager&, uint32_t reason, const std::string& description,
+                             const std::string& language) override;
+    void OnRequestReply(SSH::Manager&, bool success) override;
+    CryptoPP::BufferedTransformation& GetReceiveTarget() override { return m_receiveQueue; }
+    void OnReceiveException(const std::exception* e) override;
+    bool ParsePacket() override;
+    void ProduceOutput(uint32_t room) override { PumpSendQueue(room); }
+    void GetWaitObjects(CryptoPP::WaitObjectContainer& container, bool outputFull,
+                        const CryptoPP::CallStack& callStack) override;
+    void CheckWaitObjects() override;
+    unsigned int GetMaxWaitObjectCount() const override { return 2; }
+
+    // Wire encoding of texts: the ANSI code page below version 4, UTF-8 from 4 (read at each call).
+    virtual std::string ToRemoteString(const widestring& text) const;
+    virtual widestring FromRemoteString(const std::string& bytes) const;
+    virtual void HandleProtocolError(const std::string& text);
+
+    // The ten session events, raised on the main thread.
+    virtual void OnSessionReady() = 0;
+    virtual void OnSessionOpening() {}
+    virtual void OnOpenFailure(const std::string&) {}
+    virtual void OnServerEof() {}
+    virtual void OnChannelClosed() {}
+    virtual void OnSubsystemAccepted() {}
+    virtual void OnSubsystemRejected() {}
+    virtual void OnVersionChosen(uint32_t) {}
+    virtual void OnDataException(const std::string&) {}
+    virtual void OnProtocolError(const std::string&) {}
+
+    void OnVersion(uint32_t version, const ExtensionPairs& extensions) override;
+
+    // The request packets (RequestPackets.cpp).
+    bool SendInit(uint32_t version) override;
+    bool SendOpen(uint32_t id, const std::string& filename, uint32_t pflags, const FileAttributes& attrs) override;
+    bool SendClose(uint32_t id, const std::string& handle) override;
+    bool SendRead(uint32_t id, const std::string& handle, uint64_t offset, uint32_t length) override;
+    bool SendWrite(uint32_t id, const std::string& handle, uint64_t offset, const datavect<BYTE>& data) override;
+    bool SendRemove(uint32_t id, const std::string& filename) override;
+    bool SendRename(uint32_t id, const std::string& oldPath, const std::string& newPath) override;
+    bool SendMkdir(uint32_t id, const std::string& path, const FileAttributes& attrs) override;
+    bool SendRmdir(uint32_t id, const std::string& path) override;
+    bool SendOpendir(uint32_t id, const std::string& path) override;
+    bool SendReaddir(uint32_t id, const std::string& handle) override;
+    bool SendStat(uint32_t id, const std::string& path, uint32_t flags) override;
+    bool SendLstat(uint32_t id, const std::string& path, uint32_t flags) override;
+    bool SendFstat(uint32_t id, const std::string& handle, uint32_t flags) override;
+    bool SendSetstat(uint32_t id, const std::string& path, const FileAttributes& attrs) override;
+    bool SendFsetstat(uint32_t id, const std::string& handle, const FileAttributes& attrs) override;
+    bool SendReadlink(uint32_t id, const std::string& path) override;
+    bool SendSymlink(uint32_t id, const std::string& linkPath, const std::string& targetPath) override;
+    bool SendRealpath(uint32_t id, const std::string& path) override;
+    bool SendExtended(uint32_t id, const std::string& request, const std::string& data) override;
+
+    std::string GetNewline() const;
+    std::string GetServerSoftware() const { return m_serverSoftware; }
+    uint32_t Version() const { return m_requestedVersion; }
+    bool IsOpenSsh() const { return m_isOpenSsh; }
+    // What the server sent on extended-data channels; main thread only.
+    const std::string& ExtendedData() const { return m_extendedData; }
+    // Set from any thread: the main thread then closes the channel.
+    void RequestChannelClose() { m_closeChannelEvent.Set(true); }
+
+protected:
+    // Marks the channel closing: input is no longer delivered, EOF and CLOSE are queued.
+    void MarkClosing();
+
+private:
+    // One whole packet (type byte, id, fields) framed into the send queue.
+    void QueuePacket(CryptoPP::ByteQueue& packet);
+    void PumpSendQueue(uint32_t room);
+    // Decodes one packet and calls its handler; ProtocolError for a malformed one.
+    void DispatchPacket(CryptoPP::ByteQueue& packet);
+
+    std::string m_extendedData;
+    ReceiveQueue m_receiveQueue;
+    mutable CriticalSection m_sendLock; // guards m_sendQueue and m_newline
+    CryptoPP::ByteQueue m_sendQueue;
+    KvLib::Event m_sendBufferEvent{true, true};
+    KvLib::Event m_closeChannelEvent{false, true};
+    std::atomic<uint32_t> m_requestedVersion;
+    std::string m_newline = "\r\n";
+    std::string m_serverSoftware;
+    std::atomic<bool> m_isOpenSsh;
+    bool m_versionAccepted = false; // main thread
+    bool m_broken = false;          // main thread: a protocol error ended parsing
+};
+
+} // namespace SFTP

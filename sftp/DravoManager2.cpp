@@ -1,0 +1,168 @@
+#include "sftp/DravoManager2.h"
+
+#include "sftp/SftpConstants.h"
+
+namespace SFTP {
+
+namespace {
+
+std::unique_ptr<Reply> StatusRecord(uint32_t code)
+{
+    return std::make_unique<StatusReply>(SftpStatus(code, widestring(), ascstring()));
+}
+
+bool ReplyFits(uint8_t reply, uint8_t request)
+{
+    switch (reply) {
+    case FXP_STATUS:
+        return true;
+    case FXP_HANDLE:
+        return request == FXP_OPEN || request == FXP_OPENDIR;
+    case FXP_DATA:
+        return request == FXP_READ;
+    case FXP_NAME:
+        return request == FXP_READDIR || request == FXP_REALPATH || request == FXP_READLINK;
+    case FXP_ATTRS:
+        return request == FXP_STAT || request == FXP_LSTAT || request == FXP_FSTAT;
+    default:
+        return request == FXP_EXTENDED;
+    }
+}
+
+} // namespace
+
+DravoManager2::~DravoManager2()
+{
+    CloseAll();
+}
+
+void DravoManager2::CloseAll()
+{
+    CriticalSection::Guard guard(m_requestLock);
+    m_closed = true;
+    m_idMapper.FailAll();
+}
+
+bool DravoManager2::IsClosed() const
+{
+    CriticalSection::Guard guard(m_requestLock);
+    return m_closed;
+}
+
+void DravoManager2::OnReceiveException(const std::exception* e)
+{
+    CloseAll();
+    DravoManager::OnReceiveException(e);
+}
+
+void DravoManager2::HandleProtocolError(const std::string& text)
+{
+    CloseAll();
+    DravoManager::HandleProtocolError(text);
+}
+
+PendingRequest DravoManager2::TakePending(uint32_t id)
+{
+    try {
+        return m_idMapper.GetEvent(id);
+    } catch (const PacketIdMapper::Err&) {
+        throw ProtocolError("Invalid packet id.");
+    }
+}
+
+void DravoManager2::FailSession(PendingRequest& request, const char* text)
+{
+    CloseAll();
+    request.SetReply(StatusRecord(FX_CONNECTION_LOST));
+    throw ProtocolError(text);
+}
+
+void DravoManager2::CheckReplyType(uint8_t replyType, PendingRequest& request)
+{
+    if (!ReplyFits(replyType, request.RequestType()))
+        FailSession(request, "Unexpected packet type.");
+}
+
+void DravoManager2::OnStatus(uint32_t id, uint32_t code, const std::string& message, const std::string& language)
+{
+    CriticalSection::Guard guard(m_requestLock);
+    if (m_closed)
+        return;
+    PendingRequest request = TakePending(id);
+    CheckReplyType(FXP_STATUS, request);
+    request.SetReply(std::make_unique<StatusReply>(
+        SftpStatus(code, FromRemoteString(message), ascstring(language.c_str(), static_cast<DWORD>(language.size())))));
+}
+
+void DravoManager2::OnHandle(uint32_t id, const std::string& handle)
+{
+    CriticalSection::Guard guard(m_requestLock);
+    if (m_closed)
+        return;
+    PendingRequest request = TakePending(id);
+    CheckReplyType(FXP_HANDLE, request);
+    CriticalSection::Guard requestGuard(request.Lock());
+    if (request.IsAbandoned()) {
+        try {
+            PendingRequest close;
+            IssueClose(handle, close);
+        } catch (...) {
+        }
+    }
+    request.SetReply(std::make_unique<HandleReply>(handle));
+}
+
+void DravoManager2::OnData(uint32_t id, datavect<BYTE>& data)
+{
+    CriticalSection::Guard guard(m_requestLock);
+    if (m_closed)
+        return;
+    PendingRequest request = TakePending(id);
+    CheckReplyType(FXP_DATA, request);
+    auto reply = std::make_unique<DataReply>();
+    reply->data = data;
+    request.SetReply(std::move(reply));
+}
+
+void DravoManager2::OnName(uint32_t id, std::vector<RawNameEntry>& entries)
+{
+    CriticalSection::Guard guard(m_requestLock);
+    if (m_closed)
+        return;
+    PendingRequest request = TakePending(id);
+    CheckReplyType(FXP_NAME, request);
+    if (entries.empty())
+        FailSession(request, "Empty SSH_FXP_NAME packet.");
+    const uint8_t type = request.RequestType();
+    if ((type == FXP_REALPATH || type == FXP_READLINK) && entries.size() != 1)
+        FailSession(request, "Unexpected SSH_FXP_NAME packet data.");
+    auto reply = std::make_unique<NameReply>();
+    reply->entries.reserve(entries.size());
+    for (RawNameEntry& raw : entries)
+        reply->entries.push_back({FromRemoteString(raw.filename), FromRemoteString(raw.longname), std::move(raw.attrs)});
+    request.SetReply(std::move(reply));
+}
+
+void DravoManager2::OnAttrs(uint32_t id, const FileAttributes& attributes)
+{
+    CriticalSection::Guard guard(m_requestLock);
+    if (m_closed)
+        return;
+    PendingRequest request = TakePending(id);
+    CheckReplyType(FXP_ATTRS, request);
+    request.SetReply(std::make_unique<AttrsReply>(attributes));
+}
+
+void DravoManager2::OnExtendedReply(uint32_t id, datavect<BYTE>& data)
+{
+    CriticalSection::Guard guard(m_requestLock);
+    if (m_closed)
+        return;
+    PendingRequest request = TakePending(id);
+    CheckReplyType(FXP_EXTENDED_REPLY, request);
+    auto reply = std::make_unique<ExtendedReply>();
+    reply->data = data;
+    request.SetReply(std::move(reply));
+}
+
+} // namespace SFTP

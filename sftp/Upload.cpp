@@ -1,0 +1,319 @@
+// Uploading one local file (or creating one remote directory): parents, open, size, source
+// newline, new, resumed or overwritten target, pipelined writes with the adaptive block size,
+// newline conversion, and the local modification time on the remote file.
+#include "sftp/DravoManager3.h"
+
+#include "sftp/Newline.h"
+#include "sftp/ResumeCheck.h"
+#include "sftp/SftpConstants.h"
+#include "sftp/TransferJob.h"
+
+#include "foundation/TextConversion.h"
+
+#include <algorithm>
+
+namespace SFTP {
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+class UploadJob : public TransferJob {
+public:
+    using TransferJob::TransferJob;
+
+private:
+    void Work() override;
+    void CreateRemoteDirectories(const widestring& path);
+    void DetectSourceNewline();
+    uint64_t PrepareTarget();
+    uint64_t ResumeTarget(uint32_t flags);
+    void OpenTarget(uint32_t flags);
+    void Created(const widestring& path, bool isFile);
+    void SendData(uint64_t start);
+    // Reads and sends the next block; false at the end of the file.
+    bool SendBlock(uint64_t& next);
+    void SetRemoteTime();
+
+    std::unique_ptr<KvLib::FileHandle> m_local;
+    uint64_t m_localSize = 0;
+};
+
+void UploadJob::Work()
+{
+    CheckAbort();
+    m_progress = TransferInterface::ProgressInfo();
+    const bool directory = m_settings.m_mode == Directory;
+    CreateRemoteDirectories(directory ? m_settings.m_remotePath : RemoteParent(m_settings.m_remotePath));
+    if (directory) {
+        m_progress.finished = true;
+        ReportProgress();
+        return;
+    }
+    m_local = std::make_unique<KvLib::FileHandle>(m_settings.m_localPath, GENERIC_READ, OPEN_EXISTING,
+                                                  FILE_ATTRIBUTE_NORMAL, kShareAll);
+    if (m_local->Failed())
+        throw WindowsFailure(m_basic, OpOpenLocal, m_local->ErrorCode());
+    CheckAbort();
+    m_local->GetSize(m_localSize);
+    if (m_local->Failed())
+        throw WindowsFailure(m_basic, OpLocalSize, m_local->ErrorCode());
+    m_progress.total = m_localSize;
+    DetectSourceNewline();
+    const uint64_t start = PrepareTarget();
+    CheckAbort();
+    m_progress.converted = m_sourceNewline != m_targetNewline;
+    m_progress.position = start;
+    ReportProgress();
+    SendData(start);
+}
+
+void UploadJob::Created(const widestring& path, bool isFile)
+{
+    TransferInterface::TargetCreatedInfo created;
+    static_cast<TransferInterface::BasicInfo&>(created) = m_basic;
+    created.path = path;
+    created.isFile = isFile;
+    Require(m_sink.OnTargetCreated(created));
+}
+
+void UploadJob::CreateRemoteDirectories(const widestring& path)
+{
+    if (path.empty() || path == u"." || path == u".." || path == u"/")
+        return;
+    PendingRequest stat;
+    m_manager.IssueStat(path, 0, stat);
+    DravoManager3::WaitForReplyOrAbort(m_settings, stat);
+    if (const AttrsReply* attrs = stat.Attrs()) {
+        const uint8_t type = attrs->attributes.type;
+        if (type == TYPE_DIRECTORY || type == TYPE_SYMLINK || type == TYPE_UNKNOWN)
+            return;
+    }
+    CreateRemoteDirectories(RemoteParent(path));
+    FileAttributes attributes;
+    attributes.type = TYPE_DIRECTORY;
+    PendingRequest mkdir;
+    m_manager.IssueMkdir(path, attributes, mkdir);
+    DravoManager3::WaitForReplyOrAbort(m_settings, mkdir);
+    if (const SftpStatus* status = ReplyStatus(mkdir); status && status->code != FX_OK)
+        throw StatusFailure(m_basic, OpCreateRemoteDir, *status, false);
+    Created(path, false);
+}
+
+void UploadJob::DetectSourceNewline()
+{
+    const TransferMode mode = m_settings.m_mode;
+    if (mode == Text) {
+        m_sourceNewline = LocalNewline();
+    } else if (mode != Binary && mode != Directory && m_localSize != 0) {
+        CheckAbort();
+        std::string sample(static_cast<size_t>(std::min<uint64_t>(m_localSize, NewlineSampleSize)), '\0');
+        DWORD count = static_cast<DWORD>(sample.size());
+        m_local->Read(sample.data(), count, 0, FILE_BEGIN);
+        m_local->Seek(0, 0, FILE_BEGIN);
+        if (m_local->Failed())
+            throw WindowsFailure(m_basic, OpReadLocal, m_local->ErrorCode());
+        sample.resize(count);
+        m_sourceNewline = DetectNewline(sample);
+    }
+    if (m_sourceNewline.empty())
+        return;
+    if (mode == AutoLf)
+        m_targetNewline = "\n";
+    else if (mode == AutoStd || mode == Text)
+        m_targetNewline = m_manager.GetNewline();
+}
+
+void UploadJob::OpenTarget(uint32_t flags)
+{
+    FileAttributes attributes;
+    attributes.type = TYPE_REGULAR;
+    m_manager.IssueOpen(m_settings.m_remotePath, flags, attributes, m_remote.Request());
+    DravoManager3::WaitForReplyOrAbort(m_settings, m_remote.Request());
+    if (const SftpStatus* status = ReplyStatus(m_remote.Request()))
+        throw StatusFailure(m_basic, OpOpenRemote, *status, true);
+}
+
+uint64_t UploadJob::PrepareTarget()
+{
+    const TransferMode mode = m_settings.m_mode;
+    uint32_t flags = FXF_WRITE | FXF_CREAT;
+    if (mode == Text || (mode == AutoStd && !m_sourceNewline.empty()))
+        flags |= FXF_TEXT;
+    m_textMode = (flags & FXF_TEXT) && TextModeAvailable();
+    if (m_settings.m_resume) {
+        try {
+            return ResumeTarget(flags);
+        } catch (const Failure& failure) {
+            if (!m_settings.m_overwrite || IsConnectionFatal(failure))
+                throw;
+            Warn(failure);
+            m_remote.Reset();
+        }
+    }
+    OpenTarget(flags | (m_settings.m_overwrite ? FXF_TRUNC : FXF_EXCL));
+    Created(m_settings.m_remotePath, true);
+    return 0;
+}
+
+uint64_t UploadJob::ResumeTarget(uint32_t flags)
+{
+    PendingRequest stat;
+    m_manager.IssueStat(m_settings.m_remotePath, ATTR_SIZE, stat);
+    DravoManager3::WaitForReplyOrAbort(m_settings, stat);
+    uint64_t remoteSize = 0;
+    const SftpStatus* status = ReplyStatus(stat);
+    const bool missing = status && status->code == FX_NO_SUCH_FILE;
+    if (status && !missing)
+        throw StatusFailure(m_basic, OpRemoteSize, *status, true);
+    if (!missing) {
+        if (!stat.Attrs()->attributes.hasSize)
+            throw PlainFailure(m_basic, OpRemoteSize, widestring());
+        remoteSize = stat.Attrs()->attributes.size;
+    }
+    LocalSide local{m_local.get(), m_localSize, m_sourceNewline};
+    RemoteSide remote{nullptr, remoteSize, m_targetNewline, m_textMode};
+    uint32_t reason = CheckResume(m_manager, m_settings, true, local, remote, ResumeStage::Size);
+    if (reason != ResumeAvailable)
+        throw PlainFailure(m_basic, OpResumeRefused, ResumeReasonText(reason));
+    // The content stage reads the remote file, so an existing one is opened for reading too.
+    OpenTarget(missing ? flags | FXF_EXCL : flags | FXF_READ);
+    if (missing)
+        Created(m_settings.m_remotePath, true);
+    remote.handle = &m_remote.Handle();
+    try {
+        reason = CheckResume(m_manager, m_settings, true, local, remote, ResumeStage::Content);
+    } catch (const SftpStatus& refused) {
+        throw StatusFailure(m_basic, OpReadRemote, refused, true);
+    } catch (const KvLib::FileException& e) {
+        throw WindowsFailure(m_basic, OpReadLocal, e.ErrorCode());
+    }
+    if (reason != ResumeAvailable)
+        throw PlainFailure(m_basic, OpResumeRefused, ResumeReasonText(reason));
+    return remoteSize;
+}
+
+bool UploadJob::SendBlock(uint64_t& next)
+{
+    std::string block(m_sizer.Size(), '\0');
+    DWORD count = static_cast<DWORD>(block.size());
+    m_local->Read(block.data(), count);
+    if (m_local->Failed())
+        throw WindowsFailure(m_basic, OpReadLocal, m_local->ErrorCode());
+    CheckAbort();
+    block.resize(count);
+    const bool end = count == 0;
+    if (end) {
+        block.swap(m_carry);
+    } else if (m_progress.converted) {
+        const int64_t change = ConvertBlock(m_carry, block, m_sourceNewline, m_targetNewline);
+        m_progress.total = static_cast<uint64_t>(static_cast<int64_t>(m_progress.total) + change);
+    }
+    if (!block.empty()) {
+        datavect<BYTE> data;
+        if (data.assign(reinterpret_cast<const BYTE*>(block.data()), static_cast<DWORD>(block.size())) != 0)
+            throw std::bad_alloc();
+        PendingRequest write;
+        m_manager.IssueWrite(m_remote.Handle(), next, data, write);
+        m_window.Append(write, next, static_cast<uint32_t>(block.size()));
+        if (!m_textMode)
+            next += block.size();
+    }
+    return !end;
+}
+
+void UploadJob::SendData(uint64_t start)
+{
+    uint64_t next = start;
+    bool atEnd = false;
+    m_timer.Restart();
+    if (start != 0) {
+        m_local->Seek(static_cast<DWORD>(start), static_cast<LONG>(start >> 32), FILE_BEGIN);
+        if (m_local->Failed())
+            throw WindowsFailure(m_basic, OpReadLocal, m_local->ErrorCode());
+    }
+    for (;;) {
+        if (atEnd && m_window.Empty()) {
+            SetRemoteTime();
+            return;
+        }
+        CheckAbort();
+        if (!atEnd && m_window.HasRoom()) {
+            atEnd = !SendBlock(next);
+            continue;
+        }
+        if (m_window.Empty()) {
+            if (!m_progress.finished) {
+                m_progress.finished = true;
+                m_progress.elapsedMs = m_timer.ElapsedMs();
+                m_progress.total = std::max(m_progress.total, m_progress.position);
+                ReportProgress();
+            }
+            continue;
+        }
+        AwaitOldest(m_settings, m_window, m_sizer);
+        WindowEntry& oldest = m_window.Oldest();
+        const SftpStatus* status = ReplyStatus(oldest.request);
+        if (status && status->code == FX_OK) {
+            m_progress.bytesTransferred += oldest.size;
+            m_progress.position += oldest.size;
+            m_progress.elapsedMs = m_timer.ElapsedMs();
+            const bool last = atEnd && m_window.Count() == 1;
+            m_progress.finished = last;
+            m_progress.total = last ? m_progress.position : std::max(m_progress.total, m_progress.position);
+            ReportProgress();
+            m_window.RemoveOldest();
+            continue;
+        }
+        const SftpStatus refused = status ? *status : SftpStatus(FX_FAILURE, widestring(), ascstring());
+        if (!m_textMode) {
+            // The file is cut back to the refused block; the reply is not awaited.
+            FileAttributes size;
+            size.type = TYPE_REGULAR;
+            size.hasSize = true;
+            size.size = oldest.offset;
+            PendingRequest cut;
+            m_manager.IssueFsetstat(m_remote.Handle(), size, cut);
+        }
+        throw StatusFailure(m_basic, OpWriteRemote, refused, false);
+    }
+}
+
+void UploadJob::SetRemoteTime()
+{
+    FILETIME modified{};
+    m_local->GetTime(nullptr, nullptr, &modified);
+    if (m_local->Failed()) {
+        Failure failure = WindowsFailure(m_basic, OpGetLocalTime, m_local->ErrorCode());
+        failure.isError = false;
+        throw failure;
+    }
+    CheckAbort();
+    uint64_t seconds = 0;
+    uint32_t nanoseconds = 0;
+    if (!FileTimeToSftpTime(seconds, nanoseconds, modified))
+        throw PlainFailure(m_basic, OpSetRemoteTime, ToWideString(ascstring("Converting to SFTP time format failed.")));
+    FileAttributes times;
+    times.type = TYPE_REGULAR;
+    times.hasModifyTime = true;
+    times.modifyTime = seconds;
+    times.modifyTimeNs = nanoseconds;
+    if (m_manager.Version() < 4) {
+        times.hasAccessTime = true;
+        times.accessTime = seconds;
+    }
+    PendingRequest fsetstat;
+    m_manager.IssueFsetstat(m_remote.Handle(), times, fsetstat);
+    DravoManager3::WaitForReplyOrAbort(m_settings, fsetstat);
+    if (const SftpStatus* status = ReplyStatus(fsetstat); status && status->code != FX_OK)
+        throw StatusFailure(m_basic, OpSetRemoteTime, *status, true);
+}
+
+} // namespace
+
+void DravoManager3::Upload(TransferSettings& settings, TransferInterface& sink)
+{
+    UploadJob(*this, settings, sink).Run();
+}
+
+} // namespace SFTP

@@ -1,0 +1,91 @@
+#include "sftp/tests/TestSession.h"
+
+#include "foundation/KvLibWait.h"
+#include "foundation/TextConversion.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace SftpTest {
+
+bool SeamSession::Ready()
+{
+    KvLib::Wait wait;
+    DWORD index = 0;
+    wait.Wait(m_log->ready.Get(), m_log->ended.Get(), false, index);
+    return index == 0;
+}
+
+void SeamSession::WaitEnded()
+{
+    KvLib::Wait wait;
+    wait.Wait(m_log->ended.Get());
+}
+
+ServerOptions SftpServer(const std::string& dir, const std::vector<std::string>& extra)
+{
+    ServerOptions options;
+    options.command = {SftpServerPath(), "-d", dir, "-e", "-l", "QUIET"};
+    options.command.insert(options.command.end(), extra.begin(), extra.end());
+    return options;
+}
+
+ServerOptions ScriptedPeer(const std::string& dir, const std::vector<std::string>& extra)
+{
+    ServerOptions options;
+    options.command = {"/usr/bin/python3", ScriptedPeerPath(), "--root", dir};
+    options.command.insert(options.command.end(), extra.begin(), extra.end());
+    options.softwareVersion = "ScriptedPeer_1.0";
+    return options;
+}
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "sftptest-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Pattern(size_t size, unsigned seed)
+{
+    std::string bytes(size, '\0');
+    uint32_t x = seed * 2654435761u + 1;
+    for (size_t i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        bytes[i] = static_cast<char>(x >> 23);
+    }
+    return bytes;
+}
+
+widestring W(const std::string& utf8)
+{
+    utf8string text;
+    text.assign(utf8);
+    return ToWideString(text);
+}
+
+} // namespace SftpTest
