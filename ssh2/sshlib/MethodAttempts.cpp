@@ -47,7 +47,12 @@ CryptoPP::SecByteBlock QueueBytes(CryptoPP::ByteQueue& queue)
 bool SessionAuthenticator::TryMethod(const UserAuthMethodPtr& method)
 {
     OnAttempt(*method);
+    struct AttemptScope {
+        UserAuthMethod& method;
+        ~AttemptScope() { method.EndAttempt(); }
+    } scope{*method};
     try {
+        method->BeginAttempt();
         const std::string name = method->MethodName();
         if (name == "gssapi-keyex")
             return TryGssApiKeyex(method);

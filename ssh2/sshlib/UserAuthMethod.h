@@ -21,8 +21,15 @@ class UserAuthMethod {
 public:
     virtual ~UserAuthMethod() = default;
     virtual std::string MethodName() const = 0;
+    // The text shown for the method; by default its name.
+    virtual std::string DisplayName() const { return MethodName(); }
     // The server accepted the method, fully or partially; false when nothing is to be kept.
     virtual bool Succeeded() { return true; }
+    // Called right before a request is built from the method and right after, whatever the
+    // outcome: a method that keeps its secrets protected reveals them into the fields here and
+    // wipes them again afterwards.
+    virtual void BeginAttempt() {}
+    virtual void EndAttempt() noexcept {}
 };
 
 using UserAuthMethodPtr = std::shared_ptr<UserAuthMethod>;

@@ -20,6 +20,13 @@ public:
     // The private key; false when it cannot be opened now (a passphrase missing or wrong).
     virtual bool OpenPrivateKey(CryptoPP::SecByteBlock& privateKey) const;
 
+protected:
+    // A key pair whose private key a derived class supplies through OpenPrivateKey.
+    UserKeypair(const std::string& algorithm, const CryptoPP::SecByteBlock& publicBlob, bool /*publicOnly*/)
+        : m_algorithm(algorithm), m_publicBlob(publicBlob)
+    {
+    }
+
 private:
     std::string m_algorithm;
     CryptoPP::SecByteBlock m_publicBlob;
