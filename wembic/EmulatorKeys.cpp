@@ -3,6 +3,7 @@
 #include "wembic/TerminalEmulator.h"
 
 #include "wembic/QlrException.h"
+#include "wembic/Utf8Text.h"
 
 #include "foundation/Kernel32Dll.h"
 #include "foundation/ConsoleBindings.h"
@@ -29,20 +30,6 @@ const char kHelpText[] =
     "Ctrl+Alt+F4 - clear all tabs\nCtrl+Alt+F5 - insert line\nCtrl+Alt+F6 - delete line\n"
     "Ctrl+Alt+F7 - clear to end of line\nCtrl+Alt+F8 - clear to end of screen\nCtrl+Alt+F10 - F0 function key\n"
     "Ctrl+Alt+F11 - scroll forward\nCtrl+Alt+F12 - scroll backward\n";
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | c >> 6);
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | c >> 12);
-        out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
 
 } // namespace
 

@@ -1,1 +1,109 @@
-int main() { return 0; }
+// Throughput of recorded terminal streams through the input sink into the emulator on the
+// in-memory console, beside libvterm with screen callbacks on the same bytes in the same blocks.
+// Run by hand (never a test):
+//
+//     wembic_bench STREAM...        # each file once through each; MB/s and the ratio
+//
+// record_streams.py makes the streams.
+#include "wembic/InstructionResolver.h"
+#include "wembic/TerminalEmulator.h"
+#include "wembic/TerminalInputSink.h"
+
+#include "console/console_state.h"
+#include "foundation/ConsoleSize.h"
+
+#include <crypto++/filters.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kColumns = 80;
+constexpr int kRows = 24;
+constexpr int kBufferRows = 500;
+constexpr size_t kBlock = 512; // the main loop's pump limit
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double RunWembic(const std::string& stream)
+{
+    const HANDLE output = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    ConsoleSizeSetter(output, {kColumns, kBufferRows}, {kColumns, kRows});
+    SetConsoleActiveScreenBuffer(output);
+    const HANDLE input = platform::console::NewInputHandle();
+    std::string replies;
+    qlr::TerminalEmulator emulator(WEMBIC_XTERM, "bench", new CryptoPP::StringSink(replies), qlr::ConsoleHandles{input, output});
+    qlr::TerminalInputSink sink(emulator, std::make_unique<qlr::InstructionResolver>(WEMBIC_XTERM));
+    emulator.SetInputSink(&sink);
+    const auto start = Clock::now();
+    for (size_t at = 0; at < stream.size(); at += kBlock)
+        sink.Put(reinterpret_cast<const CryptoPP::byte*>(stream.data() + at), std::min(kBlock, stream.size() - at));
+    const double seconds = Seconds(start);
+    CloseHandle(input);
+    return seconds;
+}
+
+int Damage(VTermRect, void* cells) { ++*static_cast<long*>(cells); return 1; }
+int MoveRect(VTermRect, VTermRect, void*) { return 1; }
+int MoveCursor(VTermPos, VTermPos, int, void*) { return 1; }
+int SetProperty(VTermProp, VTermValue*, void*) { return 1; }
+int Bell(void*) { return 1; }
+int PushLine(int, const VTermScreenCell*, void*) { return 1; }
+
+double RunVterm(const std::string& stream)
+{
+    VTerm* vt = vterm_new(kRows, kColumns);
+    vterm_set_utf8(vt, 1);
+    VTermScreen* screen = vterm_obtain_screen(vt);
+    static VTermScreenCallbacks callbacks{};
+    callbacks.damage = Damage;
+    callbacks.moverect = MoveRect;
+    callbacks.movecursor = MoveCursor;
+    callbacks.settermprop = SetProperty;
+    callbacks.bell = Bell;
+    callbacks.sb_pushline = PushLine;
+    long damaged = 0;
+    vterm_screen_set_callbacks(screen, &callbacks, &damaged);
+    vterm_screen_reset(screen, 1);
+    const auto start = Clock::now();
+    for (size_t at = 0; at < stream.size(); at += kBlock) {
+        vterm_input_write(vt, stream.data() + at, std::min(kBlock, stream.size() - at));
+        char discard[256];
+        while (vterm_output_read(vt, discard, sizeof discard) > 0) {
+        }
+    }
+    vterm_screen_flush_damage(screen);
+    const double seconds = Seconds(start);
+    vterm_free(vt);
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: wembic_bench STREAM...\n");
+        return 2;
+    }
+    std::printf("%-28s %10s %12s %12s %8s\n", "stream", "MB", "wembic MB/s", "vterm MB/s", "ratio");
+    for (int i = 1; i < argc; ++i) {
+        std::ifstream file(argv[i], std::ios::binary);
+        const std::string stream((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const double mb = double(stream.size()) / 1e6;
+        const double wembic = mb / RunWembic(stream);
+        const double vterm = mb / RunVterm(stream);
+        const char* name = std::strrchr(argv[i], '/') ? std::strrchr(argv[i], '/') + 1 : argv[i];
+        std::printf("%-28s %10.2f %12.2f %12.2f %8.3f\n", name, mb, wembic, vterm, wembic / vterm);
+    }
+    return 0;
+}

@@ -271,3 +271,23 @@ TEST_F(Emulator, WindowChangeOnTheAlternateScreenSendsNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TabStops, BoundedForWideScreensAndAWidthOfZero)
+{
+    qlr::TabStops tabs;
+    tabs.Reset(0, 300);
+    EXPECT_TRUE(tabs.Stops().empty());
+    EXPECT_EQ(tabs.NextNth(0, 5), -1);
+    EXPECT_EQ(tabs.PreviousNth(200, 5), 0);
+    tabs.Reset(1, 30000);
+    EXPECT_EQ(tabs.Stops().size(), qlr::TabStops::kMaxStops);
+    tabs.Set(29999); // the list is full
+    EXPECT_EQ(tabs.Stops().back(), 256);
+    tabs.Fit(1, 100);
+    EXPECT_EQ(tabs.Stops().size(), 99u);
+    EXPECT_EQ(tabs.NextNth(10, 1000), 99);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "wembic/InstructionResolver.h"
 #include "wembic/TerminalEmulator.h"
 #include "wembic/TerminalInputSink.h"
+#include "wembic/Utf8Text.h"
 #include "wembic/tests/ChannelRecorder.h"
 
 #include "console/console_state.h"
@@ -63,18 +64,8 @@ protected:
         while (!text.empty() && text.back() == u' ')
             text.pop_back();
         std::string out;
-        for (char16_t c : text) {
-            if (c < 0x80) {
-                out += char(c);
-            } else if (c < 0x800) {
-                out += char(0xC0 | c >> 6);
-                out += char(0x80 | (c & 0x3F));
-            } else {
-                out += char(0xE0 | c >> 12);
-                out += char(0x80 | (c >> 6 & 0x3F));
-                out += char(0x80 | (c & 0x3F));
-            }
-        }
+        for (char16_t c : text)
+            qlr::AppendUtf8(out, c);
         return out;
     }
     // Rows 0 to n - 1 joined by "|".
