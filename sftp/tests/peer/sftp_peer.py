@@ -225,6 +225,9 @@ class Peer:
         elif fault == "eof":
             self.faulted = True
             sys.exit(0)
+        elif fault == "stall-read" and kind == READ:
+            self.note("READ held")
+            return True  # never answered
         elif fault == "delayed-handle" and kind == OPENDIR:
             self.faulted = True
             h = self.handle(rid, "dir", None)

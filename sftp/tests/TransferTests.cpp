@@ -1,0 +1,380 @@
+// Downloads and uploads over the pipe seam against sftp-server and the scripted peer: sizes
+// around the block sizes, resume, exclusive create and overwrite, refusing servers, text mode,
+// short reads, refused writes, abort during a wait, directories and modification times.
+#include "sftp/tests/TestSession.h"
+#include "sftp/tests/TransferSinks.h"
+
+#include "sftp/Newline.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+#include <utime.h>
+
+using namespace SftpTest;
+using SFTP::TransferInterface;
+
+namespace {
+
+TransferSettings Settings(uint32_t direction, const std::string& local, const std::string& remote,
+                          TransferMode mode = Binary)
+{
+    TransferSettings settings;
+    settings.m_direction = direction;
+    settings.m_localPath = W(local);
+    settings.m_remotePath = W(remote);
+    settings.m_mode = mode;
+    return settings;
+}
+
+TransferRecorder Move(SeamSession& s, TransferSettings settings)
+{
+    TransferRecorder recorder;
+    s->Transfer(settings, recorder);
+    return recorder;
+}
+
+// Two directories: what the server serves and the local side.
+struct Sides {
+    TempDir remote;
+    TempDir local;
+};
+
+bool LogHas(const std::string& path, const std::string& line)
+{
+    std::ifstream in(path);
+    for (std::string l; std::getline(in, l);)
+        if (l == line)
+            return true;
+    return false;
+}
+
+class RoundTrip : public testing::TestWithParam<size_t> {};
+
+TEST_P(RoundTrip, UploadThenDownloadKeepsEveryByteWithBothServers)
+{
+    const size_t size = GetParam();
+    const std::string bytes = Pattern(size, static_cast<unsigned>(size));
+    for (int peer = 0; peer < 2; ++peer) {
+        Sides d;
+        WriteFile(d.local / "source", bytes);
+        SeamSession s(peer == 0 ? SftpServer(d.remote.Path()) : ScriptedPeer(d.remote.Path()));
+        ASSERT_TRUE(s.Ready());
+        TransferRecorder up = Move(s, Settings(1, d.local / "source", "copy"));
+        ASSERT_TRUE(up.failures.empty()) << up.FirstFailure();
+        EXPECT_EQ(up.lines.front(), "start");
+        EXPECT_EQ(up.lines.back(), "complete");
+        EXPECT_EQ(up.completion.bytesTransferred, size);
+        EXPECT_TRUE(ReadFile(d.remote / "copy") == bytes) << "upload, peer " << peer;
+        TransferRecorder down = Move(s, Settings(0, d.local / "back", "copy"));
+        ASSERT_TRUE(down.failures.empty()) << down.FirstFailure();
+        EXPECT_EQ(down.lines.back(), "complete");
+        EXPECT_EQ(down.progress.back().position, size);
+        EXPECT_TRUE(down.progress.back().finished);
+        EXPECT_TRUE(ReadFile(d.local / "back") == bytes) << "download, peer " << peer;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RoundTrip,
+                         testing::Values(0, 1, 999, 1000, 1001, 32767, 32768, 32769, 3 * 1024 * 1024 + 17));
+
+TEST(Transfers, ModificationTimesFollowTheFiles)
+{
+    Sides d;
+    WriteFile(d.local / "up", "u");
+    WriteFile(d.remote / "down", "d");
+    const utimbuf old{1000000000, 1000000000};
+    utime((d.local / "up").c_str(), &old);
+    const utimbuf older{900000000, 900000000};
+    utime((d.remote / "down").c_str(), &older);
+    SeamSession s(SftpServer(d.remote.Path()));
+    ASSERT_TRUE(s.Ready());
+    ASSERT_TRUE(Move(s, Settings(1, d.local / "up", "up")).failures.empty());
+    ASSERT_TRUE(Move(s, Settings(0, d.local / "down", "down")).failures.empty());
+    struct stat st {};
+    stat((d.remote / "up").c_str(), &st);
+    EXPECT_EQ(st.st_mtime, 1000000000);
+    EXPECT_EQ(st.st_atime, 1000000000);
+    stat((d.local / "down").c_str(), &st);
+    EXPECT_EQ(st.st_mtime, 900000000);
+}
+
+TEST(Transfers, MissingParentsAreCreatedOnBothSidesAndDirectoryItemsMoveNothing)
+{
+    Sides d;
+    WriteFile(d.local / "f", "x");
+    SeamSession s(SftpServer(d.remote.Path()));
+    ASSERT_TRUE(s.Ready());
+    TransferRecorder up = Move(s, Settings(1, d.local / "f", "a/b/f"));
+    ASSERT_TRUE(up.failures.empty()) << up.FirstFailure();
+    EXPECT_EQ(up.lines, (std::vector<std::string>{"start", "dir a", "dir a/b", "file a/b/f", "progress", "finished",
+                                                  "complete"}));
+    EXPECT_EQ(ReadFile(d.remote / "a/b/f"), "x");
+    TransferRecorder down = Move(s, Settings(0, d.local / "x/y/f", "a/b/f"));
+    ASSERT_TRUE(down.failures.empty()) << down.FirstFailure();
+    EXPECT_EQ(down.lines.at(1), "dir " + d.local / "x");
+    EXPECT_EQ(ReadFile(d.local / "x/y/f"), "x");
+    TransferRecorder dir = Move(s, Settings(1, d.local.Path(), "p/q", Directory));
+    EXPECT_EQ(dir.lines, (std::vector<std::string>{"start", "dir p", "dir p/q", "finished", "complete"}));
+    EXPECT_TRUE(std::filesystem::is_directory(d.remote / "p/q"));
+}
+
+TEST(Transfers, ExistingTargetsAreKeptUnlessOverwriteIsAsked)
+{
+    Sides d;
+    WriteFile(d.local / "f", "new");
+    WriteFile(d.remote / "f", "old");
+    SeamSession s(SftpServer(d.remote.Path()));
+    ASSERT_TRUE(s.Ready());
+    TransferRecorder up = Move(s, Settings(1, d.local / "f", "f"));
+    ASSERT_EQ(up.failures.size(), 1u);
+    EXPECT_EQ(up.failures[0].operation, SFTP::OpOpenRemote);
+    EXPECT_TRUE(up.failures[0].hasStatus);
+    EXPECT_EQ(ReadFile(d.remote / "f"), "old");
+    TransferRecorder down = Move(s, Settings(0, d.local / "f", "f"));
+    ASSERT_EQ(down.failures.size(), 1u);
+    EXPECT_EQ(down.failures[0].operation, SFTP::OpOpenLocal);
+    EXPECT_TRUE(down.failures[0].hasWindowsError);
+    EXPECT_EQ(down.failures[0].code, static_cast<uint32_t>(ERROR_FILE_EXISTS));
+    EXPECT_EQ(ReadFile(d.local / "f"), "new");
+
+    TransferSettings overwrite = Settings(1, d.local / "f", "f");
+    overwrite.m_overwrite = true;
+    EXPECT_TRUE(Move(s, overwrite).failures.empty());
+    EXPECT_EQ(ReadFile(d.remote / "f"), "new");
+    WriteFile(d.remote / "f", "remote");
+    overwrite.m_direction = 0;
+    EXPECT_TRUE(Move(s, overwrite).failures.empty());
+    EXPECT_EQ(ReadFile(d.local / "f"), "remote");
+}
+
+TEST(Transfers, ReadOnlyAndDenyingServersGiveTheirFailureCodes)
+{
+    Sides d;
+    WriteFile(d.local / "f", "x");
+    WriteFile(d.remote / "f", "x");
+    SeamSession readOnly(SftpServer(d.remote.Path(), {"-R"}));
+    ASSERT_TRUE(readOnly.Ready());
+    TransferRecorder up = Move(readOnly, Settings(1, d.local / "f", "g"));
+    ASSERT_EQ(up.failures.size(), 1u);
+    EXPECT_EQ(up.failures[0].operation, SFTP::OpOpenRemote);
+    EXPECT_EQ(up.failures[0].code, SFTP::FX_PERMISSION_DENIED);
+    TransferRecorder mkdir = Move(readOnly, Settings(1, d.local / "f", "sub/g"));
+    ASSERT_EQ(mkdir.failures.size(), 1u);
+    EXPECT_EQ(mkdir.failures[0].operation, SFTP::OpCreateRemoteDir);
+
+    SeamSession denying(SftpServer(d.remote.Path(), {"-P", "open"}));
+    ASSERT_TRUE(denying.Ready());
+    TransferRecorder down = Move(denying, Settings(0, d.local / "g", "f"));
+    ASSERT_EQ(down.failures.size(), 1u);
+    EXPECT_EQ(down.failures[0].operation, SFTP::OpOpenRemote);
+    EXPECT_EQ(down.failures[0].code, SFTP::FX_PERMISSION_DENIED);
+    EXPECT_EQ(Narrow(down.failures[0].text).rfind("Permission denied.", 0), 0u);
+    EXPECT_EQ(down.lines.back(), "complete");
+}
+
+TEST(Resume, ACutDownloadAndACutUploadContinueFromTheirEnds)
+{
+    Sides d;
+    const std::string bytes = Pattern(100000, 5);
+    WriteFile(d.remote / "big", bytes);
+    WriteFile(d.local / "big", bytes.substr(0, 40000));
+    WriteFile(d.local / "up", bytes);
+    WriteFile(d.remote / "up", bytes.substr(0, 1500));
+    SeamSession s(SftpServer(d.remote.Path()));
+    ASSERT_TRUE(s.Ready());
+    TransferSettings down = Settings(0, d.local / "big", "big");
+    down.m_resume = true;
+    TransferRecorder r = Move(s, down);
+    ASSERT_TRUE(r.failures.empty()) << r.FirstFailure();
+    EXPECT_EQ(r.progress.front().position, 40000u);
+    EXPECT_EQ(r.completion.bytesTransferred, 60000u);
+    EXPECT_TRUE(ReadFile(d.local / "big") == bytes);
+
+    TransferSettings up = Settings(1, d.local / "up", "up");
+    up.m_resume = true;
+    r = Move(s, up);
+    ASSERT_TRUE(r.failures.empty()) << r.FirstFailure();
+    EXPECT_EQ(r.completion.bytesTransferred, 100000u - 1500u);
+    EXPECT_TRUE(ReadFile(d.remote / "up") == bytes);
+
+    // a missing target is created and sent whole
+    up.m_remotePath = W("fresh");
+    r = Move(s, up);
+    ASSERT_TRUE(r.failures.empty()) << r.FirstFailure();
+    EXPECT_TRUE(r.Saw("file fresh"));
+    EXPECT_TRUE(ReadFile(d.remote / "fresh") == bytes);
+}
+
+TEST(Resume, MismatchesAndLargerTargetsAreRefusedWithTheirReasons)
+{
+    Sides d;
+    const std::string bytes = Pattern(5000, 6);
+    WriteFile(d.remote / "f", bytes);
+    std::string changed = bytes.substr(0, 3000);
+    changed[2500] ^= 1; // inside the last 1000 bytes of the target
+    WriteFile(d.local / "f", changed);
+    WriteFile(d.local / "larger", bytes + "more");
+    WriteFile(d.remote / "larger", bytes);
+    SeamSession s(SftpServer(d.remote.Path()));
+    ASSERT_TRUE(s.Ready());
+    TransferSettings resume = Settings(0, d.local / "f", "f");
+    resume.m_resume = true;
+    TransferRecorder r = Move(s, resume);
+    ASSERT_EQ(r.failures.size(), 1u);
+    EXPECT_EQ(r.failures[0].operation, SFTP::OpResumeRefused);
+    EXPECT_EQ(Narrow(r.failures[0].text), "Target and source files differ.");
+    EXPECT_TRUE(r.failures[0].isError);
+    EXPECT_TRUE(ReadFile(d.local / "f") == changed);
+
+    resume.m_localPath = W(d.local / "larger");
+    resume.m_remotePath = W("larger");
+    r = Move(s, resume);
+    ASSERT_EQ(r.failures.size(), 1u);
+    EXPECT_EQ(Narrow(r.failures[0].text), "Target file is already larger than source file.");
+    // with overwrite as well, the refusal is a warning and the file is replaced
+    resume.m_overwrite = true;
+    r = Move(s, resume);
+    ASSERT_EQ(r.failures.size(), 1u);
+    EXPECT_FALSE(r.failures[0].isError);
+    EXPECT_TRUE(ReadFile(d.local / "larger") == bytes);
+
+    TransferSettings up = Settings(1, d.local / "larger", "larger");
+    WriteFile(d.local / "larger", bytes.substr(0, 10));
+    up.m_resume = true;
+    r = Move(s, up);
+    ASSERT_EQ(r.failures.size(), 1u);
+    EXPECT_EQ(Narrow(r.failures[0].text), "Target file is already larger than source file.");
+}
+
+TEST(TextMode, Version4StreamsTextWithTheServersNewlineAndIgnoresOffsets)
+{
+    Sides d;
+    std::string remoteText;
+    std::string localText;
+    for (int i = 0; i < 3000; ++i) {
+        remoteText += "line " + std::to_string(i) + "\r\n";
+        localText += "line " + std::to_string(i) + "\n";
+    }
+    WriteFile(d.remote / "t", remoteText);
+    WriteFile(d.local / "u", localText);
+    SeamSession s(ScriptedPeer(d.remote.Path(), {"--ext", "newline=0d0a", "--log", d.remote / "log"}));
+    ASSERT_TRUE(s.Ready());
+    TransferRecorder down = Move(s, Settings(0, d.local / "t", "t", Text));
+    ASSERT_TRUE(down.failures.empty()) << down.FirstFailure();
+    EXPECT_TRUE(down.completion.converted);
+    EXPECT_TRUE(ReadFile(d.local / "t") == localText);
+    EXPECT_FALSE(LogHas(d.remote / "log", "READ 1000 1000")); // every READ asks at offset 0
+    TransferRecorder up = Move(s, Settings(1, d.local / "u", "u", Text));
+    ASSERT_TRUE(up.failures.empty()) << up.FirstFailure();
+    EXPECT_TRUE(ReadFile(d.remote / "u") == remoteText);
+    EXPECT_TRUE(LogHas(d.remote / "log", "OPEN u 0x6a"));
+    EXPECT_EQ(up.progress.back().total, remoteText.size());
+}
+
+TEST(TextMode, BelowVersion4TextIsConvertedButOffsetsStillAdvance)
+{
+    Sides d;
+    std::string lf;
+    std::string crlf;
+    for (int i = 0; i < 20000; ++i) {
+        lf += "row " + std::to_string(i) + "\n";
+        crlf += "row " + std::to_string(i) + "\r\n";
+    }
+    WriteFile(d.remote / "t", crlf);
+    WriteFile(d.local / "u", lf);
+    SeamSession s(SftpServer(d.remote.Path()));
+    ASSERT_TRUE(s.Ready());
+    TransferRecorder down = Move(s, Settings(0, d.local / "t", "t", Text));
+    ASSERT_TRUE(down.failures.empty()) << down.FirstFailure();
+    EXPECT_TRUE(ReadFile(d.local / "t") == lf);
+    TransferRecorder up = Move(s, Settings(1, d.local / "u", "u", Text));
+    ASSERT_TRUE(up.failures.empty()) << up.FirstFailure();
+    EXPECT_TRUE(ReadFile(d.remote / "u") == crlf);
+    // AutoLf detects the CR LF file and converts it; resume of such a file is refused
+    TransferRecorder autoDown = Move(s, Settings(0, d.local / "auto", "t", AutoLf));
+    ASSERT_TRUE(autoDown.failures.empty()) << autoDown.FirstFailure();
+    EXPECT_TRUE(ReadFile(d.local / "auto") == lf);
+    TransferSettings resume = Settings(0, d.local / "auto", "t", AutoLf);
+    resume.m_resume = true;
+    TransferRecorder refused = Move(s, resume);
+    ASSERT_EQ(refused.failures.size(), 1u);
+    EXPECT_EQ(Narrow(refused.failures[0].text), "Text files for which conversion is required cannot be resumed.");
+}
+
+TEST(ShortReplies, ShortDataLeavesNoGapsAndARefusedWriteCutsTheFileBack)
+{
+    Sides d;
+    const std::string bytes = Pattern(100000, 9);
+    WriteFile(d.remote / "f", bytes);
+    WriteFile(d.local / "u", bytes);
+    SeamSession s(ScriptedPeer(d.remote.Path(), {"--max-read", "700", "--refuse-write-at", "40000", "--log",
+                                                 d.remote / "log"}));
+    ASSERT_TRUE(s.Ready());
+    TransferRecorder down = Move(s, Settings(0, d.local / "f", "f"));
+    ASSERT_TRUE(down.failures.empty()) << down.FirstFailure();
+    EXPECT_TRUE(ReadFile(d.local / "f") == bytes);
+    TransferSettings up = Settings(1, d.local / "u", "u");
+    up.m_initialBlockSize = 8000;
+    TransferRecorder refused = Move(s, up);
+    ASSERT_EQ(refused.failures.size(), 1u);
+    EXPECT_EQ(refused.failures[0].operation, SFTP::OpWriteRemote);
+    EXPECT_EQ(refused.failures[0].code, SFTP::FX_FAILURE);
+    EXPECT_EQ(Narrow(refused.failures[0].text), "Operation failed.");
+    // the cut-back comes unawaited: a later request's reply shows it was done
+    SFTP::FileAttributes attributes;
+    ASSERT_EQ(s->Stat(W("u"), SFTP::ATTR_SIZE, attributes, 20000).code, 0u);
+    EXPECT_EQ(attributes.size, 40000u);
+    EXPECT_TRUE(ReadFile(d.remote / "u") == bytes.substr(0, 40000));
+}
+
+TEST(Abort, TheAbortEventEndsAWaitAndTheHandleIsClosed)
+{
+    Sides d;
+    WriteFile(d.remote / "f", Pattern(50000));
+    const std::string log = d.remote / "log";
+    SeamSession s(ScriptedPeer(d.remote.Path(), {"--fault", "stall-read", "--log", log}));
+    ASSERT_TRUE(s.Ready());
+    TransferSettings settings = Settings(0, d.local / "f", "f");
+    TransferRecorder recorder;
+    std::thread canceller;
+    recorder.hook = [&](const std::string& line) {
+        if (line == "progress" && !canceller.joinable())
+            canceller = std::thread([&] {
+                while (!LogHas(log, "READ held"))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                settings.m_abortEvent.Set(true); // the engine's copy shares the event
+            });
+        return true;
+    };
+    s->Transfer(settings, recorder);
+    canceller.join();
+    EXPECT_TRUE(recorder.failures.empty());
+    EXPECT_TRUE(recorder.completion.aborted);
+    EXPECT_EQ(recorder.lines.back(), "complete");
+    widestring canonical;
+    ASSERT_EQ(s->RealPath(W("."), canonical, 20000).code, 0u); // the unawaited CLOSE went before it
+    EXPECT_TRUE(LogHas(log, "CLOSE h0"));
+}
+
+TEST(Abort, AFalseAnswerAbortsAndCompletionStillComesLast)
+{
+    Sides d;
+    WriteFile(d.local / "f", Pattern(200000));
+    SeamSession s(SftpServer(d.remote.Path()));
+    ASSERT_TRUE(s.Ready());
+    TransferRecorder recorder;
+    int progress = 0;
+    recorder.hook = [&](const std::string& line) { return line != "progress" || ++progress < 3; };
+    TransferSettings settings = Settings(1, d.local / "f", "f");
+    s->Transfer(settings, recorder);
+    EXPECT_TRUE(recorder.completion.aborted);
+    EXPECT_EQ(recorder.lines.back(), "complete");
+    EXPECT_LT(std::filesystem::file_size(d.remote / "f"), 200000u);
+}
+
+} // namespace
