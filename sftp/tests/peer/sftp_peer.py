@@ -317,6 +317,8 @@ class Peer:
             self.status(rid, OK)
         elif kind == OPENDIR:
             path = self.local(r.string())
+            if self.args.deny_opendir and os.path.basename(path) == self.args.deny_opendir:
+                return self.status(rid, PERMISSION_DENIED, "denied")
             names = [".", ".."] + sorted(os.listdir(path))
             self.send(bytes([HANDLE]) + u32(rid) + string(self.handle(rid, "dir", [path, names])))
         elif kind == READDIR:
@@ -399,6 +401,7 @@ def main():
     parser.add_argument("--fault")
     parser.add_argument("--max-read", type=int, default=0)
     parser.add_argument("--refuse-write-at", type=int)
+    parser.add_argument("--deny-opendir", help="directory name whose OPENDIR is refused")
     parser.add_argument("--log")
     Peer(parser.parse_args()).run()
 
