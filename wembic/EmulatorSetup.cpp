@@ -122,15 +122,12 @@ void TerminalEmulator::LoadTerminalDescription(const char* name)
             m_path = slash == std::string::npos ? given : m_path.substr(0, slash + 1) + given;
         }
     }
-    std::vector<BYTE> block;
-    ReadDescription(block);
-    std::unique_ptr<InstructionResolver> resolver;
-    try {
-        resolver = std::make_unique<InstructionResolver>(m_path);
-    } catch (const IRsException& error) {
-        throw TEmException(1, error.what());
-    }
-    m_block = std::move(block);
+    TerminalDescription description;
+    std::string reason;
+    if (!ReadTerminalDescription(m_path, description, reason))
+        throw TEmException(1, reason.c_str());
+    auto resolver = std::make_unique<InstructionResolver>(description.resolver); // checked with the file
+    m_block = std::move(description.block);
     m_protection.Resize(Columns(), Rows());
     if (m_sink)
         m_sink->ReplaceResolver(std::move(resolver));

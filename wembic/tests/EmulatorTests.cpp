@@ -3,6 +3,10 @@
 #include "wembic/QlrException.h"
 #include "wembic/tests/TerminalFixture.h"
 
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
 namespace {
 
 struct ScreenCase {
@@ -288,6 +292,30 @@ TEST(TabStops, BoundedForWideScreensAndAWidthOfZero)
     tabs.Fit(1, 100);
     EXPECT_EQ(tabs.Stops().size(), 99u);
     EXPECT_EQ(tabs.NextNth(10, 1000), 99);
+}
+
+} // namespace
+
+namespace {
+
+using Reload = TerminalFixture;
+
+TEST_F(Reload, ARefusedDescriptionKeepsTheOldOneInUse)
+{
+    const std::string broken = testing::TempDir() + "wembic_broken_" + std::to_string(getpid()) + ".wtd";
+    std::ofstream(broken, std::ios::binary) << std::string("xterm\0\xaf\xef\xcd\xab\x08\x00\x10\x00", 14);
+    try {
+        m_emulator->LoadTerminalDescription(broken.c_str());
+        ADD_FAILURE() << "accepted";
+    } catch (const qlr::TEmException& error) {
+        EXPECT_STREQ(error.what(), "TerminalEmulator:\nCan't use appropriate terminal description file.\nReason: incorrect file structure");
+    }
+    std::remove(broken.c_str());
+    Feed("\x1b[2;2Hx");
+    EXPECT_EQ(Screen(), "| x");
+    m_emulator->LoadTerminalDescription(WEMBIC_XTERM);
+    Feed("\x1b[3;3Hy");
+    EXPECT_EQ(Screen(), "| x|  y");
 }
 
 } // namespace
