@@ -3,13 +3,16 @@
 // registry store, and the keypairs offered besides the registry store.
 #pragma once
 
+#include "clientcfg/HostKeyEntry.h"
 #include "clientcfg/ProtectedSecret.h"
 #include "clientcfg/ProxySettingsRecord.h"
+#include "clientcfg/SshKeypair.h"
 
 #include "foundation/TextClasses.h"
 
 #include <cryptopp/secblock.h>
 
+#include <map>
 #include <vector>
 
 struct HostKeyAcceptSettings {
@@ -18,6 +21,7 @@ struct HostKeyAcceptSettings {
     std::vector<ascstring> md5Fingerprints;      // each -hostKeyMD5, in command-line order
     std::vector<ascstring> bubbleBabbles;        // each -hostKeyBB, in command-line order
     std::vector<CryptoPP::SecByteBlock> keyBlobs; // keys trusted for every host
+    std::vector<HostKeyEntry> hostKeyEntries;    // keys trusted for their host, port and algorithm
     widestring hostKeyFile;                      // -hostKeyFile; empty when not given
 };
 
@@ -36,5 +40,6 @@ struct ProxyOverride {
 struct OwnKeypairSettings {
     bool unattended = false; // copy of -unat
     bool noRegistry = false; // copy of -noRegistry
+    std::map<DWORD, SshKeypair> keypairs; // the -keypairFile keypair under slot 1
     ascstring locationLabel = "position";
 };
