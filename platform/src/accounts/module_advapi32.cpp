@@ -1,4 +1,4 @@
-// "Advapi32.dll": the account functions callers look up by name.
+// "Advapi32.dll": the account and registry functions callers look up by name.
 #include "kernel/module_table.h"
 
 namespace platform {
@@ -14,6 +14,7 @@ const ModuleDefinition& Advapi32Module()
             Export("LookupAccountSidA", LookupAccountSidA),
             Export("LookupAccountSidW", LookupAccountSidW),
             Export("OpenProcessToken", OpenProcessToken),
+            Export("RegNotifyChangeKeyValue", RegNotifyChangeKeyValue),
         },
         false,
     };
