@@ -28,7 +28,8 @@ void TryFormat(Try attempt)
     }
 }
 
-HostKeyEntry NewEntry(const CryptoPP::SecByteBlock& blob, const utf8string& comment)
+// A new entry without host, on the default port, with the blob (checked) and the comment.
+HostKeyEntry NewEntry(const CryptoPP::SecByteBlock& blob, const std::string& comment)
 {
     HostKeyEntry entry;
     entry.port = DefaultPort;
@@ -118,9 +119,7 @@ size_t ImportHostKeys(std::deque<HostKeyEntry>& entries, const CryptoPP::SecByte
         handler.OnTrySsh2File();
         try {
             const CommentedKeyBlob key = ReadSsh2PublicKeyFile(content, KeyBlobCheck::Lenient);
-            utf8string comment;
-            comment = key.comment;
-            entries.push_back(NewEntry(key.keyBlob, comment));
+            entries.push_back(NewEntry(key.keyBlob, key.comment));
             count = 1;
         } catch (const std::exception&) {
             // any failure of this format only passes it over
@@ -130,9 +129,7 @@ size_t ImportHostKeys(std::deque<HostKeyEntry>& entries, const CryptoPP::SecByte
         handler.OnTryOneLineKey();
         TryFormat([&] {
             const CommentedKeyBlob key = ReadOneLinePublicKey(content, KeyBlobCheck::Lenient);
-            utf8string comment;
-            comment = key.comment;
-            entries.push_back(NewEntry(key.keyBlob, comment));
+            entries.push_back(NewEntry(key.keyBlob, key.comment));
             count = 1;
         });
     }
@@ -148,10 +145,8 @@ size_t ImportHostKeys(std::deque<HostKeyEntry>& entries, const CryptoPP::SecByte
         handler.OnTryHostKeyList();
         TryFormat([&] {
             for (const HostKeyLine& line : ReadHostKeyList(content)) {
-                utf8string comment;
-                comment = line.comment;
                 for (const utf8string& host : line.hostNames) {
-                    HostKeyEntry entry = NewEntry(line.keyBlob, comment);
+                    HostKeyEntry entry = NewEntry(line.keyBlob, line.comment);
                     entry.host = host;
                     entries.push_back(entry);
                     ++count;
@@ -162,14 +157,14 @@ size_t ImportHostKeys(std::deque<HostKeyEntry>& entries, const CryptoPP::SecByte
     if (count == 0 && handler.AcceptHexBlob()) {
         handler.OnTryHexBlob();
         TryFormat([&] {
-            entries.push_back(NewEntry(ReadHexKeyBlob(content, KeyBlobCheck::Lenient).keyBlob, utf8string()));
+            entries.push_back(NewEntry(ReadHexKeyBlob(content, KeyBlobCheck::Lenient).keyBlob, std::string()));
             count = 1;
         });
     }
     if (count == 0 && handler.AcceptRawBlob()) {
         handler.OnTryRawBlob();
         TryFormat([&] {
-            entries.push_back(NewEntry(content, utf8string()));
+            entries.push_back(NewEntry(content, std::string()));
             count = 1;
         });
     }

@@ -6,6 +6,11 @@
 #include "foundation/ReadFileLimited.h"
 #include "foundation/TextClasses.h"
 
+#include <cryptopp/base64.h>
+#include <cryptopp/des.h>
+#include <cryptopp/filters.h>
+#include <cryptopp/modes.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -214,6 +219,27 @@ TEST(KeyImport, WrongPassphraseAndRetries)
     RecordingKeypairHandler handler;
     handler.passphrases = {"wrong"};
     EXPECT_THROW(ImportKeypairs(keypairs, Block(Fixture("rsa_des3.pem")), handler), CryptoPP::InvalidArgument);
+}
+
+// Bytes that decrypt with valid padding under the right passphrase but are no key: as for a wrong
+// passphrase whose padding happens to be valid, the handler is asked to retry.
+TEST(KeyImport, KeyDataThatDoesNotDecodeAfterDecryptionIsARejectedPassphrase)
+{
+    const CryptoPP::byte iv[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    CryptoPP::SecByteBlock key(24);
+    DerivePemKey(Block("secret"), iv, key);
+    std::string encrypted;
+    CryptoPP::CBC_Mode<CryptoPP::DES_EDE3>::Encryption cipher(key, key.size(), iv);
+    CryptoPP::StringSource("\x30\x03\x02\x01\x00 is not a whole key", true,
+                           new CryptoPP::StreamTransformationFilter(cipher, new CryptoPP::StringSink(encrypted)));
+    std::string base64;
+    CryptoPP::StringSource(encrypted, true, new CryptoPP::Base64Encoder(new CryptoPP::StringSink(base64)));
+    const std::string file = "-----BEGIN RSA PRIVATE KEY-----\nProc-Type: 4,ENCRYPTED\nDEK-Info: DES-EDE3-CBC,0102030405060708\n\n" +
+                             base64 + "-----END RSA PRIVATE KEY-----\n";
+    std::deque<SshKeypair> keypairs;
+    RecordingKeypairHandler handler;
+    EXPECT_EQ(ImportKeypair(file, keypairs, handler), "invalid passphrase");
+    EXPECT_EQ(handler.retryCalls, 1);
 }
 
 std::string PemFailure(const std::string& bytes)

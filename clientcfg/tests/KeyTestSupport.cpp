@@ -125,6 +125,12 @@ std::string MakeKey(const std::string& type, const std::string& name, const std:
     return path;
 }
 
+KeyFiles MakeKeyFiles(const std::string& type, const std::string& name)
+{
+    const std::string path = MakeKey(type, name);
+    return {OneLineBlob(ReadText(path + ".pub")), PemBody(ReadText(path))};
+}
+
 std::string Uint32(uint32_t value)
 {
     std::string bytes;

@@ -35,6 +35,13 @@ CryptoPP::SecByteBlock PemBody(const std::string& pem);
 // process; the private key in the traditional PEM form, path + ".pub" the public key.
 std::string MakeKey(const std::string& type, const std::string& name, const std::string& passphrase = "");
 
+// A key made by MakeKey: its public blob and its DER private key.
+struct KeyFiles {
+    CryptoPP::SecByteBlock blob;
+    CryptoPP::SecByteBlock der;
+};
+KeyFiles MakeKeyFiles(const std::string& type, const std::string& name);
+
 // SSH wire fields for hand-written records.
 std::string Uint32(uint32_t value);
 std::string Uint64(uint64_t value);

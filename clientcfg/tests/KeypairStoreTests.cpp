@@ -12,15 +12,11 @@ namespace {
 
 using keytest::Block;
 
-struct Pair {
-    CryptoPP::SecByteBlock blob;
-    CryptoPP::SecByteBlock der;
-};
+using Pair = keytest::KeyFiles;
 
 Pair KeyPair(const std::string& type)
 {
-    const std::string path = keytest::MakeKey(type, "store_" + type);
-    return {keytest::OneLineBlob(keytest::ReadText(path + ".pub")), keytest::PemBody(keytest::ReadText(path))};
+    return keytest::MakeKeyFiles(type, "store_" + type);
 }
 
 // Each test works on its own key below the store's path.
@@ -97,6 +93,13 @@ TEST(KeypairStore, RefreshFollowsChanges)
     const std::string two = Store("Keypair_2", "two", dsa);
     KeypairStore store(StorePath());
     ASSERT_TRUE(store.Refresh(false));
+
+    // While the key is unchanged a refresh without force does not reread it.
+    const_cast<SshKeypair&>(store.FindCached(1)).comment = keytest::U8("only in the copy");
+    EXPECT_FALSE(store.Refresh(false));
+    EXPECT_EQ(SlotText(store, 1, false), "only in the copy");
+    EXPECT_TRUE(store.Refresh(true));  // forced: reread, and the comment differs
+    EXPECT_EQ(SlotText(store, 1, false), "one");
 
     // The copy answers until it is refreshed; bypassing it reads the registry.
     Store("Keypair_1", "one edited", rsa);

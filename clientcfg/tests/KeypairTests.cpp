@@ -35,15 +35,11 @@ std::string DataFormatText(const std::function<void()>& action)
     return FailureText<CryptoPP::InvalidDataFormat>(action);
 }
 
-struct KeyFiles {
-    CryptoPP::SecByteBlock blob;
-    CryptoPP::SecByteBlock der;
-};
+using keytest::KeyFiles;
 
 KeyFiles Key(const std::string& type)
 {
-    const std::string path = keytest::MakeKey(type, "pair_" + type);
-    return {keytest::OneLineBlob(keytest::ReadText(path + ".pub")), keytest::PemBody(keytest::ReadText(path))};
+    return keytest::MakeKeyFiles(type, "pair_" + type);
 }
 
 const std::string Time = std::string(1, '\1') + keytest::Uint64(63'000'000'000'000'000ULL);
