@@ -2,7 +2,9 @@
 // in-memory console, beside libvterm with screen callbacks on the same bytes in the same blocks.
 // Run by hand (never a test):
 //
-//     wembic_bench STREAM...        # each file once through each; MB/s and the ratio
+//     wembic_bench [--buffer-rows N] STREAM...   # each file once through each; MB/s and the ratio
+//
+// The console buffer holds 500 rows unless --buffer-rows says otherwise (24 leaves no scroll-back).
 //
 // record_streams.py makes the streams.
 #include "wembic/InstructionResolver.h"
@@ -17,7 +19,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -27,7 +31,7 @@ namespace {
 
 constexpr int kColumns = 80;
 constexpr int kRows = 24;
-constexpr int kBufferRows = 500;
+int g_bufferRows = 500;
 constexpr size_t kBlock = 512; // the main loop's pump limit
 
 using Clock = std::chrono::steady_clock;
@@ -37,7 +41,7 @@ double Seconds(Clock::time_point start) { return std::chrono::duration<double>(C
 double RunWembic(const std::string& stream)
 {
     const HANDLE output = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
-    ConsoleSizeSetter(output, {kColumns, kBufferRows}, {kColumns, kRows});
+    ConsoleSizeSetter(output, {kColumns, SHORT(g_bufferRows)}, {kColumns, kRows});
     SetConsoleActiveScreenBuffer(output);
     const HANDLE input = platform::console::NewInputHandle();
     std::string replies;
@@ -91,12 +95,18 @@ double RunVterm(const std::string& stream)
 
 int main(int argc, char* argv[])
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: wembic_bench STREAM...\n");
+    int first = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--buffer-rows") == 0) {
+        g_bufferRows = std::max(std::atoi(argv[2]), kRows);
+        first = 3;
+    }
+    if (argc <= first) {
+        std::fprintf(stderr, "usage: wembic_bench [--buffer-rows N] STREAM...\n");
         return 2;
     }
+    std::printf("console buffer: %d x %d, window %d x %d, blocks of %zu bytes\n", kColumns, g_bufferRows, kColumns, kRows, kBlock);
     std::printf("%-28s %10s %12s %12s %8s\n", "stream", "MB", "wembic MB/s", "vterm MB/s", "ratio");
-    for (int i = 1; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         std::ifstream file(argv[i], std::ios::binary);
         const std::string stream((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         const double mb = double(stream.size()) / 1e6;
