@@ -1,0 +1,40 @@
+// The program's INI file: IniFile read from the bytes, every option loaded from it with
+// LoadSettings, saved back with SaveSettings and loaded again from the written file.
+#include "fuzz/support/Check.h"
+#include "fuzz/support/FuzzBytes.h"
+#include "fuzz/support/ScratchFolder.h"
+
+#include "zerrit/engine/IniFile.h"
+#include "zerrit/engine/NumberText.h"
+#include "zerrit/engine/Settings.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The sealed proxy password's key stays in the scratch folder.
+    setenv("SUITE_DPAPI_KEY_FILE", (fuzz::ScratchFolder::Path() / "protect.key").c_str(), 1);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string path = fuzz::ScratchFolder::WriteFile("zerrit.INI", fuzz::AsText(data, size));
+    zerrit::IniFile file(path);
+    zerrit::Options options;
+    try {
+        options = zerrit::LoadSettings(file);
+    } catch (const zerrit::ConversionError&) {
+        return 0;
+    }
+    try {
+        zerrit::SaveSettings(file, options);
+    } catch (const zerrit::ConversionError&) {
+        return 0;
+    }
+    const zerrit::Options again = zerrit::LoadSettings(zerrit::IniFile(path));
+    fuzz::Check(again.ignoreList.size() == options.ignoreList.size(), "saved ignore items load again");
+    fuzz::Check(again.proxy.address == options.proxy.address && again.proxy.user == options.proxy.user,
+                "saved proxy settings load again");
+    return 0;
+}
