@@ -263,6 +263,17 @@ TEST_F(Emulator, ConsoleSizeChangeIsReportedOnce)
     EXPECT_EQ(m_emulator->Tabs().Stops(), (std::vector<USHORT>{8, 16, 24}));
 }
 
+TEST_F(Emulator, ABufferOfMoreThan255ColumnsIsNarrowedTo255)
+{
+    ConsoleSizeSetter(m_output, {300, kBufferRows}, {kColumns, kRows});
+    m_emulator->CheckTerminal();
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(m_output, &info);
+    EXPECT_EQ(info.dwSize.X, 255);
+    EXPECT_EQ(m_emulator->Columns(), 255);
+    EXPECT_NE(m_sent.find(std::string("window-change\0\0\0\0\xff\0\0\0\x0a", 22)), std::string::npos);
+}
+
 TEST_F(Emulator, WindowChangeOnTheAlternateScreenSendsNothing)
 {
     Feed("\x1b[?1049h");
