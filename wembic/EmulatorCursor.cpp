@@ -8,11 +8,10 @@
 
 namespace qlr {
 
-void TerminalEmulator::back_tab(const ParameterList& p)
+void TerminalEmulator::back_tab(const ParameterList&)
 {
     KeepBrightRule();
-    parm_back_tab(ParameterList{{1}, 1});
-    (void)p;
+    MoveCursor(m_tabs.PreviousNth(m_column, 1), m_row, "back_tab");
 }
 
 void TerminalEmulator::bell(const ParameterList&)
