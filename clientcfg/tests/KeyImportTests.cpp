@@ -436,3 +436,57 @@ TEST(ReadFileLimited, AtAndOverTheLimit)
 }
 
 } // namespace
+
+namespace {
+
+std::string ReaderFailure(const std::function<void()>& read)
+{
+    try {
+        read();
+        return "read";
+    } catch (const CryptoPP::InvalidDataFormat& e) {
+        return e.what();
+    }
+}
+
+TEST(KeyFileReaders, HostKeyListsOneLineKeysAndHex)
+{
+    const std::string line = Fixture("rsa.pub").substr(0, Fixture("rsa.pub").size() - 1);
+    const std::string hex = Fixture("rsa.hex");
+
+    const std::vector<HostKeyLine> lines = ReadHostKeyList(Block("a,,b " + line + "\n\n,,, " + line + "\n"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].hostNames, (std::vector<utf8string>{keytest::U8("a"), keytest::U8("b")}));
+    EXPECT_EQ(lines[0].comment, "rsa fixture");
+    EXPECT_TRUE(lines[1].hostNames.empty());
+
+    const struct {
+        std::function<void()> read;
+        const char* text;
+    } cases[] = {
+        {[&] { ReadHostKeyList(Block(" a " + line)); }, "unrecognized file format"},
+        {[&] { ReadHostKeyList(Block("hosts-only\n")); }, "unrecognized file format"},
+        {[&] { ReadHostKeyList(Block("a\t")); }, "unrecognized file format"},
+        {[&] { ReadHostKeyList(Block("# a comment line\na " + line)); }, "unsupported algorithm"},
+        {[&] { ReadHostKeyList(Block("a  " + line)); }, "unsupported algorithm"},
+        {[&] { ReadHostKeyList(Block("")); }, "premature end of data"},
+        {[&] { ReadHostKeyList(Block("\n\n")); }, "premature end of data"},
+        {[&] { ReadOneLinePublicKey(Block("ssh-rsa"), KeyBlobCheck::Lenient); }, "premature end of data"},
+        {[&] { ReadOneLinePublicKey(Block("ssh-rsa   \t"), KeyBlobCheck::Lenient); }, "invalid key blob encoding"},
+        {[&] { ReadOneLinePublicKey(Block("ssh-ed25519 AAAA"), KeyBlobCheck::Lenient); }, "unsupported algorithm"},
+        {[&] { ReadOneLinePublicKey(Block(line + "  two blanks \nsecond line"), KeyBlobCheck::Lenient); }, "read"},
+        {[&] { ReadHexKeyBlob(Block(""), KeyBlobCheck::Lenient); }, "premature end of data"},
+        {[&] { ReadHexKeyBlob(Block(hex), KeyBlobCheck::Lenient); }, "read"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReaderFailure(c.read), c.text) << c.text;
+
+    EXPECT_EQ(ReadOneLinePublicKey(Block(line + "  two blanks \n"), KeyBlobCheck::Lenient).comment, "rsa fixture  two blanks ");
+    std::string colons = hex;
+    for (char& c : colons)
+        if (c == ' ')
+            c = ':';
+    EXPECT_EQ(ReadHexKeyBlob(Block(colons + "f"), KeyBlobCheck::Lenient).keyBlob, PublicBlob("rsa.pub"));
+}
+
+} // namespace
