@@ -159,7 +159,7 @@ bool Console::ReadLine(LineRequest& request)
                 return true;
             }
         }
-        editor.FinishLine();
+        editor.StepAside();
         state.inputQuiet.Set(true);
         if (cancelled)
             return false;

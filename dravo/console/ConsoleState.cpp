@@ -20,6 +20,11 @@ DWORD TypeOf(HANDLE handle)
         return TypeUnknown;
     DWORD type = TypeUnknown;
     KvLib::File(handle).GetType(type);
+    // A character device that is no console (the null device, a printer port) takes text as a
+    // file does; console calls on it would only fail.
+    DWORD mode = 0;
+    if (type == TypeCharacter && !GetConsoleMode(handle, &mode))
+        return TypeDisk;
     return type <= TypePipe ? type : TypeUnknown;
 }
 

@@ -145,6 +145,13 @@ void LineEditor::FinishLine()
         m_console.WriteText(u"\n");
 }
 
+void LineEditor::StepAside()
+{
+    const size_t position = m_pos;
+    FinishLine();
+    m_pos = position;
+}
+
 void LineEditor::Recall(size_t index)
 {
     StepBack(m_pos);

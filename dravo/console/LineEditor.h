@@ -24,6 +24,8 @@ public:
     bool HandleKey(const KEY_EVENT_RECORD& key);
     // Moves the cursor to the end of the line and to a fresh line.
     void FinishLine();
+    // As FinishLine, for another thread's output; the next Redraw puts the cursor back.
+    void StepAside();
 
     const widestring& Line() const { return m_line; }
     size_t Position() const { return m_pos; }

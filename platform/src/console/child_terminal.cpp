@@ -40,7 +40,7 @@ void ResumeTerminal()
     if (console.renderer) {
         std::string out;
         console.renderer->Begin(out);
-        console.renderer->Forget();
+        console.renderer->Resume(*console.active);
         WriteAll(console.outputFd, out);
         MarkChanged(console);
     }

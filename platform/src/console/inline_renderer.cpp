@@ -81,6 +81,14 @@ public:
             row.clear();
     }
 
+    // The child's output stays: the rows above the cursor's belong to the scroll-back now, and
+    // drawing goes on from the cursor's row on the terminal's current line.
+    void Resume(const ScreenBuffer& buffer) override
+    {
+        m_first = m_last = m_cursorRow = buffer.cursor.Y;
+        m_shown.assign(1, Row());
+    }
+
 private:
     static Row RowOf(const ScreenBuffer& buffer, int row, int width)
     {

@@ -25,6 +25,13 @@ public:
     virtual std::string_view Abandon() const = 0;
     // Another buffer became active: nothing shown can be kept.
     virtual void Forget() = 0;
+    // The terminal comes back from a child process that wrote to it: what it shows is the child's.
+    // By default everything is drawn again.
+    virtual void Resume(const ScreenBuffer& buffer)
+    {
+        static_cast<void>(buffer);
+        Forget();
+    }
 };
 
 std::unique_ptr<Renderer> MakeFullScreenRenderer();

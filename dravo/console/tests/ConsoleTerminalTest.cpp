@@ -1,0 +1,105 @@
+// The console on a real terminal under tmux: the edit keys, history, hidden input, output of
+// another thread while the prompt is shown, and a local command that has the terminal meanwhile.
+#include "TerminalSession.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testsupport;
+
+class ConsoleTerminalTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_session = std::make_unique<TerminalSession>(BuiltProgram("dravo_console_driver") + " prompt "
+                                                      + m_dir.File("trigger"));
+        ASSERT_TRUE(m_session->Started()) << "tmux did not start";
+        m_session->WaitFor("sftp>");
+    }
+    // Types a line and waits for the driver's answer to it.
+    std::string Enter(const std::string& keys, const std::string& answer)
+    {
+        m_session->Keys(keys + " Enter");
+        return m_session->WaitFor(answer);
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<TerminalSession> m_session;
+};
+
+TEST_F(ConsoleTerminalTest, EditKeysAndHistory)
+{
+    TerminalSession& t = *m_session;
+    t.Type("abd");
+    Enter("Left c", "line [abcd]");                       // insert before the cursor
+    Enter("x y z Home DC End BSpace", "line [y]");         // Home, Delete, End, Backspace
+    Enter("1 2 3 Left Left BSpace", "line [23]");          // Backspace inside the line
+    Enter("a b c IC Home Z IC Right Y", "line [ZbYc]");   // overwrite, then insert again
+    t.Keys("j u n k");
+    t.WaitFor("sftp> junk");
+    t.Keys("Escape"); // alone: a key that follows at once would make it Alt
+    t.WaitUntil([](const std::string& s) { return s.find("junk") == std::string::npos; }, "Esc to clear the line");
+    Enter("o k", "line [ok]");
+    Enter("Up", "line [ok]\n");                            // ... recalled
+    t.WaitForCount("line [ok]", 2);
+    Enter("Up Up Up Up Down", "sftp> ZbYc\nline [ZbYc]\nsftp>"); // Up four back, Down one
+    t.WaitForCount("line [ZbYc]", 2);
+    Enter("Down Down", "line []");                         // Down at the newest changes nothing
+}
+
+TEST_F(ConsoleTerminalTest, HiddenInputIsNeitherShownNorKept)
+{
+    TerminalSession& t = *m_session;
+    t.Keys("s e c r e t Enter");
+    t.WaitFor("Password:");
+    const std::string before = t.Cursor();
+    t.Type("hunter");
+    t.Keys("BSpace BSpace BSpace BSpace BSpace BSpace p w 0 Left DC");
+    EXPECT_EQ(t.Cursor(), before) << "the cursor stays";
+    const std::string screen = Enter("", "secret [pw]");
+    EXPECT_EQ(screen.find("hunter"), std::string::npos);
+    EXPECT_EQ(screen.find("pw0"), std::string::npos);
+    t.Keys("Up"); // the hidden line was not stored, the command before it was
+    t.WaitForCount("sftp> secret", 2);
+    t.Keys("Enter");
+    t.WaitForCount("Password:", 2);
+    Enter("x", "secret [x]");
+}
+
+TEST_F(ConsoleTerminalTest, OutputOfAnotherThreadRedrawsPromptAndLine)
+{
+    TerminalSession& t = *m_session;
+    Enter("b g", "sftp> bg\n");
+    t.WaitForCount("sftp>", 2);
+    t.Keys("a b c Left");
+    t.WaitFor("sftp> abc");
+    WriteFile(m_dir.File("trigger"), "");
+    const std::string screen = t.WaitFor("background output\nsftp> abc");
+    EXPECT_EQ(TerminalSession::Count(screen, "sftp> abc"), 2u) << "the line ended, then drawn again:\n" << screen;
+    Enter("X", "line [abXc]"); // the cursor came back where it was
+}
+
+TEST_F(ConsoleTerminalTest, LocalCommandGetsTheTerminalAndReturnsItsExitCode)
+{
+    TerminalSession& t = *m_session;
+    t.Type("!echo from-child; exit 7");
+    const std::string screen = Enter("", "exit code 7");
+    EXPECT_NE(screen.find("from-child\n"), std::string::npos) << screen;
+    t.WaitForCount("sftp>", 2);
+    Enter("a f t e r", "line [after]"); // the console reads keys again
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConsoleTerminalTest, LineOfTheFullWidthAddsNoEmptyLine)
+{
+    const std::string typed(74, 'w'); // after "sftp> ", exactly the 80 columns
+    m_session->Type(typed);
+    const std::string screen = Enter("", "line [");
+    EXPECT_NE(screen.find("sftp> " + typed + "\nline [" + typed), std::string::npos) << screen;
+}
+
+} // namespace
