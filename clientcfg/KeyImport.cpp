@@ -65,6 +65,58 @@ std::vector<HostKeyEntry> ReadHostKeyRecords(const CryptoPP::SecByteBlock& conte
     }
 }
 
+std::vector<HostKeyEntry> ReadSsh2File(const CryptoPP::SecByteBlock& content)
+{
+    const CommentedKeyBlob key = ReadSsh2PublicKeyFile(content, KeyBlobCheck::Lenient);
+    return {NewEntry(key.keyBlob, key.comment)};
+}
+
+std::vector<HostKeyEntry> ReadOneLineKey(const CryptoPP::SecByteBlock& content)
+{
+    const CommentedKeyBlob key = ReadOneLinePublicKey(content, KeyBlobCheck::Lenient);
+    return {NewEntry(key.keyBlob, key.comment)};
+}
+
+// One entry per host name of every line, in file order; none for a list without host names.
+std::vector<HostKeyEntry> ReadListEntries(const CryptoPP::SecByteBlock& content)
+{
+    std::vector<HostKeyEntry> entries;
+    for (const HostKeyLine& line : ReadHostKeyList(content)) {
+        for (const utf8string& host : line.hostNames) {
+            entries.push_back(NewEntry(line.keyBlob, line.comment));
+            entries.back().host = host;
+        }
+    }
+    return entries;
+}
+
+std::vector<HostKeyEntry> ReadHexBlob(const CryptoPP::SecByteBlock& content)
+{
+    return {NewEntry(ReadHexKeyBlob(content, KeyBlobCheck::Lenient).keyBlob, std::string())};
+}
+
+std::vector<HostKeyEntry> ReadRawBlob(const CryptoPP::SecByteBlock& content)
+{
+    return {NewEntry(content, std::string())};
+}
+
+struct HostKeyFormat {
+    bool (HostKeyImportHandler::*accept)();
+    void (HostKeyImportHandler::*onTry)();
+    std::vector<HostKeyEntry> (*read)(const CryptoPP::SecByteBlock& content);
+    bool anyFailurePassesOver;  // not only a data-format error
+};
+
+// In the order they are tried.
+const HostKeyFormat HostKeyFormats[] = {
+    {&HostKeyImportHandler::AcceptSsh2File, &HostKeyImportHandler::OnTrySsh2File, ReadSsh2File, true},
+    {&HostKeyImportHandler::AcceptOneLineKey, &HostKeyImportHandler::OnTryOneLineKey, ReadOneLineKey, false},
+    {&HostKeyImportHandler::AcceptHostKeyRecords, &HostKeyImportHandler::OnTryHostKeyRecords, ReadHostKeyRecords, false},
+    {&HostKeyImportHandler::AcceptHostKeyList, &HostKeyImportHandler::OnTryHostKeyList, ReadListEntries, false},
+    {&HostKeyImportHandler::AcceptHexBlob, &HostKeyImportHandler::OnTryHexBlob, ReadHexBlob, false},
+    {&HostKeyImportHandler::AcceptRawBlob, &HostKeyImportHandler::OnTryRawBlob, ReadRawBlob, false},
+};
+
 } // namespace
 
 bool SetKeypairPassphrase(SshKeypair& keypair, const utf8string& passphrase)
@@ -115,58 +167,19 @@ size_t ImportHostKeys(std::deque<HostKeyEntry>& entries, const CryptoPP::SecByte
                       HostKeyImportHandler& handler)
 {
     size_t count = 0;
-    if (handler.AcceptSsh2File()) {
-        handler.OnTrySsh2File();
+    for (const HostKeyFormat& format : HostKeyFormats) {
+        if (count != 0 || !(handler.*format.accept)())
+            continue;
+        (handler.*format.onTry)();
         try {
-            const CommentedKeyBlob key = ReadSsh2PublicKeyFile(content, KeyBlobCheck::Lenient);
-            entries.push_back(NewEntry(key.keyBlob, key.comment));
-            count = 1;
+            const std::vector<HostKeyEntry> read = format.read(content);
+            entries.insert(entries.end(), read.begin(), read.end());
+            count += read.size();
+        } catch (const CryptoPP::InvalidDataFormat&) {
         } catch (const std::exception&) {
-            // any failure of this format only passes it over
+            if (!format.anyFailurePassesOver)
+                throw;
         }
-    }
-    if (count == 0 && handler.AcceptOneLineKey()) {
-        handler.OnTryOneLineKey();
-        TryFormat([&] {
-            const CommentedKeyBlob key = ReadOneLinePublicKey(content, KeyBlobCheck::Lenient);
-            entries.push_back(NewEntry(key.keyBlob, key.comment));
-            count = 1;
-        });
-    }
-    if (count == 0 && handler.AcceptHostKeyRecords()) {
-        handler.OnTryHostKeyRecords();
-        TryFormat([&] {
-            const std::vector<HostKeyEntry> records = ReadHostKeyRecords(content);
-            entries.insert(entries.end(), records.begin(), records.end());
-            count += records.size();
-        });
-    }
-    if (count == 0 && handler.AcceptHostKeyList()) {
-        handler.OnTryHostKeyList();
-        TryFormat([&] {
-            for (const HostKeyLine& line : ReadHostKeyList(content)) {
-                for (const utf8string& host : line.hostNames) {
-                    HostKeyEntry entry = NewEntry(line.keyBlob, line.comment);
-                    entry.host = host;
-                    entries.push_back(entry);
-                    ++count;
-                }
-            }
-        });
-    }
-    if (count == 0 && handler.AcceptHexBlob()) {
-        handler.OnTryHexBlob();
-        TryFormat([&] {
-            entries.push_back(NewEntry(ReadHexKeyBlob(content, KeyBlobCheck::Lenient).keyBlob, std::string()));
-            count = 1;
-        });
-    }
-    if (count == 0 && handler.AcceptRawBlob()) {
-        handler.OnTryRawBlob();
-        TryFormat([&] {
-            entries.push_back(NewEntry(content, std::string()));
-            count = 1;
-        });
     }
     handler.OnImportDone(count);
     if (count == 0)
