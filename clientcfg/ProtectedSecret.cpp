@@ -102,7 +102,7 @@ void ProtectedSecret::Protect(const void* bytes, size_t size)
 CryptoPP::SecByteBlock ProtectedSecret::Reveal()
 {
     if (IsEmpty())
-        return {};
+        return CryptoPP::SecByteBlock();
     Decrypt(*this, "Decrypting secret failed");
     CryptoPP::SecByteBlock bytes(plain.begin(), plain.size());
     plain.resize(0);
