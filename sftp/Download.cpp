@@ -24,8 +24,10 @@ public:
     using TransferJob::TransferJob;
 
 private:
-    void Work() override;
-    void CreateLocalDirectories(const widestring& path);
+    void CreateDirectories(const widestring& path) override;
+    widestring TargetPath() const override { return m_settings.m_localPath; }
+    widestring TargetParent() const override { return LocalParent(m_settings.m_localPath); }
+    void TransferFile() override;
     void OpenRemote();
     void GetRemoteAttributes();
     void DetectSourceNewline();
@@ -40,17 +42,8 @@ private:
     std::unique_ptr<KvLib::FileHandle> m_local;
 };
 
-void DownloadJob::Work()
+void DownloadJob::TransferFile()
 {
-    CheckAbort();
-    m_progress = TransferInterface::ProgressInfo();
-    const bool directory = m_settings.m_mode == Directory;
-    CreateLocalDirectories(directory ? m_settings.m_localPath : LocalParent(m_settings.m_localPath));
-    if (directory) {
-        m_progress.finished = true;
-        ReportProgress();
-        return;
-    }
     OpenRemote();
     GetRemoteAttributes();
     DetectSourceNewline();
@@ -63,7 +56,7 @@ void DownloadJob::Work()
     SetLocalTime();
 }
 
-void DownloadJob::CreateLocalDirectories(const widestring& path)
+void DownloadJob::CreateDirectories(const widestring& path)
 {
     const widestring local = LocalForm(path);
     if (local.empty() || local == u"." || local == u"..")
@@ -75,16 +68,12 @@ void DownloadJob::CreateLocalDirectories(const widestring& path)
     CheckAbort();
     if (local.size() == 2 && local[1] == u':')
         throw WindowsFailure(m_basic, OpCreateLocalDir, ERROR_INVALID_DRIVE);
-    CreateLocalDirectories(LocalParent(local));
+    CreateDirectories(LocalParent(local));
     CheckAbort();
     KvLib::CreateDirectory<> create(local);
     if (create.Failed())
         throw WindowsFailure(m_basic, OpCreateLocalDir, create.ErrorCode());
-    TransferInterface::TargetCreatedInfo created;
-    static_cast<TransferInterface::BasicInfo&>(created) = m_basic;
-    created.path = path;
-    created.isFile = false;
-    Require(m_sink.OnTargetCreated(created));
+    ReportCreated(path, false);
 }
 
 void DownloadJob::OpenRemote()
@@ -147,10 +136,6 @@ void DownloadJob::CreateTarget(DWORD access, DWORD disposition)
 
 uint64_t DownloadJob::PrepareTarget()
 {
-    TransferInterface::TargetCreatedInfo created;
-    static_cast<TransferInterface::BasicInfo&>(created) = m_basic;
-    created.path = m_settings.m_localPath;
-    created.isFile = true;
     if (m_settings.m_resume) {
         try {
             return ResumeTarget();
@@ -165,7 +150,7 @@ uint64_t DownloadJob::PrepareTarget()
         CreateTarget(GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
     else
         CreateTarget(GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
-    Require(m_sink.OnTargetCreated(created));
+    ReportCreated(m_settings.m_localPath, true);
     return 0;
 }
 
@@ -195,13 +180,8 @@ uint64_t DownloadJob::ResumeTarget()
     else
         CreateTarget(GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
     local.file = m_local.get();
-    if (missing) {
-        TransferInterface::TargetCreatedInfo created;
-        static_cast<TransferInterface::BasicInfo&>(created) = m_basic;
-        created.path = m_settings.m_localPath;
-        created.isFile = true;
-        Require(m_sink.OnTargetCreated(created));
-    }
+    if (missing)
+        ReportCreated(m_settings.m_localPath, true);
     CheckAbort();
     try {
         reason = CheckResume(m_manager, m_settings, false, local, remote, ResumeStage::Content);
@@ -257,12 +237,7 @@ void DownloadJob::ReceiveData(uint64_t start)
             WriteLocal(m_carry);
             m_progress.position += m_carry.size();
             m_carry.clear();
-            if (!m_progress.finished) {
-                m_progress.finished = true;
-                m_progress.elapsedMs = m_timer.ElapsedMs();
-                m_progress.total = std::max(m_progress.total, m_progress.position);
-                ReportProgress();
-            }
+            ReportFinished();
             return;
         }
         const datavect<BYTE>& data = oldest.request.Data()->data;

@@ -83,13 +83,21 @@ void DravoManager2::CheckReplyType(uint8_t replyType, PendingRequest& request)
         FailSession(request, "Unexpected packet type.");
 }
 
+bool DravoManager2::MatchReply(uint32_t id, uint8_t replyType, PendingRequest& request)
+{
+    if (m_closed)
+        return false;
+    request = TakePending(id);
+    CheckReplyType(replyType, request);
+    return true;
+}
+
 void DravoManager2::OnStatus(uint32_t id, uint32_t code, const std::string& message, const std::string& language)
 {
     CriticalSection::Guard guard(m_requestLock);
-    if (m_closed)
+    PendingRequest request;
+    if (!MatchReply(id, FXP_STATUS, request))
         return;
-    PendingRequest request = TakePending(id);
-    CheckReplyType(FXP_STATUS, request);
     request.SetReply(std::make_unique<StatusReply>(
         SftpStatus(code, FromRemoteString(message), ascstring(language.c_str(), static_cast<DWORD>(language.size())))));
 }
@@ -97,10 +105,9 @@ void DravoManager2::OnStatus(uint32_t id, uint32_t code, const std::string& mess
 void DravoManager2::OnHandle(uint32_t id, const std::string& handle)
 {
     CriticalSection::Guard guard(m_requestLock);
-    if (m_closed)
+    PendingRequest request;
+    if (!MatchReply(id, FXP_HANDLE, request))
         return;
-    PendingRequest request = TakePending(id);
-    CheckReplyType(FXP_HANDLE, request);
     CriticalSection::Guard requestGuard(request.Lock());
     if (request.IsAbandoned()) {
         try {
@@ -115,10 +122,9 @@ void DravoManager2::OnHandle(uint32_t id, const std::string& handle)
 void DravoManager2::OnData(uint32_t id, datavect<BYTE>& data)
 {
     CriticalSection::Guard guard(m_requestLock);
-    if (m_closed)
+    PendingRequest request;
+    if (!MatchReply(id, FXP_DATA, request))
         return;
-    PendingRequest request = TakePending(id);
-    CheckReplyType(FXP_DATA, request);
     auto reply = std::make_unique<DataReply>();
     reply->data = data;
     request.SetReply(std::move(reply));
@@ -127,10 +133,9 @@ void DravoManager2::OnData(uint32_t id, datavect<BYTE>& data)
 void DravoManager2::OnName(uint32_t id, std::vector<RawNameEntry>& entries)
 {
     CriticalSection::Guard guard(m_requestLock);
-    if (m_closed)
+    PendingRequest request;
+    if (!MatchReply(id, FXP_NAME, request))
         return;
-    PendingRequest request = TakePending(id);
-    CheckReplyType(FXP_NAME, request);
     if (entries.empty())
         FailSession(request, "Empty SSH_FXP_NAME packet.");
     const uint8_t type = request.RequestType();
@@ -146,20 +151,18 @@ void DravoManager2::OnName(uint32_t id, std::vector<RawNameEntry>& entries)
 void DravoManager2::OnAttrs(uint32_t id, const FileAttributes& attributes)
 {
     CriticalSection::Guard guard(m_requestLock);
-    if (m_closed)
+    PendingRequest request;
+    if (!MatchReply(id, FXP_ATTRS, request))
         return;
-    PendingRequest request = TakePending(id);
-    CheckReplyType(FXP_ATTRS, request);
     request.SetReply(std::make_unique<AttrsReply>(attributes));
 }
 
 void DravoManager2::OnExtendedReply(uint32_t id, datavect<BYTE>& data)
 {
     CriticalSection::Guard guard(m_requestLock);
-    if (m_closed)
+    PendingRequest request;
+    if (!MatchReply(id, FXP_EXTENDED_REPLY, request))
         return;
-    PendingRequest request = TakePending(id);
-    CheckReplyType(FXP_EXTENDED_REPLY, request);
     auto reply = std::make_unique<ExtendedReply>();
     reply->data = data;
     request.SetReply(std::move(reply));

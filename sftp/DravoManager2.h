@@ -71,6 +71,9 @@ protected:
 
 private:
     PendingRequest TakePending(uint32_t id);
+    // Under the request lock: false when the session is closed (the reply is dropped); else the
+    // request of the id, its type checked against the reply's.
+    bool MatchReply(uint32_t id, uint8_t replyType, PendingRequest& request);
     // Closes the session and throws when the reply type does not fit the request.
     void CheckReplyType(uint8_t replyType, PendingRequest& request);
     // Closes the session, fails the request with status 7 and throws the text.
@@ -78,6 +81,9 @@ private:
     // The blocking form: issue, wait, status of the outcome; the reply stays in request.
     template <class IssueCall>
     SftpStatus Block(PendingRequest& request, DWORD timeoutMs, IssueCall issue);
+    // Stat or Lstat by their issuer.
+    template <class IssueCall>
+    SftpStatus BlockForAttributes(FileAttributes& attributes, DWORD timeoutMs, IssueCall issue);
 
     bool m_closed = false; // under m_requestLock
     mutable CriticalSection m_requestLock;

@@ -5,17 +5,23 @@
 
 namespace SFTP {
 
+widestring StatusFailureText(const SftpStatus& status, bool withMessage)
+{
+    widestring text = SftpStatus::CodeTextWide(status.code);
+    if (withMessage && !status.message.empty()) {
+        text += u' ';
+        text += status.message;
+    }
+    return text;
+}
+
 Failure StatusFailure(const TransferInterface::BasicInfo& basic, uint32_t operation, const SftpStatus& status,
                       bool withMessage)
 {
     Failure failure;
     static_cast<TransferInterface::BasicInfo&>(failure) = basic;
     failure.operation = operation;
-    failure.text = SftpStatus::CodeTextWide(status.code);
-    if (withMessage && !status.message.empty()) {
-        failure.text += u' ';
-        failure.text += status.message;
-    }
+    failure.text = StatusFailureText(status, withMessage);
     failure.hasStatus = true;
     failure.code = status.code;
     return failure;

@@ -15,6 +15,8 @@ namespace SFTP {
 
 using Failure = TransferInterface::FailureInfo;
 
+// The status code's text, with a blank and the server's message when withMessage and there is one.
+widestring StatusFailureText(const SftpStatus& status, bool withMessage);
 // Failure records, thrown by the transfer steps and caught at the entry point. withMessage adds
 // a blank and the server's message when there is one.
 Failure StatusFailure(const TransferInterface::BasicInfo& basic, uint32_t operation, const SftpStatus& status,

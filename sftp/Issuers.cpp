@@ -160,22 +160,26 @@ SftpStatus DravoManager2::OpenDir(const widestring& path, std::string& handle, D
     return status;
 }
 
-SftpStatus DravoManager2::Stat(const widestring& path, uint32_t flags, FileAttributes& attributes, DWORD timeoutMs)
+template <class IssueCall>
+SftpStatus DravoManager2::BlockForAttributes(FileAttributes& attributes, DWORD timeoutMs, IssueCall issue)
 {
     PendingRequest request;
-    SftpStatus status = Block(request, timeoutMs, [&] { return IssueStat(path, flags, request); });
+    SftpStatus status = Block(request, timeoutMs, [&] { return issue(request); });
     if (status.code == FX_OK && request.Attrs())
         attributes = request.Attrs()->attributes;
     return status;
 }
 
+SftpStatus DravoManager2::Stat(const widestring& path, uint32_t flags, FileAttributes& attributes, DWORD timeoutMs)
+{
+    return BlockForAttributes(attributes, timeoutMs,
+                              [&](PendingRequest& request) { return IssueStat(path, flags, request); });
+}
+
 SftpStatus DravoManager2::Lstat(const widestring& path, uint32_t flags, FileAttributes& attributes, DWORD timeoutMs)
 {
-    PendingRequest request;
-    SftpStatus status = Block(request, timeoutMs, [&] { return IssueLstat(path, flags, request); });
-    if (status.code == FX_OK && request.Attrs())
-        attributes = request.Attrs()->attributes;
-    return status;
+    return BlockForAttributes(attributes, timeoutMs,
+                              [&](PendingRequest& request) { return IssueLstat(path, flags, request); });
 }
 
 SftpStatus DravoManager2::Symlink(const widestring& linkPath, const widestring& targetPath, DWORD timeoutMs)

@@ -50,11 +50,7 @@ ListFailure ListJob::StatusFailure(uint32_t operation, const SftpStatus& status,
     ListFailure failure;
     static_cast<ListInterface::BasicInfo&>(failure) = m_basic;
     failure.operation = operation;
-    failure.text = SftpStatus::CodeTextWide(status.code);
-    if (withMessage && !status.message.empty()) {
-        failure.text += u' ';
-        failure.text += status.message;
-    }
+    failure.text = StatusFailureText(status, withMessage);
     failure.hasStatus = true;
     failure.code = status.code;
     return failure;

@@ -2,6 +2,8 @@
 
 #include "foundation/TextConversion.h"
 
+#include <algorithm>
+
 namespace SFTP {
 
 TransferJob::TransferJob(DravoManager3& manager, const TransferSettings& settings, TransferInterface& sink)
@@ -21,6 +23,39 @@ void TransferJob::ReportProgress()
 {
     static_cast<TransferInterface::BasicInfo&>(m_progress) = m_basic;
     Require(m_sink.OnTransferProgress(m_progress));
+}
+
+void TransferJob::ReportFinished()
+{
+    if (m_progress.finished)
+        return;
+    m_progress.finished = true;
+    m_progress.elapsedMs = m_timer.ElapsedMs();
+    m_progress.total = std::max(m_progress.total, m_progress.position);
+    ReportProgress();
+}
+
+void TransferJob::ReportCreated(const widestring& path, bool isFile)
+{
+    TransferInterface::TargetCreatedInfo created;
+    static_cast<TransferInterface::BasicInfo&>(created) = m_basic;
+    created.path = path;
+    created.isFile = isFile;
+    Require(m_sink.OnTargetCreated(created));
+}
+
+void TransferJob::Work()
+{
+    CheckAbort();
+    m_progress = TransferInterface::ProgressInfo();
+    const bool directory = m_settings.m_mode == Directory;
+    CreateDirectories(directory ? TargetPath() : TargetParent());
+    if (directory) {
+        m_progress.finished = true;
+        ReportProgress();
+        return;
+    }
+    TransferFile();
 }
 
 void TransferJob::Warn(const Failure& failure)

@@ -18,17 +18,31 @@ public:
     void Run();
 
 protected:
-    virtual void Work() = 0;
+    // The target directory (the item itself for a Directory item, else the parent of the target
+    // path) and its missing parents.
+    virtual void CreateDirectories(const widestring& path) = 0;
+    virtual widestring TargetPath() const = 0;
+    virtual widestring TargetParent() const = 0;
+    // Everything after the directories, for a file item.
+    virtual void TransferFile() = 0;
 
     void CheckAbort() const { DravoManager3::CheckAbort(m_settings); }
-    // The progress report; remembers whether it was the finished one.
+    // The progress report.
     void ReportProgress();
+    // The finished progress report, unless one was made already.
+    void ReportFinished();
+    void ReportCreated(const widestring& path, bool isFile);
     // The failure goes to the sink as a warning; false from it aborts.
     void Warn(const Failure& failure);
     // Text mode is honoured on the wire from version 4 only.
     bool TextModeAvailable() const { return m_manager.Version() >= 4; }
     std::string LocalNewline() const { return "\n"; }
 
+private:
+    // Abort check, the directories, then the file.
+    void Work();
+
+protected:
     DravoManager3& m_manager;
     TransferSettings m_settings;
     TransferInterface& m_sink;

@@ -23,13 +23,14 @@ public:
     using TransferJob::TransferJob;
 
 private:
-    void Work() override;
-    void CreateRemoteDirectories(const widestring& path);
+    void CreateDirectories(const widestring& path) override;
+    widestring TargetPath() const override { return m_settings.m_remotePath; }
+    widestring TargetParent() const override { return RemoteParent(m_settings.m_remotePath); }
+    void TransferFile() override;
     void DetectSourceNewline();
     uint64_t PrepareTarget();
     uint64_t ResumeTarget(uint32_t flags);
     void OpenTarget(uint32_t flags);
-    void Created(const widestring& path, bool isFile);
     void SendData(uint64_t start);
     // Reads and sends the next block; false at the end of the file.
     bool SendBlock(uint64_t& next);
@@ -39,17 +40,8 @@ private:
     uint64_t m_localSize = 0;
 };
 
-void UploadJob::Work()
+void UploadJob::TransferFile()
 {
-    CheckAbort();
-    m_progress = TransferInterface::ProgressInfo();
-    const bool directory = m_settings.m_mode == Directory;
-    CreateRemoteDirectories(directory ? m_settings.m_remotePath : RemoteParent(m_settings.m_remotePath));
-    if (directory) {
-        m_progress.finished = true;
-        ReportProgress();
-        return;
-    }
     m_local = std::make_unique<KvLib::FileHandle>(m_settings.m_localPath, GENERIC_READ, OPEN_EXISTING,
                                                   FILE_ATTRIBUTE_NORMAL, kShareAll);
     if (m_local->Failed())
@@ -68,16 +60,7 @@ void UploadJob::Work()
     SendData(start);
 }
 
-void UploadJob::Created(const widestring& path, bool isFile)
-{
-    TransferInterface::TargetCreatedInfo created;
-    static_cast<TransferInterface::BasicInfo&>(created) = m_basic;
-    created.path = path;
-    created.isFile = isFile;
-    Require(m_sink.OnTargetCreated(created));
-}
-
-void UploadJob::CreateRemoteDirectories(const widestring& path)
+void UploadJob::CreateDirectories(const widestring& path)
 {
     if (path.empty() || path == u"." || path == u".." || path == u"/")
         return;
@@ -89,7 +72,7 @@ void UploadJob::CreateRemoteDirectories(const widestring& path)
         if (type == TYPE_DIRECTORY || type == TYPE_SYMLINK || type == TYPE_UNKNOWN)
             return;
     }
-    CreateRemoteDirectories(RemoteParent(path));
+    CreateDirectories(RemoteParent(path));
     FileAttributes attributes;
     attributes.type = TYPE_DIRECTORY;
     PendingRequest mkdir;
@@ -97,7 +80,7 @@ void UploadJob::CreateRemoteDirectories(const widestring& path)
     DravoManager3::WaitForReplyOrAbort(m_settings, mkdir);
     if (const SftpStatus* status = ReplyStatus(mkdir); status && status->code != FX_OK)
         throw StatusFailure(m_basic, OpCreateRemoteDir, *status, false);
-    Created(path, false);
+    ReportCreated(path, false);
 }
 
 void UploadJob::DetectSourceNewline()
@@ -152,7 +135,7 @@ uint64_t UploadJob::PrepareTarget()
         }
     }
     OpenTarget(flags | (m_settings.m_overwrite ? FXF_TRUNC : FXF_EXCL));
-    Created(m_settings.m_remotePath, true);
+    ReportCreated(m_settings.m_remotePath, true);
     return 0;
 }
 
@@ -179,7 +162,7 @@ uint64_t UploadJob::ResumeTarget(uint32_t flags)
     // The content stage reads the remote file, so an existing one is opened for reading too.
     OpenTarget(missing ? flags | FXF_EXCL : flags | FXF_READ);
     if (missing)
-        Created(m_settings.m_remotePath, true);
+        ReportCreated(m_settings.m_remotePath, true);
     remote.handle = &m_remote.Handle();
     try {
         reason = CheckResume(m_manager, m_settings, true, local, remote, ResumeStage::Content);
@@ -243,12 +226,7 @@ void UploadJob::SendData(uint64_t start)
             continue;
         }
         if (m_window.Empty()) {
-            if (!m_progress.finished) {
-                m_progress.finished = true;
-                m_progress.elapsedMs = m_timer.ElapsedMs();
-                m_progress.total = std::max(m_progress.total, m_progress.position);
-                ReportProgress();
-            }
+            ReportFinished();
             continue;
         }
         AwaitOldest(m_settings, m_window, m_sizer);

@@ -79,8 +79,8 @@ public:
     bool HasPending()
     {
         std::lock_guard<std::mutex> guard(m_outLock);
-        return !m_toClient.empty() || (m_open && m_clientWindow > 0 && !m_childOut.empty()) ||
-               (m_open && m_childEof && m_childOut.empty() && !m_closeSent);
+        return !m_toClient.empty() || (m_open && m_clientWindow > 0 && !m_childOut.IsEmpty()) ||
+               (m_open && m_childEof && m_childOut.IsEmpty() && !m_closeSent);
     }
     // Hands waiting messages to the client's manager.
     void DeliverTo(SSH::Manager& manager)
@@ -216,16 +216,17 @@ private:
         std::unique_lock<std::mutex> guard(m_outLock);
         if (!m_open || m_closeSent)
             return;
-        while (!m_childOut.empty() && m_clientWindow > 0) {
-            const size_t n = std::min<size_t>({m_childOut.size(), m_clientWindow, m_clientMaxPacket});
-            std::string chunk = m_childOut.substr(0, n);
-            m_childOut.erase(0, n);
+        while (!m_childOut.IsEmpty() && m_clientWindow > 0) {
+            const size_t n = std::min<size_t>({static_cast<size_t>(m_childOut.CurrentSize()), m_clientWindow,
+                                               m_clientMaxPacket});
+            std::string chunk(n, '\0');
+            m_childOut.Get(reinterpret_cast<CryptoPP::byte*>(chunk.data()), n);
             m_clientWindow -= static_cast<uint32_t>(n);
             guard.unlock();
             Send(MsgData, [&](CryptoPP::ByteQueue& m) { SSH::WriteString(m, chunk); });
             guard.lock();
         }
-        if (m_childEof && m_childOut.empty()) {
+        if (m_childEof && m_childOut.IsEmpty()) {
             m_closeSent = true;
             guard.unlock();
             Send(MsgEof, [](CryptoPP::ByteQueue&) {});
@@ -274,7 +275,7 @@ private:
                 m_outputEvent.Set(true);
                 return;
             }
-            m_childOut.append(buffer.data(), static_cast<size_t>(n));
+            m_childOut.Put(reinterpret_cast<const CryptoPP::byte*>(buffer.data()), static_cast<size_t>(n));
             m_outputEvent.Set(true);
         }
     }
@@ -292,7 +293,7 @@ private:
     std::mutex m_outLock; // guards the fields below
     bool m_open = false;
     uint32_t m_clientWindow = 0;
-    std::string m_childOut;
+    CryptoPP::ByteQueue m_childOut;
     bool m_childEof = false;
     KvLib::Event m_outputEvent{false, false};
 };
