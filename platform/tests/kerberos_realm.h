@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,14 +48,19 @@ inline bool Listening(int port)
 
 inline void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
-// The suite's realm, started once for a test suite (SetUpTestSuite) and stopped after it.
+// The suite's realm, started once for a test suite (SetUpTestSuite) and stopped after it. A realm that
+// does not start is no test failure of the suite's setup (gtest would report its cases as skipped):
+// Running() is false and Failure() says why, for each case to fail with.
 class Realm {
 public:
-    // Starts the KDC; a fatal test failure when it cannot.
     static void Start()
     {
+        failure.clear();
         char pattern[] = "/tmp/kerberos_realm.XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        if (::mkdtemp(pattern) == nullptr) {
+            failure = "cannot create a directory for the realm";
+            return;
+        }
         dir = pattern;
         const std::string port = std::to_string(FreePort());
         WriteFile(dir + "/krb5.conf", "[libdefaults]\n default_realm = TEST.REALM\n dns_lookup_kdc = false\n"
@@ -71,21 +77,28 @@ public:
         ::setenv("KRB5_KDC_PROFILE", (dir + "/kdc.conf").c_str(), 1);
         ::setenv("KRB5_KTNAME", ("FILE:" + dir + "/krb5.keytab").c_str(), 1);
         ::setenv("KRB5CCNAME", ("FILE:" + dir + "/ccache").c_str(), 1);
-        const std::string quiet = " >>" + dir + "/setup.log 2>&1";
-        ASSERT_EQ(std::system(("/usr/sbin/kdb5_util create -s -P masterpw -r TEST.REALM" + quiet).c_str()), 0);
-        ASSERT_EQ(std::system(("/usr/sbin/kadmin.local -q 'addprinc -pw pw user'" + quiet).c_str()), 0);
-        ASSERT_EQ(std::system(("/usr/sbin/kadmin.local -q 'addprinc -randkey host/localhost'" + quiet).c_str()), 0);
-        ASSERT_EQ(std::system(("/usr/sbin/kadmin.local -q 'ktadd -k " + dir + "/krb5.keytab host/localhost'" + quiet)
-                                  .c_str()),
-                  0);
+        const std::string steps[] = {"/usr/sbin/kdb5_util create -s -P masterpw -r TEST.REALM",
+                                     "/usr/sbin/kadmin.local -q 'addprinc -pw pw user'",
+                                     "/usr/sbin/kadmin.local -q 'addprinc -randkey host/localhost'",
+                                     "/usr/sbin/kadmin.local -q 'ktadd -k " + dir + "/krb5.keytab host/localhost'"};
+        for (const std::string& step : steps) {
+            const int status = std::system((step + " >>" + dir + "/setup.log 2>&1").c_str());
+            if (status != 0) {
+                failure = step + " exited with status " + std::to_string(WEXITSTATUS(status)) + "; the end of its log:\n" +
+                          LogTail("setup.log");
+                return;
+            }
+        }
         kdc = ::fork();
         if (kdc == 0) {
             ::execl("/usr/sbin/krb5kdc", "krb5kdc", "-n", static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        for (int i = 0; i < 100 && !Listening(std::stoi(port)); ++i)
+        for (int i = 0; i < 300 && !Listening(std::stoi(port)); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(Listening(std::stoi(port)));
+        if (!Listening(std::stoi(port)))
+            failure = "krb5kdc did not listen on port " + port + " within 15 s; the end of its log:\n" +
+                      LogTail("kdc.log");
     }
 
     static void Stop()
@@ -98,12 +111,31 @@ public:
         std::filesystem::remove_all(dir);
     }
 
-    static bool Running() { return kdc > 0; }
+    static bool Running() { return kdc > 0 && failure.empty(); }
+    static const std::string& Failure() { return failure; }
     // A ticket for "user" in the realm's credential cache; false when the KDC refuses.
     static bool Kinit() { return std::system("echo pw | /usr/bin/kinit user >/dev/null 2>&1") == 0; }
     static void Kdestroy() { std::system("/usr/bin/kdestroy >/dev/null 2>&1"); }
 
 private:
+    // The last ten lines of one of the realm's logs.
+    static std::string LogTail(const std::string& name)
+    {
+        return Shell("tail -n 10 " + dir + "/" + name + " 2>&1");
+    }
+    static std::string Shell(const std::string& command)
+    {
+        std::string output;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char chunk[512];
+            for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+                output.append(chunk, n);
+            ::pclose(pipe);
+        }
+        return output;
+    }
+
+    static inline std::string failure;
     static inline std::string dir;
     static inline pid_t kdc = -1;
 };

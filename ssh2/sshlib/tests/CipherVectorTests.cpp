@@ -1,7 +1,7 @@
 // Every cipher of the table against published known-answer vectors, in both directions.
 #include "ssh2/sshlib/Cipher.h"
-#include "ssh2/sshlib/KeyDerivation.h"
 #include "ssh2/sshlib/tests/TestBytes.h"
+#include "ssh2/sshlib/tests/data/KnownDerivedKeys.h"
 
 #include <cryptopp/sha.h>
 
@@ -88,11 +88,13 @@ TEST_P(CipherVectors, EncryptAndDecryptMatchThePublishedVector)
 
 INSTANTIATE_TEST_SUITE_P(Published, CipherVectors, testing::ValuesIn(kVectors));
 
-// The stage keys itself from the exchange: key letter C or D, IV letter A or B by direction.
+// The stage keys itself from the exchange: key letter C or D, IV letter A or B by direction; the
+// expected keys are known answers computed outside the library (data/derived_keys.py).
 TEST(CipherStage, KeyAndIvComeFromTheDirectionsLetters)
 {
     CryptoPP::SHA1 hash;
-    const CryptoPP::Integer secret("0x7766554433221100");
+    constexpr char kSecret[] = "0x7766554433221100";
+    const CryptoPP::Integer secret(kSecret);
     const CryptoPP::SecByteBlock h(reinterpret_cast<const CryptoPP::byte*>("HHHHHHHHHHHHHHHHHHHH"), 20);
     const CryptoPP::SecByteBlock id(reinterpret_cast<const CryptoPP::byte*>("IIIIIIIIIIIIIIIIIIII"), 20);
     const std::string plaintext(64, 'm');
@@ -106,11 +108,9 @@ TEST(CipherStage, KeyAndIvComeFromTheDirectionsLetters)
                           Case{"3des-cbc", 1, 'C', 'A'}, Case{"twofish-cbc", 2, 'D', 'B'},
                           Case{"twofish256-cbc", 2, 'D', 'B'}, Case{"arcfour", 1, 'C', 'A'}}) {
         const SSH::CipherSpec& spec = *SSH::FindCipherSpec(c.cipher);
-        const CryptoPP::SecByteBlock key = SSH::DeriveKey(hash, secret, h, id, c.keyLetter, spec.keyLength);
-        const CryptoPP::SecByteBlock iv = SSH::DeriveKey(hash, secret, h, id, c.ivLetter, spec.ivLength);
-        const std::string expected =
-            Transform(spec, std::string(reinterpret_cast<const char*>(key.data()), spec.keyLength),
-                      std::string(reinterpret_cast<const char*>(iv.data()), spec.ivLength), false, plaintext);
+        const std::string key = Bytes(FindKnownDerivedKey(kSecret, c.keyLetter)->keyHex).substr(0, spec.keyLength);
+        const std::string iv = Bytes(FindKnownDerivedKey(kSecret, c.ivLetter)->keyHex).substr(0, spec.ivLength);
+        const std::string expected = Transform(spec, key, iv, false, plaintext);
 
         auto* output = new CryptoPP::ByteQueue;
         SSH::Cipher cipher(output);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -178,11 +179,26 @@ public:
                            "/daemon.out 2>&1 & echo $! >" + dir + "/daemon.pid'";
         m_started = std::system(line.c_str()) == 0;
     }
+    // Stops the daemon and removes the directory once it has exited (within 10 s).
     ~Daemon()
     {
-        std::system(("kill $(cat " + m_dir + "/daemon.pid) 2>/dev/null; sleep 0.2; rm -rf " + m_dir).c_str());
+        std::system(("pid=$(cat " + m_dir + "/daemon.pid) && kill $pid 2>/dev/null; for i in $(seq 200); do "
+                     "kill -0 $pid 2>/dev/null || break; sleep 0.05; done; rm -rf " + m_dir)
+                        .c_str());
     }
     bool Started() const { return m_started; }
+    // The last lines of a file of the daemon's directory (by default its output), for failure messages.
+    std::string Log(const std::string& name = "daemon.out") const
+    {
+        std::string text = "the end of " + name + ":\n";
+        if (FILE* pipe = popen(("tail -n 10 " + m_dir + "/" + name + " 2>&1").c_str(), "r")) {
+            char chunk[512];
+            for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+                text.append(chunk, n);
+            pclose(pipe);
+        }
+        return text;
+    }
     // Waits until something accepts connections on the port.
     static bool WaitForPort(u_short port, DWORD limitMs = 10000)
     {

@@ -34,38 +34,42 @@ TEST_F(ConnectingSocketTest, TargetByNameIsResolvedFirst)
     EXPECT_EQ(std::memcmp(&socket.m_targetSockaddr, &socket.m_connectToSockaddr, sizeof(sockaddr_in)), 0);
 }
 
-TEST_F(ConnectingSocketTest, PortWithoutListenerIsRefused)
+// Attempts that end before any proxy exchange: the failed step, its error code and the start of its text.
+TEST_F(ConnectingSocketTest, FailuresBeforeAnyProxyExchange)
 {
-    ConnectingSocket socket;
-    socket.m_target.SetHost("127.0.0.1", FreePort());
-    ASSERT_TRUE(Drive(socket));
-    ASSERT_EQ(socket.m_state, ConnectingSocket::CS_FAILED);
-    EXPECT_EQ(socket.m_failedStep, "Connect()");
-    EXPECT_EQ(socket.m_errorCode, static_cast<DWORD>(WSAECONNREFUSED));
-    EXPECT_EQ(socket.m_errorText.rfind("Connect() failed: ", 0), 0u) << socket.m_errorText;
-}
-
-TEST_F(ConnectingSocketTest, NameThatDoesNotResolve)
-{
-    ConnectingSocket socket;
-    socket.m_target.SetHost("no-such-host.invalid", 22);
-    ASSERT_TRUE(Drive(socket));
-    ASSERT_EQ(socket.m_state, ConnectingSocket::CS_FAILED);
-    EXPECT_EQ(socket.m_failedStep, "Resolving connect-to address");
-    EXPECT_EQ(socket.m_errorCode, static_cast<DWORD>(WSAHOST_NOT_FOUND));
-    EXPECT_EQ(socket.m_errorText.rfind("Error resolving connect-to address: gethostbyname() failed: ", 0), 0u);
-}
-
-TEST_F(ConnectingSocketTest, TargetResolvedLocallyForAProxyFailsInItsOwnStep)
-{
+    struct Case {
+        const char* what;
+        const char* host;
+        u_short port;
+        bool throughProxy; // a SOCKS5 proxy, the target resolved here
+        const char* step;
+        DWORD code;
+        const char* textStart;
+    };
+    const Case cases[] = {
+        {"port without a listener", "127.0.0.1", FreePort(), false, "Connect()", WSAECONNREFUSED, "Connect() failed: "},
+        {"name that does not resolve", "no-such-host.invalid", 22, false, "Resolving connect-to address",
+         WSAHOST_NOT_FOUND, "Error resolving connect-to address: gethostbyname() failed: "},
+        {"target of a proxy that does not resolve", "no-such-host.invalid", 22, true,
+         "Resolving target address (proxy address already resolved)", WSAHOST_NOT_FOUND, 
+         "Error resolving target address (proxy address already resolved): gethostbyname() failed: "},
+    };
     ScriptedPeer proxy({}, false);
-    ConnectingSocket socket;
-    socket.m_target.SetHost("no-such-host.invalid", 22);
-    socket.m_proxyAddress.SetHost("127.0.0.1", proxy.port);
-    socket.m_proxyType = ConnectingSocket::PROXY_SOCKS5;
-    socket.m_resolveLocally = true;
-    ASSERT_TRUE(Drive(socket));
-    EXPECT_EQ(socket.m_failedStep, "Resolving target address (proxy address already resolved)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConnectingSocket socket;
+        socket.m_target.SetHost(c.host, c.port);
+        if (c.throughProxy) {
+            socket.m_proxyAddress.SetHost("127.0.0.1", proxy.port);
+            socket.m_proxyType = ConnectingSocket::PROXY_SOCKS5;
+            socket.m_resolveLocally = true;
+        }
+        ASSERT_TRUE(Drive(socket));
+        ASSERT_EQ(socket.m_state, ConnectingSocket::CS_FAILED);
+        EXPECT_EQ(socket.m_failedStep, c.step);
+        EXPECT_EQ(socket.m_errorCode, static_cast<DWORD>(c.code));
+        EXPECT_EQ(socket.m_errorText.rfind(c.textStart, 0), 0u) << socket.m_errorText;
+    }
 }
 
 TEST_F(ConnectingSocketTest, InvalidAddressTypesAreRefused)

@@ -2,8 +2,8 @@
 // HMAC-SHA1 key of some servers, and key derivation.
 #include "ssh2/sshlib/KeyDerivation.h"
 #include "ssh2/sshlib/Mac.h"
-#include "ssh2/sshlib/Wire.h"
 #include "ssh2/sshlib/tests/TestBytes.h"
+#include "ssh2/sshlib/tests/data/KnownDerivedKeys.h"
 
 #include <cryptopp/hmac.h>
 #include <cryptopp/sha.h>
@@ -61,9 +61,11 @@ protected:
         mac.SetAlgorithm(name, m_hash, m_secret, m_exchangeHash, m_sessionId, SSH::DirectionClientToServer, generate,
                          peer);
     }
-    CryptoPP::SecByteBlock DerivedMacKey(size_t length)
+    // The client-to-server MAC key, from the known answers computed outside the library.
+    static CryptoPP::SecByteBlock DerivedMacKey(size_t length)
     {
-        return SSH::DeriveKey(m_hash, m_secret, m_exchangeHash, m_sessionId, 'E', length);
+        const std::string key = Bytes(FindKnownDerivedKey(kSecret, 'E')->keyHex);
+        return CryptoPP::SecByteBlock(reinterpret_cast<const CryptoPP::byte*>(key.data()), length);
     }
     static std::string HmacSha1(const CryptoPP::SecByteBlock& key, size_t keyLength, const std::string& data)
     {
@@ -74,7 +76,8 @@ protected:
     }
 
     CryptoPP::SHA1 m_hash;
-    CryptoPP::Integer m_secret{"0x8123456789abcdef0123456789abcdef"};
+    static constexpr char kSecret[] = "0x8123456789abcdef0123456789abcdef";
+    CryptoPP::Integer m_secret{kSecret};
     CryptoPP::SecByteBlock m_exchangeHash{reinterpret_cast<const CryptoPP::byte*>("exchange-hash-of-20b"), 20};
     CryptoPP::SecByteBlock m_sessionId{reinterpret_cast<const CryptoPP::byte*>("session-id-of-20byte"), 20};
 };
@@ -151,27 +154,23 @@ TEST_F(MacStage, UnknownNameIsRefused)
     EXPECT_EQ(mac.MacLength(), 0u);
 }
 
-// RFC 4253 section 7.2: K1 = HASH(K || H || letter || session_id), K2 = HASH(K || H || K1).
-TEST_F(MacStage, DeriveKeyChainsDigestsUntilTheLengthIsReached)
+// RFC 4253 section 7.2: K1 = HASH(K || H || letter || session_id), K2 = HASH(K || H || K1), against
+// keys computed with Python's hashlib (data/derived_keys.py); one K has its top bit set, so its
+// mpint starts with a zero byte.
+TEST(DeriveKey, ChainsDigestsUntilTheLengthIsReached)
 {
-    CryptoPP::ByteQueue encodedSecret;
-    SSH::WriteMpint(encodedSecret, m_secret);
-    const std::string k = Drain(encodedSecret);
-    const std::string h(reinterpret_cast<const char*>(m_exchangeHash.data()), 20);
-    const std::string id(reinterpret_cast<const char*>(m_sessionId.data()), 20);
-    auto sha1 = [](const std::string& data) {
-        std::string digest;
+    for (const KnownDerivedKey& known : kKnownDerivedKeys) {
+        SCOPED_TRACE(std::string(known.sharedSecret) + " " + known.letter);
         CryptoPP::SHA1 hash;
-        CryptoPP::StringSource(data, true, new CryptoPP::HashFilter(hash, new CryptoPP::StringSink(digest)));
-        return digest;
-    };
-    const std::string k1 = sha1(k + h + "C" + id);
-    const std::string k2 = sha1(k + h + k1);
-
-    const CryptoPP::SecByteBlock key = SSH::DeriveKey(m_hash, m_secret, m_exchangeHash, m_sessionId, 'C', 24);
-    EXPECT_EQ(key.size(), 40u) << "3des-cbc takes two rounds";
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(key.data()), key.size()), k1 + k2);
-    EXPECT_EQ(SSH::DeriveKey(m_hash, m_secret, m_exchangeHash, m_sessionId, 'C', 20).size(), 20u);
+        const CryptoPP::Integer secret(known.sharedSecret);
+        const CryptoPP::SecByteBlock h(reinterpret_cast<const CryptoPP::byte*>(known.exchangeHash), 20);
+        const CryptoPP::SecByteBlock id(reinterpret_cast<const CryptoPP::byte*>(known.sessionId), 20);
+        const auto hex = [](const CryptoPP::SecByteBlock& key) {
+            return Hex(std::string(reinterpret_cast<const char*>(key.data()), key.size()));
+        };
+        EXPECT_EQ(hex(SSH::DeriveKey(hash, secret, h, id, known.letter, 24)), known.keyHex) << "two rounds";
+        EXPECT_EQ(hex(SSH::DeriveKey(hash, secret, h, id, known.letter, 20)), std::string(known.keyHex, 40));
+    }
 }
 
 } // namespace

@@ -7,22 +7,37 @@ namespace {
 
 const char kBanner[] = "SSH-2.0-target\r\n";
 
-bool HaveProgram(const char* path) { return std::system(("test -x " + std::string(path)).c_str()) == 0; }
+// One connection attempt through a proxy and how it must end; the error fields are checked where set.
+struct Attempt {
+    const char* what;
+    DWORD type;
+    const char* user = "";
+    const char* password = nullptr;
+    const char* targetHost = "127.0.0.1";
+    DWORD state = ConnectingSocket::CS_CONNECTED;
+    const char* failedStep = nullptr;
+    DWORD errorCode = 0;
+    const char* errorText = nullptr;
+};
+
+constexpr DWORD kSocks4 = ConnectingSocket::PROXY_SOCKS4;
+constexpr DWORD kSocks5 = ConnectingSocket::PROXY_SOCKS5;
+constexpr DWORD kHttp = ConnectingSocket::PROXY_HTTP;
+constexpr DWORD kFailed = ConnectingSocket::CS_FAILED;
 
 class RealProxy : public WinsockFixture {
 protected:
     // Connects to the greeting target through the proxy; the attempt's final state.
-    DWORD ConnectThrough(u_short proxyPort, DWORD type, const std::string& user = "", const char* password = nullptr,
-                         const char* targetHost = "127.0.0.1")
+    DWORD ConnectThrough(u_short proxyPort, const Attempt& attempt)
     {
         ScriptedPeer target({{0, "", kBanner}}, false);
-        PlainSecret secret(password ? password : "");
+        PlainSecret secret(attempt.password ? attempt.password : "");
         ConnectingSocket socket;
-        socket.m_target.SetHost(targetHost, target.port);
+        socket.m_target.SetHost(attempt.targetHost, target.port);
         socket.m_proxyAddress.SetHost("127.0.0.1", proxyPort);
-        socket.m_proxyType = type;
-        socket.m_proxyUser = user;
-        socket.m_proxyPassword = password ? &secret : nullptr;
+        socket.m_proxyType = attempt.type;
+        socket.m_proxyUser = attempt.user;
+        socket.m_proxyPassword = attempt.password ? &secret : nullptr;
         socket.m_phaseLimitSeconds = 10;
         EXPECT_TRUE(Drive(socket));
         m_failedStep = socket.m_failedStep;
@@ -34,6 +49,23 @@ protected:
         return socket.m_state;
     }
 
+    void ExpectAttempts(u_short proxyPort, std::initializer_list<Attempt> attempts)
+    {
+        for (const Attempt& attempt : attempts) {
+            SCOPED_TRACE(attempt.what);
+            EXPECT_EQ(ConnectThrough(proxyPort, attempt), attempt.state) << m_failedStep << ": " << m_errorText;
+            if (attempt.failedStep) {
+                EXPECT_EQ(m_failedStep, attempt.failedStep) << m_errorText;
+            }
+            if (attempt.errorCode) {
+                EXPECT_EQ(m_errorCode, attempt.errorCode) << m_errorText;
+            }
+            if (attempt.errorText) {
+                EXPECT_EQ(m_errorText, attempt.errorText);
+            }
+        }
+    }
+
     std::string m_failedStep;
     std::string m_errorText;
     DWORD m_errorCode = 0;
@@ -41,29 +73,26 @@ protected:
 
 TEST_F(RealProxy, Socks5WithoutAndWithCredentials)
 {
-    if (!HaveProgram("/usr/bin/microsocks"))
-        GTEST_SKIP() << "microsocks is not installed";
     u_short open = FreePort();
     Daemon plain(MakeTempDir("ssh2net-msocks"), "exec /usr/bin/microsocks -i 127.0.0.1 -p " + std::to_string(open));
-    ASSERT_TRUE(Daemon::WaitForPort(open));
-    EXPECT_EQ(ConnectThrough(open, ConnectingSocket::PROXY_SOCKS5), ConnectingSocket::CS_CONNECTED) << m_errorText;
+    ASSERT_TRUE(Daemon::WaitForPort(open)) << plain.Log();
+    ExpectAttempts(open, {{.what = "no credentials", .type = kSocks5}});
 
     u_short guarded = FreePort();
     Daemon withAuth(MakeTempDir("ssh2net-msocks"),
                     "exec /usr/bin/microsocks -i 127.0.0.1 -u tester -P right-pw -p " + std::to_string(guarded));
-    ASSERT_TRUE(Daemon::WaitForPort(guarded));
-    EXPECT_EQ(ConnectThrough(guarded, ConnectingSocket::PROXY_SOCKS5, "tester", "right-pw"), ConnectingSocket::CS_CONNECTED)
-        << m_errorText;
-    EXPECT_EQ(ConnectThrough(guarded, ConnectingSocket::PROXY_SOCKS5, "tester", "wrong-pw"), ConnectingSocket::CS_FAILED);
-    EXPECT_EQ(m_failedStep, "Authenticating to SOCKS5 proxy server") << m_errorText;
-    EXPECT_EQ(ConnectThrough(guarded, ConnectingSocket::PROXY_SOCKS5), ConnectingSocket::CS_FAILED);
-    EXPECT_EQ(m_errorText, "SOCKS5 method negotiation failed - no matching authentication method");
+    ASSERT_TRUE(Daemon::WaitForPort(guarded)) << withAuth.Log();
+    ExpectAttempts(guarded, {
+        {.what = "right password", .type = kSocks5, .user = "tester", .password = "right-pw"},
+        {.what = "wrong password", .type = kSocks5, .user = "tester", .password = "wrong-pw", .state = kFailed,
+         .failedStep = "Authenticating to SOCKS5 proxy server"},
+        {.what = "no credentials", .type = kSocks5, .state = kFailed,
+         .errorText = "SOCKS5 method negotiation failed - no matching authentication method"},
+    });
 }
 
 TEST_F(RealProxy, HttpConnectWithBasicAuthentication)
 {
-    if (!HaveProgram("/usr/bin/tinyproxy"))
-        GTEST_SKIP() << "tinyproxy is not installed";
     u_short port = FreePort();
     std::string dir = MakeTempDir("ssh2net-tinyproxy");
     WriteFile(dir + "/tinyproxy.conf", "User nobody\nGroup nogroup\nPort " + std::to_string(port) +
@@ -71,20 +100,17 @@ TEST_F(RealProxy, HttpConnectWithBasicAuthentication)
                                            "BasicAuth tester right-pw\nLogLevel Critical\n");
     std::system(("chown -R nobody:nogroup " + dir).c_str());
     Daemon proxy(dir, "exec /usr/bin/tinyproxy -d -c " + dir + "/tinyproxy.conf");
-    ASSERT_TRUE(Daemon::WaitForPort(port));
-    EXPECT_EQ(ConnectThrough(port, ConnectingSocket::PROXY_HTTP, "tester", "right-pw"), ConnectingSocket::CS_CONNECTED)
-        << m_errorText;
-    EXPECT_EQ(ConnectThrough(port, ConnectingSocket::PROXY_HTTP, "tester", "wrong-pw"), ConnectingSocket::CS_FAILED);
-    EXPECT_EQ(m_failedStep, "HTTP CONNECT request");
-    EXPECT_EQ(m_errorCode, 401u) << m_errorText;
-    EXPECT_EQ(ConnectThrough(port, ConnectingSocket::PROXY_HTTP), ConnectingSocket::CS_FAILED);
-    EXPECT_EQ(m_errorCode, 407u) << m_errorText; // no credentials at all
+    ASSERT_TRUE(Daemon::WaitForPort(port)) << proxy.Log();
+    ExpectAttempts(port, {
+        {.what = "right password", .type = kHttp, .user = "tester", .password = "right-pw"},
+        {.what = "wrong password", .type = kHttp, .user = "tester", .password = "wrong-pw", .state = kFailed,
+         .failedStep = "HTTP CONNECT request", .errorCode = 401},
+        {.what = "no credentials", .type = kHttp, .state = kFailed, .errorCode = 407},
+    });
 }
 
 TEST_F(RealProxy, Socks4AndSocks5ThroughDante)
 {
-    if (!HaveProgram("/usr/sbin/danted"))
-        GTEST_SKIP() << "dante-server is not installed";
     u_short port = FreePort();
     std::string dir = MakeTempDir("ssh2net-dante");
     WriteFile(dir + "/danted.conf", "logoutput: " + dir + "/danted.log\ninternal: 127.0.0.1 port = " + std::to_string(port) +
@@ -93,17 +119,16 @@ TEST_F(RealProxy, Socks4AndSocks5ThroughDante)
                                         "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
                                         "socks pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n");
     Daemon proxy(dir, "exec /usr/sbin/danted -f " + dir + "/danted.conf -p " + dir + "/danted.pid");
-    ASSERT_TRUE(Daemon::WaitForPort(port));
-    EXPECT_EQ(ConnectThrough(port, ConnectingSocket::PROXY_SOCKS4), ConnectingSocket::CS_CONNECTED) << m_errorText;
-    EXPECT_EQ(ConnectThrough(port, ConnectingSocket::PROXY_SOCKS5), ConnectingSocket::CS_CONNECTED) << m_errorText;
-    EXPECT_EQ(ConnectThrough(port, ConnectingSocket::PROXY_SOCKS5, "", nullptr, "localhost"), ConnectingSocket::CS_CONNECTED)
-        << m_errorText;
+    ASSERT_TRUE(Daemon::WaitForPort(port)) << proxy.Log() << proxy.Log("danted.log");
+    ExpectAttempts(port, {
+        {.what = "SOCKS4", .type = kSocks4},
+        {.what = "SOCKS5", .type = kSocks5},
+        {.what = "SOCKS5 to a name", .type = kSocks5, .targetHost = "localhost"},
+    });
 }
 
 TEST_F(RealProxy, SshDynamicForwarding)
 {
-    if (!HaveProgram("/usr/sbin/sshd") || !HaveProgram("/usr/bin/ssh"))
-        GTEST_SKIP() << "the SSH server or client is not installed";
     u_short sshdPort = FreePort();
     std::string dir = MakeTempDir("ssh2net-sshd");
     std::system(("mkdir -p /run/sshd " + dir + "/authkeys && ssh-keygen -q -t ed25519 -N '' -f " + dir +
@@ -114,18 +139,18 @@ TEST_F(RealProxy, SshDynamicForwarding)
                                         "/sshd.pid\nUsePAM no\nStrictModes no\nAuthorizedKeysFile " + dir +
                                         "/authkeys/%u\nAllowTcpForwarding yes\n");
     Daemon sshd(dir, "exec /usr/sbin/sshd -D -f " + dir + "/sshd_config -p " + std::to_string(sshdPort) + " -E " + dir + "/sshd.log");
-    ASSERT_TRUE(Daemon::WaitForPort(sshdPort));
+    ASSERT_TRUE(Daemon::WaitForPort(sshdPort)) << sshd.Log() << sshd.Log("sshd.log");
     u_short socksPort = FreePort();
     std::string clientDir = MakeTempDir("ssh2net-sshd-client");
     Daemon client(clientDir, "exec /usr/bin/ssh -N -D 127.0.0.1:" + std::to_string(socksPort) + " -i " + dir +
                                  "/id -o BatchMode=yes -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -p " +
                                  std::to_string(sshdPort) + " $(id -un)@127.0.0.1");
-    ASSERT_TRUE(Daemon::WaitForPort(socksPort));
-    EXPECT_EQ(ConnectThrough(socksPort, ConnectingSocket::PROXY_SOCKS4), ConnectingSocket::CS_CONNECTED) << m_errorText;
-    EXPECT_EQ(ConnectThrough(socksPort, ConnectingSocket::PROXY_SOCKS4, "", nullptr, "localhost"), ConnectingSocket::CS_CONNECTED)
-        << m_errorText; // the name form
-    EXPECT_EQ(ConnectThrough(socksPort, ConnectingSocket::PROXY_SOCKS5, "", nullptr, "localhost"), ConnectingSocket::CS_CONNECTED)
-        << m_errorText;
+    ASSERT_TRUE(Daemon::WaitForPort(socksPort)) << client.Log();
+    ExpectAttempts(socksPort, {
+        {.what = "SOCKS4", .type = kSocks4},
+        {.what = "SOCKS4 to a name", .type = kSocks4, .targetHost = "localhost"},
+        {.what = "SOCKS5 to a name", .type = kSocks5, .targetHost = "localhost"},
+    });
 }
 
 } // namespace

@@ -15,8 +15,12 @@
 #include <cryptopp/osrng.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,7 +221,7 @@ public:
     }
     void AfterChannelPass() override
     {
-        if (m_opened && ChannelCount() == 0)
+        if ((m_opened && ChannelCount() == 0) || (doneWhen && doneWhen()))
             throw SessionDone();
     }
     void OnKexCompleted(int count, int) override
@@ -227,6 +231,8 @@ public:
             afterKex(count);
     }
     std::function<void(int)> afterKex;
+    // Ends the loop as done, once the session is up, when it returns true.
+    std::function<bool()> doneWhen;
     // Called on the loop's thread when the command's first output has arrived.
     std::function<void()> onFirstOutput;
     void OnInactivity() override { ++keepAlives; }
@@ -253,8 +259,50 @@ struct Algorithms {
 
 inline constexpr Algorithms kDefaultAlgorithms = {"diffie-hellman-group14-sha1", "ssh-rsa", "aes128-cbc", "hmac-sha1"};
 
-// How the loop ended.
-enum class Ending { Done, NotResponding, RemoteDisconnect, CauseToDisconnect, Other };
+// How the loop ended; TimedOut: not within the session's limit.
+enum class Ending { Done, NotResponding, RemoteDisconnect, CauseToDisconnect, TimedOut, Other };
+
+inline void PrintTo(Ending ending, std::ostream* out)
+{
+    static const char* const names[] = {"Done", "NotResponding", "RemoteDisconnect", "CauseToDisconnect", "TimedOut",
+                                        "Other"};
+    *out << names[static_cast<int>(ending)];
+}
+
+// Calls the action on a thread of its own unless stopped within the limit.
+class Watchdog {
+public:
+    Watchdog(unsigned int seconds, std::function<void()> action)
+        : m_thread([this, seconds, action = std::move(action)] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_wake.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_stopped; })) {
+                  m_fired = true;
+                  action();
+              }
+          })
+    {
+    }
+    ~Watchdog() { Stop(); }
+    // True when the action was called.
+    bool Stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopped = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_fired;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopped = false;
+    bool m_fired = false;
+    std::thread m_thread;
+};
 
 // One connection to a test sshd that logs in with the methods and runs the command.
 class Session {
@@ -293,6 +341,7 @@ public:
         std::thread helper;
         if (onceStarted)
             manager.onFirstOutput = [&] { helper = std::thread(onceStarted); };
+        Watchdog watchdog(limitSeconds, [&source] { source.ShutDown(SD_BOTH); });
         Ending ending = Ending::Other;
         try {
             manager.DoLoop(source, sink, SSH::VersionInfo("sshlibtest 1.0", false));
@@ -312,8 +361,15 @@ public:
         if (helper.joinable())
             helper.join();
         manager.onFirstOutput = nullptr;
+        if (watchdog.Stop()) {
+            cause = "the session did not end within " + std::to_string(limitSeconds) + " s (" + cause + ")";
+            ending = Ending::TimedOut;
+        }
         return ending;
     }
+
+    // Run's limit: past it the connection is shut down and Run returns TimedOut.
+    unsigned int limitSeconds = 60;
 
     SSH::Transport& TransportState() { return m_transport; }
     SSH::ClientSspiKexHandler& GssKex() { return m_gssKex; }

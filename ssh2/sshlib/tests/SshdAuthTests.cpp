@@ -101,10 +101,12 @@ protected:
                  SSH::UiAuthSettings settings = {})
     {
         SshdPeer& peer = Peer(config);
-        if (!peer.Available())
-            return Ending::Other;
         session = std::make_unique<Session>(peer.Port(), kDefaultAlgorithms, "echo logged-in", std::move(methods), "",
                                             std::move(kbdiAnswer), settings);
+        if (!peer.Available()) {
+            session->cause = "sshd did not start: " + peer.Failure();
+            return Ending::Other;
+        }
         return session->Run();
     }
     void ExpectLoggedIn(Ending ending) const
@@ -116,7 +118,7 @@ protected:
     // Refused, then the method choice (no method left to offer) is cancelled: never a success.
     void ExpectRefused(Ending ending) const
     {
-        ASSERT_EQ(ending, Ending::CauseToDisconnect);
+        ASSERT_EQ(ending, Ending::CauseToDisconnect) << session->cause;
         EXPECT_EQ(session->reason, SSH::DisconnectAuthCancelledByUser);
         EXPECT_EQ(session->cause, "user authentication canceled");
         EXPECT_FALSE(session->authenticator.m_authenticated);
@@ -178,7 +180,8 @@ TEST_F(SshdAuthTest, PartialSuccessChainsTheMethodsTheServerAsksFor)
 
 TEST_F(SshdAuthTest, RunningOutOfMethodsUnattendedEndsWithNoMethodsAvailable)
 {
-    ASSERT_EQ(Login(kWithKbdi, {PasswordMethod("wrong")}, "", kUnattended), Ending::CauseToDisconnect);
+    ASSERT_EQ(Login(kWithKbdi, {PasswordMethod("wrong")}, "", kUnattended), Ending::CauseToDisconnect)
+        << session->cause;
     EXPECT_EQ(session->reason, SSH::DisconnectNoMoreAuthMethods);
     EXPECT_EQ(session->cause, "no authentication methods available");
     EXPECT_EQ(session->manager.DisconnectOriginOf(), SSH::Manager::DisconnectedByUs);

@@ -39,7 +39,7 @@ class SshdGssKexTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_NO_FATAL_FAILURE(StartTestRealm());
+        StartTestRealm();
         peer = new SshdPeer(kGssKexConfig);
         // Holds no key of the one host-key algorithm it may use, so it offers only "null".
         nullPeer = new SshdPeer(std::string(kGssKexConfig) + "HostKeyAlgorithms ssh-ed25519\n");
@@ -53,8 +53,9 @@ protected:
     }
     void SetUp() override
     {
-        if (!TestRealmRunning() || !peer || !peer->Available() || !nullPeer->Available())
-            GTEST_SKIP() << "the realm or sshd could not be started";
+        ASSERT_TRUE(TestRealmRunning()) << "the Kerberos realm did not start: " << TestRealmFailure();
+        ASSERT_TRUE(peer->Available()) << peer->Failure();
+        ASSERT_TRUE(nullPeer->Available()) << nullPeer->Failure();
     }
     static std::string Diagnostics(Session& session, const SshdPeer& server)
     {

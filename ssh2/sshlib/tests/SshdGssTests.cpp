@@ -17,7 +17,7 @@ class SshdGssTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_NO_FATAL_FAILURE(StartTestRealm());
+        StartTestRealm();
         peer = new SshdPeer("GSSAPIAuthentication yes\nGSSAPIStrictAcceptorCheck no\n");
     }
     static void TearDownTestSuite()
@@ -28,8 +28,8 @@ protected:
     }
     void SetUp() override
     {
-        if (!TestRealmRunning() || !peer || !peer->Available())
-            GTEST_SKIP() << "the realm or sshd could not be started";
+        ASSERT_TRUE(TestRealmRunning()) << "the Kerberos realm did not start: " << TestRealmFailure();
+        ASSERT_TRUE(peer->Available()) << peer->Failure();
     }
 
     static std::vector<SSH::UserAuthMethodPtr> Kerberos()

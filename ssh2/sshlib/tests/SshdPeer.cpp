@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sys/wait.h>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -98,9 +99,11 @@ SshdPeer::SshdPeer(const std::string& extraConfig)
             break;
         }
         StopDaemon();
+        const std::string log = LastLines(ReadFile(m_dir + "/log"), 10);
         m_failure = "sshd on port " + std::to_string(port) +
-                    (status == 0 ? " did not listen within 15 s" : " exited with status " + std::to_string(status)) +
-                    "; the end of its log:\n" + LastLines(ReadFile(m_dir + "/log"), 10);
+                    (status == 0 ? " did not listen within 15 s"
+                                 : " exited with status " + std::to_string(WEXITSTATUS(status))) +
+                    (log.empty() ? "; its log is empty" : "; the end of its log:\n" + log);
     }
     if (m_port != 0)
         m_failure.clear();

@@ -34,8 +34,7 @@ class SshdTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!Server().Available())
-            GTEST_SKIP() << "sshd could not be started";
+        ASSERT_TRUE(Server().Available()) << Server().Failure();
     }
 };
 
@@ -86,24 +85,38 @@ TEST_F(SshdTest, VolumeReexchangeInTheMiddleOfATransferLosesNoByte)
     EXPECT_EQ(session.hostKeys.asked, 1);
 }
 
+// The session ends after the third exchange, while the command still runs and sends nothing: only
+// age can have started the two after the first.
 TEST_F(SshdTest, AgeReexchangeRenewsKeysOfAnIdleSession)
 {
-    PasswordSession session(kDefaultRow, "sleep 3.5; echo after");
+    PasswordSession session(kDefaultRow, "echo started; sleep 50; echo finished");
     session.manager.m_rekeySeconds = 1;
+    const ExecResult& result = session.manager.result;
+    session.manager.doneWhen = [&] { return session.manager.exchanges >= 3 && !result.out.empty(); };
     ASSERT_EQ(session.Run(), Ending::Done) << session.cause;
     EXPECT_GE(session.manager.exchanges, 3);
-    EXPECT_EQ(session.manager.result.out, "after\n");
+    EXPECT_EQ(result.out, "started\n");
     EXPECT_EQ(session.hostKeys.asked, 1);
 }
 
+// Once the command runs, each keep-alive asks for an answer and the next one goes out only after
+// bytes have come: two after the command's output, and no NotResponding, show an answered one.
 TEST_F(SshdTest, KeepAliveIsAnsweredOnAnIdleSession)
 {
-    PasswordSession session(kDefaultRow, "sleep 3.5; echo after");
+    PasswordSession session(kDefaultRow, "echo started; sleep 50; echo finished");
     session.manager.m_keepAliveInterval = 1;
-    session.manager.m_keepAliveTimeout = 2;
+    session.manager.m_keepAliveTimeout = 30;
+    const ExecResult& result = session.manager.result;
+    int beforeOutput = -1;
+    session.manager.doneWhen = [&] {
+        if (result.out.empty())
+            return false;
+        if (beforeOutput < 0)
+            beforeOutput = session.manager.keepAlives;
+        return session.manager.keepAlives >= beforeOutput + 2;
+    };
     ASSERT_EQ(session.Run(), Ending::Done) << session.cause;
-    EXPECT_GE(session.manager.keepAlives, 2);
-    EXPECT_EQ(session.manager.result.out, "after\n");
+    EXPECT_EQ(result.out, "started\n");
 }
 
 TEST_F(SshdTest, ServerThatStopsAnsweringKeepAliveEndsTheLoop)

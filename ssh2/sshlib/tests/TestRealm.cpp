@@ -19,6 +19,11 @@ bool TestRealmRunning()
     return kerberos_test::Realm::Running();
 }
 
+std::string TestRealmFailure()
+{
+    return kerberos_test::Realm::Failure();
+}
+
 bool TestRealmKinitAs(const std::string& principal)
 {
     const std::string add = "/usr/sbin/kadmin.local -q 'addprinc -pw pw " + principal + "' >/dev/null 2>&1";
