@@ -75,11 +75,13 @@ bool ReadHead(RowReader& row, bool& anyByte, BYTE& byte)
     return first == '(' && row.Take(byte) && row.Expect(':');
 }
 
+// Gives the alternative every byte it applies to that no earlier alternative took.
 template <class Apply>
 void ApplyFirstMatch(std::array<bool, 256>& taken, bool anyByte, BYTE byte, Apply apply)
 {
-    for (int c = 0; c < 256; ++c) {
-        if (!taken[c] && (anyByte || c == byte)) {
+    const int first = anyByte ? 0 : byte, last = anyByte ? 255 : byte;
+    for (int c = first; c <= last; ++c) {
+        if (!taken[c]) {
             taken[c] = true;
             apply(c);
         }

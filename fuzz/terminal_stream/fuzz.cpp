@@ -32,12 +32,12 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = WEMBIC_XTERM;
+    static const qlr::InstructionResolver xterm(WEMBIC_XTERM); // read once, copied for each input
     fuzz::FuzzBytes input(data, size);
     const size_t chunk = 1 + input.TakeChoice(64);
     const std::string_view stream = input.TakeRest();
     NullTerminal terminal;
-    qlr::TerminalInputSink sink(terminal, std::make_unique<qlr::InstructionResolver>(path));
+    qlr::TerminalInputSink sink(terminal, std::make_unique<qlr::InstructionResolver>(xterm));
     for (size_t at = 0; at < stream.size(); at += chunk)
         sink.Put(reinterpret_cast<const CryptoPP::byte*>(stream.data() + at), std::min(chunk, stream.size() - at));
     return 0;
