@@ -127,7 +127,7 @@ void EventList::RefreshControls(INT mode)
         SetDefaults(true);
 }
 
-void EventList::OnLoadDefaults()
+void EventList::OnLoadDefaults(UINT)
 {
     RefreshControls(1);
 }

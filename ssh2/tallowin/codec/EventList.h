@@ -35,7 +35,7 @@ public:
                       const std::u16string& indent, ExpressionResult& result) override;
     // Mode 1 and 2 reset the selection to its defaults first.
     void RefreshControls(INT mode) override;
-    void OnLoadDefaults() override;
+    void OnLoadDefaults(UINT notifyCode) override;
 
     // The flag position of an event number: number % 1000 - 1. std::out_of_range for an index of
     // 0 or above 254.

@@ -52,3 +52,29 @@ std::u16string EchoTextOf(const std::u16string& line)
         return line;
     return path + trimmed[split] + EchoMask;
 }
+
+namespace {
+
+void ReplaceAll(std::u16string& text, const std::u16string& secret)
+{
+    if (secret.empty())
+        return;
+    for (size_t at = text.find(secret); at != std::u16string::npos; at = text.find(secret, at + std::size(EchoMask) - 1))
+        text.replace(at, secret.size(), EchoMask);
+}
+
+} // namespace
+
+std::u16string MaskSecretOf(const std::u16string& line, const std::u16string& text)
+{
+    const std::u16string echo = EchoTextOf(line);
+    if (echo == line)
+        return text;
+    const std::u16string trimmed = Trim(line);
+    const std::u16string argument = TrimLeft(trimmed.substr(FindArgumentStart(trimmed) + 1));
+    std::u16string masked = text;
+    ReplaceAll(masked, argument);
+    if (argument.size() > 2 && argument.front() == u'"' && argument.back() == u'"')
+        ReplaceAll(masked, argument.substr(1, argument.size() - 2));
+    return masked;
+}

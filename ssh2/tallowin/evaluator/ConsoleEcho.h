@@ -8,3 +8,7 @@
 inline constexpr char16_t EchoMask[] = u"********";
 
 std::u16string EchoTextOf(const std::u16string& line);
+
+// text with every copy of the plaintext secret of line (the argument that EchoTextOf masks, quoted
+// and unquoted) replaced by the mask; unchanged when line carries no secret.
+std::u16string MaskSecretOf(const std::u16string& line, const std::u16string& text);

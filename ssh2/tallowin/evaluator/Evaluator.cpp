@@ -1,6 +1,8 @@
 #include "ssh2/tallowin/evaluator/Evaluator.h"
 
-Evaluator::Evaluator() : m_title(GetACP()), m_subtitle(GetACP())
+#include "ssh2/tallowin/evaluator/EvaluatorWindows.h"
+
+Evaluator::Evaluator() : m_caption(GetACP()), m_path(GetACP())
 {
     ClearWindowState();
 }
@@ -9,30 +11,30 @@ Evaluator& Evaluator::operator=(const Evaluator& other)
 {
     if (this == &other)
         return *this;
-    m_headerText = other.m_headerText;
-    m_title.assign(other.m_title);
-    m_subtitle.assign(other.m_subtitle);
-    m_parented = other.m_parented;
+    m_description = other.m_description;
+    m_caption.assign(other.m_caption);
+    m_path.assign(other.m_path);
+    m_inline = other.m_inline;
     m_root = other.m_root;
     m_rootCookie = other.m_rootCookie;
-    m_layoutTop = other.m_layoutTop;
-    m_hwnd = other.m_hwnd;
-    m_layoutHeight = other.m_layoutHeight;
+    m_splitterWindow = other.m_splitterWindow;
+    m_hWnd = other.m_hWnd;
+    m_font = other.m_font;
     m_treeItem = other.m_treeItem;
-    m_layoutWidth = other.m_layoutWidth;
-    m_visible = other.m_visible;
+    m_parent = other.m_parent;
+    m_enabled = other.m_enabled;
     return *this;
 }
 
 void Evaluator::ClearWindowState()
 {
-    m_hwnd = nullptr;
+    m_hWnd = nullptr;
+    m_font = nullptr;
+    m_splitterWindow = nullptr;
     m_treeItem = nullptr;
-    m_layoutTop = 0;
-    m_layoutHeight = 0;
-    m_layoutWidth = 0;
-    m_parented = 0;
-    m_visible = 1;
+    m_parent = nullptr;
+    m_inline = 0;
+    m_enabled = true;
 }
 
 void Evaluator::ResetWindowState()
@@ -42,35 +44,61 @@ void Evaluator::ResetWindowState()
 
 void Evaluator::DestroyWindowState()
 {
+    InstalledEvaluatorWindows().DestroyWindowState(*this);
     ResetWindowState();
 }
 
-void Evaluator::SetRoot(RootEvaluator* root, DWORD cookie)
+void Evaluator::SetRoot(RootEvaluator* root, UINT_PTR cookie)
 {
     m_root = root;
     m_rootCookie = cookie;
 }
 
-// The page window itself is shown, hidden and re-parented by the window layer; the node keeps
-// the state that the layer reads.
-void Evaluator::Hide() {}
-
-void Evaluator::Show()
+void Evaluator::CreateWindow(HTREEITEM parentItem, const cpstring& caption, const cpstring& path, bool inlinePage,
+                             HWND parentWindow, Evaluator* parent)
 {
-    UpdateControlStates();
+    InstalledEvaluatorWindows().CreateWindow(*this, parentItem, caption, path, inlinePage, parentWindow, parent);
 }
 
-void Evaluator::SetParentWindow(HWND)
+void Evaluator::RefreshControls(INT mode) { InstalledEvaluatorWindows().RefreshControls(*this, mode); }
+void Evaluator::CollectMemberColumns(ColumnTexts&, ColumnTexts&, const std::string&) {}
+INT Evaluator::GetWindowHeight() { return InstalledEvaluatorWindows().GetWindowHeight(*this); }
+void Evaluator::Hide() { InstalledEvaluatorWindows().Hide(*this); }
+void Evaluator::Show() { InstalledEvaluatorWindows().Show(*this); }
+void Evaluator::Resize(INT width, INT height) { InstalledEvaluatorWindows().Resize(*this, width, height); }
+void Evaluator::OnButton(UINT command) { InstalledEvaluatorWindows().OnButton(*this, command); }
+void Evaluator::OnEnterKey() { InstalledEvaluatorWindows().OnEnterKey(*this); }
+void Evaluator::OnLoadDefaults(UINT notifyCode) { InstalledEvaluatorWindows().OnLoadDefaults(*this, notifyCode); }
+RECT* Evaluator::GetWindowRect(RECT* rect) { return InstalledEvaluatorWindows().GetWindowRect(*this, rect); }
+
+void Evaluator::SetParentWindow(HWND parent)
 {
-    m_parented = 1;
+    m_inline = 1;
+    InstalledEvaluatorWindows().SetParentWindow(*this, parent);
 }
 
+void Evaluator::EnableControls(bool enable) { InstalledEvaluatorWindows().EnableControls(*this, enable); }
 bool Evaluator::IsMemberMap() const { return false; }
 bool Evaluator::HasSubPages() const { return false; }
+void Evaluator::UpdateControlStates() { InstalledEvaluatorWindows().UpdateControlStates(*this); }
 bool Evaluator::HasHelpText() const { return false; }
-void Evaluator::ArrangeControls() {}
+void Evaluator::ToggleAllHelp(bool expand) { InstalledEvaluatorWindows().ToggleAllHelp(*this, expand); }
 bool Evaluator::HasOwnWindow() const { return false; }
-INT Evaluator::GetLabelWidth() { return 0; }
-bool Evaluator::CommitControls() { return true; }
-bool Evaluator::OnCommand(UINT, WPARAM, LPARAM) { return false; }
-INT Evaluator::OnNotify(UINT, WPARAM, LPARAM) { return 0; }
+INT Evaluator::GetLabelWidth() { return InstalledEvaluatorWindows().GetLabelWidth(*this); }
+bool Evaluator::CommitControls() { return InstalledEvaluatorWindows().CommitControls(*this); }
+bool Evaluator::QueryClose() { return true; }
+
+bool Evaluator::OnCommand(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    return InstalledEvaluatorWindows().OnCommand(*this, window, wParam, lParam);
+}
+
+INT Evaluator::OnNotify(HWND window, WPARAM controlId, NMHDR* header)
+{
+    return InstalledEvaluatorWindows().OnNotify(*this, window, controlId, header);
+}
+
+HWND Evaluator::CreatePageDialog(HWND parent, DLGPROC procedure, LPARAM parameter, bool withEdge)
+{
+    return InstalledEvaluatorWindows().CreatePageDialog(*this, parent, procedure, parameter, withEdge);
+}

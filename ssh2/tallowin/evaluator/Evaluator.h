@@ -1,8 +1,8 @@
 // Evaluator: the interface of every settings node. One object holds (or is) a settings value,
-// answers the command language (slots 1 to 6) and runs the editor page that shows it (slots 7 to
-// 33). The page operations that have no base body are supplied by each concrete evaluator; the
-// base bodies here only keep the window state. Command-language failures raise EvaluationErr and
-// leave values already changed as they are.
+// answers the command language and runs the editor page that shows it. The page operations reach
+// the windows through the EvaluatorWindows that the editor's window library installs; without it
+// no page exists and they act on nothing. Command-language failures raise EvaluationErr and leave
+// values already changed as they are.
 #pragma once
 
 #include "foundation/TextClasses.h"
@@ -14,7 +14,6 @@
 
 class ExpressionResult;
 class RootEvaluator;
-struct tagRECT;
 
 // Texts of the member columns of the list editors (narrow, ANSI code page).
 using ColumnTexts = std::vector<std::string>;
@@ -24,7 +23,7 @@ public:
     Evaluator(const Evaluator&) = delete;
     virtual ~Evaluator() = default;
 
-    // Copies the texts (title and subtitle by their characters) and the window state.
+    // Copies the texts (caption and path by their characters) and the window state.
     Evaluator& operator=(const Evaluator& other);
 
     // Command language.
@@ -41,51 +40,65 @@ public:
                               ExpressionResult& result) = 0;
 
     // Page operations.
+    // Clears the window state; destroys no window (called after the page is gone, and by every constructor).
     virtual void ResetWindowState();
+    // Called when the page window has been destroyed.
     virtual void DestroyWindowState();
-    virtual void SetRoot(RootEvaluator* root, DWORD cookie);
-    virtual void CreatePage(HWND parent, RootEvaluator* root, const cpstring& title,
-                            const cpstring& subtitle, INT x, INT y) = 0;
+    // root: the window object that shows this evaluator; cookie: handed on unchanged to nested evaluators.
+    virtual void SetRoot(RootEvaluator* root, UINT_PTR cookie);
+    // Creates the page (hidden) and its tree item, and the pages of nested records and lists.
+    virtual void CreateWindow(HTREEITEM parentItem, const cpstring& caption, const cpstring& path, bool inlinePage,
+                              HWND parentWindow, Evaluator* parent);
     // mode 0 reloads the controls; 1 resets this page to defaults first; 2 every descendant too.
-    virtual void RefreshControls(INT mode) = 0;
-    virtual void CollectMemberColumns(ColumnTexts& paths, ColumnTexts& captions,
-                                      const std::string& prefix) = 0;
-    virtual INT GetWindowHeight() = 0;
+    virtual void RefreshControls(INT mode);
+    virtual void CollectMemberColumns(ColumnTexts& paths, ColumnTexts& captions, const std::string& prefix);
+    virtual INT GetWindowHeight();
     virtual void Hide();
+    // Places the page in the Configuration tab of m_root and shows it, with the header.
     virtual void Show();
-    virtual void Resize(INT width, INT height) = 0;
-    virtual void OnAccelerator(UINT commandId) = 0;
-    virtual void OnEnterKey() = 0;
-    virtual void OnLoadDefaults() = 0;
-    virtual tagRECT* GetWindowRect(tagRECT* rect) = 0;
+    virtual void Resize(INT width, INT height);
+    // Page commands 2, 3 and 4 of the main window's accelerators.
+    virtual void OnButton(UINT command);
+    virtual void OnEnterKey();
+    virtual void OnLoadDefaults(UINT notifyCode);
+    virtual RECT* GetWindowRect(RECT* rect);
+    // m_inline := 1, and the window becomes the parent of the page.
     virtual void SetParentWindow(HWND parent);
-    virtual void EnableControls(bool enable) = 0;
+    virtual void EnableControls(bool enable);
     virtual bool IsMemberMap() const;
     virtual bool HasSubPages() const;
-    virtual void UpdateControlStates() = 0;
+    virtual void UpdateControlStates();
     virtual bool HasHelpText() const;
-    virtual void ArrangeControls();
+    virtual void ToggleAllHelp(bool expand);
     virtual bool HasOwnWindow() const;
     virtual INT GetLabelWidth();
+    // Re-checks every control as final input; false stops OK.
     virtual bool CommitControls();
-    virtual void OnWindowDestroyed() = 0;
-    virtual bool OnCommand(UINT message, WPARAM wParam, LPARAM lParam);
-    virtual INT OnNotify(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual bool QueryClose();
+    virtual bool OnCommand(HWND window, WPARAM wParam, LPARAM lParam);
+    virtual INT OnNotify(HWND window, WPARAM controlId, NMHDR* header);
 
-    std::u16string m_headerText;
-    cpstring m_title;
-    cpstring m_subtitle;
+    // The page window from an in-memory template (child, clip children, vertical scroll, tab stop,
+    // control, no-fail create; a static edge when withEdge), stored in m_hWnd. Raises CryptoPP::OS_Error
+    // "CreateDialogIndirectParam call failed" on failure.
+    HWND CreatePageDialog(HWND parent, DLGPROC procedure, LPARAM parameter, bool withEdge);
+
+    // Texts of the page: the description shown with it (the help text of the member through which the
+    // parent reaches it), the caption (tree item and header title) and the dotted member path.
+    std::u16string m_description;
+    cpstring m_caption;
+    cpstring m_path;
 
     // Window state, owned by the page code; ResetWindowState clears it.
-    DWORD m_parented = 0;
+    INT m_inline = 0;  // 1 while the page is embedded in its parent's page
     RootEvaluator* m_root = nullptr;
-    DWORD m_rootCookie = 0;
-    DWORD m_layoutTop = 0;
-    HWND m_hwnd = nullptr;
-    DWORD m_layoutHeight = 0;
+    UINT_PTR m_rootCookie = 0;
+    HWND m_splitterWindow = nullptr;
+    HWND m_hWnd = nullptr;
+    HFONT m_font = nullptr;  // not owned
     HTREEITEM m_treeItem = nullptr;
-    DWORD m_layoutWidth = 0;
-    BYTE m_visible = 1;
+    Evaluator* m_parent = nullptr;
+    bool m_enabled = true;
 
 protected:
     Evaluator();

@@ -115,7 +115,13 @@ public:
     DWORD m_options = 0;
     BYTE m_sortOrder = 0;
     BYTE m_unique = 0;
-    DWORD m_controls[6] = {};
+    // The member's windows on its record's page (null until the page is built).
+    HWND m_helpButton = nullptr;
+    HWND m_helpBox = nullptr;
+    HWND m_label = nullptr;
+    HWND m_control = nullptr;
+    HWND m_extraControl = nullptr;  // the browse link of a file or folder member, the summary of a nested one
+    class ValueListCombo* m_valueList = nullptr;
 };
 
 class MemberMap {

@@ -2,10 +2,17 @@
 
 #include "ssh2/tallowin/support/CodePageText.h"
 #include "ssh2/tallowin/support/CryptBlock.h"
+#include "ssh2/tallowin/evaluator/EvaluatorWindows.h"
 
-MemberMapEvaluator::MemberMapEvaluator() = default;
+MemberMapEvaluator::MemberMapEvaluator()
+{
+    ResetPageState();
+}
 
-MemberMapEvaluator::MemberMapEvaluator(const MemberMapEvaluator&) : Evaluator() {}
+MemberMapEvaluator::MemberMapEvaluator(const MemberMapEvaluator&) : Evaluator()
+{
+    ResetPageState();
+}
 
 MemberMapEvaluator::~MemberMapEvaluator() = default;
 
@@ -81,18 +88,42 @@ bool MemberMapEvaluator::IsDefault() const
 
 void MemberMapEvaluator::OnMembersChanged() {}
 
-void MemberMapEvaluator::CreatePage(HWND, RootEvaluator* root, const cpstring& title, const cpstring& subtitle,
-                                    INT, INT)
+void MemberMapEvaluator::ResetPageState()
 {
-    m_root = root;
-    m_title.assign(title);
-    m_subtitle.assign(subtitle);
+    Evaluator::ResetWindowState();
+    m_inlinePages.clear();
+    m_helpToggles.clear();
+    m_nestedLinks.clear();
+    m_separators.clear();
+    m_enumCombos.clear();
+    m_allHelpLink = nullptr;
+    m_backgroundBrush = nullptr;
+    m_scrollOffset = 0;
+    m_contentBottom = 0;
+    m_labelWidth = 0;
+    m_confirmWarning = nullptr;
+    m_allHelpExpanded = false;
+    m_resetDescendants = false;
+}
+
+void MemberMapEvaluator::ResetWindowState()
+{
+    Evaluator::ResetWindowState();
+    ResetPageState();
+}
+
+void MemberMapEvaluator::DestroyWindowState()
+{
+    InstalledEvaluatorWindows().DestroyWindowState(*this);  // deletes the background brush
+    ResetWindowState();
 }
 
 void MemberMapEvaluator::RefreshControls(INT mode)
 {
-    if (mode == 0)
+    if (mode == 0) {
+        InstalledEvaluatorWindows().RefreshControls(*this, mode);
         return;
+    }
     SetDefaults(false);
     for (auto& [name, member] : GetMemberMap().Index()) {
         if (!member.m_nested)
@@ -102,6 +133,7 @@ void MemberMapEvaluator::RefreshControls(INT mode)
         else
             member.m_nested->RefreshControls(mode == 2 || member.m_nested->IsMemberMap() ? mode : 0);
     }
+    InstalledEvaluatorWindows().RefreshControls(*this, mode);
 }
 
 void MemberMapEvaluator::CollectMemberColumns(ColumnTexts& paths, ColumnTexts& captions, const std::string& prefix)
@@ -121,13 +153,26 @@ void MemberMapEvaluator::CollectMemberColumns(ColumnTexts& paths, ColumnTexts& c
     }
 }
 
-INT MemberMapEvaluator::GetWindowHeight() { return 0; }
-void MemberMapEvaluator::Resize(INT, INT) {}
-void MemberMapEvaluator::OnAccelerator(UINT) {}
-void MemberMapEvaluator::OnEnterKey() {}
-void MemberMapEvaluator::OnLoadDefaults() { RefreshControls(1); }
-tagRECT* MemberMapEvaluator::GetWindowRect(tagRECT* rect) { return rect; }
-void MemberMapEvaluator::EnableControls(bool) {}
 bool MemberMapEvaluator::IsMemberMap() const { return true; }
-void MemberMapEvaluator::UpdateControlStates() {}
-void MemberMapEvaluator::OnWindowDestroyed() {}
+
+bool MemberMapEvaluator::HasSubPages() const
+{
+    for (const auto& [name, member] : Members().Index()) {
+        if (!member.m_nested)
+            continue;
+        if (member.m_inline ? member.m_nested->HasSubPages() : !member.m_nested->HasOwnWindow())
+            return true;
+    }
+    return false;
+}
+
+bool MemberMapEvaluator::HasHelpText() const
+{
+    for (const auto& [name, member] : Members().Index()) {
+        if (!member.m_help.empty())
+            return true;
+        if (member.m_inline && member.m_nested && member.m_nested->HasHelpText())
+            return true;
+    }
+    return false;
+}

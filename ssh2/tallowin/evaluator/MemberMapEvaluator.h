@@ -7,7 +7,9 @@
 #include "ssh2/tallowin/evaluator/Evaluator.h"
 #include "ssh2/tallowin/evaluator/MemberInfo.h"
 
+#include <map>
 #include <memory>
+#include <vector>
 
 class InputParser;
 
@@ -31,21 +33,18 @@ public:
     void ProcessQuery(const std::u16string& query, RootEvaluator& root, const std::u16string& memberPath,
                       const std::u16string& indent, ExpressionResult& result) override;
 
-    // Page operations: the window layer supplies the page; until then the page has no controls.
-    void CreatePage(HWND parent, RootEvaluator* root, const cpstring& title, const cpstring& subtitle, INT x,
-                    INT y) override;
+    // Page operations: the page itself is built by the installed EvaluatorWindows.
+    void ResetWindowState() override;
+    void DestroyWindowState() override;
+    // Modes 1 and 2 reset the values to defaults first (2: nested records too), then the controls reload.
     void RefreshControls(INT mode) override;
     void CollectMemberColumns(ColumnTexts& paths, ColumnTexts& captions, const std::string& prefix) override;
-    INT GetWindowHeight() override;
-    void Resize(INT width, INT height) override;
-    void OnAccelerator(UINT commandId) override;
-    void OnEnterKey() override;
-    void OnLoadDefaults() override;
-    tagRECT* GetWindowRect(tagRECT* rect) override;
-    void EnableControls(bool enable) override;
     bool IsMemberMap() const override;
-    void UpdateControlStates() override;
-    void OnWindowDestroyed() override;
+    bool HasSubPages() const override;
+    bool HasHelpText() const override;
+
+    // Clears the page state below (all but m_confirmWarningHeight) after the base reset; frees no handle.
+    void ResetPageState();
 
     // Called after every successful instruction on the record.
     virtual void OnMembersChanged();
@@ -65,6 +64,28 @@ private:
                               const std::u16string& memberPath, const std::u16string& indent);
 
     mutable std::unique_ptr<MemberMap> m_memberMap;
+
+public:
+    // Page state, kept by the page code.
+    struct HelpToggle {
+        HWND button = nullptr;
+        bool expanded = false;
+        HWND helpBox = nullptr;
+    };
+    std::map<HWND, HelpToggle> m_helpToggles;
+    std::map<HWND, Evaluator*> m_nestedLinks;
+    std::map<HWND, std::map<INT, DWORD>> m_enumCombos;  // combo box: list index to enumeration value
+    std::vector<Evaluator*> m_inlinePages;
+    std::vector<HWND> m_separators;
+    HWND m_allHelpLink = nullptr;
+    HWND m_confirmWarning = nullptr;
+    HBRUSH m_backgroundBrush = nullptr;  // owned; deleted by DestroyWindowState
+    bool m_allHelpExpanded = false;
+    bool m_resetDescendants = false;
+    INT m_contentBottom = 0;
+    INT m_scrollOffset = 0;
+    INT m_confirmWarningHeight = 0;
+    INT m_labelWidth = 0;
 };
 
 // The part of a "*" or "%" answer that stands for the nested member name: dotted lines for a

@@ -129,31 +129,15 @@ void PasswordEvaluator::ProcessQuery(const std::u16string& query, RootEvaluator&
     }
 }
 
-void PasswordEvaluator::CreatePage(HWND, RootEvaluator* root, const cpstring& title, const cpstring& subtitle, INT,
-                                   INT)
-{
-    m_root = root;
-    m_title.assign(title);
-    m_subtitle.assign(subtitle);
-}
-
 void PasswordEvaluator::RefreshControls(INT mode)
 {
     if (mode != 0)
         SetDefaults(true);
+    Evaluator::RefreshControls(mode);
 }
 
-void PasswordEvaluator::CollectMemberColumns(ColumnTexts&, ColumnTexts&, const std::string&) {}
-INT PasswordEvaluator::GetWindowHeight() { return -1; }
-void PasswordEvaluator::Resize(INT, INT) {}
-void PasswordEvaluator::OnAccelerator(UINT) {}
-void PasswordEvaluator::OnEnterKey() {}
-void PasswordEvaluator::OnLoadDefaults() { RefreshControls(1); }
-tagRECT* PasswordEvaluator::GetWindowRect(tagRECT* rect) { return rect; }
-void PasswordEvaluator::EnableControls(bool) {}
-void PasswordEvaluator::UpdateControlStates() {}
+void PasswordEvaluator::OnLoadDefaults(UINT) { RefreshControls(1); }
 bool PasswordEvaluator::HasOwnWindow() const { return true; }
-void PasswordEvaluator::OnWindowDestroyed() {}
 
 ReversiblePasswordEvaluator::ReversiblePasswordEvaluator(const ReversiblePasswordEvaluator& other)
     : PasswordEvaluator(other.CodePage()), CryptBlock()

@@ -18,21 +18,10 @@ public:
     void ProcessQuery(const std::u16string& query, RootEvaluator& root, const std::u16string& memberPath,
                       const std::u16string& indent, ExpressionResult& result) override;
 
-    // Page operations: the password page comes with the window layer; it is edited in a dialog.
-    void CreatePage(HWND parent, RootEvaluator* root, const cpstring& title, const cpstring& subtitle, INT x,
-                    INT y) override;
+    // Page operations: the password is edited in its dialog; modes 1 and 2 reset it to "not set".
     void RefreshControls(INT mode) override;
-    void CollectMemberColumns(ColumnTexts& paths, ColumnTexts& captions, const std::string& prefix) override;
-    INT GetWindowHeight() override;
-    void Resize(INT width, INT height) override;
-    void OnAccelerator(UINT commandId) override;
-    void OnEnterKey() override;
-    void OnLoadDefaults() override;
-    tagRECT* GetWindowRect(tagRECT* rect) override;
-    void EnableControls(bool enable) override;
-    void UpdateControlStates() override;
+    void OnLoadDefaults(UINT notifyCode) override;
     bool HasOwnWindow() const override;
-    void OnWindowDestroyed() override;
 
     // Protects a plaintext given in the member's code page; failures raise their own exception.
     virtual void SetPlaintext(const BYTE* bytes, DWORD count) = 0;

@@ -27,28 +27,11 @@ bool SortedListEvaluatorBase::IsDefault() const
     return EntryCount() == 1 && ElementAt(0)->IsDefault();
 }
 
-void SortedListEvaluatorBase::CreatePage(HWND, RootEvaluator* root, const cpstring& title, const cpstring& subtitle,
-                                         INT, INT)
-{
-    m_root = root;
-    m_title.assign(title);
-    m_subtitle.assign(subtitle);
-}
-
 void SortedListEvaluatorBase::RefreshControls(INT mode)
 {
     if (mode == 1 || mode == 2)
         ResetToDefaults();
+    Evaluator::RefreshControls(mode);
 }
 
-// A list contributes no columns to the rows of an enclosing list.
-void SortedListEvaluatorBase::CollectMemberColumns(ColumnTexts&, ColumnTexts&, const std::string&) {}
-INT SortedListEvaluatorBase::GetWindowHeight() { return 1; }
-void SortedListEvaluatorBase::Resize(INT, INT) {}
-void SortedListEvaluatorBase::OnAccelerator(UINT) {}
-void SortedListEvaluatorBase::OnEnterKey() {}
-void SortedListEvaluatorBase::OnLoadDefaults() { RefreshControls(1); }
-tagRECT* SortedListEvaluatorBase::GetWindowRect(tagRECT* rect) { return rect; }
-void SortedListEvaluatorBase::EnableControls(bool) {}
-void SortedListEvaluatorBase::UpdateControlStates() {}
-void SortedListEvaluatorBase::OnWindowDestroyed() {}
+void SortedListEvaluatorBase::OnLoadDefaults(UINT) { RefreshControls(1); }

@@ -27,20 +27,10 @@ public:
     void ProcessQuery(const std::u16string& query, RootEvaluator& root, const std::u16string& memberPath,
                       const std::u16string& indent, ExpressionResult& result) override;
 
-    // Page operations: the window layer supplies the list page; until then they keep state only.
-    void CreatePage(HWND parent, RootEvaluator* root, const cpstring& title, const cpstring& subtitle, INT x,
-                    INT y) override;
+    // Page operations: the list page is built by the installed EvaluatorWindows; modes 1 and 2 reset
+    // the list to its defaults first.
     void RefreshControls(INT mode) override;
-    void CollectMemberColumns(ColumnTexts& paths, ColumnTexts& captions, const std::string& prefix) override;
-    INT GetWindowHeight() override;
-    void Resize(INT width, INT height) override;
-    void OnAccelerator(UINT commandId) override;
-    void OnEnterKey() override;
-    void OnLoadDefaults() override;
-    tagRECT* GetWindowRect(tagRECT* rect) override;
-    void EnableControls(bool enable) override;
-    void UpdateControlStates() override;
-    void OnWindowDestroyed() override;
+    void OnLoadDefaults(UINT notifyCode) override;
 
     // The model, as the language uses it; SortedListEvaluator<T> gives each its contract.
     virtual DWORD EntryCount() const = 0;

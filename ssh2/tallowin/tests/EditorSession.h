@@ -1,0 +1,47 @@
+// Runs the settings editor as the program does, with its message boxes captured and answered and a
+// script of steps run inside the main window's message loop. Each step runs when the loop takes the
+// step's turn; messages a step posts are handled before the next step.
+#pragma once
+
+#include "ssh2/tallowin/RootWindow.h"
+
+#include <message_box_responder.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace editortest {
+
+using Step = std::function<void(RootWindow& window)>;
+
+struct Outcome {
+    int exitCode = -1;
+    std::vector<platform::MessageBoxRequest> boxes;
+    int stepsRun = 0;
+};
+
+// Runs SettingsEditorMain with the arguments after the program name; every step in order, the main
+// window given; each message box is recorded and answered with its default button.
+Outcome RunEditor(const std::vector<std::string>& arguments, std::vector<Step> steps = {});
+
+// A fresh directory for one test, removed at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    std::filesystem::path File(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+std::string ReadBytes(const std::filesystem::path& path);
+// The console output's whole text.
+std::string ConsoleText(const RootWindow& window);
+// Types the line into the console input and presses Enter.
+void TypeConsoleLine(RootWindow& window, const std::string& line);
+void PressKey(HWND window, WPARAM key);
+
+} // namespace editortest

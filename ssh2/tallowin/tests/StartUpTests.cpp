@@ -1,0 +1,192 @@
+// The program's start-up: usage, exit codes, -createNew, load, OK that validates and saves, Cancel.
+#include "EditorSession.h"
+
+#include "ssh2/tallowin/SettingsEditorMain.h"
+#include "ssh2/tallowin/WindowErrors.h"
+#include "ssh2/tallowin/codec/PellmarSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+
+namespace {
+
+using editortest::Outcome;
+using editortest::ReadBytes;
+using editortest::RunEditor;
+using editortest::TempDir;
+
+void Cancel(RootWindow& window)
+{
+    SendMessageA(window.m_window, WM_COMMAND, IDCANCEL, 0);
+}
+
+void PressOk(RootWindow& window)
+{
+    SendMessageA(window.m_window, WM_COMMAND, IDOK, 0);
+}
+
+struct UsageCase {
+    const char* what;
+    std::vector<std::string> arguments;
+};
+
+class Usage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(Usage, ShowsTheUsageBoxAndReturns2)
+{
+    TempDir dir;
+    std::vector<std::string> arguments;
+    for (const std::string& argument : GetParam().arguments)
+        arguments.push_back(argument == "FILE" ? dir.File("s.zmk").string() : argument);
+    const Outcome outcome = RunEditor(arguments);
+    EXPECT_EQ(outcome.exitCode, 2);
+    ASSERT_EQ(outcome.boxes.size(), 1u);
+    EXPECT_EQ(outcome.boxes[0].caption, "Pellmar Settings Error");
+    EXPECT_EQ(outcome.boxes[0].text, kSettingsEditorUsage);
+    EXPECT_EQ(outcome.boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+    EXPECT_EQ(outcome.boxes[0].owner, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("s.zmk")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, Usage,
+    testing::Values(UsageCase{"nothing", {}}, UsageCase{"only switches", {"-createNew", "-noBrowse"}},
+                    UsageCase{"dash question mark", {"FILE", "-createNew", "-?"}},
+                    UsageCase{"slash help", {"/help", "FILE", "-createNew"}}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST(StartUp, UsageTextIsTheProgramsOwn)
+{
+    EXPECT_STREQ(kSettingsEditorUsage,
+                 "Use tallowin for Pellmar settings file management.\n\nUsage: tallowin settingsFile.zmk [-createNew] "
+                 "[-noBrowse]\n\n  settingsFile.zmk\tPellmar settings file to manage.\n  -createNew\tCreate new settings "
+                 "file, or overwrite the existing one.\n  -noBrowse\tDisable browse for file or folder abilities.\n\n");
+}
+
+TEST(StartUp, AFileThatCannotBeLoadedEndsWithItsErrorBox)
+{
+    TempDir dir;
+    const Outcome outcome = RunEditor({dir.File("missing.zmk").string()});
+    EXPECT_EQ(outcome.exitCode, 1);
+    ASSERT_EQ(outcome.boxes.size(), 1u);
+    EXPECT_EQ(outcome.boxes[0].caption, "Pellmar Settings Error");
+    EXPECT_EQ(outcome.boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_FALSE(outcome.boxes[0].text.empty());
+}
+
+TEST(StartUp, CreateNewWritesTheDefaultsThenCancelReturns1AndKeepsThem)
+{
+    TempDir dir;
+    const auto file = dir.File("new.zmk");
+    {
+        std::ofstream old(file, std::ios::binary);
+        old << "old bytes";
+    }
+    const Outcome outcome = RunEditor({file.string(), "-createNew"}, {Cancel});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.boxes.empty());
+    PellmarSettings defaults(true);
+    const auto reference = dir.File("reference.zmk");
+    ASSERT_TRUE(defaults.Save(KvLib::WindowsPath(AnsiText(reference.string()))));
+    EXPECT_EQ(ReadBytes(file), ReadBytes(reference));
+}
+
+TEST(StartUp, OkSavesTheConsoleEditsAndReturns0)
+{
+    TempDir dir;
+    const auto file = dir.File("edited.zmk");
+    ASSERT_EQ(RunEditor({file.string(), "-createNew"}, {Cancel}).exitCode, 1);
+    const Outcome outcome = RunEditor({file.string()}, {
+                                                           [](RootWindow& window) {
+                                                               editortest::TypeConsoleLine(window,
+                                                                                           "server.omitVersion true");
+                                                               EXPECT_TRUE(window.IsModified());
+                                                               EXPECT_TRUE(IsWindowEnabled(window.m_okButton));
+                                                           },
+                                                           PressOk,
+                                                       });
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_TRUE(outcome.boxes.empty());
+    PellmarSettings reloaded(true);
+    ASSERT_TRUE(reloaded.Load(KvLib::WindowsPath(AnsiText(file.string()))));
+    EXPECT_TRUE(reloaded.Settings().m_server.m_omitVersion);
+}
+
+TEST(StartUp, ARelativePathIsLoadedAndSavedAsTheSameAbsoluteFile)
+{
+    TempDir dir;
+    const auto file = dir.File("relative.zmk");
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(file.parent_path());
+    const Outcome created = RunEditor({"relative.zmk", "-createNew"}, {PressOk});
+    std::filesystem::current_path(before);
+    EXPECT_EQ(created.exitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// An invalid tree at OK keeps the window open with the validation text; the file is not written, and
+// the edits are still there to be mended.
+TEST(StartUp, OkWithAnInvalidTreeShowsTheErrorAndKeepsTheWindowOpen)
+{
+    TempDir dir;
+    const auto file = dir.File("invalid.zmk");
+    ASSERT_EQ(RunEditor({file.string(), "-createNew"}, {Cancel}).exitCode, 1);
+    const std::string bytes = ReadBytes(file);
+    std::size_t boxesAfterOk = 0;
+    Outcome outcome;
+    outcome = RunEditor({file.string()},
+                        {
+                            [](RootWindow& window) { editortest::TypeConsoleLine(window, "server.bindings.Clear"); },
+                            PressOk,
+                            [&](RootWindow& window) {
+                                EXPECT_TRUE(IsWindow(window.m_window));
+                                EXPECT_EQ(editortest::ConsoleText(window).find("> server.bindings.Clear") !=
+                                              std::string::npos,
+                                          true);
+                            },
+                            Cancel,
+                        });
+    boxesAfterOk = outcome.boxes.size();
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.stepsRun, 4);
+    ASSERT_EQ(boxesAfterOk, 1u);
+    EXPECT_NE(outcome.boxes[0].text.find("no bindings configured for the server to accept connections"),
+              std::string::npos);
+    EXPECT_EQ(outcome.boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_NE(outcome.boxes[0].owner, nullptr);
+    EXPECT_EQ(ReadBytes(file), bytes);
+}
+
+struct WindowRectCase {
+    bool readable;
+    SIZE area;
+    MainWindowRect expected;
+};
+
+TEST(StartUp, MainWindowRectangleFromTheWorkArea)
+{
+    const WindowRectCase cases[] = {
+        {true, {1024, 738}, {112, 24, 800, 690}},
+        {true, {640, 480}, {0, 0, 640, 480}},
+        {true, {801, 691}, {0, 0, 800, 690}},
+        {true, {1920, 1080}, {560, 195, 800, 690}},
+        {false, {}, {0, 0, 800, 500}},
+    };
+    for (const WindowRectCase& c : cases) {
+        const MainWindowRect rect = MainWindowRectFor(c.readable ? &c.area : nullptr);
+        EXPECT_EQ(rect.x, c.expected.x) << c.area.cx << " x " << c.area.cy;
+        EXPECT_EQ(rect.y, c.expected.y) << c.area.cx << " x " << c.area.cy;
+        EXPECT_EQ(rect.width, c.expected.width) << c.area.cx << " x " << c.area.cy;
+        EXPECT_EQ(rect.height, c.expected.height) << c.area.cx << " x " << c.area.cy;
+    }
+}
+
+} // namespace
