@@ -1,0 +1,145 @@
+// dravo run as a process: command lines, what they print (golden files where the text is long)
+// and their exit codes.
+#include "dravo/console/tests/ProcessRun.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testsupport;
+
+struct Outcome {
+    std::string output;
+    int status = -1;
+};
+
+// Runs dravo with output to a file (no colours) in its own registry and configuration.
+Outcome Dravo(const std::string& arguments, const TempDir& dir)
+{
+    Outcome run;
+    const std::string out = dir.File("out");
+    Shell("cd " + dir.Path() + " && XDG_CONFIG_HOME=" + dir.Path() + " SUITE_REGISTRY_FILE=" + dir.File("registry")
+              + " " + BuiltProgram("dravo") + " " + arguments + " > " + out + " 2>&1 < /dev/null",
+          &run.status);
+    run.output = ReadFile(out);
+    return run;
+}
+
+std::string Golden(const std::string& name) { return ReadFile(std::string(DRAVO_GOLDEN_DIR) + "/" + name); }
+
+std::string Crlf(std::string text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// The text without the line breaks of word wrap (a blank, then the line end).
+std::string Unwrapped(std::string text)
+{
+    for (size_t at; (at = text.find(" \r\n")) != std::string::npos;)
+        text.erase(at + 1, 2);
+    return text;
+}
+
+const std::string Banner = "Halvane Corrindel 4.06a - dravo, a command line SFTP client.\n"
+                           "Copyright (C) Halvane. All rights reserved.\n"
+                           "Uses the Crypto++ library, copyright (C) its authors, under its license.\n";
+
+TEST(CommandLineTest, HelpPagesAndRefusals)
+{
+    const struct {
+        const char* arguments;
+        std::string golden; // a file under tests/golden, its lines ended by LF
+        int status;
+    } cases[] = {
+        {"", "no-arguments.txt", 2},
+        {"-help", "help.txt", 2},
+        {"-h", "help.txt", 2},
+        {"/?", "help.txt", 2},
+        {"-help-codes somehost", "help-codes.txt", 2},  // the host is not parsed
+        {"-help-pw", "help-pw.txt", 2},
+        {"-help-params", "help-params.txt", 2},
+        {"-help-usage -help-examples", "help-usage-examples.txt", 2},
+        {"-help-PW host", "help-PW.txt", 2},            // names are case-sensitive
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        const Outcome run = Dravo(c.arguments, dir);
+        EXPECT_EQ(run.output, Crlf(Golden(c.golden))) << "dravo " << c.arguments;
+        EXPECT_EQ(run.status, c.status) << "dravo " << c.arguments;
+    }
+}
+
+// A refusal prints the banner, the error, the usage page and the hint.
+TEST(CommandLineTest, RefusedCommandLinesNameTheirFirstError)
+{
+    const struct {
+        const char* arguments;
+        const char* error;
+    } cases[] = {
+        {"user@", "Invalid host parameter; expecting a non-empty string."},
+        {"host:", "Invalid port value."},
+        {"host:0", "Invalid port value."},
+        {"host:65536", "Invalid port value."},
+        {"host -sspi=1", "Invalid -sspi parameter value; expecting 'y' or 'n'."},
+        {"host -proxy=y", "Missing -proxyServer parameter."},
+        {"host -proxy=y -proxyServer=p -proxyType=socks", "Invalid -proxyType parameter value; expecting 'SOCKS4', 'SOCKS5', or 'HTTP'."},
+        {"host -proxy=y -proxyServer=p -proxyPort=70000", "Invalid -proxyPort parameter value; expecting a valid port number."},
+        {"host '-cmd=;;'", "Invalid -cmd parameter value; expecting one or more dravo commands."},
+        {"host -foo", "Invalid command parameter: -foo."},
+        {"host extra", "Invalid command option: extra."},
+        {"-proxy=y -proxyServer=p -proxyType=bad", "Missing host parameter."}, // group 100 before 600
+        {"-foo", "Missing host parameter."},                                   // and before the check of tokens
+    };
+    TempDir dir;
+    const std::string usageAndHint = Golden("no-arguments.txt").substr(Golden("no-arguments.txt").find("\nUSAGE:"));
+    for (const auto& c : cases) {
+        const Outcome run = Dravo(c.arguments, dir);
+        EXPECT_EQ(Unwrapped(run.output), Unwrapped(Crlf(Banner + "\nERROR: " + c.error + "\n" + usageAndHint)))
+            << "dravo " << c.arguments;
+        EXPECT_EQ(run.status, 2) << "dravo " << c.arguments;
+    }
+}
+
+TEST(CommandLineTest, WarningsPrecedeTheSession)
+{
+    const struct {
+        const char* arguments;
+        const char* warnings;
+    } cases[] = {
+        {"host -proxyServer=p", "Warning: Unreferenced -proxyServer parameter; use only with -proxy=y parameter value.\n"},
+        {"host -proxy=n -proxyPort=1 -proxyUsername=u",
+         "Warning: Ineffective -proxyPort, and -proxyUsername parameters; cannot be used with -proxy=n parameter value.\n"},
+        {"host -pk=2 -noRegistry",
+         "Warning: Ineffective -pk parameter; cannot be used with -noRegistry or -keypairFile parameter.\n"},
+        {"host -keypairFile=missing.key",
+         "Warning: Importing keypair specified with -keypairFile parameter failed: "},
+        {"host -dlg -krb -ce -sub=x",
+         "Warning: Ineffective -dlg parameter; use only when SSPI/Kerberos 5 host authentication is enabled.\n"
+         "Warning: Unreferenced -krb parameter; use with -gma parameter only.\n"
+         "Warning: Unreferenced -sub parameter; use with -kbdi parameter only.\n"
+         "Warning: Unreferenced -ce parameter; use with -cmd or -cmdFile parameter only.\n"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        const Outcome run = Dravo(c.arguments, dir);
+        EXPECT_EQ(run.output.substr(0, Crlf(Banner).size() + 2), Crlf(Banner + "\n")) << c.arguments;
+        EXPECT_NE(Unwrapped(run.output).find(Crlf(c.warnings)), std::string::npos) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.status, 2) << c.arguments;
+    }
+}
+
+TEST(CommandLineTest, MissingCommandFileIsAnUnknownError)
+{
+    TempDir dir;
+    const Outcome run = Dravo("host -cmdFile=missing.txt", dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("ERROR: "), std::string::npos) << run.output;
+}
+
+} // namespace
