@@ -1,4 +1,4 @@
-// Modes, the title and the bell.
+// Modes and the title.
 #include "console/console_call.h"
 #include "console/narrow_text.h"
 
@@ -74,13 +74,4 @@ DWORD WINAPI GetConsoleTitleW(LPWSTR lpConsoleTitle, DWORD nSize)
     std::copy_n(console.title.data(), copied, lpConsoleTitle);
     lpConsoleTitle[copied] = u'\0';
     return DWORD(console.title.size());
-}
-
-BOOL WINAPI Beep(DWORD, DWORD)
-{
-    Console& console = TheConsole();
-    std::lock_guard guard(console.lock);
-    ++console.bells;
-    MarkChanged(console);
-    return TRUE;
 }
