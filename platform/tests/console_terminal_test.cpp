@@ -37,8 +37,7 @@ class TerminalProbe : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (Shell("command -v tmux").empty())
-            GTEST_SKIP() << "tmux is not installed";
+        ASSERT_FALSE(Shell("command -v tmux").empty()) << "tmux is missing (debian-packages.txt installs it)";
         m_tmux = "tmux -L console_test_" + std::to_string(getpid()) + " -f /dev/null ";
     }
     void TearDown() override
@@ -113,7 +112,6 @@ TEST_F(TerminalProbe, KeysResizeAndCtrlC)
     for (const SentKey& key : kSentKeys) {
         Keys(std::string("'") + key.tmuxKey + "'");
         EXPECT_NE(WaitFor(key.line).find(key.line), std::string::npos) << key.tmuxKey;
-        std::this_thread::sleep_for(std::chrono::milliseconds(80)); // past the lone-Esc time-out
     }
     Shell(m_tmux + "resize-window -t probe -x 100 -y 30");
     EXPECT_NE(WaitFor("SIZE 100x300").find("SIZE 100x300"), std::string::npos);
@@ -241,21 +239,31 @@ TEST_F(TerminalProbe, ActiveScreenBufferIsTheOneShown)
 
 TEST_F(TerminalProbe, MessageBoxOverTheScreenWaitsForEnter)
 {
-    Start("box", "SUITE_CONSOLE_RENDERER=full");
+    const std::string noiseMark = testing::TempDir() + "console_probe_noise_" + std::to_string(getpid());
+    std::remove(noiseMark.c_str());
+    Start("box", "SUITE_CONSOLE_RENDERER=full PROBE_NOISE_MARK=" + noiseMark);
     std::string screen = WaitFor("Probe Caption");
     // On the terminal's main screen, the escape removed from the text; other keys do not answer.
     EXPECT_TRUE(HasLine(screen, "Probe Caption")) << screen;
     EXPECT_TRUE(HasLine(screen, "some [31mtext")) << screen;
     EXPECT_EQ(screen.find("SCREEN"), std::string::npos) << screen;
-    Keys("x");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    bool noiseWritten = false;
+    for (int i = 0; i < 1000 && !noiseWritten; ++i) {
+        noiseWritten = std::ifstream(noiseMark).good();
+        if (!noiseWritten)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(noiseWritten);
+    std::remove(noiseMark.c_str());
     screen = Screen();
-    EXPECT_EQ(screen.find("BOX"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("NOISE"), std::string::npos) << screen; // written meanwhile, drawn after the box
+    // "x" does not answer: Enter does, and the probe reads "y" as the next key.
+    Keys("x");
     Keys("Enter");
-    screen = WaitFor("BOX 1");
+    Keys("y");
+    screen = WaitFor("NEXT");
     EXPECT_NE(screen.find("SCREEN NOISE"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("BOX 1"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("BOX 1 NEXT ch=0079"), std::string::npos) << screen;
 }
 
 TEST_F(TerminalProbe, ChildProcessGetsTheTerminalInItsOwnModes)

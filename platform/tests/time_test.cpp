@@ -168,7 +168,9 @@ TEST(Clocks, TickCountsAndPerformanceCounterAdvance)
     EXPECT_EQ(frequency.QuadPart, 10'000'000);
     ULONGLONG ticks64 = GetTickCount64();
     DWORD ticks32 = GetTickCount();
-    EXPECT_LE(ticks32 - static_cast<DWORD>(ticks64), 5u); // the low 32 bits of the same clock
+    const ULONGLONG ticksAfter = GetTickCount64();
+    // the low 32 bits of the same clock: between the two reads around it
+    EXPECT_LE(ticks32 - static_cast<DWORD>(ticks64), ticksAfter - ticks64);
     ASSERT_TRUE(QueryPerformanceCounter(&before));
     Sleep(30);
     ASSERT_TRUE(QueryPerformanceCounter(&after));

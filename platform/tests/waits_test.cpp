@@ -2,14 +2,44 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <fstream>
+#include <sstream>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
+
+pid_t KernelThreadId() { return static_cast<pid_t>(::syscall(SYS_gettid)); }
+
+// True once each thread (kernel ids, 0: not started yet) sleeps in the kernel, as a thread blocked in
+// a wait does; false after ten seconds.
+bool AllSleep(const std::vector<const std::atomic<pid_t>*>& threads)
+{
+    const auto sleeps = [](pid_t thread) {
+        std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+        std::stringstream text;
+        text << stat.rdbuf();
+        const std::string line = text.str();
+        const size_t end = line.rfind(')');
+        return end != std::string::npos && line.size() > end + 2 && line[end + 2] == 'S';
+    };
+    for (int i = 0; i < 1000; ++i) {
+        bool all = true;
+        for (const std::atomic<pid_t>* thread : threads)
+            all = all && *thread != 0 && sleeps(*thread);
+        if (all)
+            return true;
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    return false;
+}
 
 // Three events: 0 manual reset, 1 and 2 auto reset.
 struct WaitCase {
@@ -94,8 +124,9 @@ TEST(WaitForSingle, TimesOutNoEarlier)
 TEST(WaitForSingle, WokenBySetOnAnotherThread)
 {
     OwnedHandle event(NewEvent(false, false));
+    const std::atomic<pid_t> waiter = KernelThreadId();
     std::thread setter([&] {
-        std::this_thread::sleep_for(milliseconds(30));
+        EXPECT_TRUE(AllSleep({&waiter}));
         SetEvent(event);
     });
     EXPECT_EQ(WaitForSingleObject(event, INFINITE), WAIT_OBJECT_0);
@@ -107,9 +138,10 @@ TEST(WaitForMultiple, AllWaitsForTheLastOne)
 {
     OwnedHandle first(NewEvent(false, false)), second(NewEvent(false, false));
     HANDLE both[] = {first, second};
+    const std::atomic<pid_t> waiter = KernelThreadId();
     std::thread setter([&] {
         SetEvent(first);
-        std::this_thread::sleep_for(milliseconds(50));
+        EXPECT_TRUE(AllSleep({&waiter})); // the first alone does not end the wait
         SetEvent(second);
     });
     EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, INFINITE), WAIT_OBJECT_0);
@@ -122,9 +154,13 @@ TEST(WaitForSingle, AutoResetSetOnceReleasesOneWaiter)
 {
     OwnedHandle event(NewEvent(false, false));
     DWORD results[2] = {};
-    std::thread waiters[] = {std::thread([&] { results[0] = WaitForSingleObject(event, 400); }),
-                             std::thread([&] { results[1] = WaitForSingleObject(event, 400); })};
-    std::this_thread::sleep_for(milliseconds(50));
+    std::atomic<pid_t> ids[2] = {0, 0};
+    const auto wait = [&](int i) {
+        ids[i] = KernelThreadId();
+        results[i] = WaitForSingleObject(event, 3000);
+    };
+    std::thread waiters[] = {std::thread(wait, 0), std::thread(wait, 1)};
+    EXPECT_TRUE(AllSleep({&ids[0], &ids[1]})) << "both threads wait before the event is set";
     SetEvent(event);
     for (auto& waiter : waiters)
         waiter.join();

@@ -9,8 +9,9 @@
 //   lines  writes a row of exactly 80 columns and then more lines than the terminal has rows
 //   alternate  draws on a second screen buffer made active, then on the start-up one again, a key
 //          between each step
-//   box    shows a message box over its screen while another thread writes, then reports the
-//          answer until a key
+//   box    shows a message box over its screen while another thread writes (then creates the file
+//          PROBE_NOISE_MARK names, if set), then reports the answer and the next key until
+//          another key
 //   child  hands the terminal to a shell command that prints the terminal's modes, then takes it
 //          back and draws again until a key
 #include <eh.h>
@@ -116,13 +117,15 @@ int RunScreen()
     return 0;
 }
 
-void WaitForKey()
+// The next key press's character.
+char16_t WaitForKey()
 {
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     INPUT_RECORD record{};
     DWORD count = 0;
     while (ReadConsoleInputW(in, &record, 1, &count) && !(record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown))
         ;
+    return record.Event.KeyEvent.uChar.UnicodeChar;
 }
 
 int RunCrash(const std::string& how)
@@ -178,10 +181,13 @@ int RunBox()
     std::thread writer([] {
         Sleep(100);
         Print(u" NOISE");
+        if (const char* mark = std::getenv("PROBE_NOISE_MARK")) // a file that says the noise is written
+            std::fclose(std::fopen(mark, "w"));
     });
     const int answer = MessageBoxA(nullptr, "some \x1b[31mtext", "Probe Caption", MB_OK);
     writer.join();
     Print(u"\nBOX " + Number(answer));
+    Print(u" NEXT ch=" + Hex(WaitForKey(), 4));
     WaitForKey();
     return 0;
 }

@@ -9,7 +9,9 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 namespace {
@@ -93,6 +95,24 @@ TEST(Screenshot, DialogFromTemplate)
     GetClientRect(dialog, &client);
     EXPECT_EQ(image.width(), client.right);
     EXPECT_EQ(image.height(), client.bottom);
+    // Each control is drawn where the template puts it: its area holds more than one colour, while an
+    // empty corner of the dialog holds one.
+    const auto colours = [&image](const RECT& area) {
+        std::set<QRgb> seen;
+        for (int y = std::max<LONG>(0, area.top); y < std::min<LONG>(image.height(), area.bottom); ++y)
+            for (int x = std::max<LONG>(0, area.left); x < std::min<LONG>(image.width(), area.right); ++x)
+                seen.insert(image.pixel(x, y));
+        return seen.size();
+    };
+    for (int id : {10, 11, 12, IDOK, IDCANCEL}) {
+        HWND control = GetDlgItem(dialog, id);
+        ASSERT_NE(control, nullptr) << id;
+        RECT area;
+        GetWindowRect(control, &area);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&area), 2);
+        EXPECT_GT(colours(area), 1u) << "control " << id;
+    }
+    EXPECT_EQ(colours(RECT{0, client.bottom - 4, 4, client.bottom}), 1u);
     if (const char* path = std::getenv("WINDOW_SCREENSHOT")) {
         EXPECT_TRUE(image.save(QString::fromUtf8(path)));
     }
