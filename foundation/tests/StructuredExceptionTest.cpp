@@ -115,6 +115,7 @@ TEST(StructuredException, NamesOfTheKnownCodes)
         // the translator raises an object whose code and text match
         try {
             StructuredException::Translate(c.code, nullptr);
+            ADD_FAILURE() << "Translate(" << c.code << ") threw nothing";
         } catch (const StructuredException& e) {
             EXPECT_EQ(e.Code(), c.code);
             EXPECT_STREQ(e.what(), c.name);

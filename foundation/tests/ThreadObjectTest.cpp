@@ -121,11 +121,17 @@ TEST_F(ThreadObjectTest, RaisingBodyStillRunsOnExitAndDropsItsReference)
 
 TEST_F(ThreadObjectTest, OwnerOutlivingTheThreadDeletesOnRelease)
 {
-    TestThread* thread = MakeOwned([] {});
+    HANDLE osThread = nullptr;
+    TestThread* thread = MakeOwned([&osThread] {
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &osThread, SYNCHRONIZE, FALSE,
+                        0);
+    });
     thread->Start();
     ASSERT_EQ(WaitForSingleObject(thread->StoppedEvent(), kWaitMs), WAIT_OBJECT_0);
-    // the thread drops its reference after setting the event; the owner's keeps the object
-    Sleep(20);
+    ASSERT_NE(osThread, nullptr);
+    // the thread drops its reference after setting the event and then ends; the owner's keeps the object
+    ASSERT_EQ(WaitForSingleObject(osThread, kWaitMs), WAIT_OBJECT_0);
+    CloseHandle(osThread);
     EXPECT_FALSE(log_.deleted.IsSet());
     EXPECT_TRUE(ReleaseAndAwaitDeletion(thread));
 }

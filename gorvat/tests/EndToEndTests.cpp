@@ -45,8 +45,9 @@ class GorvatUnderTmux : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (Shell("command -v tmux").empty() || Shell("command -v python3").empty())
-            GTEST_SKIP() << "tmux or python3 is not installed";
+        for (const char* tool : {"tmux", "python3"})
+            ASSERT_FALSE(Shell(std::string("command -v ") + tool).empty())
+                << tool << " is missing (debian-packages.txt installs it)";
         std::string id = std::to_string(getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(id.begin(), id.end(), '/', '_');
         m_tmux = "tmux -L gorvat_test_" + id + " -f /dev/null ";

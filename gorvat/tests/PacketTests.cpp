@@ -173,6 +173,7 @@ TEST(PacketFields, ReadersRaiseOnShortInputAndTakeNothing)
         BYTE b;
         XolReadByte(queue, b);
         XolReadByte(queue, b);
+        ADD_FAILURE() << "reading past the end threw nothing";
     } catch (const XolDecodeError& error) {
         EXPECT_STREQ(error.what(), "Unexpected end of packet");
     }

@@ -53,6 +53,7 @@ TEST(ScreenBuffer, SizesBeyondTheConsoleLimitAreRefusedAndLeaveTheBuffer)
     EXPECT_EQ(screen.Cells().size(), 6u);
     try {
         screen.Resize(40000, 25);
+        ADD_FAILURE() << "Resize(40000, 25) threw nothing";
     } catch (const XolScreenSizeError& error) {
         EXPECT_STREQ(error.what(), "Screen size 40000 x 25 is beyond the console's limit of 32766 x 32766");
     }

@@ -227,7 +227,12 @@ TEST(Figures, PositionSumsDoNotWrap)
     KeywordTable table;
     table.Add("word", 0, 3'000'000'000u);
     table.Add("WORD", 0, 3'000'000'000u);
-    table.Walk([](const KeywordEntry& e) { EXPECT_EQ(e.positionSum, 6'000'000'000u); });
+    int entries = 0;
+    table.Walk([&entries](const KeywordEntry& e) {
+        ++entries;
+        EXPECT_EQ(e.positionSum, 6'000'000'000u);
+    });
+    EXPECT_EQ(entries, 1); // one entry for both spellings
 }
 
 TEST(Rows, FilterFormatTagsAndTableOrder)

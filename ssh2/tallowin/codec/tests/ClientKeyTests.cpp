@@ -63,8 +63,7 @@ class ToolKeyFingerprints : public testing::TestWithParam<ToolKey> {};
 TEST_P(ToolKeyFingerprints, MatchTheKeyTool)
 {
     const KeyFiles files = GetParam().make();
-    if (files.publicKey.empty())
-        GTEST_SKIP() << "no key tool";
+    ASSERT_FALSE(files.publicKey.empty()) << "ssh-keygen made no key (debian-packages.txt installs it)";
     ASSERT_FALSE(files.md5Fingerprint.empty());
     for (const KeyBlobCheck check : {KeyBlobCheck::Lenient, KeyBlobCheck::Strict}) {
         const SshPublicKeyInfo info = ParseKeyBlob(OneLineBlob(files.publicKey), check);

@@ -34,8 +34,7 @@ protected:
     void SetUp() override
     {
         rsa = MakeKey("rsa -b 2048", "list-rsa");
-        if (rsa.publicKey.empty())
-            GTEST_SKIP() << "no key tool";
+        ASSERT_FALSE(rsa.publicKey.empty()) << "ssh-keygen made no key (debian-packages.txt installs it)";
         second = MakeKey("rsa -b 2048", "list-second");
     }
 

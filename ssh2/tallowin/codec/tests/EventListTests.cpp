@@ -127,6 +127,7 @@ TEST_F(EventListTest, Refusals)
     EXPECT_THROW(list.ProcessQuery(u"255", root, u"", u"", result), EvaluationErr);
     try {
         list.ProcessQuery(u"1255", root, u"", u"", result);
+        ADD_FAILURE() << "ProcessQuery(1255) threw nothing";
     } catch (const EvaluationErr& error) {
         EXPECT_EQ(error.Text(), u"EventList: Expression '1255' could not be interpreted");
     }

@@ -95,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Files, Ssh2HeaderVariants, testing::ValuesIn(HeaderCase
 TEST(KeyImport, KeyToolFilesOfEveryForm)
 {
     const KeyFiles rsa = MakeKey("rsa -b 2048", "import-rsa");
-    if (rsa.publicKey.empty())
-        GTEST_SKIP() << "no key tool";
+    ASSERT_FALSE(rsa.publicKey.empty()) << "ssh-keygen made no key (debian-packages.txt installs it)";
     const std::pair<KeyFiles, std::string> cases[] = {{rsa, "import-rsa key"}, {DsaFixture(), "dsa fixture"}};
     for (const auto& [files, comment] : cases) {
         const Outcome ssh2 = Import(files.rfc4716);
@@ -142,8 +141,7 @@ TEST(KeyImport, HexAndRawBlobs)
 TEST(KeyImport, UnsupportedAndSeveralKeys)
 {
     const KeyFiles ed25519 = MakeKey("ed25519", "import-ed25519");
-    if (ed25519.publicKey.empty())
-        GTEST_SKIP() << "no key tool";
+    ASSERT_FALSE(ed25519.publicKey.empty()) << "ssh-keygen made no key (debian-packages.txt installs it)";
     EXPECT_EQ(Import(ed25519.publicKey).failure, "unrecognized or invalid import format");
     EXPECT_EQ(Import(ed25519.rfc4716).failure, "unrecognized or invalid import format");
     const KeyFiles rsa = MakeKey("rsa -b 2048", "second-rsa");
