@@ -265,6 +265,7 @@ void RootWindow::OnInitDialog(HWND window)
         item.pszText = const_cast<LPSTR>("&Query");
         TabCtrl_InsertItem(m_tabControl, 1, &item);
         m_queryPage = CreateQueryPage(window, QueryPageProc, reinterpret_cast<LPARAM>(this));
+        ShowWindow(m_queryPage, SW_HIDE);  // the layer shows a child without WS_VISIBLE with its shown parent
         SetWindowLongA(m_tabControl, GWL_STYLE, GetWindowLongA(m_tabControl, GWL_STYLE) | WS_TABSTOP);
         SetWindowPos(window, nullptr, m_rect[0], m_rect[1], m_rect[2], m_rect[3],
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);

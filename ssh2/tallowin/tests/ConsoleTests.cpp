@@ -4,6 +4,13 @@
 #include "ssh2/tallowin/evaluator/Evaluator.h"
 
 #include <win/window_relations.h>
+#include <window_layer.h>
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +185,8 @@ TEST(MainWindow, TitleTreeAndLayout)
         char title[64] = {};
         GetWindowTextA(window.m_window, title, sizeof title);
         EXPECT_STREQ(title, "Pellmar Settings");
+        EXPECT_TRUE(IsWindowVisible(window.m_configurationPage));
+        EXPECT_FALSE(IsWindowVisible(window.m_queryPage));
         HTREEITEM top = TreeView_GetRoot(window.m_navigationTree);
         ASSERT_NE(top, nullptr);
         EXPECT_EQ(window.m_currentPage, &window.Top());
@@ -195,6 +204,14 @@ TEST(MainWindow, TitleTreeAndLayout)
         GetWindowRect(window.m_cancelButton, &cancel);
         GetWindowRect(window.m_okButton, &ok);
         EXPECT_EQ(cancel.left - ok.right, 10);
+
+        // The window paints: its picture has more than one colour. TALLOWIN_TEST_SCREENSHOT names a
+        // file to keep the picture in.
+        const QImage picture = platform::WidgetOfWindow(window.m_window)->grab().toImage();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_NE(picture.pixel(5, 5), picture.pixel(picture.width() / 2, picture.height() / 2));
+        if (const char* keep = std::getenv("TALLOWIN_TEST_SCREENSHOT"))
+            picture.save(keep);
     }});
 }
 
