@@ -23,6 +23,8 @@ public:
 
     // Manual reset, set once a record is stored.
     HANDLE ReplyEvent() const { return m_state->replyEvent.Get(); }
+    // The same handle, for the interpreter's wait on a single request.
+    HANDLE EventHandle() const { return ReplyEvent(); }
     // The stored record; read only after the reply event is set. Null before.
     const Reply* GetReply() const { return m_state->reply.get(); }
     // The stored record's type, 0 when there is none.

@@ -61,4 +61,9 @@ widestring SftpStatus::Text() const
     return text;
 }
 
+cpstring SftpStatus::AnsiText() const
+{
+    return ToCodePageString(Text(), GetACP());
+}
+
 } // namespace SFTP

@@ -22,6 +22,10 @@ struct SftpStatus {
     // The code's text, then " Extended information", the language as " (lang: xx)" when there is
     // one, ": " and the message; the code's text alone when the message is empty.
     widestring Text() const;
+    // Text() in the ANSI code page.
+    cpstring AnsiText() const;
+    bool Succeeded() const { return code == 0; }
+    bool Failed() const { return code != 0; }
 
     uint32_t code = 0;
     widestring message;
