@@ -38,6 +38,9 @@ public:
     bool InFinalState() const { return m_tables.states[m_state].final; }
     BYTE FinalCode() const { return m_tables.states[m_state].code; }
     void Reset() { m_state = 0; }
+    USHORT State() const { return m_state; }
+    // Back to a state this resolver was in (a paused sequence).
+    void Resume(USHORT state) { m_state = state < m_tables.states.size() ? state : 0; }
 
 private:
     ResolverTables m_tables;

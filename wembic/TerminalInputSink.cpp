@@ -10,6 +10,29 @@ TerminalInputSink::TerminalInputSink(TerminalTarget& terminal, std::unique_ptr<I
 {
 }
 
+int TerminalInputSink::RunSequence(const BYTE* start, const BYTE*& cursor, const BYTE* end, std::string_view program)
+{
+    int r = -2;
+    do {
+        m_machine.Run(*cursor, program);
+        ++cursor;
+        if (cursor == end) {
+            if (m_resolver->InFinalState())
+                return m_resolver->FinalCode();
+            if (size_t(cursor - start) >= kMaxSequenceLength)
+                return kDropped;
+            m_paused = Paused{true, m_resolver->State(), size_t(cursor - start)};
+            return kIncomplete;
+        }
+        if (size_t(cursor - start) >= kMaxSequenceLength && !m_resolver->InFinalState())
+            return kDropped;
+        r = m_resolver->ResolveByte(*cursor, program);
+    } while (r == -2);
+    if (r == -1)
+        throw IRsException(3);
+    return r;
+}
+
 int TerminalInputSink::ResolveNext(const BYTE*& cursor, const BYTE* end, const ParameterList*& parameters)
 {
     m_resolver->Reset();
@@ -22,35 +45,35 @@ int TerminalInputSink::ResolveNext(const BYTE*& cursor, const BYTE* end, const P
         return kTextRun;
     }
     if (r == -2) {
-        const BYTE* const start = cursor;
         m_machine.Clear();
         m_machine.Parameters().count = 0;
-        do {
-            m_machine.Run(*cursor, program);
-            ++cursor;
-            if (cursor == end) {
-                if (!m_resolver->InFinalState())
-                    return size_t(cursor - start) >= kMaxSequenceLength ? kDropped : kIncomplete;
-                r = m_resolver->FinalCode();
-                break;
-            }
-            if (size_t(cursor - start) >= kMaxSequenceLength && !m_resolver->InFinalState())
-                return kDropped;
-            r = m_resolver->ResolveByte(*cursor, program);
-        } while (r == -2);
-        if (r == -1)
-            throw IRsException(3);
+        r = RunSequence(cursor, cursor, end, program);
     }
     parameters = &m_machine.Parameters();
     return r;
 }
 
-bool TerminalInputSink::HandleItem(const BYTE*& cursor, const BYTE* end)
+bool TerminalInputSink::HandleItem(const BYTE*& cursor, const BYTE* end, bool resume)
 {
     m_terminal.CheckTerminal();
     const BYTE* const start = cursor;
-    const ParameterList* parameters = nullptr;
-    const int r = ResolveNext(cursor, end, parameters);
+    const ParameterList* parameters = &m_machine.Parameters();
+    int r = 0;
+    if (resume) {
+        const Paused paused = m_paused;
+        m_paused = Paused{};
+        m_resolver->Resume(paused.state);
+        cursor = start + paused.consumed;
+        std::string_view program;
+        r = m_resolver->ResolveByte(*cursor, program);
+        if (r == -2) {
+            r = RunSequence(start, cursor, end, program);
+        } else if (r == -1) {
+            throw IRsException(3);
+        }
+    } else {
+        r = ResolveNext(cursor, end, parameters);
+    }
     if (r == kIncomplete) {
         cursor = start;
         return false;
@@ -70,6 +93,9 @@ bool TerminalInputSink::HandleItem(const BYTE*& cursor, const BYTE* end)
 const BYTE* TerminalInputSink::Walk(const BYTE* begin, const BYTE* end)
 {
     const BYTE* cursor = begin;
+    bool resume = m_paused.active && size_t(end - begin) > m_paused.consumed;
+    if (!resume)
+        m_paused = Paused{};
     while (cursor < end) {
         if (*cursor == 0) {
             ++cursor;
@@ -77,7 +103,9 @@ const BYTE* TerminalInputSink::Walk(const BYTE* begin, const BYTE* end)
         }
         const BYTE* const itemStart = cursor;
         try {
-            if (!HandleItem(cursor, end))
+            const bool resuming = resume;
+            resume = false;
+            if (!HandleItem(cursor, end, resuming))
                 return cursor;
         } catch (const QlrException& error) {
             if (error.Code() == 1) {

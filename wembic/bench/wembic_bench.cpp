@@ -2,7 +2,7 @@
 // in-memory console, beside libvterm with screen callbacks on the same bytes in the same blocks.
 // Run by hand (never a test):
 //
-//     wembic_bench [--buffer-rows N] STREAM...   # each file once through each; MB/s and the ratio
+//     wembic_bench [--buffer-rows N] STREAM...   # each file through each, best of three; MB/s and the ratio
 //
 // The console buffer holds 500 rows unless --buffer-rows says otherwise (24 leaves no scroll-back).
 //
@@ -110,8 +110,11 @@ int main(int argc, char* argv[])
         std::ifstream file(argv[i], std::ios::binary);
         const std::string stream((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         const double mb = double(stream.size()) / 1e6;
-        const double wembic = mb / RunWembic(stream);
-        const double vterm = mb / RunVterm(stream);
+        double wembic = 0, vterm = 0; // the best of three runs each
+        for (int run = 0; run < 3; ++run) {
+            wembic = std::max(wembic, mb / RunWembic(stream));
+            vterm = std::max(vterm, mb / RunVterm(stream));
+        }
         const char* name = std::strrchr(argv[i], '/') ? std::strrchr(argv[i], '/') + 1 : argv[i];
         std::printf("%-28s %10.2f %12.2f %12.2f %8.3f\n", name, mb, wembic, vterm, wembic / vterm);
     }

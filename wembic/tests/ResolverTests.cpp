@@ -233,3 +233,39 @@ TEST(Description, TheCompiledXtermDescriptionLoads)
 }
 
 } // namespace
+
+namespace {
+
+// Text joined, instructions with their first registers whatever the count.
+class RegisterRecorder : public Recorder {
+public:
+    int outputRaw(const BYTE*& start, const BYTE* stop, const BYTE*) override
+    {
+        log.append(reinterpret_cast<const char*>(start), size_t(stop - start));
+        start = stop;
+        return 0;
+    }
+    void ExecuteInstruction(int code, const qlr::ParameterList& p) override
+    {
+        log += "<" + std::to_string(code) + ":" + std::to_string(p.values[0]) + "," + std::to_string(p.values[1]) + ">";
+    }
+};
+
+// The xterm description: a stream fed a byte at a time gives the same items as in one block.
+TEST(XtermSink, BytewiseFeedingGivesTheSameItems)
+{
+    const std::string stream = "ab\x1b[1;31;44mc\x1b[12;34H\x1b]0;title\x07\x1b[?1049h\x1b[5n\xc3\xa9\x1b[2J";
+    const auto items = [&](size_t chunk) {
+        RegisterRecorder recorder;
+        qlr::TerminalInputSink sink(recorder, std::make_unique<qlr::InstructionResolver>(WEMBIC_XTERM));
+        for (size_t at = 0; at < stream.size(); at += chunk)
+            sink.Put(reinterpret_cast<const CryptoPP::byte*>(stream.data() + at), std::min(chunk, stream.size() - at));
+        return recorder.log;
+    };
+    const std::string whole = items(stream.size());
+    EXPECT_NE(whole.find("<10:11,33>"), std::string::npos) << whole; // cursor_address, 0-based
+    for (size_t chunk : {1, 2, 3, 7})
+        EXPECT_EQ(items(chunk), whole) << chunk;
+}
+
+} // namespace
