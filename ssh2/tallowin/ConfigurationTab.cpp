@@ -2,10 +2,10 @@
 // description, Load Defaults link) and the splitter between tree and page.
 #include "ssh2/tallowin/PathCopyLabel.h"
 #include "ssh2/tallowin/RootWindow.h"
+#include "ssh2/tallowin/TemplateDialogs.h"
 #include "ssh2/tallowin/WindowErrors.h"
 #include "ssh2/tallowin/evaluator/Evaluator.h"
 #include "ssh2/tallowin/support/window/ArrowCursorStatic.h"
-#include "ssh2/tallowin/support/window/DialogTemplate.h"
 #include "ssh2/tallowin/support/window/HyperlinkControl.h"
 #include "ssh2/tallowin/support/window/RichEditLink.h"
 #include "ssh2/tallowin/support/window/SplitterBar.h"
@@ -81,36 +81,10 @@ HTREEITEM NextEnabledSibling(HWND tree, HTREEITEM oldItem, HTREEITEM newItem)
 
 HWND RootWindow::CreateConfigurationPage(HWND parent, DLGPROC procedure, LPARAM parameter)
 {
-    DialogTemplate page;
-    page.style = 0x52C00440;
-    page.x = page.y = 10;
-    page.width = 400;
-    page.height = 220;
-    page.title = AnsiWide("Settings");
-    page.SetFontSize(8);
-    page.SetFontName(AnsiWide(DialogFontFace()));
-    DialogItem tree;
-    tree.style = 0x50B10037;
-    tree.x = tree.y = 3;
-    tree.width = 45;
-    tree.height = 35;
-    tree.className = AnsiWide("SysTreeView32");
-    tree.text = AnsiWide("NavigationTreeView");
-    DialogItem splitter;
-    splitter.style = 0x50800100;
-    splitter.x = 125;
-    splitter.y = 3;
-    splitter.width = 3;
-    splitter.height = 162;
-    splitter.className = AnsiWide("Static");
-    page.items = {tree, splitter};
-    page.UpdateItemCount();
-    const std::vector<BYTE> bytes = page.Serialize();
-    HWND window = CreateDialogIndirectParamA(m_instance, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), parent,
-                                             procedure, parameter);
-    if (!window)
-        RaiseWindowError("CreateDialogIndirectParam call failed", "CreateDialogIndirectParam");
-    return window;
+    DialogTemplate page = EditorDialogTemplate(0x52C00440, 0, 10, 10, 400, 220, "Settings");
+    page.items = {TemplateItem("SysTreeView32", "NavigationTreeView", 0x50B10037, 0, 3, 3, 45, 35, 0),
+                  TemplateItem("Static", "", 0x50800100, 0, 125, 3, 3, 162, 0)};
+    return CreateTemplateDialog(m_instance, page, parent, procedure, parameter);
 }
 
 HTREEITEM RootWindow::InsertEvaluator(HTREEITEM parent, const cpstring& text, INT evaluatorType, Evaluator* evaluator)

@@ -1,9 +1,9 @@
 #include "ssh2/tallowin/PageWindows.h"
 
 #include "ssh2/tallowin/RootWindow.h"
+#include "ssh2/tallowin/TemplateDialogs.h"
 #include "ssh2/tallowin/WindowErrors.h"
 #include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
-#include "ssh2/tallowin/support/window/DialogTemplate.h"
 #include "ssh2/tallowin/support/window/WindowPlacement.h"
 
 #include <win/window_relations.h>
@@ -39,20 +39,11 @@ void CreateNestedPages(MemberMapEvaluator& record, HWND parentWindow)
 HWND PageWindows::CreatePageDialog(Evaluator& evaluator, HWND parent, DLGPROC procedure, LPARAM parameter,
                                    bool withEdge)
 {
-    DialogTemplate page;
-    page.style = WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_TABSTOP | DS_CONTROL | DS_NOFAILCREATE;
-    page.exStyle = WS_EX_CONTROLPARENT | (withEdge ? WS_EX_STATICEDGE : 0);
-    page.width = page.height = 50;
-    page.title = AnsiWide("EvaluatorsDialog");
-    page.SetFontSize(8);
-    page.SetFontName(AnsiWide(DialogFontFace()));
-    const std::vector<BYTE> bytes = page.Serialize();
+    DialogTemplate page =
+        EditorDialogTemplate(WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_TABSTOP | DS_CONTROL | DS_NOFAILCREATE,
+                             WS_EX_CONTROLPARENT | (withEdge ? WS_EX_STATICEDGE : 0), 0, 0, 50, 50, "EvaluatorsDialog");
     RootWindow* root = RootWindowOf(evaluator);
-    evaluator.m_hWnd = CreateDialogIndirectParamA(root ? root->m_instance : nullptr,
-                                                  reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), parent, procedure,
-                                                  parameter);
-    if (!evaluator.m_hWnd)
-        RaiseWindowError("CreateDialogIndirectParam call failed", "CreateDialogIndirectParam");
+    evaluator.m_hWnd = CreateTemplateDialog(root ? root->m_instance : nullptr, page, parent, procedure, parameter);
     evaluator.m_inline = 0;
     return evaluator.m_hWnd;
 }

@@ -1,10 +1,10 @@
 // The Query tab: a console for the settings command language, with echo, colours and history.
 #include "ssh2/tallowin/RootWindow.h"
+#include "ssh2/tallowin/TemplateDialogs.h"
 #include "ssh2/tallowin/WindowErrors.h"
 #include "ssh2/tallowin/evaluator/ConsoleEcho.h"
 #include "ssh2/tallowin/evaluator/EvaluationErr.h"
 #include "ssh2/tallowin/support/SecureZero.h"
-#include "ssh2/tallowin/support/window/DialogTemplate.h"
 
 #include <win/window_relations.h>
 
@@ -54,31 +54,9 @@ void ShowInInput(HWND input, const std::string& text)
 
 HWND RootWindow::CreateQueryPage(HWND parent, DLGPROC procedure, LPARAM parameter)
 {
-    DialogTemplate page;
-    page.style = 0x42C00400;
-    page.exStyle = 0x10100;
-    page.x = page.y = 10;
-    page.width = 400;
-    page.height = 220;
-    page.title = AnsiWide("Query");
-    page.SetFontSize(8);
-    page.SetFontName(AnsiWide(DialogFontFace()));
-    DialogItem input;
-    input.style = 0x50810044;
-    input.x = 10;
-    input.y = 60;
-    input.width = 80;
-    input.height = 10;
-    input.className = AnsiWide("Edit");
-    input.text = AnsiWide("EditCommands");
-    page.items = {input};
-    page.UpdateItemCount();
-    const std::vector<BYTE> bytes = page.Serialize();
-    HWND window = CreateDialogIndirectParamA(m_instance, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), parent,
-                                             procedure, parameter);
-    if (!window)
-        RaiseWindowError("CreateDialogIndirectParam call failed", "CreateDialogIndirectParam");
-    return window;
+    DialogTemplate page = EditorDialogTemplate(0x42C00400, 0x10100, 10, 10, 400, 220, "Query");
+    page.items = {TemplateItem("Edit", "EditCommands", 0x50810044, 0, 10, 60, 80, 10, 0)};
+    return CreateTemplateDialog(m_instance, page, parent, procedure, parameter);
 }
 
 void RootWindow::AppendConsoleText(const std::string& text, COLORREF colour, bool bold)

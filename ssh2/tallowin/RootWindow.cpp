@@ -2,6 +2,7 @@
 #include "ssh2/tallowin/RootWindow.h"
 
 #include "ssh2/tallowin/MessageHooks.h"
+#include "ssh2/tallowin/TemplateDialogs.h"
 #include "ssh2/tallowin/WindowErrors.h"
 #include "ssh2/tallowin/evaluator/Evaluator.h"
 #include "ssh2/tallowin/support/CodePageText.h"
@@ -126,33 +127,10 @@ void RootWindow::ResetWindowState()
 
 std::vector<BYTE> RootWindow::BuildWindowTemplate() const
 {
-    DialogTemplate dialog;
-    dialog.style = 0x92CF00C0;
-    dialog.exStyle = 0x04010100;
-    dialog.x = 10;
-    dialog.y = 10;
-    dialog.width = 415;
-    dialog.height = 220;
-    dialog.title = AnsiWide(m_title.c_str());
-    dialog.SetFontSize(8);
-    dialog.SetFontName(AnsiWide(DialogFontFace()));
-    auto item = [&](const char* className, const char* text, DWORD style, DWORD exStyle, WORD x, WORD y, WORD width,
-                    WORD height, WORD id) {
-        DialogItem entry;
-        entry.style = style;
-        entry.exStyle = exStyle;
-        entry.x = x;
-        entry.y = y;
-        entry.width = width;
-        entry.height = height;
-        entry.id = id;
-        entry.className = AnsiWide(className);
-        entry.text = AnsiWide(text);
-        dialog.items.push_back(entry);
-    };
-    item("Button", "OK", 0x58010000, 0, 10, 60, 55, 14, IDOK);
-    item("Button", "Cancel", 0x50010000, 0, 160, 190, 55, 14, IDCANCEL);
-    item("SysTabControl32", "TabControl", 0x56004040, 4, 0, 0, 0, 0, 0);
+    DialogTemplate dialog = EditorDialogTemplate(0x92CF00C0, 0x04010100, 10, 10, 415, 220, m_title.c_str());
+    dialog.items = {TemplateItem("Button", "OK", 0x58010000, 0, 10, 60, 55, 14, IDOK),
+                    TemplateItem("Button", "Cancel", 0x50010000, 0, 160, 190, 55, 14, IDCANCEL),
+                    TemplateItem("SysTabControl32", "TabControl", 0x56004040, 4, 0, 0, 0, 0, 0)};
     dialog.UpdateItemCount();
     return dialog.Serialize();
 }

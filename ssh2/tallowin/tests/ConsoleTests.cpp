@@ -21,6 +21,7 @@ using editortest::PressKey;
 using editortest::RunEditor;
 using editortest::TempDir;
 using editortest::TypeConsoleLine;
+using editortest::WithEditor;
 
 std::string InputOf(const RootWindow& window)
 {
@@ -29,16 +30,6 @@ std::string InputOf(const RootWindow& window)
     return text;
 }
 
-// Runs the editor on a new file with the steps, then Cancel.
-void WithEditor(std::vector<editortest::Step> steps)
-{
-    TempDir dir;
-    steps.push_back([](RootWindow& window) { SendMessageA(window.m_window, WM_COMMAND, IDCANCEL, 0); });
-    const std::size_t count = steps.size();
-    const editortest::Outcome outcome = RunEditor({dir.File("console.zmk").string(), "-createNew"}, std::move(steps));
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.stepsRun, static_cast<int>(count));
-}
 
 TEST(Console, EchoResultsAndErrors)
 {

@@ -75,6 +75,16 @@ Outcome RunEditor(const std::vector<std::string>& arguments, std::vector<Step> s
     return outcome;
 }
 
+void WithEditor(std::vector<Step> steps)
+{
+    TempDir dir;
+    steps.push_back([](RootWindow& window) { SendMessageA(window.m_window, WM_COMMAND, IDCANCEL, 0); });
+    const std::size_t count = steps.size();
+    const Outcome outcome = RunEditor({dir.File("editor.zmk").string(), "-createNew"}, std::move(steps));
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.stepsRun, static_cast<int>(count));
+}
+
 TempDir::TempDir()
 {
     std::random_device random;

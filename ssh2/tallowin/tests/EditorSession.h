@@ -26,6 +26,10 @@ struct Outcome {
 // window given; each message box is recorded and answered with its default button.
 Outcome RunEditor(const std::vector<std::string>& arguments, std::vector<Step> steps = {});
 
+// Runs the editor on a new default file with the steps, then Cancel; checks that every step ran and
+// that the exit code is 1.
+void WithEditor(std::vector<Step> steps);
+
 // A fresh directory for one test, removed at the end.
 class TempDir {
 public:

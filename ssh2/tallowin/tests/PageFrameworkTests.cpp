@@ -13,16 +13,8 @@ namespace {
 
 using editortest::RunEditor;
 using editortest::TempDir;
+using editortest::WithEditor;
 
-void WithEditor(std::vector<editortest::Step> steps)
-{
-    TempDir dir;
-    steps.push_back([](RootWindow& window) { SendMessageA(window.m_window, WM_COMMAND, IDCANCEL, 0); });
-    const std::size_t count = steps.size();
-    const editortest::Outcome outcome = RunEditor({dir.File("pages.zmk").string(), "-createNew"}, std::move(steps));
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.stepsRun, static_cast<int>(count));
-}
 
 SettingsRoot& Tree(RootWindow& window)
 {

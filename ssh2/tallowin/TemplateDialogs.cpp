@@ -1,0 +1,47 @@
+#include "ssh2/tallowin/TemplateDialogs.h"
+
+#include "ssh2/tallowin/WindowErrors.h"
+
+DialogTemplate EditorDialogTemplate(DWORD style, DWORD exStyle, WORD x, WORD y, WORD width, WORD height,
+                                    const char* title)
+{
+    DialogTemplate dialog;
+    dialog.style = style;
+    dialog.exStyle = exStyle;
+    dialog.x = x;
+    dialog.y = y;
+    dialog.width = width;
+    dialog.height = height;
+    dialog.title = AnsiWide(title);
+    dialog.SetFontSize(8);
+    dialog.SetFontName(AnsiWide(DialogFontFace()));
+    return dialog;
+}
+
+DialogItem TemplateItem(const char* className, const char* text, DWORD style, DWORD exStyle, WORD x, WORD y,
+                        WORD width, WORD height, WORD id)
+{
+    DialogItem item;
+    item.style = style;
+    item.exStyle = exStyle;
+    item.x = x;
+    item.y = y;
+    item.width = width;
+    item.height = height;
+    item.id = id;
+    item.className = AnsiWide(className);
+    item.text = AnsiWide(text);
+    return item;
+}
+
+HWND CreateTemplateDialog(HINSTANCE instance, DialogTemplate& dialog, HWND parent, DLGPROC procedure,
+                          LPARAM parameter)
+{
+    dialog.UpdateItemCount();
+    const std::vector<BYTE> bytes = dialog.Serialize();
+    HWND window = CreateDialogIndirectParamA(instance, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), parent,
+                                             procedure, parameter);
+    if (!window)
+        RaiseWindowError("CreateDialogIndirectParam call failed", "CreateDialogIndirectParam");
+    return window;
+}
