@@ -1,6 +1,7 @@
 #include "sftp/DravoManager2.h"
 
 #include "sftp/SftpConstants.h"
+#include "ssh2/sshlib/SshErrors.h"
 
 namespace SFTP {
 
@@ -52,6 +53,9 @@ bool DravoManager2::IsClosed() const
 void DravoManager2::OnReceiveException(const std::exception* e)
 {
     CloseAll();
+    // An event that ended the session on purpose keeps its own description.
+    if (const auto* cause = dynamic_cast<const SSH::CauseToDisconnect*>(e))
+        throw *cause;
     DravoManager::OnReceiveException(e);
 }
 

@@ -3,6 +3,8 @@
 #include "ssh2/sshlib/Channel.h"
 #include "ssh2/sshlib/Wire.h"
 
+#include "foundation/KvLibWait.h"
+
 #include "cryptopp_network/wait.h"
 
 #include <cryptopp/filters.h>
@@ -367,13 +369,20 @@ void PipeConnection::Loop()
             bool stop = false;
             m_stop.IsSignaled(stop);
             if (stop)
-                return;
+                break;
             m_manager->CheckWaitObjects();
         }
     } catch (const std::exception& e) {
         std::lock_guard<std::mutex> guard(m_lock);
         m_failure = e.what();
     }
+    m_ended.Set(true);
+}
+
+void PipeConnection::WaitLoopEnded()
+{
+    KvLib::Wait wait;
+    wait.Wait(m_ended.Get());
 }
 
 std::string SftpServerPath()

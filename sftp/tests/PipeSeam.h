@@ -65,6 +65,8 @@ public:
     void Stop();
     // What ended the loop early (an exception's text), empty while it runs.
     std::string LoopFailure();
+    // Waits until the loop has ended by itself.
+    void WaitLoopEnded();
     // The child's standard error so far.
     std::string ChildStderr();
 
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<TestManager> m_manager;
     SSH::Channel* m_channel = nullptr;
     KvLib::Event m_stop{false, true};
+    KvLib::Event m_ended{false, true};
     std::thread m_loop;
     std::mutex m_lock;
     std::string m_failure;

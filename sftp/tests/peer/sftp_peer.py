@@ -386,6 +386,8 @@ class Peer:
                     name, _, data = ext.partition("=")
                     reply += string(name) + string(bytes.fromhex(data))
                 self.send(reply)
+                if self.args.exit_after_version:
+                    return
                 continue
             if self.log and kind not in (READ, WRITE, OPEN, CLOSE, STAT, LSTAT, FSTAT, SETSTAT, FSETSTAT):
                 self.note(NAMES.get(kind, str(kind)))
@@ -402,6 +404,7 @@ def main():
     parser.add_argument("--max-read", type=int, default=0)
     parser.add_argument("--refuse-write-at", type=int)
     parser.add_argument("--deny-opendir", help="directory name whose OPENDIR is refused")
+    parser.add_argument("--exit-after-version", action="store_true", help="end the output after VERSION")
     parser.add_argument("--log")
     Peer(parser.parse_args()).run()
 

@@ -1,0 +1,111 @@
+// The session object over the pipe seam: its exit codes and disconnect descriptions for a refused
+// subsystem, a refused version and a channel closed by the server; threads started only after
+// the version is known; the shutdown at destruction.
+#include "sftp/FileTransferSession.h"
+#include "sftp/tests/TestSession.h"
+
+#include "foundation/KvLibWait.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace SftpTest;
+
+namespace {
+
+class FakeCommandThread : public SessionCommandThread {
+public:
+    FakeCommandThread(KvLib::Event shutdown, std::atomic<int>& versionAtStart)
+        : m_shutdown(std::move(shutdown)), m_versionAtStart(versionAtStart)
+    {
+    }
+    void Start() override { StartThreadImpl(this); }
+    void BindSession(FileTransferSession& session) override { m_session = &session; }
+
+protected:
+    void Run() override
+    {
+        m_versionAtStart = static_cast<int>(m_session->Version());
+        KvLib::Wait wait;
+        wait.Wait(m_shutdown.Get());
+    }
+
+private:
+    KvLib::Event m_shutdown;
+    std::atomic<int>& m_versionAtStart;
+    FileTransferSession* m_session = nullptr;
+};
+
+class FakeFrontEnd : public SessionFrontEnd {
+public:
+    void CreateCommandThread(ThreadRef<SessionCommandThread>& slot) override
+    {
+        slot = ThreadRef<SessionCommandThread>(new FakeCommandThread(shutdown, versionAtStart));
+    }
+    KvLib::Event ShutdownEvent() override { return shutdown; }
+    void InterruptConsoleInput() override { ++interrupts; }
+
+    KvLib::Event shutdown{false, true};
+    std::atomic<int> versionAtStart{-1};
+    std::atomic<int> interrupts{0};
+};
+
+// A connection carrying a FileTransferSession of the given front end.
+struct SessionUnderTest {
+    SessionUnderTest(const ServerOptions& options, FakeFrontEnd& frontEnd)
+        : connection(options, [&frontEnd](SSH::Manager& manager) {
+              return std::make_unique<FileTransferSession>(manager, frontEnd);
+          })
+    {
+    }
+    PipeConnection connection;
+};
+
+struct EndCase {
+    const char* what;
+    bool refuseSubsystem;
+    std::vector<std::string> peerArguments; // empty: sftp-server
+    int32_t code;
+    const char* description;
+};
+
+TEST(SessionObject, EventsThatEndTheSessionRecordTheirCodeAndDescription)
+{
+    const EndCase cases[] = {
+        {"refused subsystem", true, {}, 202, "Server rejected our SFTP request."},
+        {"version 5", false, {"--announce", "5"}, 204, "SFTP protocol error: Invalid protocol version."},
+        {"channel closed by the server", false, {"--exit-after-version"}, 205, "SFTP session channel closed by server."},
+    };
+    for (const EndCase& c : cases) {
+        ProgramResultCode().Set(0);
+        TempDir dir;
+        ServerOptions options = c.peerArguments.empty() ? SftpServer(dir.Path()) : ScriptedPeer(dir.Path(), c.peerArguments);
+        options.refuseSubsystem = c.refuseSubsystem;
+        FakeFrontEnd frontEnd;
+        SessionUnderTest s(options, frontEnd);
+        s.connection.WaitLoopEnded();
+        EXPECT_EQ(ProgramResultCode().Get(), c.code) << c.what;
+        EXPECT_EQ(s.connection.LoopFailure(), std::string("SSH: cause to disconnect: ") + c.description) << c.what;
+    }
+    ProgramResultCode().Set(0);
+}
+
+TEST(SessionObject, ThreadsStartOnceTheVersionIsKnownAndStopAtDestruction)
+{
+    TempDir dir;
+    FakeFrontEnd frontEnd;
+    auto s = std::make_unique<SessionUnderTest>(SftpServer(dir.Path()), frontEnd);
+    while (frontEnd.versionAtStart == -1)
+        std::this_thread::yield();
+    EXPECT_EQ(frontEnd.versionAtStart, 3); // the command thread saw the negotiated version
+    s->connection.Stop();
+    EXPECT_TRUE(s->connection.LoopFailure().empty());
+    s.reset(); // destroys the session: shutdown, console interruption, threads waited for
+    bool shutdown = false;
+    frontEnd.shutdown.IsSignaled(shutdown);
+    EXPECT_TRUE(shutdown);
+    EXPECT_EQ(frontEnd.interrupts, 1);
+}
+
+} // namespace
