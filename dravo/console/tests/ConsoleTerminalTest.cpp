@@ -103,3 +103,32 @@ TEST_F(ConsoleTerminalTest, LineOfTheFullWidthAddsNoEmptyLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConsoleTerminalTest, CancelledReadReturnsFalse)
+{
+    TerminalSession& t = *m_session;
+    Enter("c a n c e l", "sftp> cancel\n");
+    t.WaitForCount("sftp>", 2);
+    t.Keys("a b");
+    t.WaitFor("sftp> ab");
+    WriteFile(m_dir.File("trigger"), "");
+    t.WaitFor("read cancelled");
+    Enter("o k", "line [ok]"); // the typed "ab" was not returned
+}
+
+TEST_F(ConsoleTerminalTest, WarningWordInTheHeadingColour)
+{
+    m_session->Keys("w a r n Enter");
+    m_session->WaitFor("Warning: look out");
+    const std::string screen = m_session->ColouredScreen();
+    const size_t word = screen.find("Warning");
+    ASSERT_NE(word, std::string::npos) << screen;
+    ASSERT_GT(word, 0u);
+    EXPECT_EQ(screen[word - 1], 'm') << "a colour is set right before the word: " << screen;
+    const std::string after = screen.substr(word, screen.find('\n', word) - word);
+    EXPECT_EQ(after.find("Warning\x1b["), 0u) << "the colour changes right after the seven letters: " << after;
+}
+
+} // namespace

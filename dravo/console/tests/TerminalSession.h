@@ -33,6 +33,8 @@ public:
     void Keys(const std::string& keys) { Shell(m_tmux + "send-keys -t t " + keys); }
     void Type(const std::string& text) { Shell(m_tmux + "send-keys -t t -l '" + text + "'"); }
     std::string Screen() { return Shell(m_tmux + "capture-pane -p -t t"); }
+    // The screen with its colours as escape sequences.
+    std::string ColouredScreen() { return Shell(m_tmux + "capture-pane -p -e -t t"); }
     // The cursor as "x,y".
     std::string Cursor() { return Shell(m_tmux + "display-message -p -t t '#{cursor_x},#{cursor_y}'"); }
 

@@ -3,7 +3,8 @@
 //   output          a fixed series of writes (the redirected-output test compares the bytes)
 //   lines FILE      every line read goes to FILE as <line> (the console shows the echo)
 //   prompt TRIGGER  an "sftp> " prompt; "bg" starts a thread that prints once the file TRIGGER
-//                   exists, "secret" reads a hidden line, "!COMMAND" runs a local command
+//                   exists, "cancel" one that cancels the line input then, "warn" prints a
+//                   warning, "secret" reads a hidden line, "!COMMAND" runs a local command
 //                   through the local shell record, "quit" ends
 #include "dravo/console/Console.h"
 #include "dravo/console/LocalShell.h"
@@ -95,6 +96,14 @@ void PrintWhenTriggered(std::string trigger)
     PrintMessage(u"background output", MessageInfo);
 }
 
+void CancelWhenTriggered(std::string trigger)
+{
+    struct stat status {};
+    while (stat(trigger.c_str(), &status) != 0)
+        Sleep(20);
+    Console().CancelInput();
+}
+
 void Prompt(const std::string& trigger)
 {
     Console console;
@@ -102,12 +111,22 @@ void Prompt(const std::string& trigger)
     prompt.text = u"sftp> ";
     prompt.colours = {{0, 1}};
     std::thread background;
-    for (widestring line; console.ReadLine(line, false, prompt);) {
+    for (widestring line;;) {
+        if (!console.ReadLine(line, false, prompt)) {
+            if (console.IsInputAtEnd())
+                break;
+            console.WriteText(u"read cancelled\n");
+            continue;
+        }
         const std::string command = ToUtf8String(line);
         if (command == "quit")
             break;
-        if (command == "bg")
-            background = std::thread(PrintWhenTriggered, trigger);
+        if (command == "bg" || command == "cancel") {
+            if (background.joinable())
+                background.join();
+            background = std::thread(command == "bg" ? PrintWhenTriggered : CancelWhenTriggered, trigger);
+        } else if (command == "warn")
+            PrintMessage(u"look out", MessageWarning);
         else if (command == "secret") {
             widestring secret;
             ColoredText question;
