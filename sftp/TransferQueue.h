@@ -58,6 +58,7 @@ public:
     QueueEntryInfo GetEntry(uint32_t id);
     // Waiting transfers, plus 1 while one runs; 0 means idle.
     uint32_t GetPendingCount();
+    bool IsIdle() { return GetPendingCount() == 0; }
 
 protected:
     void Run() override;

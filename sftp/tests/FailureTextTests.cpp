@@ -3,6 +3,7 @@
 #include "sftp/FailureTexts.h"
 #include "sftp/SftpConstants.h"
 #include "sftp/SftpStatus.h"
+#include "sftp/SupportRoutines.h"
 #include "sftp/TransferRequests.h"
 #include "sftp/tests/TestSession.h"
 #include "sftp/tests/TransferSinks.h"
@@ -80,6 +81,25 @@ TEST(FailureTexts, StatusHelpers)
     EXPECT_TRUE(ok.Succeeded());
     EXPECT_TRUE(denied.Failed());
     EXPECT_EQ(std::string(denied.AnsiText()), "Permission denied. Extended information (lang: en): no");
+}
+
+TEST(SupportRoutines, ColourMapsWildcardsAndDigitTests)
+{
+    EXPECT_EQ(MakeColorMap(2), (ColourMap{{0, 2}}));
+    const std::pair<const char*, bool> masks[] = {{"*.txt", true}, {"a?c", true}, {"plain", false}, {"", false}};
+    for (const auto& [text, expected] : masks)
+        EXPECT_EQ(HasWildcards(SftpTest::W(text)), expected) << text;
+    struct Row {
+        const char* text;
+        bool octal;
+        bool decimal;
+    };
+    const Row rows[] = {{"0755", true, true}, {"0789", false, true}, {"", true, true}, {"12a", false, false},
+                        {"-1", false, false}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(IsOctalNumber(row.text), row.octal) << row.text;
+        EXPECT_EQ(IsDecimalNumber(row.text), row.decimal) << row.text;
+    }
 }
 
 } // namespace
