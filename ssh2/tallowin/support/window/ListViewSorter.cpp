@@ -1,5 +1,7 @@
 #include "ssh2/tallowin/support/window/ListViewSorter.h"
 
+#include "ssh2/tallowin/support/DigitText.h"
+
 #include <cryptopp/cryptlib.h>
 
 #include <cstdlib>
@@ -11,14 +13,6 @@ namespace {
 constexpr int kTextCapacity = 260;
 constexpr COLORREF kOddRowBackground = RGB(255, 249, 238);
 constexpr COLORREF kRowText = RGB(30, 15, 200);
-
-bool AllDigits(const char* text)
-{
-    for (; *text; ++text)
-        if (*text < '0' || *text > '9')
-            return false;
-    return true;
-}
 
 // Compares without the overflow of a subtraction of two longs.
 int CompareNumbers(long first, long second)
@@ -36,7 +30,7 @@ std::string CellText(HWND list, int row, int column)
 bool ColumnIsNumeric(HWND list, int column)
 {
     for (int row = 0; row < ListView_GetItemCount(list); ++row)
-        if (!AllDigits(CellText(list, row, column).c_str()))
+        if (!IsAllDigits(CellText(list, row, column).c_str()))
             return false;
     return true;
 }
