@@ -1,0 +1,38 @@
+#include "dravo/session/SessionText.h"
+
+#include "foundation/TextConversion.h"
+#include "ssh2/sshlib/SessionAuthenticator.h"
+
+#include <windows.h>
+
+widestring WideFromUtf8(const std::string& bytes)
+{
+    utf8string text;
+    text.assign(bytes);
+    widestring wide;
+    Utf8ToWide(text, wide, "?");
+    return wide;
+}
+
+widestring WideFromAnsi(const std::string& bytes)
+{
+    return ToWideString(cpstring(bytes.data(), static_cast<DWORD>(bytes.size()), GetACP()));
+}
+
+widestring ServerText(const std::string& bytes)
+{
+    widestring wide = WideFromUtf8(SSH::PrintableServerText(bytes));
+    widestring safe;
+    for (char16_t c : wide)
+        if (c == u'\t' || c == u'\n' || (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)))
+            safe.push_back(c);
+    return safe;
+}
+
+widestring WideNumber(uint64_t value)
+{
+    const std::string digits = std::to_string(value);
+    widestring wide;
+    wide.assign(digits.begin(), digits.end());
+    return wide;
+}

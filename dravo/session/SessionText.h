@@ -1,0 +1,17 @@
+// Text helpers of the session's console lines: UTF-8 and ANSI bytes to console text, and text that
+// came from the server made safe for the terminal before it reaches the console.
+#pragma once
+
+#include "foundation/TextClasses.h"
+
+#include <string>
+
+// UTF-8 bytes as console text; invalid sequences become "?".
+widestring WideFromUtf8(const std::string& bytes);
+// Bytes in the ANSI code page as console text.
+widestring WideFromAnsi(const std::string& bytes);
+// What the server sent (UTF-8), with every control character but tab and line feed dropped, as
+// console text.
+widestring ServerText(const std::string& bytes);
+// The decimal digits of a number as console text.
+widestring WideNumber(uint64_t value);

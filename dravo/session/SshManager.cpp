@@ -1,0 +1,152 @@
+#include "dravo/session/SshManager.h"
+
+#include "dravo/ShutdownEvents.h"
+#include "dravo/session/SessionText.h"
+#include "dravo/session/SftpChannel.h"
+#include "ssh2/sshlib/KeyDerivation.h"
+#include "ssh2/sshlib/SshErrors.h"
+#include "ssh2/sshlib/Transport.h"
+
+namespace {
+
+bool IsSignalled(HANDLE event)
+{
+    return WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
+}
+
+std::string BothDirections(std::string a, std::string b)
+{
+    if (a.empty())
+        a = "<empty>";
+    if (b.empty())
+        b = "<empty>";
+    return a == b ? a : a + " (C2S) / " + b + " (S2C)";
+}
+
+} // namespace
+
+void SessionEventReports::OnReceiveStateChanged(int state)
+{
+    if (state == 1)
+        OnServerVersion(GetTransport().m_serverVersion);
+}
+
+void SessionEventReports::OnServerVersion(const SSH::VersionInfo& version)
+{
+    widestring text(u"Server version string: ");
+    text.append(ServerText(version.versionLine));
+    OutServerVersion(text);
+}
+
+void SessionEventReports::OutKexStarting(const widestring& text, bool warn)
+{
+    m_console.WriteMessage(text, warn ? MessageWarning : MessageInfo);
+}
+
+void SessionEventReports::OutKexCompleted(const widestring& text, bool warn)
+{
+    m_console.WriteMessage(text, warn ? MessageWarning : MessageInfo);
+}
+
+void SessionEventReports::OutAlgorithms(const widestring& text, bool changed)
+{
+    if (changed)
+        m_console.WriteMessage(text, MessageInfo);
+}
+
+void SessionEventReports::OnKexStarting(uint32_t number, int initiation)
+{
+    const widestring n = WideNumber(number);
+    widestring text;
+    bool warn = false;
+    switch (initiation) {
+    case 0:
+        text = u"Starting first key exchange.";
+        break;
+    case 1:
+    case 2:
+        text = u"Key exchange #";
+        text.append(n).append(initiation == 1 ? u" started by client." : u" started by server.");
+        break;
+    default:
+        text = u"Initiation type unrecognized: Starting key exchange #";
+        text.append(n).append(u".");
+        warn = true;
+    }
+    OutKexStarting(text, warn);
+}
+
+void SessionEventReports::OnKexCompleted(uint32_t number, int initiation)
+{
+    const widestring n = WideNumber(number);
+    widestring text;
+    bool warn = false;
+    switch (initiation) {
+    case 0:
+        text = u"First key exchange completed.";
+        break;
+    case 1:
+    case 2:
+        text = u"Key exchange #";
+        text.append(n).append(initiation == 1 ? u" (started by client) completed." : u" (started by server) completed.");
+        break;
+    default:
+        text = u"Initiation type unrecognized: key exchange #";
+        text.append(n).append(u" completed.");
+        warn = true;
+    }
+    OutKexCompleted(text, warn);
+}
+
+void SessionEventReports::OnKexCompleted(int number, int initiation)
+{
+    OnKexCompleted(static_cast<uint32_t>(number), initiation);
+    ReportAlgorithms();
+}
+
+void SessionEventReports::ReportAlgorithms()
+{
+    const SSH::Transport& transport = GetTransport();
+    constexpr int c2s = SSH::DirectionClientToServer;
+    constexpr int s2c = 0;
+    const std::string summary =
+        "Key exchange: " + transport.NegotiatedKexAlgorithm() + ". Session encryption: " +
+        BothDirections(transport.NegotiatedEncryptionAlgorithm(c2s), transport.NegotiatedEncryptionAlgorithm(s2c)) +
+        ", MAC: " + BothDirections(transport.NegotiatedMacAlgorithm(c2s), transport.NegotiatedMacAlgorithm(s2c)) +
+        ", compression: " +
+        BothDirections(transport.NegotiatedCompressionAlgorithm(c2s), transport.NegotiatedCompressionAlgorithm(s2c)) +
+        ".";
+    OutAlgorithms(WideFromUtf8(summary), summary != m_lastAlgorithms);
+    m_lastAlgorithms = summary;
+}
+
+SshManager::SshManager(ClientParameters& settings, SSH::Transport& transport, SSH::UserAuthHandler& authenticator)
+    : SessionEventReports(transport, authenticator), m_settings(&settings)
+{
+}
+
+void SshManager::GetConnectionWaitObjects(CryptoPP::WaitObjectContainer& container,
+                                          const CryptoPP::CallStack& callStack)
+{
+    container.AddHandle(GetUserShutdownEvent().Get(),
+                        CryptoPP::CallStack("SshManager::GetConnectionWaitObjects() - user shutdown", &callStack));
+    container.AddHandle(GetFailureShutdownEvent().Get(),
+                        CryptoPP::CallStack("SshManager::GetConnectionWaitObjects() - failure shutdown", &callStack));
+}
+
+void SshManager::CheckConnectionWaitObjects()
+{
+    if (IsSignalled(GetUserShutdownEvent().Get()))
+        throw SSH::UserExit();
+    if (IsSignalled(GetFailureShutdownEvent().Get()))
+        throw SSH::CauseToDisconnect(SSH::DisconnectByApplication, "Critical failure", "en");
+}
+
+void SshManager::OnSessionReady()
+{
+    if (m_sessionCreated || !Authenticator().m_authenticated)
+        return;
+    const uint32_t id = AddChannel(std::make_unique<SftpChannel>(*this));
+    OpenChannel(*FindChannel(id));
+    m_sessionCreated = true;
+}

@@ -1,0 +1,48 @@
+// The connection manager of dravo's SSH session: the loop manager with the session's event lines
+// (server version, key exchanges, negotiated algorithms), the two program-wide shutdown events as
+// wait objects that end the loop, and the SFTP channel opened once the user is authenticated.
+#pragma once
+
+#include "dravo/console/Console.h"
+#include "ssh2/sshlib/ManagerWithLoop.h"
+
+#include <cstdint>
+#include <string>
+
+class ClientParameters;
+
+// The session-event reports, each output hook before the event that uses it.
+class SessionEventReports : public SSH::ManagerWithLoop {
+public:
+    using SSH::ManagerWithLoop::ManagerWithLoop;
+
+    virtual void OutServerVersion(const widestring& text) { m_console.WriteMessage(text, MessageInfo); }
+    virtual void OnServerVersion(const SSH::VersionInfo& version);
+    virtual void OutKexStarting(const widestring& text, bool warn);
+    virtual void OnKexStarting(uint32_t number, int initiation);
+    virtual void OutKexCompleted(const widestring& text, bool warn);
+    virtual void OnKexCompleted(uint32_t number, int initiation);
+    virtual void OutAlgorithms(const widestring& text, bool changed);
+    void ReportAlgorithms();
+
+    void OnReceiveStateChanged(int state) override;
+    void OnKexStarted(int number, int initiation) override { OnKexStarting(static_cast<uint32_t>(number), initiation); }
+    void OnKexCompleted(int number, int initiation) override;
+
+protected:
+    Console m_console;
+    std::string m_lastAlgorithms;
+};
+
+class SshManager : public SessionEventReports {
+public:
+    SshManager(ClientParameters& settings, SSH::Transport& transport, SSH::UserAuthHandler& authenticator);
+
+    unsigned int GetMaxConnectionWaitObjectCount() const override { return 2; }
+    void GetConnectionWaitObjects(CryptoPP::WaitObjectContainer& container, const CryptoPP::CallStack& callStack) override;
+    void CheckConnectionWaitObjects() override;
+    void OnSessionReady() override;
+
+    bool m_sessionCreated = false;
+    ClientParameters* m_settings;
+};
