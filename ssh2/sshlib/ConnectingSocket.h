@@ -106,6 +106,8 @@ private:
 
     // Proxy negotiation.
     void NegotiateStep();
+    // One pass; sets queuedReply when a request went out while reply bytes were already queued.
+    void NegotiateOnce(bool& queuedReply);
     bool ReceiveProxyReply();
     void CheckReply();
     void BuildRequest();

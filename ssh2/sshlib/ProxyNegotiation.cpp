@@ -70,6 +70,17 @@ BYTE GetByte(CryptoPP::BufferedTransformation& from)
 
 void ConnectingSocket::NegotiateStep()
 {
+    // A proxy may send its next reply before it has our request: once the request is out, bytes
+    // already queued are examined at once, as no wake-up will come for them.
+    bool queuedReply = true;
+    while (queuedReply) {
+        queuedReply = false;
+        NegotiateOnce(queuedReply);
+    }
+}
+
+void ConnectingSocket::NegotiateOnce(bool& queuedReply)
+{
     try {
         if (m_proxyState == PS_WAITINPUT && ReceiveProxyReply()) {
             CheckReply();
@@ -91,8 +102,10 @@ void ConnectingSocket::NegotiateStep()
                 m_output.Wipe();
                 throw;
             }
-            if (sent)
+            if (sent) {
                 m_proxyState = PS_WAITINPUT;
+                queuedReply = m_source.AnyRetrievable();
+            }
         }
     } catch (const CryptoPP::Socket::Err& e) {
         Fail(e.GetOperation(), static_cast<DWORD>(e.GetErrorCode()), "");
