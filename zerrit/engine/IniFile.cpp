@@ -165,7 +165,7 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key)
 void IniFile::EraseSection(std::string_view section)
 {
     Range range;
-    if (FindSection(section, range))
+    while (FindSection(section, range))
         m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(range.header),
                       m_lines.begin() + static_cast<std::ptrdiff_t>(range.end));
 }

@@ -28,6 +28,7 @@ public:
     void WriteInteger(std::string_view section, std::string_view key, long value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
     void DeleteKey(std::string_view section, std::string_view key);
+    // Every section of that name goes, so a repeated section cannot take the place of the erased one.
     void EraseSection(std::string_view section);
 
     // Writes the lines to the file, each ended by CR LF; throws std::runtime_error when that fails.

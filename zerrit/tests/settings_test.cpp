@@ -143,6 +143,18 @@ TEST(Settings, BadIgnoreValueIsAConversionError)
     EXPECT_THROW(LoadSettings(IniFile(dir.File("z.INI"))), ConversionError);
 }
 
+TEST(Settings, RepeatedIgnoreSectionIsReplacedWholeBySaving)
+{
+    // Only the first section is read; saving must not leave the second to be read next time.
+    TempDir dir;
+    TempDir::Write(dir.File("z.INI"), "[IGNORE]\r\nold=1\r\n[PROXY]\r\nUSE=0\r\n[IGNORE]\r\nUSER=\r\n");
+    IniFile file(dir.File("z.INI"));
+    const Options options = LoadSettings(file);
+    SaveSettings(file, options);
+    const Options again = LoadSettings(IniFile(dir.File("z.INI")));
+    EXPECT_EQ(Items(again.ignoreList), (std::vector<std::pair<std::string, bool>>{{"old", true}}));
+}
+
 TEST(IniFile, FollowsTheProfileRules)
 {
     TempDir dir;
