@@ -44,6 +44,8 @@ void DecodeOldHostList(BufferedTransformation& in, AcceptRules& hosts)
         ReadUint32(in, rule->m_ipRule.m_ip);
         ReadUint32(in, sigBits);
         rule->m_ipRule.m_sigBits = static_cast<BYTE>(std::min(sigBits, MostSignificantBits));
+        // As the rule's own decoder does: bits beyond the significant ones are not kept.
+        rule->m_ipRule.m_ip = rule->m_ipRule.MaskedAddress();
         ReadBoolean(in, rule->m_instr.m_allowConnect);
         rules.CommitNew();  // a refused rule stays pending and takes the next one
     }

@@ -265,6 +265,13 @@ const GateCase Cases[] = {
          EXPECT_FALSE(rules.ElementAt(0)->m_instr.m_allowConnect);
          EXPECT_TRUE(rules.ElementAt(1)->m_instr.m_allowConnect);
          EXPECT_EQ(t.m_access.m_hosts.m_dnsNameRules.EntryCount(), 0u); }},
+    {"old host list addresses keep only their significant bits", "3.12", [](OldFile& f) {
+         f.oldHostRules = {{0x0A0B0C0D, 16, true}, {0x00004000, 0, true}}; },
+     [](const SettingsRoot& t, const SettingsRoot&) {
+         const auto& rules = t.m_access.m_hosts.m_ipRules;
+         ASSERT_EQ(rules.EntryCount(), 2u);
+         EXPECT_EQ(rules.ElementAt(0)->m_ipRule.m_ip, 0x0A0B0000u);
+         EXPECT_EQ(rules.ElementAt(1)->m_ipRule.m_ip, 0u); }},
     {"host rules blob from 3.27", "3.27", [](OldFile& f) { f.hostRules = IpHostRulesOf({{0xC0A80000, 16}}); }, [](const SettingsRoot& t, const SettingsRoot&) {
          ASSERT_EQ(t.m_access.m_hosts.m_ipRules.EntryCount(), 1u);
          EXPECT_EQ(t.m_access.m_hosts.m_ipRules.ElementAt(0)->m_ipRule.m_sigBits, 16); }},
