@@ -3,6 +3,8 @@
 
 #include "ssh2/tallowin/SettingsEditorMain.h"
 #include "ssh2/tallowin/WindowErrors.h"
+
+#include <win/window_relations.h>
 #include "ssh2/tallowin/codec/PellmarSettings.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +189,64 @@ TEST(StartUp, MainWindowRectangleFromTheWorkArea)
         EXPECT_EQ(rect.width, c.expected.width) << c.area.cx << " x " << c.area.cy;
         EXPECT_EQ(rect.height, c.expected.height) << c.area.cx << " x " << c.area.cy;
     }
+}
+
+} // namespace
+
+namespace {
+
+// OK does nothing while an error balloon is shown; once it is hidden, OK commits and saves.
+TEST(MainWindowOk, WaitsForTheBalloonToGo)
+{
+    TempDir dir;
+    const auto file = dir.File("balloon.zmk");
+    const Outcome outcome = RunEditor(
+        {file.string(), "-createNew"},
+        {
+            [](RootWindow& window) {
+                TabCtrl_SetCurSel(window.m_tabControl, 1);
+                ShowWindow(window.m_queryPage, SW_SHOW);
+                EXPECT_TRUE(window.ShowBalloonTip(window.m_consoleInput, u"Value out of range", u"Error"));
+                EXPECT_NE(window.m_balloonTip, nullptr);
+                PressOk(window);
+                EXPECT_TRUE(IsWindow(window.m_window));
+            },
+            [](RootWindow& window) {
+                EXPECT_TRUE(window.HideBalloonTip());
+                EXPECT_FALSE(window.HideBalloonTip());
+                PressOk(window);
+            },
+        });
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.stepsRun, 2);
+}
+
+TEST(MainWindowFrame, CornerHitTestAndTabTips)
+{
+    editortest::WithEditor({[](RootWindow& window) {
+        RECT frame{};
+        GetWindowRect(window.m_window, &frame);
+        const auto hit = [&](LONG x, LONG y) {
+            SetWindowLongPtrA(window.m_window, DWLP_MSGRESULT, 0);
+            const LRESULT handled = RootWindow::DialogProc(window.m_window, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+            return handled ? GetWindowLongPtrA(window.m_window, DWLP_MSGRESULT) : 0;
+        };
+        EXPECT_EQ(hit(frame.right - 19, frame.bottom - 19), HTBOTTOMRIGHT);
+        EXPECT_EQ(hit(frame.right - 20, frame.bottom - 5), 0);
+        EXPECT_EQ(hit(frame.right - 5, frame.bottom - 20), 0);
+        for (UINT_PTR tab : {0, 1}) {
+            NMTTDISPINFOA info{};
+            info.hdr.code = TTN_GETDISPINFOA;
+            info.hdr.idFrom = tab;
+            SendMessageA(window.m_window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+            EXPECT_STREQ(info.lpszText, tab == 0 ? "Configuration tab: use Alt + C to switch to this tab"
+                                                 : "Query tab: use Alt + Q to switch to this tab");
+        }
+        MINMAXINFO limits{};
+        SendMessageA(window.m_window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+        EXPECT_EQ(limits.ptMinTrackSize.x, 500);
+        EXPECT_EQ(limits.ptMinTrackSize.y, 240);
+    }});
 }
 
 } // namespace
