@@ -5,7 +5,7 @@
 #include "fuzz/support/FuzzBytes.h"
 
 #include "ssh2/tallowin/codec/ImportedKeys.h"
-#include "ssh2/tallowin/codec/PublicKeyFormats.h"
+#include "foundation/PublicKeyFormats.h"
 
 #include <cryptopp/cryptlib.h>
 
