@@ -320,6 +320,8 @@ class Peer:
             if self.args.deny_opendir and os.path.basename(path) == self.args.deny_opendir:
                 return self.status(rid, PERMISSION_DENIED, "denied")
             names = [".", ".."] + sorted(os.listdir(path))
+            if path == self.root:
+                names += self.args.inject_name
             self.send(bytes([HANDLE]) + u32(rid) + string(self.handle(rid, "dir", [path, names])))
         elif kind == READDIR:
             h = r.string().decode()
@@ -329,7 +331,10 @@ class Peer:
             batch, self.handles[h][1] = names[:50], names[50:]
             body = bytes([NAME]) + u32(rid) + u32(len(batch))
             for name in batch:
-                st = os.lstat(os.path.join(path, name))
+                injected = name in self.args.inject_name
+                st = os.lstat(self.root if injected else os.path.join(path, name))
+                if injected:
+                    st = os.stat_result((stat.S_IFREG | 0o644,) + tuple(st)[1:])
                 body += string(name)
                 if v < 4:
                     body += string(("d" if stat.S_ISDIR(st.st_mode) else "-") + "rw-r--r-- 1 peer peer 0 " + name)
@@ -405,6 +410,8 @@ def main():
     parser.add_argument("--refuse-write-at", type=int)
     parser.add_argument("--deny-opendir", help="directory name whose OPENDIR is refused")
     parser.add_argument("--exit-after-version", action="store_true", help="end the output after VERSION")
+    parser.add_argument("--inject-name", action="append", default=[],
+                        help="a regular file entry the root listing shows without it existing")
     parser.add_argument("--log")
     Peer(parser.parse_args()).run()
 
