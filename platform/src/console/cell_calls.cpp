@@ -1,9 +1,8 @@
-// Cell runs and rectangles: fill, read and write characters and attributes, scroll.
+// Cell runs and rectangles: fill, read and write characters and attributes (scrolling is in scroll_call.cpp).
 #include "console/console_call.h"
 #include "console/narrow_text.h"
 
 #include <algorithm>
-#include <vector>
 
 using namespace platform::console;
 
@@ -174,42 +173,4 @@ BOOL WINAPI ReadConsoleOutputW(HANDLE hConsoleOutput, PCHAR_INFO lpBuffer, COORD
         return InvalidParameter();
     return OnRect(hConsoleOutput, dwBufferSize, dwBufferCoord, lpReadRegion, false,
                   [&](CHAR_INFO& cell, std::size_t i) { lpBuffer[i] = cell; });
-}
-
-BOOL WINAPI ScrollConsoleScreenBufferW(HANDLE hConsoleOutput, const SMALL_RECT* lpScrollRectangle,
-                                       const SMALL_RECT* lpClipRectangle, COORD dwDestinationOrigin,
-                                       const CHAR_INFO* lpFill)
-{
-    if (lpScrollRectangle == nullptr || lpFill == nullptr)
-        return InvalidParameter();
-    return OnBuffer(hConsoleOutput, [&](Console& console, ScreenBuffer& buffer) {
-        const COORD size = buffer.Size();
-        SMALL_RECT clip = lpClipRectangle ? *lpClipRectangle : SMALL_RECT{0, 0, SHORT(size.X - 1), SHORT(size.Y - 1)};
-        clip = {std::max<SHORT>(clip.Left, 0), std::max<SHORT>(clip.Top, 0), std::min<SHORT>(clip.Right, SHORT(size.X - 1)),
-                std::min<SHORT>(clip.Bottom, SHORT(size.Y - 1))};
-        const SMALL_RECT source = {std::max<SHORT>(lpScrollRectangle->Left, 0), std::max<SHORT>(lpScrollRectangle->Top, 0),
-                                   std::min<SHORT>(lpScrollRectangle->Right, SHORT(size.X - 1)),
-                                   std::min<SHORT>(lpScrollRectangle->Bottom, SHORT(size.Y - 1))};
-        if (source.Left > source.Right || source.Top > source.Bottom)
-            return InvalidParameter();
-        auto inClip = [&](int x, int y) { return x >= clip.Left && x <= clip.Right && y >= clip.Top && y <= clip.Bottom; };
-        std::vector<CHAR_INFO> moved;
-        for (SHORT y = source.Top; y <= source.Bottom; ++y)
-            for (SHORT x = source.Left; x <= source.Right; ++x)
-                moved.push_back(buffer.At(x, y));
-        for (SHORT y = source.Top; y <= source.Bottom; ++y)
-            for (SHORT x = source.Left; x <= source.Right; ++x)
-                if (inClip(x, y))
-                    buffer.At(x, y) = *lpFill;
-        const int dx = dwDestinationOrigin.X - source.Left, dy = dwDestinationOrigin.Y - source.Top;
-        std::size_t i = 0;
-        for (int y = source.Top; y <= source.Bottom; ++y)
-            for (int x = source.Left; x <= source.Right; ++x, ++i) {
-                const int tx = x + dx, ty = y + dy;
-                if (tx >= 0 && ty >= 0 && tx < size.X && ty < size.Y && inClip(tx, ty))
-                    buffer.At(SHORT(tx), SHORT(ty)) = moved[i];
-            }
-        Touched(console, buffer);
-        return TRUE;
-    });
 }
