@@ -169,12 +169,7 @@ void RootWindow::PlaceHeaderButton()
 INT_PTR CALLBACK RootWindow::ConfigurationPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
-        if (!lParam)
-            RaiseMissingRoot();
-        SetWindowLongPtrA(page, DWLP_USER, lParam);
-        RootWindow& root = *reinterpret_cast<RootWindow*>(lParam);
-        if (root.m_themesActive)
-            EnableThemeDialogTexture(page, ETDT_ENABLETAB);
+        RootWindow& root = AdoptTabPage(page, lParam);
         HWND splitter = FindWindowExA(page, nullptr, "Static", "");
         root.m_navigationTree = FindWindowExA(page, nullptr, "SysTreeView32", "NavigationTreeView");
         if (!splitter || !root.m_navigationTree)

@@ -161,12 +161,7 @@ LRESULT CALLBACK RootWindow::ConsoleInputProc(HWND input, UINT message, WPARAM w
 INT_PTR CALLBACK RootWindow::QueryPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
-        if (!lParam)
-            RaiseMissingRoot();
-        SetWindowLongPtrA(page, DWLP_USER, lParam);
-        RootWindow& root = *reinterpret_cast<RootWindow*>(lParam);
-        if (root.m_themesActive)
-            EnableThemeDialogTexture(page, ETDT_ENABLETAB);
+        RootWindow& root = AdoptTabPage(page, lParam);
         root.m_consoleInput = FindWindowExA(page, nullptr, "Edit", "EditCommands");
         if (!root.m_consoleInput)
             RaiseWindowError("FindWindowEx call failed", "FindWindowEx");

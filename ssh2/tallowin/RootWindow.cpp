@@ -16,6 +16,7 @@
 
 #include <objbase.h>
 #include <shlwapi.h>
+#include <uxtheme.h>
 
 #include <algorithm>
 #include <cstring>
@@ -346,6 +347,17 @@ bool RootWindow::OnOK(HWND window, WPARAM, LPARAM)
     }
     EndDialog(window, 1);
     return false;
+}
+
+RootWindow& RootWindow::AdoptTabPage(HWND page, LPARAM parameter)
+{
+    if (!parameter)
+        RaiseMissingRoot();
+    SetWindowLongPtrA(page, DWLP_USER, parameter);
+    RootWindow& root = *reinterpret_cast<RootWindow*>(parameter);
+    if (root.m_themesActive)
+        EnableThemeDialogTexture(page, ETDT_ENABLETAB);
+    return root;
 }
 
 void RootWindow::SelectTab(INT tab)

@@ -128,6 +128,8 @@ private:
     INT_PTR OnCommandMessage(WPARAM wParam, LPARAM lParam);
     INT_PTR OnNotifyMessage(NMHDR& header);
     void SelectTab(INT tab);
+    // A tab page's WM_INITDIALOG: the root (the creation parameter) in DWL_USER, the themed background.
+    static RootWindow& AdoptTabPage(HWND page, LPARAM parameter);
     void WipeConsoleHistory();
 };
 
