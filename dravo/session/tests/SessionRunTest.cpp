@@ -1,0 +1,307 @@
+// dravo's SSH session against a real sshd: the closing line and exit code of each way a session
+// ends, logins by every method, the proxies, and the questions answered on a terminal under tmux.
+#include "dravo/console/tests/ProcessRun.h"
+#include "dravo/console/tests/TerminalSession.h"
+#include "ssh2/sshlib/tests/ConnectTestSupport.h"
+#include "ssh2/sshlib/tests/SshdPeer.h"
+#include "ssh2/sshlib/tests/TestRealm.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testsupport;
+using SshTest::kSshdPassword;
+using SshTest::kSshdUser;
+
+struct Outcome {
+    std::string output;
+    int status = -1;
+};
+
+const char kSftp[] = "Subsystem sftp internal-sftp\n";
+
+std::string Environment(const TempDir& dir)
+{
+    return "XDG_CONFIG_HOME=" + dir.Path() + " SUITE_REGISTRY_FILE=" + dir.File("registry") + " ";
+}
+
+std::string Driver() { return BuiltProgram("dravo_session_driver"); }
+
+// Runs one session with input from /dev/null and the output to a file.
+Outcome Session(const std::string& arguments, const TempDir& dir)
+{
+    Outcome run;
+    const std::string out = dir.File("out");
+    Shell("cd " + dir.Path() + " && " + Environment(dir) + Driver() + " " + arguments + " > " + out +
+              " 2>&1 < /dev/null",
+          &run.status);
+    run.output = ReadFile(out);
+    return run;
+}
+
+// "-hostKeyMD5=..." for each of the server's host keys.
+std::string TrustHostKeys(const SshTest::SshdPeer& peer)
+{
+    std::string arguments;
+    for (const char* key : {"host_rsa", "host_dsa"}) {
+        std::string line = Shell("ssh-keygen -l -E md5 -f " + peer.Dir() + "/" + key + ".pub");
+        const size_t at = line.find("MD5:");
+        if (at != std::string::npos)
+            arguments += " -hostKeyMD5=" + line.substr(at + 4, 47);
+    }
+    return arguments;
+}
+
+std::string Target(const SshTest::SshdPeer& peer)
+{
+    return std::string(kSshdUser) + "@127.0.0.1:" + std::to_string(peer.Port());
+}
+
+class SessionRun : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        peer = new SshTest::SshdPeer(std::string(kSftp) + "KbdInteractiveAuthentication yes\nLogLevel VERBOSE\n");
+        if (peer->Available()) {
+            Shell("rm -f " + peer->Dir() + "/user_rsa*; ssh-keygen -q -t rsa -b 2048 -m PEM -N '' -f " + peer->Dir() +
+                  "/user_rsa");
+            peer->AuthorizeKeys(ReadFile(peer->Dir() + "/user_rsa.pub"));
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete peer;
+        peer = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(peer->Available()) << peer->Failure(); }
+
+    static SshTest::SshdPeer* peer;
+    TempDir dir;
+};
+
+SshTest::SshdPeer* SessionRun::peer = nullptr;
+
+TEST_F(SessionRun, ClosingLinesAndExitCodes)
+{
+    const std::string target = Target(*peer);
+    const std::string trusted = TrustHostKeys(*peer);
+    ASSERT_NE(trusted, "");
+    const std::string password = std::string(" -pw=") + kSshdPassword;
+    struct Case {
+        const char* scenario;
+        std::string arguments;
+        const char* closingLine;
+        int status;
+    } cases[] = {
+        {"password login", target + trusted + password, "Session terminated on user's request.", 0},
+        {"keypair file", target + trusted + " -keypairFile=" + peer->Dir() + "/user_rsa",
+         "Session terminated on user's request.", 0},
+        {"keyboard-interactive unattended has no answers", target + trusted + " -kbdi -unat",
+         "SSH_DISCONNECT_NO_MORE_AUTH_METHODS_AVAILABLE", 103},
+        {"wrong password, unattended", target + trusted + " -pw=wrong -unat",
+         "SSH_DISCONNECT_NO_MORE_AUTH_METHODS_AVAILABLE", 103},
+        {"unknown host key, unattended", target + password + " -unat", "SSH_DISCONNECT_HOST_KEY_NOT_VERIFIABLE", 102},
+        {"unknown host key, input closed", target + password, "SSH_DISCONNECT_HOST_KEY_NOT_VERIFIABLE", 102},
+        {"method menu, input closed", target + trusted, "SSH_DISCONNECT_AUTH_CANCELLED_BY_USER", 103},
+        {"connection refused",
+         std::string(kSshdUser) + "@127.0.0.1:" + std::to_string(FreePort()) + password,
+         "ERROR: Connection failed.", 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        const Outcome run = Session(c.arguments, dir);
+        EXPECT_NE(run.output.find(c.closingLine), std::string::npos) << run.output;
+        EXPECT_EQ(run.status, c.status) << run.output;
+    }
+}
+
+TEST_F(SessionRun, ReportsTheServerTheExchangeAndTheLogin)
+{
+    const Outcome run = Session(Target(*peer) + TrustHostKeys(*peer) + " -pw=" + kSshdPassword, dir);
+    for (const char* line : {"Connecting to SSH2 server 127.0.0.1:", "Connected.", "Server version string: SSH-2.0-",
+                             "Starting first key exchange.", "First key exchange completed.",
+                             "Key exchange: diffie-hellman", ". Session encryption: ", ", MAC: ", ", compression: ",
+                             "New host key received. Algorithm: ", "MD5 Fingerprint: ", "Bubble-Babble: ",
+                             "Attempting 'password' authentication.", "Authentication completed."})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadFile(peer->Dir() + "/log");
+    EXPECT_NE(log.find("Starting session: subsystem 'sftp' for sshlibtest"), std::string::npos) << log;
+}
+
+// The proxies a session goes through, each answered by a real proxy or ssh -D.
+TEST_F(SessionRun, ThroughProxies)
+{
+    const u_short dantePort = FreePort();
+    const std::string danteDir = MakeTempDir("dravo-dante");
+    testsupport::WriteFile(danteDir + "/danted.conf", "logoutput: " + danteDir + "/danted.log\ninternal: 127.0.0.1 port = " +
+                                             std::to_string(dantePort) +
+                                             "\nexternal: 127.0.0.1\nclientmethod: none\nsocksmethod: none\n"
+                                             "user.privileged: root\nuser.unprivileged: nobody\n"
+                                             "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
+                                             "socks pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n");
+    Daemon dante(danteDir, "exec /usr/sbin/danted -f " + danteDir + "/danted.conf -p " + danteDir + "/danted.pid");
+    ASSERT_TRUE(Daemon::WaitForPort(dantePort)) << dante.Log() << dante.Log("danted.log");
+
+    const u_short httpPort = FreePort();
+    const std::string httpDir = MakeTempDir("dravo-tinyproxy");
+    testsupport::WriteFile(httpDir + "/tinyproxy.conf", "User nobody\nGroup nogroup\nPort " + std::to_string(httpPort) +
+                                               "\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\nAllow 127.0.0.1\n"
+                                               "ConnectPort " + std::to_string(peer->Port()) +
+                                               "\nBasicAuth tester right-pw\nLogLevel Critical\n");
+    Shell("chown -R nobody:nogroup " + httpDir);
+    Daemon tinyproxy(httpDir, "exec /usr/bin/tinyproxy -d -c " + httpDir + "/tinyproxy.conf");
+    ASSERT_TRUE(Daemon::WaitForPort(httpPort)) << tinyproxy.Log();
+
+    const u_short forwardPort = FreePort();
+    const std::string clientDir = MakeTempDir("dravo-ssh-d");
+    Shell("ssh-keygen -q -t ed25519 -N '' -f " + clientDir + "/id");
+    peer->AuthorizeKeys(ReadFile(peer->Dir() + "/user_rsa.pub") + ReadFile(clientDir + "/id.pub"));
+    Daemon forwarder(clientDir, "exec /usr/bin/ssh -N -D 127.0.0.1:" + std::to_string(forwardPort) + " -i " +
+                                    clientDir + "/id -o BatchMode=yes -o StrictHostKeyChecking=no "
+                                    "-o UserKnownHostsFile=/dev/null -p " + std::to_string(peer->Port()) + " " +
+                                    kSshdUser + "@127.0.0.1");
+    ASSERT_TRUE(Daemon::WaitForPort(forwardPort)) << forwarder.Log();
+
+    const std::string login = Target(*peer) + TrustHostKeys(*peer) + " -pw=" + kSshdPassword + " -proxy=y";
+    struct Case {
+        const char* proxy;
+        std::string arguments;
+        std::string via;
+    } cases[] = {
+        {"dante SOCKS4", " -proxyType=socks4 -proxyServer=127.0.0.1 -proxyPort=" + std::to_string(dantePort),
+         " via 127.0.0.1:" + std::to_string(dantePort) + " SOCKSv4 proxy."},
+        {"dante SOCKS5", " -proxyType=socks5 -proxyServer=127.0.0.1 -proxyPort=" + std::to_string(dantePort),
+         " via 127.0.0.1:" + std::to_string(dantePort) + " SOCKSv5 proxy."},
+        {"ssh -D SOCKS5", " -proxyType=socks5 -proxyServer=127.0.0.1 -proxyPort=" + std::to_string(forwardPort),
+         " via 127.0.0.1:" + std::to_string(forwardPort) + " SOCKSv5 proxy."},
+        {"tinyproxy HTTP CONNECT",
+         " -proxyType=http -proxyServer=127.0.0.1 -proxyUsername=tester -proxyPassword=right-pw -proxyPort=" +
+             std::to_string(httpPort),
+         " via 127.0.0.1:" + std::to_string(httpPort) + " HTTP proxy."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proxy);
+        const Outcome run = Session(login + c.arguments, dir);
+        EXPECT_NE(run.output.find(c.via), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Session terminated on user's request."), std::string::npos) << run.output;
+        EXPECT_EQ(run.status, 0) << run.output;
+    }
+    const Outcome refused = Session(login + " -proxyType=http -proxyServer=127.0.0.1 -proxyPort=" +
+                                        std::to_string(httpPort) + " -proxyUsername=tester -proxyPassword=wrong",
+                                    dir);
+    EXPECT_NE(refused.output.find("ERROR: Connection failed."), std::string::npos) << refused.output;
+    EXPECT_EQ(refused.status, 101);
+}
+
+// A session on a terminal of its own; the exit code is shown on the screen once it ends.
+class TerminalRun {
+public:
+    TerminalRun(const std::string& arguments, const TempDir& dir)
+        : m_terminal("cd " + dir.Path() + " && " + Environment(dir) + Driver() + " " + arguments +
+                     "; echo EXIT=\\$?")
+    {
+    }
+    TerminalSession& Terminal() { return m_terminal; }
+    // The exit code once shown.
+    std::string Ended()
+    {
+        const std::string screen = m_terminal.WaitFor("EXIT=");
+        const size_t at = screen.find("EXIT=");
+        return at == std::string::npos ? "" : screen.substr(at + 5, screen.find('\n', at) - at - 5);
+    }
+
+private:
+    TerminalSession m_terminal;
+};
+
+TEST_F(SessionRun, HostKeyQuestion)
+{
+    const std::string login = Target(*peer) + " -pw=" + kSshdPassword;
+    {
+        SCOPED_TRACE("cancel");
+        TerminalRun run(login, dir);
+        ASSERT_TRUE(run.Terminal().Started());
+        run.Terminal().WaitFor("(C)ancel (S/A/C)?");
+        const std::string screen = run.Terminal().Screen();
+        EXPECT_NE(screen.find("New host identification"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("MD5 Fingerprint:"), std::string::npos) << screen;
+        run.Terminal().Type("c");
+        run.Terminal().Keys("Enter");
+        EXPECT_EQ(run.Ended(), "0");
+        EXPECT_NE(run.Terminal().Screen().find("Session terminated on user's request."), std::string::npos);
+    }
+    {
+        SCOPED_TRACE("accept once, then an unknown answer and save");
+        TerminalRun once(login, dir);
+        once.Terminal().WaitFor("(S/A/C)?");
+        once.Terminal().Type("a");
+        once.Terminal().Keys("Enter");
+        EXPECT_EQ(once.Ended(), "0");
+        TerminalRun save(login, dir);
+        save.Terminal().WaitFor("(S/A/C)?");
+        save.Terminal().Type("x");
+        save.Terminal().Keys("Enter");
+        save.Terminal().WaitForCount("(S/A/C)?", 2);
+        save.Terminal().Type("S");
+        save.Terminal().Keys("Enter");
+        EXPECT_EQ(save.Ended(), "0");
+        EXPECT_NE(save.Terminal().Screen().find("Host key saved successfully."), std::string::npos)
+            << save.Terminal().Screen();
+    }
+    SCOPED_TRACE("saved key known, unattended");
+    const Outcome known = Session(login + " -unat", dir);
+    EXPECT_EQ(known.output.find("Host Identification"), std::string::npos) << known.output;
+    EXPECT_EQ(known.status, 0) << known.output;
+    SCOPED_TRACE("registry forbidden");
+    const Outcome forbidden = Session(login + " -unat -noRegistry", dir);
+    EXPECT_EQ(forbidden.status, 102) << forbidden.output;
+}
+
+TEST_F(SessionRun, MethodMenu)
+{
+    const std::string login = Target(*peer) + TrustHostKeys(*peer);
+    {
+        SCOPED_TRACE("password chosen, upper case");
+        TerminalRun run(login, dir);
+        run.Terminal().WaitFor("c) cancel");
+        const std::string menu = run.Terminal().WaitFor("Method (m - default):");
+        EXPECT_NE(menu.find("User Authentication"), std::string::npos) << menu;
+        EXPECT_NE(menu.find("Username: sshlibtest"), std::string::npos) << menu;
+        run.Terminal().Type("P");
+        run.Terminal().Keys("Enter");
+        run.Terminal().WaitFor("Password:");
+        run.Terminal().Type(kSshdPassword);
+        run.Terminal().Keys("Enter");
+        EXPECT_EQ(run.Ended(), "0");
+        EXPECT_EQ(run.Terminal().Screen().find(kSshdPassword), std::string::npos) << "the password was echoed";
+    }
+    {
+        SCOPED_TRACE("keyboard-interactive answers the server's prompt");
+        TerminalRun run(login + " -kbdi", dir);
+        run.Terminal().WaitFor("Method (k - default):");
+        run.Terminal().Keys("Enter");
+        run.Terminal().WaitFor("Password:");
+        run.Terminal().Type(kSshdPassword);
+        run.Terminal().Keys("Enter");
+        // The server's closing info request has no prompts: the default answers it.
+        run.Terminal().WaitForCount("Method (k - default):", 2);
+        run.Terminal().Keys("Enter");
+        EXPECT_EQ(run.Ended(), "0");
+        EXPECT_NE(run.Terminal().Screen().find("Authentication completed."), std::string::npos)
+            << run.Terminal().Screen();
+    }
+    SCOPED_TRACE("cancel is a failure");
+    TerminalRun cancel(login, dir);
+    cancel.Terminal().WaitFor("Method (m - default):");
+    cancel.Terminal().Type("c");
+    cancel.Terminal().Keys("Enter");
+    EXPECT_EQ(cancel.Ended(), "103");
+    EXPECT_NE(cancel.Terminal().Screen().find("SSH_DISCONNECT_AUTH_CANCELLED_BY_USER"), std::string::npos)
+        << cancel.Terminal().Screen();
+}
+
+} // namespace
