@@ -64,7 +64,10 @@ protected:
     {
         WSADATA data;
         WSAStartup(MAKEWORD(2, 2), &data);
-        peer = new SshTest::SshdPeer(std::string(kSftp) + "KbdInteractiveAuthentication yes\nLogLevel VERBOSE\n");
+        banner = "/tmp/dravo-session-banner-" + std::to_string(getpid());
+        testsupport::WriteFile(banner, "Welcome\x1b]0;retitled\x07 to the \x1b[31mtest\x1b[0m server\n");
+        peer = new SshTest::SshdPeer(std::string(kSftp) + "KbdInteractiveAuthentication yes\nLogLevel VERBOSE\nBanner " +
+                                     banner + "\n");
         if (peer->Available()) {
             Shell("rm -f " + peer->Dir() + "/user_rsa*; ssh-keygen -q -t rsa -b 2048 -m PEM -N '' -f " + peer->Dir() +
                   "/user_rsa");
@@ -75,14 +78,17 @@ protected:
     {
         delete peer;
         peer = nullptr;
+        std::remove(banner.c_str());
     }
     void SetUp() override { ASSERT_TRUE(peer->Available()) << peer->Failure(); }
 
     static SshTest::SshdPeer* peer;
+    static std::string banner;
     TempDir dir;
 };
 
 SshTest::SshdPeer* SessionRun::peer = nullptr;
+std::string SessionRun::banner;
 
 TEST_F(SessionRun, ClosingLinesAndExitCodes)
 {
@@ -128,6 +134,10 @@ TEST_F(SessionRun, ReportsTheServerTheExchangeAndTheLogin)
                              "Attempting 'password' authentication.", "Authentication completed."})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
     EXPECT_EQ(run.status, 0) << run.output;
+    // The banner's escape sequences never reach the terminal.
+    EXPECT_NE(run.output.find("Welcome]0;retitled to the [31mtest[0m server"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find('\x07'), std::string::npos) << run.output;
     const std::string log = ReadFile(peer->Dir() + "/log");
     EXPECT_NE(log.find("Starting session: subsystem 'sftp' for sshlibtest"), std::string::npos) << log;
 }

@@ -1,0 +1,136 @@
+// The session's own texts: server text filtered for the terminal, the key-exchange and algorithm
+// lines, the GSS-API status lines, and the command line's host keys.
+#include "clientcfg/HostKeyEntry.h"
+#include "dravo/session/GssKexFailureReporter.h"
+#include "dravo/session/SessionHostKeyHandler.h"
+#include "dravo/session/SessionText.h"
+#include "dravo/session/SshManager.h"
+#include "dravo/console/tests/ProcessRun.h"
+#include "foundation/TextConversion.h"
+#include "ssh2/sshlib/Transport.h"
+#include "ssh2/sshlib/UserAuthHandler.h"
+
+#include <cryptopp/base64.h>
+#include <cryptopp/filters.h>
+#include <cryptopp/osrng.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::string Narrow(const widestring& text)
+{
+    return std::string(ToUtf8String(text));
+}
+
+TEST(ServerText, KeepsPrintableTextTabsAndLineFeedsOnly)
+{
+    EXPECT_EQ(Narrow(ServerText("a\x1b]0;title\x07" "b\r\nc\td\x7f\xc2\x9b" "2J\xc3\xa9")), "a]0;titleb\nc\td2J\xc3\xa9");
+    EXPECT_EQ(Narrow(ServerText("\xff\xfe")), "");
+}
+
+TEST(GssStatus, MessageTrimmedAndOnePeriod)
+{
+    EXPECT_EQ(Narrow(FormatGssStatus(u"GSS key exchanged failed.", 1, 2, " \t ")),
+              "GSS key exchanged failed. Major status: 1, minor status: 2.");
+    EXPECT_EQ(Narrow(FormatGssStatus(u"GSS key exchanged failed.", 851968, 7, " No credentials. \n")),
+              "GSS key exchanged failed. Major status: 851968, minor status: 7, message: No credentials.");
+}
+
+class NoAuthentication : public SSH::UserAuthHandler {
+public:
+    void Start() override {}
+    bool HandleMessage(CryptoPP::BufferedTransformation&) override { return false; }
+};
+
+// The event reports with their output kept: text and whether it was a warning or shown.
+class RecordedReports : public SessionEventReports {
+public:
+    RecordedReports(SSH::Transport& transport, SSH::UserAuthHandler& auth) : SessionEventReports(transport, auth) {}
+    void OutKexStarting(const widestring& text, bool warn) override { lines.push_back({Narrow(text), warn}); }
+    void OutKexCompleted(const widestring& text, bool warn) override { lines.push_back({Narrow(text), warn}); }
+    std::vector<std::pair<std::string, bool>> lines;
+};
+
+TEST(SessionEventReports, KeyExchangeLines)
+{
+    CryptoPP::AutoSeededRandomPool rng;
+    SSH::Transport transport(rng, nullptr, 0x1900000, 10000, -1);
+    NoAuthentication auth;
+    RecordedReports reports(transport, auth);
+    reports.OnKexStarting(0, 0);
+    reports.OnKexCompleted(0u, 0);
+    reports.OnKexStarting(3, 2);
+    reports.OnKexCompleted(3u, 2);
+    reports.OnKexStarting(4, 1);
+    reports.OnKexStarting(5, 7);
+    reports.OnKexCompleted(5u, 7);
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"Starting first key exchange.", false},
+        {"First key exchange completed.", false},
+        {"Key exchange #3 started by server.", false},
+        {"Key exchange #3 (started by server) completed.", false},
+        {"Key exchange #4 started by client.", false},
+        {"Initiation type unrecognized: Starting key exchange #5.", true},
+        {"Initiation type unrecognized: key exchange #5 completed.", true},
+    };
+    EXPECT_EQ(reports.lines, expected);
+}
+
+// The command line's keys decide before the registry; -noRegistry leaves unknown keys unknown.
+TEST(SessionHostKeyHandler, CommandLineKeys)
+{
+    testsupport::TempDir dir;
+    ::setenv("SUITE_REGISTRY_FILE", dir.File("registry").c_str(), 1);
+    testsupport::Shell("ssh-keygen -q -t rsa -b 1024 -N '' -f " + dir.File("key"));
+    const std::string line = testsupport::ReadFile(dir.File("key.pub"));
+    const std::string base64 = line.substr(line.find(' ') + 1, line.rfind(' ') - line.find(' ') - 1);
+    std::string decoded;
+    CryptoPP::StringSource(base64, true, new CryptoPP::Base64Decoder(new CryptoPP::StringSink(decoded)));
+    const CryptoPP::SecByteBlock blob(reinterpret_cast<const CryptoPP::byte*>(decoded.data()), decoded.size());
+    utf8string host;
+    host.assign(std::string("server.example"));
+    const HostKeyEntry server(host, 22, blob);
+    const std::string md5 = server.GetMd5Fingerprint();
+    std::string upper = md5;
+    for (char& c : upper)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+
+    struct Case {
+        const char* what;
+        HostKeyAcceptSettings settings;
+        int result;
+    };
+    HostKeyAcceptSettings byMd5;
+    byMd5.noRegistry = true;
+    byMd5.md5Fingerprints = {ascstring(md5.c_str())};
+    HostKeyAcceptSettings byUpperMd5 = byMd5;
+    byUpperMd5.md5Fingerprints = {ascstring(upper.c_str())};
+    HostKeyAcceptSettings byBubbleBabble;
+    byBubbleBabble.noRegistry = true;
+    byBubbleBabble.bubbleBabbles = {ascstring(server.GetBubbleBabble().c_str())};
+    HostKeyAcceptSettings byKeyFile;
+    byKeyFile.noRegistry = true;
+    std::string path = dir.File("key.pub");
+    byKeyFile.hostKeyFile.assign(path.begin(), path.end());
+    HostKeyAcceptSettings otherKeyListed;
+    otherKeyListed.noRegistry = true;
+    CryptoPP::SecByteBlock other(blob);
+    other[other.size() - 1] ^= 1;
+    otherKeyListed.hostKeyEntries.emplace_back(host, 22, other);
+    HostKeyAcceptSettings nothing;
+    nothing.noRegistry = true;
+    const Case cases[] = {
+        {"md5", byMd5, 0},           {"md5 in upper case", byUpperMd5, 1}, {"bubble-babble", byBubbleBabble, 0},
+        {"key file", byKeyFile, 0},  {"other key listed", otherKeyListed, 2}, {"nothing", nothing, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SessionHostKeyHandler handler(host, 22, c.settings, cpstring("app", 3, CP_ACP));
+        EXPECT_EQ(handler.IsHostKeyKnown(server), c.result);
+        EXPECT_FALSE(handler.CanSaveHostKeys());
+    }
+}
+
+} // namespace
