@@ -13,7 +13,6 @@ namespace {
 
 constexpr DWORD kLoopback = 0x7F000001;
 constexpr size_t kSinkBufferSize = 16384;
-constexpr DWORD kWsaConnectionReset = 10054;
 
 } // namespace
 
@@ -44,7 +43,7 @@ bool ViewerLink::PumpReceived()
         CryptoPP::lword bytes = CryptoPP::LWORD_MAX;
         m_socket.m_source.GeneralPump2(bytes, false, 0);
     } catch (const CryptoPP::Socket::Err& error) {
-        if (DWORD(error.GetErrorCode()) == kWsaConnectionReset)
+        if (DWORD(error.GetErrorCode()) == WSAECONNRESET)
             return true;
         throw;
     }

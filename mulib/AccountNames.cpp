@@ -4,6 +4,7 @@
 #include "DuDarLib/datavect.h"
 #include "foundation/Kernel32Dll.h"
 #include "foundation/KvLibExceptions.h"
+#include "foundation/KvLibHandle.h"
 #include "foundation/TextConversion.h"
 #include "mulib/Advapi32Dll.h"
 #include "mulib/OsVersion.h"
@@ -28,24 +29,6 @@ bool SameName(widestring a, widestring b)
     CharLowerBuffW(b.data(), static_cast<DWORD>(b.size()));
     return a == b;
 }
-
-// Closes a token that is neither null nor the invalid-handle value.
-class TokenOwner {
-public:
-    TokenOwner() = default;
-    ~TokenOwner()
-    {
-        if (m_handle && m_handle != INVALID_HANDLE_VALUE)
-            CloseHandle(m_handle);
-    }
-    TokenOwner(const TokenOwner&) = delete;
-    TokenOwner& operator=(const TokenOwner&) = delete;
-    HANDLE* Address() { return &m_handle; }
-    HANDLE Get() const { return m_handle; }
-
-private:
-    HANDLE m_handle = nullptr;
-};
 
 // The token user's identifier into bytes; false when the token cannot tell.
 bool ReadTokenUser(HANDLE token, datavect<unsigned char>& bytes)
@@ -83,9 +66,12 @@ bool LookUpUserAccount(PSID sid, AccountNameParts& parts)
 void ReadTokenAccount(AccountNameParts& parts)
 {
     const auto openToken = Advapi32Dll::Proc<decltype(::OpenProcessToken)>("OpenProcessToken");
-    TokenOwner token;
+    HANDLE opened = nullptr;
+    if (!openToken(GetCurrentProcess(), kQueryAccess, &opened))
+        return;
+    const KvLib::Handle token(opened, true);
     datavect<unsigned char> user;
-    if (!openToken(GetCurrentProcess(), kQueryAccess, token.Address()) || !ReadTokenUser(token.Get(), user))
+    if (!ReadTokenUser(token.Get(), user))
         return;
     if (!LookUpUserAccount(reinterpret_cast<TOKEN_USER*>(user.begin())->User.Sid, parts))
         return;

@@ -14,7 +14,6 @@ constexpr size_t kSinkMaxBuffer = 0x400000;
 constexpr size_t kSinkAutoFlushBound = 32768;
 constexpr CryptoPP::lword kPumpLimit = 16384;
 constexpr unsigned long kDisconnectFlushMs = 1000;
-constexpr int kConnectionReset = 10054;
 
 // Any answer to a keep-alive will do. Stateless and static: a request still pending when the
 // manager is destroyed is released by the base destructor, after the derived members are gone.
@@ -87,7 +86,7 @@ void ManagerWithLoop::DoLoop(CryptoPP::SocketSource& source, CryptoPP::SocketSin
         SendDisconnectAndFlush(cause);
         throw;
     } catch (const CryptoPP::Socket::Err& e) {
-        if (e.GetErrorCode() == kConnectionReset)
+        if (e.GetErrorCode() == WSAECONNRESET)
             throw RemoteDisconnect();
         SendDisconnectAndFlush(ByApplication());
         throw;

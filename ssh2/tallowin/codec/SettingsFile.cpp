@@ -1,5 +1,6 @@
 #include "ssh2/tallowin/codec/SettingsFile.h"
 
+#include "foundation/KvLibHandle.h"
 #include "foundation/SystemErrorText.h"
 
 namespace {
@@ -14,23 +15,10 @@ std::u16string CallFailed(const char16_t* operation, const char16_t* call)
     return std::u16string(operation) + call + u"() failed with the following error: " + SystemErrorTextWide(error);
 }
 
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : m_handle(handle) {}
-    ~FileHandle()
-    {
-        if (Valid())
-            CloseHandle(m_handle);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
+// The opened file, closed by the last holder; nothing is closed when the open failed.
+KvLib::Handle Opened(HANDLE handle) { return KvLib::Handle(handle, handle != INVALID_HANDLE_VALUE); }
 
-    bool Valid() const { return m_handle != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return m_handle; }
-
-private:
-    HANDLE m_handle;
-};
+bool Valid(const KvLib::Handle& file) { return file.Get() != INVALID_HANDLE_VALUE; }
 
 // New files are readable and writable by their owner alone: they hold recoverable passwords.
 constexpr char OwnerOnlyDescriptor[] = "D:P(A;;FA;;;OW)";
@@ -64,8 +52,8 @@ HANDLE OpenForWriting(const std::string& path, DWORD disposition, SECURITY_ATTRI
 // a new one.
 std::u16string CheckTargetWritable(const std::string& path, bool& exists)
 {
-    FileHandle target(OpenForWriting(path, OPEN_EXISTING));
-    exists = target.Valid();
+    const KvLib::Handle target = Opened(OpenForWriting(path, OPEN_EXISTING));
+    exists = Valid(target);
     if (exists || GetLastError() == ERROR_FILE_NOT_FOUND)
         return {};
     return CallFailed(SaveFailure, u"CreateFile");
@@ -79,8 +67,8 @@ std::u16string WriteNewFile(const std::string& path, const std::string& bytes)
     if (!security.Valid())
         return CallFailed(SaveFailure, u"ConvertStringSecurityDescriptorToSecurityDescriptor");
     DeleteFileA(path.c_str());
-    FileHandle file(OpenForWriting(path, CREATE_NEW, security.Get()));
-    if (!file.Valid())
+    const KvLib::Handle file = Opened(OpenForWriting(path, CREATE_NEW, security.Get()));
+    if (!Valid(file))
         return CallFailed(SaveFailure, u"CreateFile");
     DWORD written = 0;
     if (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
@@ -110,8 +98,9 @@ std::u16string PutInPlace(const std::string& temporary, const std::string& targe
 
 std::u16string ReadSettingsFile(const std::string& ansiPath, std::string& bytes)
 {
-    FileHandle file(CreateFileA(ansiPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid())
+    const KvLib::Handle file =
+        Opened(CreateFileA(ansiPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!Valid(file))
         return CallFailed(LoadFailure, u"CreateFile");
     std::string buffer(SettingsFileLimit, '\0');
     DWORD read = 0;

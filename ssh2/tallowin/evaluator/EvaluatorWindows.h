@@ -1,7 +1,7 @@
 // EvaluatorWindows: the window side of the evaluators' page operations. The editor's window library
-// installs its implementation with SetEvaluatorWindows before it builds a page; the one in place
-// until then (the language, model and codec libraries and their tests) builds no page and answers
-// every operation with nothing done.
+// installs its implementation with SetEvaluatorWindows before it builds a page. Where none is
+// installed (the language, model and codec libraries and their tests), the default builds no page
+// and answers every operation with nothing done.
 #pragma once
 
 #include "ssh2/tallowin/evaluator/Evaluator.h"

@@ -2,96 +2,76 @@
 
 #include "foundation/AssertionFailed.h"
 #include "ssh2/tallowin/support/BigEndian.h"
-#include "ssh2/tallowin/support/BlowfishInit.h"
 
-#include <algorithm>
+#include <cryptopp/misc.h>
 
-std::uint32_t Blowfish::Feistel(std::uint32_t x) const
+namespace {
+
+// The key schedule cycles through the key bytes, so a key repeated whole schedules alike; a key
+// shorter than the library's minimum is given to it repeated up to that length.
+CryptoPP::SecByteBlock ScheduleKey(const unsigned char* key, unsigned keyLength)
 {
-    return ((m_s[0][x >> 24] + m_s[1][(x >> 16) & 0xFF]) ^ m_s[2][(x >> 8) & 0xFF]) + m_s[3][x & 0xFF];
+    const unsigned minimum = CryptoPP::Blowfish::MIN_KEYLENGTH;
+    unsigned copies = 1;
+    while (copies * keyLength < minimum)
+        ++copies;
+    CryptoPP::SecByteBlock scheduled(copies * keyLength);
+    for (unsigned i = 0; i < copies; ++i)
+        std::copy(key, key + keyLength, scheduled.begin() + i * keyLength);
+    return scheduled;
 }
 
-void Blowfish::EncryptBlock(std::uint32_t& left, std::uint32_t& right) const
+void ProcessWords(const CryptoPP::BlockTransformation& cipher, std::uint32_t& left, std::uint32_t& right)
 {
-    std::uint32_t l = left, r = right;
-    for (int i = 0; i < 16; i += 2) {
-        l ^= m_p[i];
-        r ^= Feistel(l);
-        r ^= m_p[i + 1];
-        l ^= Feistel(r);
-    }
-    left = r ^ m_p[17];
-    right = l ^ m_p[16];
+    CryptoPP::byte block[Blowfish::BlockSize];
+    StoreBigEndian32(block, left);
+    StoreBigEndian32(block + 4, right);
+    cipher.ProcessBlock(block);
+    left = LoadBigEndian32(block);
+    right = LoadBigEndian32(block + 4);
+    CryptoPP::SecureWipeBuffer(block, sizeof block);
 }
 
-void Blowfish::DecryptBlock(std::uint32_t& left, std::uint32_t& right) const
-{
-    std::uint32_t l = left, r = right;
-    for (int i = 17; i > 1; i -= 2) {
-        l ^= m_p[i];
-        r ^= Feistel(l);
-        r ^= m_p[i - 1];
-        l ^= Feistel(r);
-    }
-    left = r ^ m_p[0];
-    right = l ^ m_p[1];
-}
+} // namespace
 
 void Blowfish::SetKey(const unsigned char* key, unsigned keyLength)
 {
     ASSERT(keyLength >= 1 && keyLength <= MaxKeySize);
-    std::copy(&kBlowfishInitS[0][0], &kBlowfishInitS[0][0] + 4 * 256, &m_s[0][0]);
-    unsigned k = 0;
-    for (int i = 0; i < 18; ++i) {
-        std::uint32_t word = 0;
-        for (int b = 0; b < 4; ++b, k = (k + 1) % keyLength)
-            word = (word << 8) | key[k];
-        m_p[i] = kBlowfishInitP[i] ^ word;
-    }
-    std::uint32_t l = 0, r = 0;
-    for (int i = 0; i < 18; i += 2) {
-        EncryptBlock(l, r);
-        m_p[i] = l;
-        m_p[i + 1] = r;
-    }
-    for (auto& box : m_s) {
-        for (int i = 0; i < 256; i += 2) {
-            EncryptBlock(l, r);
-            box[i] = l;
-            box[i + 1] = r;
-        }
-    }
+    const CryptoPP::SecByteBlock scheduled = ScheduleKey(key, keyLength);
+    m_encryption.SetKey(scheduled.data(), scheduled.size());
+    m_decryption.SetKey(scheduled.data(), scheduled.size());
 }
 
-void Blowfish::SetIv(const unsigned char iv[BlockSize])
+void Blowfish::EncryptBlock(std::uint32_t& left, std::uint32_t& right) const
 {
-    m_ivLeft = LoadBigEndian32(iv);
-    m_ivRight = LoadBigEndian32(iv + 4);
+    ProcessWords(m_encryption, left, right);
 }
+
+void Blowfish::DecryptBlock(std::uint32_t& left, std::uint32_t& right) const
+{
+    ProcessWords(m_decryption, left, right);
+}
+
+void Blowfish::SetIv(const unsigned char iv[BlockSize]) { std::copy(iv, iv + BlockSize, m_chain.begin()); }
 
 void Blowfish::CbcEncrypt(unsigned char* data, unsigned length)
 {
     ASSERT(length % BlockSize == 0);
     for (unsigned char* block = data; block != data + length; block += BlockSize) {
-        m_ivLeft ^= LoadBigEndian32(block);
-        m_ivRight ^= LoadBigEndian32(block + 4);
-        EncryptBlock(m_ivLeft, m_ivRight);
-        StoreBigEndian32(block, m_ivLeft);
-        StoreBigEndian32(block + 4, m_ivRight);
+        CryptoPP::xorbuf(m_chain.begin(), block, BlockSize);
+        m_encryption.ProcessBlock(m_chain.begin());
+        std::copy(m_chain.begin(), m_chain.end(), block);
     }
 }
 
 void Blowfish::CbcDecrypt(unsigned char* data, unsigned length)
 {
     ASSERT(length % BlockSize == 0);
+    CryptoPP::FixedSizeSecBlock<CryptoPP::byte, BlockSize> cipherText;
     for (unsigned char* block = data; block != data + length; block += BlockSize) {
-        const std::uint32_t cipherLeft = LoadBigEndian32(block);
-        const std::uint32_t cipherRight = LoadBigEndian32(block + 4);
-        std::uint32_t l = cipherLeft, r = cipherRight;
-        DecryptBlock(l, r);
-        StoreBigEndian32(block, l ^ m_ivLeft);
-        StoreBigEndian32(block + 4, r ^ m_ivRight);
-        m_ivLeft = cipherLeft;
-        m_ivRight = cipherRight;
+        std::copy(block, block + BlockSize, cipherText.begin());
+        m_decryption.ProcessBlock(block);
+        CryptoPP::xorbuf(block, m_chain.begin(), BlockSize);
+        std::copy(cipherText.begin(), cipherText.end(), m_chain.begin());
     }
 }

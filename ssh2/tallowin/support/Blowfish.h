@@ -1,7 +1,11 @@
 // Blowfish with CBC chaining over whole 8-byte blocks, blocks read and written as two
-// big-endian 32-bit words. The context lives with its caller (usually on the stack) and is
-// keyed anew for each use; nothing is allocated.
+// big-endian 32-bit words. The cipher is the crypto library's; the context lives with its caller
+// (usually on the stack), is keyed anew for each use, allocates nothing and wipes its key schedule
+// and chaining value when it goes. Nothing here throws.
 #pragma once
+
+#include <cryptopp/blowfish.h>
+#include <cryptopp/secblock.h>
 
 #include <cstdint>
 
@@ -22,10 +26,7 @@ public:
     void DecryptBlock(std::uint32_t& left, std::uint32_t& right) const;
 
 private:
-    std::uint32_t Feistel(std::uint32_t x) const;
-
-    std::uint32_t m_p[18];
-    std::uint32_t m_s[4][256];
-    std::uint32_t m_ivLeft = 0;
-    std::uint32_t m_ivRight = 0;
+    CryptoPP::Blowfish::Encryption m_encryption;
+    CryptoPP::Blowfish::Decryption m_decryption;
+    CryptoPP::FixedSizeSecBlock<CryptoPP::byte, BlockSize> m_chain;
 };

@@ -11,7 +11,7 @@ namespace {
 
 const char AllocationFailed[] = "Allocation failed";
 
-// Blowfish-CBC in place with a schedule that is wiped when the call ends.
+// Blowfish-CBC in place; the cipher wipes its schedule when the call ends.
 template <class Direction>
 void RunCbc(const BYTE* key, const BYTE* iv, BYTE* data, DWORD length, Direction direction)
 {
@@ -19,7 +19,6 @@ void RunCbc(const BYTE* key, const BYTE* iv, BYTE* data, DWORD length, Direction
     cipher.SetKey(key, CryptBlock::KeySize);
     cipher.SetIv(iv);
     (cipher.*direction)(data, length);
-    SecureZero(&cipher, sizeof cipher);
 }
 
 void ComputeTag(const BYTE* macKey, const datavect<BYTE>& stored, BYTE tag[CryptBlock::TagSize])

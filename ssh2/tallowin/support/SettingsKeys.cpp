@@ -1,6 +1,7 @@
 #include "ssh2/tallowin/support/SettingsKeys.h"
 
 #include "foundation/AssertionFailed.h"
+#include "foundation/KvLibHandle.h"
 #include "ssh2/tallowin/support/SecureZero.h"
 
 #include <cstdlib>
@@ -110,17 +111,6 @@ bool ApplyLine(const std::string& line, DWORD number, SettingsKeyTable& keys, bo
     return true;
 }
 
-class FileCloser {
-public:
-    explicit FileCloser(HANDLE file) : m_file(file) {}
-    FileCloser(const FileCloser&) = delete;
-    FileCloser& operator=(const FileCloser&) = delete;
-    ~FileCloser() { CloseHandle(m_file); }
-
-private:
-    HANDLE m_file;
-};
-
 // Reads at most MaxKeyFileBytes of the file into text; false with a text on failure.
 bool ReadKeyFile(const std::string& path, std::string& text, ErrorInfo& errors)
 {
@@ -131,7 +121,7 @@ bool ReadKeyFile(const std::string& path, std::string& text, ErrorInfo& errors)
         errors.AddError((prefix + "CreateFile() failed with error code " + std::to_string(GetLastError())).c_str());
         return false;
     }
-    FileCloser closer(file);
+    const KvLib::Handle closer(file, true);
     text.assign(MaxKeyFileBytes + 1, '\0');
     DWORD total = 0;
     for (;;) {

@@ -1,5 +1,8 @@
-// SHA-1 (FIPS 180-1) on a caller-owned context: Init, any number of Update calls, Final.
+// SHA-1 (FIPS 180-1) on a caller-owned context: Init, any number of Update calls, Final. The hash
+// is the crypto library's; the context wipes its state when it goes. Nothing here throws.
 #pragma once
+
+#include <cryptopp/sha.h>
 
 #include <cstdint>
 
@@ -14,10 +17,5 @@ public:
     void Final(unsigned char digest[DigestSize]);
 
 private:
-    void Compress(const unsigned char* block);
-
-    std::uint32_t m_h[5];
-    unsigned char m_block[BlockSize];
-    std::uint32_t m_buffered;   // bytes waiting in m_block, always below BlockSize
-    std::uint64_t m_total;      // bytes hashed so far
+    CryptoPP::SHA1 m_hash;
 };
