@@ -9,6 +9,8 @@
 #include "zerrit/engine/Settings.h"
 
 #include <cstdlib>
+#include <set>
+#include <string>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -16,6 +18,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setenv("SUITE_DPAPI_KEY_FILE", (fuzz::ScratchFolder::Path() / "protect.key").c_str(), 1);
     return 0;
 }
+
+namespace {
+
+// Items are stored as keys, so a text given twice is saved once.
+std::set<std::string> Texts(const zerrit::Options& options)
+{
+    std::set<std::string> texts;
+    for (const zerrit::IgnoreItem& item : options.ignoreList)
+        texts.insert(item.text);
+    return texts;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -33,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const zerrit::Options again = zerrit::LoadSettings(zerrit::IniFile(path));
-    fuzz::Check(again.ignoreList.size() == options.ignoreList.size(), "saved ignore items load again");
+    fuzz::Check(Texts(again) == Texts(options), "saved ignore items load again");
     fuzz::Check(again.proxy.address == options.proxy.address && again.proxy.user == options.proxy.user,
                 "saved proxy settings load again");
     return 0;
