@@ -76,6 +76,10 @@ const ScrollCase kScrollCases[] = {
     {"right_overlapping", {0, 0, 3, 3}, {}, {2, 0}, {u"..abcd", u"..ghij", u"..mnop", u"..stuv"}},
     {"down_right_inside", {1, 1, 3, 2}, {}, {2, 2}, {u"abcdef", u"g...kl", u"m.hijr", u"stnopx"}},
     {"up_left_inside", {2, 1, 4, 3}, {}, {1, 0}, {u"aijkef", u"gopq.l", u"muvw.r", u"st...x"}},
+    // Vertical scrolls of the whole buffer, with and without a clip rectangle covering it.
+    {"whole_buffer_up", {0, 0, 5, 3}, {}, {0, -1}, {u"ghijkl", u"mnopqr", u"stuvwx", u"......"}},
+    {"whole_buffer_down_two", {0, 0, 5, 3}, SMALL_RECT{0, 0, 5, 3}, {0, 2}, {u"......", u"......", u"abcdef", u"ghijkl"}},
+    {"whole_buffer_up_by_its_height", {0, 0, 5, 3}, {}, {0, -4}, {u"......", u"......", u"......", u"......"}},
     // Only the part of the source the destination leaves is filled.
     {"onto_itself", {0, 0, 5, 3}, {}, {0, 0}, {u"abcdef", u"ghijkl", u"mnopqr", u"stuvwx"}},
     // The clip rectangle bounds both the fill and the move.
@@ -104,6 +108,27 @@ TEST_P(ConsoleScrollCases, MovesClipsAndFills)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConsoleScrollCases, testing::ValuesIn(kScrollCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleScroll, RowsScrolledRoundStayInOrderForRunsWritesAndResizing)
+{
+    const SMALL_RECT whole{0, 0, kWidth - 1, kHeight - 1};
+    ASSERT_TRUE(ScrollConsoleScreenBufferW(m_handle, &whole, nullptr, {0, -1}, &kFill));
+    DWORD done = 0;
+    ASSERT_TRUE(WriteConsoleOutputCharacterW(m_handle, u"XYZ", 3, {4, 2}, &done)); // across rows 2 and 3
+    ASSERT_TRUE(FillConsoleOutputAttribute(m_handle, kFillAttribute, 3, {4, 2}, &done));
+    std::u16string cells(64, u'?');
+    ASSERT_TRUE(ReadConsoleOutputCharacterW(m_handle, cells.data(), DWORD(cells.size()), {0, 0}, &done));
+    EXPECT_EQ(done, DWORD(kWidth * kHeight));
+    EXPECT_EQ(cells.substr(0, done), u"ghijklmnopqrstuvXYZ.....");
+    ASSERT_TRUE(WriteConsoleOutputCharacterW(m_handle, u"...", 3, {4, 2}, &done));
+    EXPECT_EQ(Read(), (Picture{u"ghijkl", u"mnopqr", u"stuv..", u"......"}));
+    // A console write past the last row scrolls once more; a larger buffer keeps the rows in place.
+    ASSERT_TRUE(SetConsoleCursorPosition(m_handle, {0, kHeight - 1}));
+    ASSERT_TRUE(WriteConsoleW(m_handle, u"\n", 1, &done, nullptr));
+    ASSERT_TRUE(SetConsoleScreenBufferSize(m_handle, {kWidth, kHeight + 1}));
+    ASSERT_TRUE(ReadConsoleOutputCharacterW(m_handle, cells.data(), DWORD(cells.size()), {0, 0}, &done));
+    EXPECT_EQ(cells.substr(0, done), u"mnopqrstuv........" + std::u16string(2 * kWidth, u' ')); // blank rows
+}
 
 TEST_F(ConsoleScroll, RefusedCallsLeaveTheBufferAndSayWhy)
 {

@@ -16,9 +16,13 @@ BOOL OnRun(HANDLE handle, COORD start, DWORD length, LPDWORD done, bool changes,
         if (!buffer.Contains(start))
             return InvalidParameter();
         const DWORD count = std::min(length, buffer.CellsFrom(start));
-        const std::size_t first = buffer.Index(start.X, start.Y);
-        for (DWORD i = 0; i < count; ++i)
-            visit(buffer.AtIndex(first + i), i);
+        COORD at = start;
+        for (DWORD i = 0; i < count; at = {0, SHORT(at.Y + 1)}) {
+            CHAR_INFO* row = &buffer.At(at.X, at.Y);
+            const DWORD span = std::min<DWORD>(count - i, DWORD(buffer.Size().X - at.X));
+            for (DWORD k = 0; k < span; ++k, ++i)
+                visit(row[k], i);
+        }
         if (done != nullptr)
             *done = count;
         if (changes)

@@ -30,7 +30,12 @@ bool ScreenBuffer::Contains(COORD cell) const
 
 DWORD ScreenBuffer::CellsFrom(COORD start) const
 {
-    return DWORD(m_cells.size() - Index(start.X, start.Y));
+    return DWORD(std::size_t(m_size.Y - start.Y) * std::size_t(m_size.X) - std::size_t(start.X));
+}
+
+void ScreenBuffer::RollRows(SHORT up)
+{
+    m_firstRow = (m_firstRow + std::size_t(up)) % std::size_t(m_size.Y);
 }
 
 bool ScreenBuffer::Resize(COORD size)
@@ -45,6 +50,7 @@ bool ScreenBuffer::Resize(COORD size)
     for (SHORT y = 0; y < keepY; ++y)
         std::copy_n(&m_cells[Index(0, y)], keepX, &cells[std::size_t(y) * std::size_t(size.X)]);
     m_cells.swap(cells);
+    m_firstRow = 0;
     m_size = size;
     cursor.X = std::min<SHORT>(cursor.X, SHORT(size.X - 1));
     cursor.Y = std::min<SHORT>(cursor.Y, SHORT(size.Y - 1));
@@ -71,8 +77,9 @@ void ScreenBuffer::FitTerminal(COORD terminal)
 
 void ScreenBuffer::ScrollUp()
 {
-    std::move(m_cells.begin() + m_size.X, m_cells.end(), m_cells.begin());
-    std::fill(m_cells.end() - m_size.X, m_cells.end(), BlankCell(attribute));
+    RollRows(1);
+    CHAR_INFO* last = &At(0, SHORT(m_size.Y - 1));
+    std::fill(last, last + m_size.X, BlankCell(attribute));
     if (m_scrolled < kMaxDimension)
         ++m_scrolled;
 }

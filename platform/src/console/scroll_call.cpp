@@ -1,8 +1,10 @@
 // ScrollConsoleScreenBufferW: the rectangle's cells are moved row span by row span, in an order that
 // never reads a cell already overwritten, and only the part of the source left uncovered is filled.
+// A vertical scroll of the whole buffer rolls its ring of rows instead.
 #include "console/console_call.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 using namespace platform::console;
@@ -20,20 +22,20 @@ Area Intersect(const Area& a, const Area& b)
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
+bool SameArea(const Area& a, const Area& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 Area AreaOf(const SMALL_RECT& rect) { return {rect.Left, rect.Top, rect.Right, rect.Bottom}; }
 
 CHAR_INFO* CellAt(ScreenBuffer& buffer, int x, int y) { return &buffer.At(SHORT(x), SHORT(y)); }
 
 // Sets every cell of `target` (in the buffer) to the cell `dx`, `dy` before it had. Rows go from the
-// side the move goes to; memmove handles the overlap inside a row and across whole rows.
+// side the move goes to; memmove handles the overlap inside a row.
 void MoveCells(ScreenBuffer& buffer, const Area& target, int dx, int dy)
 {
     const int width = target.right - target.left + 1;
-    if (width == buffer.Size().X) { // whole rows: one contiguous block
-        const std::size_t cells = std::size_t(width) * std::size_t(target.bottom - target.top + 1);
-        std::memmove(CellAt(buffer, 0, target.top), CellAt(buffer, 0, target.top - dy), cells * sizeof(CHAR_INFO));
-        return;
-    }
     auto moveRow = [&](int y) {
         std::memmove(CellAt(buffer, target.left, y), CellAt(buffer, target.left - dx, y - dy),
                      std::size_t(width) * sizeof(CHAR_INFO));
@@ -46,23 +48,27 @@ void MoveCells(ScreenBuffer& buffer, const Area& target, int dx, int dy)
             moveRow(y);
 }
 
-void FillSpan(ScreenBuffer& buffer, int y, int left, int right, const CHAR_INFO& fill)
+void FillArea(ScreenBuffer& buffer, const Area& area, const CHAR_INFO& fill)
 {
-    if (left <= right)
-        std::fill_n(CellAt(buffer, left, y), right - left + 1, fill);
+    if (area.Empty())
+        return;
+    for (int y = area.top; y <= area.bottom; ++y)
+        std::fill_n(CellAt(buffer, area.left, y), area.right - area.left + 1, fill);
 }
 
-// Fills the cells of `area` that are not in `covered`.
+// Fills the cells of `area` that are not in `covered`: the rows above and below their common part,
+// then the spans left and right of it.
 void FillUncovered(ScreenBuffer& buffer, const Area& area, const Area& covered, const CHAR_INFO& fill)
 {
-    for (int y = area.top; y <= area.bottom; ++y) {
-        if (covered.Empty() || y < covered.top || y > covered.bottom) {
-            FillSpan(buffer, y, area.left, area.right, fill);
-            continue;
-        }
-        FillSpan(buffer, y, area.left, std::min(area.right, covered.left - 1), fill);
-        FillSpan(buffer, y, std::max(area.left, covered.right + 1), area.right, fill);
+    const Area common = Intersect(area, covered);
+    if (common.Empty()) {
+        FillArea(buffer, area, fill);
+        return;
     }
+    FillArea(buffer, {area.left, area.top, area.right, common.top - 1}, fill);
+    FillArea(buffer, {area.left, common.bottom + 1, area.right, area.bottom}, fill);
+    FillArea(buffer, {area.left, common.top, common.left - 1, common.bottom}, fill);
+    FillArea(buffer, {common.right + 1, common.top, area.right, common.bottom}, fill);
 }
 
 } // namespace
@@ -82,7 +88,10 @@ BOOL WINAPI ScrollConsoleScreenBufferW(HANDLE hConsoleOutput, const SMALL_RECT* 
         // The destination origin takes the place of the source's top-left cell inside the buffer.
         const int dx = dwDestinationOrigin.X - source.left, dy = dwDestinationOrigin.Y - source.top;
         const Area target = Intersect({source.left + dx, source.top + dy, source.right + dx, source.bottom + dy}, clip);
-        if (!target.Empty())
+        const int height = whole.bottom + 1;
+        if (SameArea(source, whole) && SameArea(clip, whole) && dx == 0 && dy != 0 && std::abs(dy) < height)
+            buffer.RollRows(SHORT(dy < 0 ? -dy : height - dy)); // the rows that come round are filled below
+        else if (!target.Empty())
             MoveCells(buffer, target, dx, dy);
         FillUncovered(buffer, Intersect(source, clip), target, *lpFill);
         Touched(console, buffer);
