@@ -144,9 +144,7 @@ bool AttachTerminal()
         if (output) {
             console.outputFd = fcntl(1, F_DUPFD_CLOEXEC, 3);
             console.terminalSize = TerminalSize(console.outputFd);
-            const COORD size = console.terminalSize;
-            console.initial->Resize({size.X, std::max(kDefaultBufferRows, size.Y)});
-            console.initial->SetWindow({0, 0, SHORT(size.X - 1), SHORT(size.Y - 1)});
+            console.initial->FitTerminal(console.terminalSize); // also narrower than the default window
             ApplyRenderStyle(console);
             std::string out;
             console.renderer->Begin(out);
