@@ -118,8 +118,10 @@ void RunConnected(ClientParameters& settings, ConnectingSocket& socket, const wi
     GssKexFailureReporter gssFailures;
     SSH::ClientSspiKexHandler gssKex(std::string(ToCodePageString(settings.host, GetACP())),
                                      settings.permitDelegation, hostKeys, gssFailures);
-    if (settings.sspiHostAuth)
+    if (settings.sspiHostAuth) {
+        gssKex.m_algorithmNames = gssKex.AlgorithmNames();
         transport.AddKexHandler(gssKex);
+    }
     transport.AddKexHandler(dhKex);
 
     SessionAuthenticator authenticator(settings.host, settings.port, settings.userName, settings.methods,

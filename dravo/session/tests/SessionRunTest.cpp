@@ -1,9 +1,8 @@
 // dravo's SSH session against a real sshd: the closing line and exit code of each way a session
 // ends, logins by every method, the proxies, and the questions answered on a terminal under tmux.
-#include "dravo/console/tests/ProcessRun.h"
 #include "dravo/console/tests/TerminalSession.h"
+#include "dravo/session/tests/SessionTestSupport.h"
 #include "ssh2/sshlib/tests/ConnectTestSupport.h"
-#include "ssh2/sshlib/tests/SshdPeer.h"
 #include "ssh2/sshlib/tests/TestRealm.h"
 
 #include <gtest/gtest.h>
@@ -13,50 +12,7 @@ namespace {
 using namespace testsupport;
 using SshTest::kSshdPassword;
 using SshTest::kSshdUser;
-
-struct Outcome {
-    std::string output;
-    int status = -1;
-};
-
-const char kSftp[] = "Subsystem sftp internal-sftp\n";
-
-std::string Environment(const TempDir& dir)
-{
-    return "XDG_CONFIG_HOME=" + dir.Path() + " SUITE_REGISTRY_FILE=" + dir.File("registry") + " ";
-}
-
-std::string Driver() { return BuiltProgram("dravo_session_driver"); }
-
-// Runs one session with input from /dev/null and the output to a file.
-Outcome Session(const std::string& arguments, const TempDir& dir)
-{
-    Outcome run;
-    const std::string out = dir.File("out");
-    Shell("cd " + dir.Path() + " && " + Environment(dir) + Driver() + " " + arguments + " > " + out +
-              " 2>&1 < /dev/null",
-          &run.status);
-    run.output = ReadFile(out);
-    return run;
-}
-
-// "-hostKeyMD5=..." for each of the server's host keys.
-std::string TrustHostKeys(const SshTest::SshdPeer& peer)
-{
-    std::string arguments;
-    for (const char* key : {"host_rsa", "host_dsa"}) {
-        std::string line = Shell("ssh-keygen -l -E md5 -f " + peer.Dir() + "/" + key + ".pub");
-        const size_t at = line.find("MD5:");
-        if (at != std::string::npos)
-            arguments += " -hostKeyMD5=" + line.substr(at + 4, 47);
-    }
-    return arguments;
-}
-
-std::string Target(const SshTest::SshdPeer& peer)
-{
-    return std::string(kSshdUser) + "@127.0.0.1:" + std::to_string(peer.Port());
-}
+using namespace sessiontest;
 
 class SessionRun : public testing::Test {
 protected:
