@@ -106,7 +106,8 @@ private:
 
     // Proxy negotiation.
     void NegotiateStep();
-    // One pass; sets queuedReply when a request went out while reply bytes were already queued.
+    // One pass; sets queuedReply when a request went out while reply bytes or the end of the
+    // connection had already arrived.
     void NegotiateOnce(bool& queuedReply);
     bool ReceiveProxyReply();
     void CheckReply();

@@ -70,8 +70,9 @@ BYTE GetByte(CryptoPP::BufferedTransformation& from)
 
 void ConnectingSocket::NegotiateStep()
 {
-    // A proxy may send its next reply before it has our request: once the request is out, bytes
-    // already queued are examined at once, as no wake-up will come for them.
+    // A proxy may send its next reply, or close, before it has our request: once the request is
+    // out, bytes already queued and an end already seen are examined at once, as no wake-up will
+    // come for them.
     bool queuedReply = true;
     while (queuedReply) {
         queuedReply = false;
@@ -104,7 +105,7 @@ void ConnectingSocket::NegotiateOnce(bool& queuedReply)
             }
             if (sent) {
                 m_proxyState = PS_WAITINPUT;
-                queuedReply = m_source.AnyRetrievable();
+                queuedReply = m_source.AnyRetrievable() || m_source.SourceExhausted();
             }
         }
     } catch (const CryptoPP::Socket::Err& e) {

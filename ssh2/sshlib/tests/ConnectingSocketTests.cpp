@@ -142,6 +142,8 @@ std::vector<ProxyCase> ProxyCases()
         // The proxy answers the greeting and the connect request at once and holds the connection.
         {"Socks5RepliesSentAhead", 1, "", nullptr, {{3, "", Bytes({5, 0}) + kSocks5Ok + "SSH"}}, false, kConnected, "", 0, "",
          "SSH"},
+        {"Socks5ClosedAfterMethodReply", 1, "", nullptr, {{3, "", Bytes({5, 0})}}, true, kFailed, "Reading proxy reply",
+         0x80004005u, "Proxy server closed the connection before its reply was complete", ""},
         {"Socks5UserPassword", 1, "user", "secret", {{4, "", Bytes({5, 2})}, {13, "", Bytes({1, 0})}, {10, "", kSocks5Ok}}, false,
          kConnected, "", 0, "", ""},
         {"Socks5AuthRefused", 1, "user", "wrong", {{4, "", Bytes({5, 2})}, {12, "", Bytes({1, 1})}}, false, kFailed,
