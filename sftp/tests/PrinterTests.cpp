@@ -1,9 +1,11 @@
 // The transfer printers: the statistics line and the percentage, failures reported to the
 // interpreter, the wake-up of a waiting foreground command, and the screens of the live and the
-// background printer on real terminals 8, 40 and 80 columns wide under tmux.
+// background printer on real terminals 8, 40 and 80 columns wide under tmux, and downloads from
+// sftp-server drawn by the live printer.
 #include "sftp/BackgroundTransferPrinter.h"
 #include "sftp/TransferProgressPrinter.h"
 #include "sftp/TransferQueue.h"
+#include "sftp/tests/TestSession.h"
 #include "sftp/tests/TransferSinks.h"
 
 #include "dravo/console/tests/ProcessRun.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <chrono>
 #include <thread>
 
@@ -272,6 +275,32 @@ TEST(TransferPrintersOnTerminal, PathsInThePathColourAndTheStatusEmphasised)
     EXPECT_NE(screen.find("remote \x1b[94m/srv/data/archive.tar"), std::string::npos) << screen;
     EXPECT_NE(screen.find("\x1b[97m  OK"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("\x1b[97m  Downloaded"), std::string::npos) << "statistics in the normal colour\n" << screen;
+}
+
+TEST(TransferPrintersOnTerminal, DownloadsThroughSftpServer)
+{
+    TempDir dir;
+    ASSERT_EQ(mkdir((dir / "local").c_str(), 0700), 0);
+    WriteFile(dir / "big", Pattern(300000));
+    WriteFile(dir / "small", "new");
+    WriteFile(dir / "local/small", "old");
+    PrinterTerminal terminal(160, "server " + dir.Path());
+    const std::string screen = terminal.Screen(false);
+
+    const std::string bigHeader = "remote big\n -> local " + (dir / "local/big");
+    const size_t big = screen.find(bigHeader);
+    ASSERT_NE(big, std::string::npos) << screen;
+    const size_t ok = screen.find("OK\n  Downloaded 300000 bytes, ", big);
+    EXPECT_NE(ok, std::string::npos) << screen;
+    EXPECT_EQ(screen.find('%', big), std::string::npos) << "the percentage is overwritten in place\n" << screen;
+    EXPECT_EQ(ReadFile(dir / "local/big"), Pattern(300000));
+
+    const std::string refused = "remote small\n -> local " + (dir / "local/small") +
+                                "\n  Warning: Opening local file failed: ";
+    EXPECT_NE(screen.find(refused), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Use -r to resume or -o to overwrite; see also 'help get'.\nEND"), std::string::npos)
+        << screen;
+    EXPECT_EQ(ReadFile(dir / "local/small"), "old");
 }
 
 } // namespace

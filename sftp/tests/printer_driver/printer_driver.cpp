@@ -2,10 +2,13 @@
 //   live        a download with percentages, a failure of each kind, then an upload of long paths
 //   background  an upload and a later download running, the status, the download finished with a
 //               failure, and the status twice more
+//   server DIR  through sftp-server serving DIR: "big" downloaded to DIR/local/big, then "small"
+//               onto the existing DIR/local/small, which fails
 // "END" follows the last output.
 #include "sftp/BackgroundTransferPrinter.h"
 #include "sftp/TransferProgressPrinter.h"
 #include "sftp/TransferRequests.h"
+#include "sftp/tests/TestSession.h"
 
 #include <cstring>
 
@@ -78,9 +81,24 @@ void Live()
     printer.OnTransferComplete(For<Info::CompletionInfo>(upload));
 }
 
+void ThroughServer(const std::string& dir)
+{
+    SftpTest::SeamSession session(SftpTest::SftpServer(dir));
+    if (!session.Ready())
+        return;
+    TransferProgressPrinter printer;
+    TransferSettings big = Request(0, u"", u"big");
+    big.m_localPath = SftpTest::W(dir + "/local/big");
+    session->Transfer(big, printer);
+    TransferSettings small = Request(0, u"", u"small");
+    small.m_localPath = SftpTest::W(dir + "/local/small");
+    session->Transfer(small, printer);
+}
+
 void Background()
 {
     BackgroundTransferPrinter printer;
+    printer.PrintTransferStatus(); // nothing recorded: not even the heading
     TransferSettings upload = Request(1, u"/tmp/up.bin", u"/srv/up.bin");
     TransferSettings download = Request(0, u"/tmp/down.bin", u"/srv/down.bin");
     printer.OnTransferStart(For<Info::BasicInfo>(upload));
@@ -103,6 +121,8 @@ int main(int argc, char** argv)
         Live();
     else if (argc == 2 && std::strcmp(argv[1], "background") == 0)
         Background();
+    else if (argc == 3 && std::strcmp(argv[1], "server") == 0)
+        ThroughServer(argv[2]);
     else
         return 2;
     Console().WriteText(u"END");
