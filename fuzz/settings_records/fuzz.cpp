@@ -113,7 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!DecodeThenEncode(kind, input.TakeRest(), version, encoded))
         return 0;
     std::string again;
-    fuzz::Check(DecodeThenEncode(kind, encoded, CurrentSettingsVersion, again), "an encoded record decodes");
+    // The old host list is written in the host rules' form.
+    const size_t oldHostList = 8, hostRules = 7;
+    const size_t readBack = kind == oldHostList ? hostRules : kind;
+    fuzz::Check(DecodeThenEncode(readBack, encoded, CurrentSettingsVersion, again), "an encoded record decodes");
     fuzz::Check(again == encoded, "a decoded encoding encodes to the same bytes");
     return 0;
 }
