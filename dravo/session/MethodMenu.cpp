@@ -9,24 +9,11 @@
 
 namespace {
 
-void Add(ColoredText& out, int32_t colour, const widestring& text)
-{
-    out.colours[static_cast<uint32_t>(out.text.size())] = colour;
-    out.text.append(text);
-}
-
 widestring Join(const widestring& a, const widestring& b)
 {
     widestring joined(a);
     joined.append(b);
     return joined;
-}
-
-widestring Ascii(const std::string& text)
-{
-    widestring wide;
-    wide.assign(text.begin(), text.end());
-    return wide;
 }
 
 std::string Bytes(const widestring& text)
@@ -44,10 +31,10 @@ struct Builder {
     void Entry(const widestring& key, const widestring& before, const widestring& letter, const widestring& after,
                SSH::UserAuthMethodPtr method)
     {
-        Add(menu.text, 1, key);
-        Add(menu.text, 0, Join(u")", before));
-        Add(menu.text, 1, letter);
-        Add(menu.text, 0, after);
+        AppendColoured(menu.text, 1, key);
+        AppendColoured(menu.text, 0, Join(u")", before));
+        AppendColoured(menu.text, 1, letter);
+        AppendColoured(menu.text, 0, after);
         menu.keys[key] = menu.methods.size();
         menu.methods.push_back(std::move(method));
     }
@@ -84,7 +71,7 @@ void AddPassword(Builder& b, SessionAuthenticator& authenticator)
     auto password = std::make_shared<UserAuthMethodPassword>();
     b.Entry(u"p", u" ", u"p", u"assword", password);
     b.Default(u"p", 1);
-    Add(b.menu.text, 0, u"\n  ");
+    AppendColoured(b.menu.text, 0, u"\n  ");
     auto change = std::make_shared<UserAuthMethodPassword>();
     change->changePassword = true;
     if (authenticator.LastResult() == 3) {
@@ -95,7 +82,7 @@ void AddPassword(Builder& b, SessionAuthenticator& authenticator)
         b.Default(u"pc", 400);
     }
     b.Entry(u"pc", u" ", u"c", u"hange password", change);
-    Add(b.menu.text, 0, u"\n");
+    AppendColoured(b.menu.text, 0, u"\n");
 }
 
 void AddKeypairs(Builder& b, SessionAuthenticator& authenticator)
@@ -115,19 +102,19 @@ void AddKeypairs(Builder& b, SessionAuthenticator& authenticator)
         auto signing = make(true);
         widestring before(u" publickey ");
         if (!label.empty())
-            before.append(u"- ").append(Ascii(std::string(label))).append(u" ");
-        Add(b.menu.text, 1, n);
-        Add(b.menu.text, 0, Join(u")", before));
-        Add(b.menu.text, 1, n);
+            before.append(u"- ").append(WideFromAnsi(std::string(label))).append(u" ");
+        AppendColoured(b.menu.text, 1, n);
+        AppendColoured(b.menu.text, 0, Join(u")", before));
+        AppendColoured(b.menu.text, 1, n);
         b.menu.keys[n] = b.menu.methods.size();
         b.menu.methods.push_back(signing);
-        Add(b.menu.text, 0, u"\n  ");
+        AppendColoured(b.menu.text, 0, u"\n  ");
         if (signing->keyAccepted) {
-            Add(b.menu.text, 2, u"public key already accepted");
+            AppendColoured(b.menu.text, 2, u"public key already accepted");
             b.Default(n, keypair.CheckPrivateKey() ? 50 : 30);
         } else
             b.Entry(Join(n, u"t"), u" ", u"t", u"est for acceptance only", make(false));
-        Add(b.menu.text, 0, u"\n");
+        AppendColoured(b.menu.text, 0, u"\n");
     }
 }
 
@@ -146,16 +133,16 @@ void AddKbdi(Builder& b, SessionAuthenticator& authenticator)
         }
     }
     b.Entry(u"k", u" ", u"k", u"eyboard-interactive", method);
-    Add(b.menu.text, 0, u"\n  ");
+    AppendColoured(b.menu.text, 0, u"\n  ");
     if (prompts) {
-        Add(b.menu.text, 2, u"info request already outstading");
+        AppendColoured(b.menu.text, 2, u"info request already outstading");
         b.Default(u"k", authenticator.LastResult() == 4 ? 200 : 20);
     } else {
         auto submethods = std::make_shared<UserAuthMethodKbdi>();
         submethods->askSubmethods = true;
         b.Entry(u"ks", u" ", u"s", u"pecify submethods", submethods);
     }
-    Add(b.menu.text, 0, u"\n");
+    AppendColoured(b.menu.text, 0, u"\n");
 }
 
 void AddGssApiWithMic(Builder& b)
@@ -163,22 +150,22 @@ void AddGssApiWithMic(Builder& b)
     const auto both = Mechanisms(Secur32Dll::KerberosAvailable, Secur32Dll::NtlmAvailable);
     b.Entry(u"m", u" gssapi-with-", u"m", u"ic", GssMethod(both, false));
     b.Default(u"m", 40);
-    Add(b.menu.text, 0, u"\n  ");
+    AppendColoured(b.menu.text, 0, u"\n  ");
     b.Entry(u"mk", u" ", u"K", u"erberos 5 only" u"  ", GssMethod(Mechanisms(true, false), false));
     b.Entry(u"mkd", u" ", u"d", u"elegation   ", GssMethod(Mechanisms(true, false), true));
-    Add(b.menu.text, 0, u"\n  ");
+    AppendColoured(b.menu.text, 0, u"\n  ");
     b.Entry(u"mn", u" ", u"N", u"TLM only" u"      " u"  ", GssMethod(Mechanisms(false, true), false));
     b.Entry(u"mnd", u" ", u"d", u"elegation", GssMethod(Mechanisms(false, true), true));
-    Add(b.menu.text, 0, u"\n  ");
+    AppendColoured(b.menu.text, 0, u"\n  ");
     b.Entry(u"md", u" ", u"d", u"elegation", GssMethod(both, true));
-    Add(b.menu.text, 0, u"\n");
+    AppendColoured(b.menu.text, 0, u"\n");
 }
 
 // Reads one line; false at end of input.
 bool Ask(Console& console, const widestring& prompt, bool secret, widestring& answer)
 {
     ColoredText text;
-    Add(text, 0, prompt);
+    AppendColoured(text, 0, prompt);
     return console.ReadLine(answer, secret, text);
 }
 
@@ -281,24 +268,24 @@ void BuildMethodMenu(SessionAuthenticator& authenticator, MethodMenu& menu)
 {
     Secur32Dll::ProbePackages();
     ColoredText& t = menu.text;
-    Add(t, 0, u"\n");
-    Add(t, 2, u"User Authentication");
-    Add(t, 0, u"\n");
-    Add(t, 2, u"===================");
-    Add(t, 0, u"\n\nConnecting to ");
-    Add(t, 1, ToWideString(authenticator.Host()));
-    Add(t, 0, u":");
-    Add(t, 1, WideNumber(authenticator.Port()));
-    Add(t, 0, u".\n\nUsername: ");
-    Add(t, 1, ToWideString(authenticator.User()));
-    Add(t, 0, u"\n\n");
+    AppendColoured(t, 0, u"\n");
+    AppendColoured(t, 2, u"User Authentication");
+    AppendColoured(t, 0, u"\n");
+    AppendColoured(t, 2, u"===================");
+    AppendColoured(t, 0, u"\n\nConnecting to ");
+    AppendColoured(t, 1, ToWideString(authenticator.Host()));
+    AppendColoured(t, 0, u":");
+    AppendColoured(t, 1, WideNumber(authenticator.Port()));
+    AppendColoured(t, 0, u".\n\nUsername: ");
+    AppendColoured(t, 1, ToWideString(authenticator.User()));
+    AppendColoured(t, 0, u"\n\n");
 
     const std::string available = authenticator.RemainingMethods();
     auto offered = [&](const char* name) { return SSH::NameListContains(available, name); };
     Builder b{menu};
     if (offered("none")) {
         b.Entry(u"n", u" ", u"n", u"one", std::make_shared<UserAuthMethodNone>());
-        Add(t, 0, u"\n");
+        AppendColoured(t, 0, u"\n");
     }
     if (offered("password"))
         AddPassword(b, authenticator);
@@ -310,26 +297,26 @@ void BuildMethodMenu(SessionAuthenticator& authenticator, MethodMenu& menu)
         AddGssApiWithMic(b);
     if (offered("gssapi-keyex") && Secur32Dll::KerberosAvailable) {
         b.Entry(u"x", u" gssapi-keye", u"x", u"", std::make_shared<UserAuthMethodGssApiKeyex>(true));
-        Add(t, 0, u"\n");
+        AppendColoured(t, 0, u"\n");
         if (b.priority < 100)
             menu.defaultKey = u"x";
     }
-    Add(t, 1, u"c");
-    Add(t, 0, u") ");
-    Add(t, 1, u"c");
-    Add(t, 0, u"ancel\n\n");
+    AppendColoured(t, 1, u"c");
+    AppendColoured(t, 0, u") ");
+    AppendColoured(t, 1, u"c");
+    AppendColoured(t, 0, u"ancel\n\n");
 }
 
 SSH::UserAuthMethodPtr AskMethodChoice(const MethodMenu& menu, Console& console)
 {
     ColoredText prompt;
-    Add(prompt, 0, u"Method");
+    AppendColoured(prompt, 0, u"Method");
     if (!menu.defaultKey.empty()) {
-        Add(prompt, 0, u" (");
-        Add(prompt, 1, menu.defaultKey);
-        Add(prompt, 0, u" - default)");
+        AppendColoured(prompt, 0, u" (");
+        AppendColoured(prompt, 1, menu.defaultKey);
+        AppendColoured(prompt, 0, u" - default)");
     }
-    Add(prompt, 0, u": ");
+    AppendColoured(prompt, 0, u": ");
     for (;;) {
         widestring answer;
         if (!console.ReadLine(answer, false, prompt)) {

@@ -36,3 +36,9 @@ widestring WideNumber(uint64_t value)
     wide.assign(digits.begin(), digits.end());
     return wide;
 }
+
+void AppendColoured(ColoredText& out, int32_t colour, const widestring& text)
+{
+    out.colours[static_cast<uint32_t>(out.text.size())] = colour;
+    out.text.append(text);
+}

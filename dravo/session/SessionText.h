@@ -2,6 +2,7 @@
 // came from the server made safe for the terminal before it reaches the console.
 #pragma once
 
+#include "dravo/console/UiConsole.h"
 #include "foundation/TextClasses.h"
 
 #include <string>
@@ -15,3 +16,5 @@ widestring WideFromAnsi(const std::string& bytes);
 widestring ServerText(const std::string& bytes);
 // The decimal digits of a number as console text.
 widestring WideNumber(uint64_t value);
+// Appends text to a coloured text in the colour class from its first character on.
+void AppendColoured(ColoredText& out, int32_t colour, const widestring& text);

@@ -23,6 +23,30 @@ std::string BothDirections(std::string a, std::string b)
     return a == b ? a : a + " (C2S) / " + b + " (S2C)";
 }
 
+// The texts of one key-exchange line by initiation: 0 first, 1 client, 2 server, other unrecognized.
+struct KexTexts {
+    const char16_t* first;
+    const char16_t* byClient;
+    const char16_t* byServer;
+    const char16_t* unrecognized;
+    const char16_t* unrecognizedEnd;
+};
+
+widestring KexLine(uint32_t number, int initiation, const KexTexts& texts, bool& warn)
+{
+    widestring text;
+    warn = false;
+    if (initiation == 0)
+        text = texts.first;
+    else if (initiation == 1 || initiation == 2)
+        text.append(u"Key exchange #").append(WideNumber(number)).append(initiation == 1 ? texts.byClient : texts.byServer);
+    else {
+        text.append(texts.unrecognized).append(WideNumber(number)).append(texts.unrecognizedEnd);
+        warn = true;
+    }
+    return text;
+}
+
 } // namespace
 
 void SessionEventReports::OnReceiveStateChanged(int state)
@@ -56,45 +80,22 @@ void SessionEventReports::OutAlgorithms(const widestring& text, bool changed)
 
 void SessionEventReports::OnKexStarting(uint32_t number, int initiation)
 {
-    const widestring n = WideNumber(number);
-    widestring text;
     bool warn = false;
-    switch (initiation) {
-    case 0:
-        text = u"Starting first key exchange.";
-        break;
-    case 1:
-    case 2:
-        text = u"Key exchange #";
-        text.append(n).append(initiation == 1 ? u" started by client." : u" started by server.");
-        break;
-    default:
-        text = u"Initiation type unrecognized: Starting key exchange #";
-        text.append(n).append(u".");
-        warn = true;
-    }
+    const widestring text =
+        KexLine(number, initiation, {u"Starting first key exchange.", u" started by client.", u" started by server.",
+                                     u"Initiation type unrecognized: Starting key exchange #", u"."},
+                warn);
     OutKexStarting(text, warn);
 }
 
 void SessionEventReports::OnKexCompleted(uint32_t number, int initiation)
 {
-    const widestring n = WideNumber(number);
-    widestring text;
     bool warn = false;
-    switch (initiation) {
-    case 0:
-        text = u"First key exchange completed.";
-        break;
-    case 1:
-    case 2:
-        text = u"Key exchange #";
-        text.append(n).append(initiation == 1 ? u" (started by client) completed." : u" (started by server) completed.");
-        break;
-    default:
-        text = u"Initiation type unrecognized: key exchange #";
-        text.append(n).append(u" completed.");
-        warn = true;
-    }
+    const widestring text = KexLine(number, initiation,
+                                    {u"First key exchange completed.", u" (started by client) completed.",
+                                     u" (started by server) completed.",
+                                     u"Initiation type unrecognized: key exchange #", u" completed."},
+                                    warn);
     OutKexCompleted(text, warn);
 }
 

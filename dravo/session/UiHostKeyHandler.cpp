@@ -9,24 +9,6 @@
 
 namespace ClientLib {
 
-namespace {
-
-// Appends text in the colour class from its first character on.
-void Add(ColoredText& out, int32_t colour, const widestring& text)
-{
-    out.colours[static_cast<uint32_t>(out.text.size())] = colour;
-    out.text.append(text);
-}
-
-widestring Ascii(const std::string& text)
-{
-    widestring wide;
-    wide.assign(text.begin(), text.end());
-    return wide;
-}
-
-} // namespace
-
 bool UiHostKeyHandler::VerifyHostKey(const CryptoPP::SecByteBlock& keyBlob, const std::string&, bool reExchange)
 {
     std::unique_ptr<HostKeyEntry> entry;
@@ -159,7 +141,7 @@ void UiHostKeyHandler::DescribeHostKey(const HostKeyEntry& entry, bool isNew)
     const std::string text = "Algorithm: " + info.algorithm + ", Size: " + std::to_string(info.sizeInBits) +
                              " bits, MD5 Fingerprint: " + info.md5Fingerprint + ", Bubble-Babble: " +
                              info.bubbleBabble + ".";
-    OnHostKeyReceived(Ascii(text), isNew);
+    OnHostKeyReceived(WideFromAnsi(text), isNew);
 }
 
 void UiHostKeyHandler::OnHostKeyLookupFailed(const HostKeyEntry&, const std::exception& e)
@@ -185,64 +167,64 @@ int UiHostKeyHandler::PromptHostKey(const HostKeyEntry& entry, bool changed)
 {
     const SshPublicKeyInfo& info = *entry.GetInfo();
     ColoredText question;
-    Add(question, 0, u"\n");
-    Add(question, 2, u"Host Identification Confirmation");
-    Add(question, 0, u"\n");
-    Add(question, 2, u"================================");
-    Add(question, 0, u"\n\n");
+    AppendColoured(question, 0, u"\n");
+    AppendColoured(question, 2, u"Host Identification Confirmation");
+    AppendColoured(question, 0, u"\n");
+    AppendColoured(question, 2, u"================================");
+    AppendColoured(question, 0, u"\n\n");
     if (changed) {
-        Add(question, 1, u"HOST IDENTIFICATION CHANGED");
-        Add(question, 0,
+        AppendColoured(question, 1, u"HOST IDENTIFICATION CHANGED");
+        AppendColoured(question, 0,
             u"\n\nEither the host's key has changed, or somebody is eavesdropping\non your connection. ");
-        Add(question, 1, u"Session security may be compromised");
-        Add(question, 0,
+        AppendColoured(question, 1, u"Session security may be compromised");
+        AppendColoured(question, 0,
             u".\n\nPlease contact the server's administrator and verify the received key.\nAccepting the host key "
             u"without verification is ");
     } else {
-        Add(question, 1, u"New host identification");
-        Add(question, 0,
+        AppendColoured(question, 1, u"New host identification");
+        AppendColoured(question, 0,
             u"\n\nEither the connection to this host is being established for the first time\nor the host key has "
             u"been removed from, or never saved to the database.\n\nPlease contact the server's administrator and "
             u"verify the received key.\nAccepting the host key without verification is ");
     }
-    Add(question, 1, u"not recommended");
-    Add(question, 0, u".\n\nConnecting to ");
-    Add(question, 1, ToWideString(GetHost()));
-    Add(question, 0, u":");
-    Add(question, 1, WideNumber(GetPort()));
-    Add(question, 0, u"\n\nHost key algorithm: ");
-    Add(question, 1, Ascii(info.algorithm));
-    Add(question, 0, u", size: ");
-    Add(question, 1, WideNumber(info.sizeInBits));
-    Add(question, 0, u" bits.\n\n");
-    Add(question, 1, u"MD5 Fingerprint");
-    Add(question, 0, u":\n");
-    Add(question, 0, Ascii(info.md5Fingerprint + "\n\n"));
-    Add(question, 1, u"Bubble-Babble");
-    Add(question, 0, u":\n");
-    Add(question, 0, Ascii(info.bubbleBabble + "\n\n"));
+    AppendColoured(question, 1, u"not recommended");
+    AppendColoured(question, 0, u".\n\nConnecting to ");
+    AppendColoured(question, 1, ToWideString(GetHost()));
+    AppendColoured(question, 0, u":");
+    AppendColoured(question, 1, WideNumber(GetPort()));
+    AppendColoured(question, 0, u"\n\nHost key algorithm: ");
+    AppendColoured(question, 1, WideFromAnsi(info.algorithm));
+    AppendColoured(question, 0, u", size: ");
+    AppendColoured(question, 1, WideNumber(info.sizeInBits));
+    AppendColoured(question, 0, u" bits.\n\n");
+    AppendColoured(question, 1, u"MD5 Fingerprint");
+    AppendColoured(question, 0, u":\n");
+    AppendColoured(question, 0, WideFromAnsi(info.md5Fingerprint + "\n\n"));
+    AppendColoured(question, 1, u"Bubble-Babble");
+    AppendColoured(question, 0, u":\n");
+    AppendColoured(question, 0, WideFromAnsi(info.bubbleBabble + "\n\n"));
     m_console.Write(question);
 
     const bool save = CanSaveHostKeys();
     ColoredText choice;
     if (save) {
-        Add(choice, 0, u"Accept and (");
-        Add(choice, 1, u"S");
-        Add(choice, 0, u")ave/(");
+        AppendColoured(choice, 0, u"Accept and (");
+        AppendColoured(choice, 1, u"S");
+        AppendColoured(choice, 0, u")ave/(");
     } else
-        Add(choice, 0, u"(");
-    Add(choice, 1, u"A");
-    Add(choice, 0, save ? u")ccept for This Session/(" : u")ccept/(");
-    Add(choice, 1, u"C");
-    Add(choice, 0, u")ancel (");
+        AppendColoured(choice, 0, u"(");
+    AppendColoured(choice, 1, u"A");
+    AppendColoured(choice, 0, save ? u")ccept for This Session/(" : u")ccept/(");
+    AppendColoured(choice, 1, u"C");
+    AppendColoured(choice, 0, u")ancel (");
     if (save) {
-        Add(choice, 1, u"S");
-        Add(choice, 0, u"/");
+        AppendColoured(choice, 1, u"S");
+        AppendColoured(choice, 0, u"/");
     }
-    Add(choice, 1, u"A");
-    Add(choice, 0, u"/");
-    Add(choice, 1, u"C");
-    Add(choice, 0, u")? ");
+    AppendColoured(choice, 1, u"A");
+    AppendColoured(choice, 0, u"/");
+    AppendColoured(choice, 1, u"C");
+    AppendColoured(choice, 0, u")? ");
     for (;;) {
         widestring line;
         if (!m_console.ReadLine(line, false, choice)) {
