@@ -1,10 +1,11 @@
-// One analysis run without its window: fetch or open the document, count it, build the result rows.
+// One analysis run without its window: fetch or open the document, count it, select the result rows.
 #pragma once
 
 #include "zerrit/engine/DocumentAnalyzer.h"
 #include "zerrit/engine/ResultRows.h"
 #include "zerrit/engine/Settings.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,8 @@
 namespace zerrit {
 
 struct AnalysisOutcome {
-    std::vector<ResultRow> rows; // table order, not yet sorted or cut
+    std::unique_ptr<const KeywordTable> table;
+    std::vector<RowFigures> rows; // entries of table, in table order, not yet sorted or cut
     AnalysisTotals totals;
 };
 

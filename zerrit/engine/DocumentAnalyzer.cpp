@@ -9,6 +9,9 @@
 namespace zerrit {
 namespace {
 
+// About as many document bytes as make one table entry in running text.
+constexpr size_t kBytesPerEntry = 8;
+
 struct DepthTag {
     std::string_view name;
     int counter;
@@ -93,6 +96,13 @@ std::string AltWord(std::string_view attributes, std::string_view upper)
 } // namespace
 
 DocumentAnalyzer::DocumentAnalyzer(AnalysisFilters filters) : m_filters(std::move(filters)) {}
+
+KeywordTable DocumentAnalyzer::TakeTable()
+{
+    KeywordTable table = std::move(m_table);
+    m_table.Clear();
+    return table;
+}
 
 std::uint16_t DocumentAnalyzer::ElementsFromDepths() const
 {
@@ -258,23 +268,34 @@ bool DocumentAnalyzer::IsFiltered(std::string& word)
     return word.empty();
 }
 
-void DocumentAnalyzer::AddPhrase(int length)
+void DocumentAnalyzer::AddPhrases(int shortest, int longest)
 {
-    std::string text = m_window[1].word;
-    std::uint16_t elements = m_window[1].elements;
-    for (int k = 2; k <= length; ++k) {
-        if (m_window[k - 1].phraseEnd)
-            return;
-        text += ' ';
-        text += m_window[k].word;
-        if (text.size() > kMaxKeywordLength)
-            text.resize(kMaxKeywordLength);
-        elements &= m_window[k].elements;
+    // The words joined by blanks, cut to kMaxKeywordLength bytes; each phrase is a prefix of it, and so is
+    // its hash.
+    std::array<char, kMaxKeywordLength> text;
+    size_t size = 0;
+    std::uint32_t hash = KeywordTable::kHashStart;
+    const auto append = [&](std::string_view part) {
+        part = part.substr(0, text.size() - size);
+        part.copy(text.data() + size, part.size());
+        size += part.size();
+        hash = KeywordTable::CaseBlindHash(part, hash);
+    };
+    std::uint16_t elements = 0;
+    for (int k = 1; k <= longest; ++k) {
+        if (k > 1) {
+            if (m_window[k - 1].phraseEnd)
+                return;
+            append(" ");
+        }
+        append(m_window[k].word);
+        elements = k == 1 ? m_window[1].elements : elements & m_window[k].elements;
+        if (k >= shortest)
+            AddEntry(std::string_view(text.data(), size), hash, elements);
     }
-    AddEntry(text, elements);
 }
 
-void DocumentAnalyzer::AddEntry(std::string_view text, std::uint16_t elements)
+void DocumentAnalyzer::AddEntry(std::string_view text, std::uint32_t hash, std::uint16_t elements)
 {
     const bool excluded = ((elements & kInTitle) && m_filters.excludeTitle) ||
                           ((elements & kFromMetaDescription) && m_filters.excludeMetaDescription) ||
@@ -287,8 +308,8 @@ void DocumentAnalyzer::AddEntry(std::string_view text, std::uint16_t elements)
     text = text.substr(0, kMaxKeywordLength);
     if (text.size() < 2)
         return;
-    if (m_table.Add(text, elements, m_totals.wordsCounted))
-        (phrase ? m_totals.distinctPhrases : m_totals.distinctWords) += 1;
+    m_table.AddLater(text, hash, elements, m_totals.wordsCounted,
+                     phrase ? &m_totals.distinctPhrases : &m_totals.distinctWords);
 }
 
 void DocumentAnalyzer::ShiftWindow()
@@ -323,26 +344,26 @@ void DocumentAnalyzer::ProcessDocument(std::string_view document)
     m_lastTag.clear();
     m_metaKind = MetaKind::Other;
     m_table.Clear();
+    m_table.Reserve(m_document.size() / kBytesPerEntry);
     m_totals = AnalysisTotals{};
 
     int filled = 0;
     for (int slot = 1; slot <= 4; ++slot) {
         if (ReadAcceptedWord(slot)) {
             ++filled;
-            AddPhrase(slot);
+            AddPhrases(slot, slot);
         }
     }
     ShiftWindow();
     while (ReadAcceptedWord(4)) {
-        for (int length = 1; length <= 4; ++length)
-            AddPhrase(length);
+        AddPhrases(1, 4);
         ShiftWindow();
     }
     for (int j = 1; j < filled; ++j) {
-        for (int length = 1; length <= filled - j; ++length)
-            AddPhrase(length);
+        AddPhrases(1, filled - j);
         ShiftWindow();
     }
+    m_table.Flush();
 }
 
 } // namespace zerrit

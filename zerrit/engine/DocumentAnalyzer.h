@@ -46,6 +46,8 @@ public:
 
     const KeywordTable& Table() const { return m_table; }
     const AnalysisTotals& Totals() const { return m_totals; }
+    // Moves the table out; Table() is empty afterwards.
+    KeywordTable TakeTable();
 
 private:
     enum class MetaKind { Other, Keywords, Description };
@@ -56,8 +58,10 @@ private:
     void ReadAttributeText(const std::string& name);
     bool ReadAttributeWord(int slot);
     bool IsFiltered(std::string& word);
-    void AddPhrase(int length);
-    void AddEntry(std::string_view text, std::uint16_t elements);
+    // Counts the phrases of shortest to longest words that start at slot 1, shortest first.
+    void AddPhrases(int shortest, int longest);
+    // hash: KeywordTable::CaseBlindHash(text).
+    void AddEntry(std::string_view text, std::uint32_t hash, std::uint16_t elements);
     void ShiftWindow();
     void ClearSlot(int slot);
     bool ReadAcceptedWord(int slot);

@@ -2,19 +2,13 @@
 
 #include "zerrit/engine/Cp1252.h"
 
+#include <algorithm>
+
 namespace zerrit {
 namespace {
 
 constexpr size_t kTextBlockSize = 1u << 20;
 constexpr size_t kInitialIndexSize = 1u << 12;
-
-std::uint32_t CaseBlindHash(std::string_view text)
-{
-    std::uint32_t h = 2166136261u;
-    for (char c : text)
-        h = (h ^ UpperCase1252(static_cast<unsigned char>(c))) * 16777619u;
-    return h;
-}
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -38,6 +32,7 @@ KeywordTable::KeywordTable() { Clear(); }
 
 void KeywordTable::Clear()
 {
+    m_queued = 0;
     m_heads.assign(65536, kNone);
     m_slots.clear();
     m_textBlocks.clear();
@@ -74,9 +69,85 @@ void KeywordTable::GrowIndex()
             InsertIndex(cell.hash, cell.slot);
 }
 
+std::uint32_t KeywordTable::CaseBlindHash(std::string_view more, std::uint32_t hash)
+{
+    for (char c : more)
+        hash = (hash ^ UpperCase1252(static_cast<unsigned char>(c))) * 16777619u;
+    return hash;
+}
+
+void KeywordTable::Reserve(size_t entries)
+{
+    size_t cells = m_index.size();
+    while (cells < entries * 2)
+        cells *= 2;
+    if (cells != m_index.size()) {
+        std::vector<IndexCell> old(cells, IndexCell{0, kNone});
+        old.swap(m_index);
+        for (const IndexCell& cell : old)
+            if (cell.slot != kNone)
+                InsertIndex(cell.hash, cell.slot);
+    }
+    m_slots.reserve(entries);
+}
+
 bool KeywordTable::Add(std::string_view text, std::uint16_t elements, std::uint64_t position)
 {
-    const std::uint32_t hash = CaseBlindHash(text);
+    Flush();
+    return AddHashed(text, CaseBlindHash(text), elements, position);
+}
+
+void KeywordTable::AddLater(std::string_view text, std::uint32_t hash, std::uint16_t elements,
+                            std::uint64_t position, std::uint32_t* newEntries)
+{
+    if (m_queued == kQueueLength)
+        CountOldest();
+    Pending& pending = m_queue[(m_queueStart + m_queued) % kQueueLength];
+    text.copy(pending.text, kMaxKeywordLength);
+    pending.length = static_cast<std::uint8_t>(std::min(text.size(), kMaxKeywordLength));
+    pending.elements = elements;
+    pending.hash = hash;
+    pending.position = position;
+    pending.newEntries = newEntries;
+    __builtin_prefetch(&m_index[pending.hash & (m_index.size() - 1)]);
+    ++m_queued;
+    if (m_queued > kFetchSlotAhead)
+        FetchSlot(m_queue[(m_queueStart + m_queued - 1 - kFetchSlotAhead) % kQueueLength]);
+    if (m_queued > kFetchTextAhead)
+        FetchText(m_queue[(m_queueStart + m_queued - 1 - kFetchTextAhead) % kQueueLength]);
+}
+
+void KeywordTable::FetchSlot(const Pending& pending) const
+{
+    const IndexCell& cell = m_index[pending.hash & (m_index.size() - 1)];
+    if (cell.slot != kNone && cell.hash == pending.hash)
+        __builtin_prefetch(&m_slots[cell.slot]);
+}
+
+void KeywordTable::FetchText(const Pending& pending) const
+{
+    const IndexCell& cell = m_index[pending.hash & (m_index.size() - 1)];
+    if (cell.slot != kNone && cell.hash == pending.hash)
+        __builtin_prefetch(m_slots[cell.slot].entry.text.data());
+}
+
+void KeywordTable::CountOldest()
+{
+    const Pending& pending = m_queue[m_queueStart];
+    if (AddHashed(std::string_view(pending.text, pending.length), pending.hash, pending.elements, pending.position))
+        *pending.newEntries += 1;
+    m_queueStart = (m_queueStart + 1) % kQueueLength;
+    --m_queued;
+}
+
+void KeywordTable::Flush()
+{
+    while (m_queued > 0)
+        CountOldest();
+}
+
+bool KeywordTable::AddHashed(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position)
+{
     if (const std::uint32_t found = Find(text, hash); found != kNone) {
         KeywordEntry& entry = m_slots[found].entry;
         entry.count += 1;

@@ -2,9 +2,11 @@
 //
 // Entries hang in 256 x 256 chains keyed by the 1252 upper case of their first two bytes, newest first;
 // that order decides the order of the result rows. A hash index over the upper-cased texts sits beside the
-// chains, so finding an entry does not walk its chain.
+// chains, so finding an entry does not walk its chain. AddLater queues occurrences for a few steps and fetches
+// the memory each will touch while the ones before it are counted.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +47,21 @@ public:
     // of its chain. Returns true when the entry is new.
     bool Add(std::string_view text, std::uint16_t elements, std::uint64_t position);
 
+    // As Add, counted in the same order but a few calls later; *newEntries (which must outlive the
+    // call of Flush) goes up by one when the entry is new. Walk and Size see the queued occurrences
+    // only after Flush.
+    // hash: CaseBlindHash(text).
+    void AddLater(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position,
+                  std::uint32_t* newEntries);
+    void Flush();
+
+    // The hash of the 1252 upper case of `more` continued from `hash` (the hash of what comes before).
+    static constexpr std::uint32_t kHashStart = 2166136261u;
+    static std::uint32_t CaseBlindHash(std::string_view more, std::uint32_t hash = kHashStart);
+
+    // Makes room for about `entries` entries without growing.
+    void Reserve(size_t entries);
+
     // Calls visit(const KeywordEntry&) for every entry whose first two upper-cased bytes are 33 to 255,
     // chain by chain (first byte, then second byte ascending), each chain newest first.
     template <class Visit>
@@ -73,6 +90,23 @@ private:
         std::uint32_t slot; // kNone when empty
     };
 
+    // An occurrence waiting in the queue.
+    struct Pending {
+        char text[kMaxKeywordLength];
+        std::uint8_t length;
+        std::uint16_t elements;
+        std::uint32_t hash;
+        std::uint64_t position;
+        std::uint32_t* newEntries;
+    };
+    static constexpr size_t kQueueLength = 16; // a power of two
+    // Steps before its turn at which an occurrence's slot and then its text are fetched.
+    static constexpr size_t kFetchSlotAhead = 10, kFetchTextAhead = 5;
+
+    bool AddHashed(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position);
+    void FetchSlot(const Pending& pending) const;
+    void FetchText(const Pending& pending) const;
+    void CountOldest();
     std::uint32_t Find(std::string_view text, std::uint32_t hash) const;
     void InsertIndex(std::uint32_t hash, std::uint32_t slot);
     void GrowIndex();
@@ -81,6 +115,8 @@ private:
     std::vector<Slot> m_slots;
     std::vector<std::string> m_textBlocks; // owners of the entry texts; a block never reallocates
     std::vector<IndexCell> m_index;       // open addressing, linear probing, at most half full
+    std::array<Pending, kQueueLength> m_queue{};
+    size_t m_queueStart = 0, m_queued = 0;  // the oldest occurrence and how many wait
 };
 
 } // namespace zerrit

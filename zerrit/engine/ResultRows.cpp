@@ -3,6 +3,7 @@
 #include "zerrit/engine/NumberText.h"
 
 #include <array>
+#include <cmath>
 
 namespace zerrit {
 namespace {
@@ -19,13 +20,10 @@ constexpr std::array<TagLetter, 6> kTagLetters = {{
 
 bool Admitted(const KeywordEntry& entry, Display display)
 {
+    if (display == Display::All)
+        return true;
     const bool phrase = entry.text.find(' ') != std::string_view::npos;
-    switch (display) {
-    case Display::WordsOnly: return !phrase;
-    case Display::PhrasesOnly: return phrase;
-    case Display::All: break;
-    }
-    return true;
+    return display == Display::PhrasesOnly ? phrase : !phrase;
 }
 
 } // namespace
@@ -54,17 +52,49 @@ std::string TagsText(std::uint16_t elements)
     return text;
 }
 
-std::vector<ResultRow> BuildRows(const KeywordTable& table, const AnalysisTotals& totals, const RowFilter& filter)
+std::vector<RowFigures> SelectRows(const KeywordTable& table, const AnalysisTotals& totals, const RowFilter& filter)
 {
-    std::vector<ResultRow> rows;
+    std::vector<RowFigures> rows;
     table.Walk([&](const KeywordEntry& entry) {
         const double density = Density(entry, totals);
         if (density < filter.minimumDensity || density > filter.maximumDensity || !Admitted(entry, filter.display))
             return;
-        rows.push_back(ResultRow{std::string(entry.text), std::to_string(entry.count), FormatFixed2(density),
-                                 FormatFixed2(Prominence(entry, totals)), TagsText(entry.elements)});
+        rows.push_back(RowFigures{&entry, density, Prominence(entry, totals)});
     });
     return rows;
+}
+
+ResultRow FormatRow(const RowFigures& figures)
+{
+    const KeywordEntry& entry = *figures.entry;
+    return ResultRow{std::string(entry.text), std::to_string(entry.count), FormatFixed2(figures.density),
+                     FormatFixed2(figures.prominence), TagsText(entry.elements)};
+}
+
+std::vector<ResultRow> BuildRows(const KeywordTable& table, const AnalysisTotals& totals, const RowFilter& filter)
+{
+    std::vector<ResultRow> rows;
+    for (const RowFigures& figures : SelectRows(table, totals, filter))
+        rows.push_back(FormatRow(figures));
+    return rows;
+}
+
+std::int64_t ShownHundredths(double value)
+{
+    // value * 100 is off by at most half a unit in its last place, so away from a half it rounds as the
+    // exact value does; near a half the text decides.
+    const double scaled = value * 100;
+    const double nearest = std::nearbyint(scaled);
+    if (std::fabs(std::fabs(scaled - nearest) - 0.5) > 1e-6 && std::fabs(scaled) < 1e9)
+        return static_cast<std::int64_t>(nearest);
+    const std::string text = FormatFixed2(value);
+    const size_t point = text.find('.');
+    const bool negative = text[0] == '-';
+    std::int64_t whole = 0;
+    for (size_t i = negative ? 1 : 0; i < point; ++i)
+        whole = whole * 10 + (text[i] - '0');
+    const std::int64_t result = whole * 100 + (text[point + 1] - '0') * 10 + (text[point + 2] - '0');
+    return negative ? -result : result;
 }
 
 std::string TotalsLine(const AnalysisTotals& totals)

@@ -1,12 +1,15 @@
 #include "zerrit/engine/DocumentAnalyzer.h"
+#include "zerrit/engine/NumberText.h"
 #include "zerrit/engine/ResultRows.h"
 #include "zerrit/engine/TextRules.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace zerrit {
@@ -233,6 +236,38 @@ TEST(Figures, PositionSumsDoNotWrap)
         EXPECT_EQ(e.positionSum, 6'000'000'000u);
     });
     EXPECT_EQ(entries, 1); // one entry for both spellings
+}
+
+TEST(Figures, QueuedOccurrencesCountLikeImmediateOnes)
+{
+    // Enough distinct texts to grow the index while occurrences wait, in changing letter case.
+    KeywordTable now, later;
+    std::uint32_t newNow = 0, newLater = 0;
+    for (std::uint32_t i = 0; i < 12000; ++i) {
+        const std::string text = (i % 2 ? "Key " : "kEY ") + std::to_string(i * 7919 % 5000);
+        newNow += now.Add(text, static_cast<std::uint16_t>(1u << (i % 12)), i) ? 1 : 0;
+        later.AddLater(text, KeywordTable::CaseBlindHash(text), static_cast<std::uint16_t>(1u << (i % 12)), i, &newLater);
+    }
+    later.Flush();
+    const auto entries = [](const KeywordTable& table) {
+        std::vector<std::tuple<std::string, std::uint32_t, std::uint16_t, std::uint64_t>> seen;
+        table.Walk([&](const KeywordEntry& e) { seen.emplace_back(e.text, e.count, e.elements, e.positionSum); });
+        return seen;
+    };
+    EXPECT_EQ(newNow, 5000u);
+    EXPECT_EQ(newLater, newNow);
+    EXPECT_EQ(entries(later), entries(now));
+}
+
+TEST(Figures, ShownHundredthsAreWhatTheTextsShow)
+{
+    // Halves that the binary value puts on either side, exact halves (to even), large and tiny values.
+    for (const double value : {0.0, 0.005, 0.015, 0.125, 0.375, 1.005, 2.675, 12.345, 33.333333, 50.0, 99.995,
+                               100.0, 1e-9, 4294967295.0, 123456.785, -0.004, -1.235}) {
+        const std::string text = FormatFixed2(value);
+        const std::int64_t fromText = std::llround(*ParseDecimal(text) * 100);
+        EXPECT_EQ(ShownHundredths(value), fromText) << text;
+    }
 }
 
 TEST(Rows, FilterFormatTagsAndTableOrder)

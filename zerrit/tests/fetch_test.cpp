@@ -48,8 +48,8 @@ protected:
     static std::vector<std::string> Keywords(const AnalysisOutcome& outcome)
     {
         std::vector<std::string> keywords;
-        for (const ResultRow& row : outcome.rows)
-            keywords.push_back(row.keyword);
+        for (const RowFigures& row : outcome.rows)
+            keywords.emplace_back(row.entry->text);
         return keywords;
     }
 

@@ -1,11 +1,18 @@
+#include "zerrit/engine/Cp1252.h"
 #include "zerrit/engine/IniFile.h"
+#include "zerrit/engine/NumberText.h"
+#include "zerrit/engine/ResultRows.h"
 #include "zerrit/windows/MainWindow.h"
 #include "zerrit/tests/Peers.h"
 #include "zerrit/tests/TempDir.h"
+#include "zerrit/windows/QtText.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+
+#include <algorithm>
+#include <random>
 
 namespace zerrit {
 namespace {
@@ -72,6 +79,52 @@ TEST_F(Windows, AnalysesALocalFileSortsByAColumnAndCutsTheRows)
     window->columnclick(4);
     const auto tags = Column(*window, 4);
     EXPECT_TRUE(std::is_sorted(tags.rbegin(), tags.rend()));
+}
+
+// Every row formatted, stably sorted by its texts and cut: what the list must show.
+std::vector<std::vector<std::string>> SortedAndCut(const std::string& html, int column, size_t kept)
+{
+    DocumentAnalyzer analyzer({});
+    analyzer.ProcessDocument(html);
+    std::vector<ResultRow> rows = BuildRows(analyzer.Table(), analyzer.Totals(), {0, 100, Display::All});
+    const auto number = [](const std::string& text) { return *ParseDecimal(text); };
+    std::stable_sort(rows.begin(), rows.end(), [&](const ResultRow& a, const ResultRow& b) {
+        switch (column) {
+        case 0: return QString::localeAwareCompare(FromCp1252(a.keyword), FromCp1252(b.keyword)) < 0;
+        case 1: return number(a.count) > number(b.count);
+        default: return number(a.prominence) > number(b.prominence);
+        }
+    });
+    rows.resize(std::min(rows.size(), kept));
+    std::vector<std::vector<std::string>> texts;
+    for (const ResultRow& row : rows)
+        texts.push_back({Utf8From1252(row.keyword), row.count, row.density, row.prominence, row.tags});
+    return texts;
+}
+
+TEST_F(Windows, ListShowsTheFirstRowsOfAStableSortOfAllRows)
+{
+    // Few words in many repeats: long runs of equal counts and prominences, and keywords that differ
+    // only in letter case or accents.
+    std::mt19937 random(3);
+    const std::vector<std::string> words = {"apple", "Apple", "pear", "p\xE9" "ar", "plum", "<a>fig</a>", "kiwi,",
+                                            "<h1>lime</h1>", "date", "Date", "nut", "yam"};
+    std::string html;
+    for (int i = 0; i < 3000; ++i)
+        html += words[random() % words.size()] + " ";
+    TempDir::Write(m_dir.File("ties.html"), html);
+    for (const int sort : {0, 1, 2}) {
+        TempDir::Write(m_dir.File("zerrit.INI"), "[GENERAL]\r\nHIGH=10000\r\nPPP=40\r\nSORT=" + std::to_string(sort) + "\r\n");
+        auto window = OpenMainWindow();
+        RunOn(*window, m_dir.File("ties.html"));
+        std::vector<std::vector<std::string>> shown;
+        for (int i = 0; i < window->ListView1->topLevelItemCount(); ++i) {
+            shown.emplace_back();
+            for (int column = 0; column < 5; ++column)
+                shown.back().push_back(window->ListView1->topLevelItem(i)->text(column).toStdString());
+        }
+        EXPECT_EQ(shown, SortedAndCut(html, window->SortColumn(), 40)) << "sort choice " << sort;
+    }
 }
 
 TEST_F(Windows, MissingFileLeavesListAndTotalsAlone)

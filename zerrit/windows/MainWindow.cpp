@@ -54,17 +54,6 @@ SortKey KeyOf(int column, const QString& text)
     return SortKey{std::nullopt, text};
 }
 
-// The same key straight from a row's texts.
-SortKey KeyOf(int column, const ResultRow& row)
-{
-    static constexpr std::string ResultRow::*kCells[] = {&ResultRow::keyword, &ResultRow::count, &ResultRow::density,
-                                                         &ResultRow::prominence, &ResultRow::tags};
-    const std::string& cell = row.*kCells[std::clamp(column, 0, 4)];
-    if (IsNumberColumn(column))
-        return SortKey{ParseDecimal(cell), QString()};
-    return SortKey{std::nullopt, column == kKeyword ? FromCp1252(cell) : QString::fromStdString(cell)};
-}
-
 // The order of two rows by one column: keywords ascending, numbers and tags descending; <0 when a goes
 // first. A text that is not a number makes the pair equal.
 int CompareKeys(int column, const SortKey& a, const SortKey& b)
@@ -243,22 +232,61 @@ void TForm1::Analyse(const std::string& address)
     FillList(outcome->rows);
 }
 
-// Sorting the rows first and listing only those that are kept shows what listing, sorting and cutting
-// the list would show, without putting every row of a large page into the list.
-void TForm1::FillList(const std::vector<ResultRow>& rows)
+namespace {
+
+// The places of the `kept` rows that a stable sort by key(row) puts first, in that order; order(a, b) < 0
+// when key a goes first. Only those rows are ordered among themselves.
+template <class KeyOfRow, class Order>
+std::vector<std::uint32_t> FirstRows(const std::vector<RowFigures>& rows, size_t kept, KeyOfRow key, Order order)
 {
-    const int column = m_sortColumn;
-    std::vector<std::pair<SortKey, const ResultRow*>> keyed;
+    std::vector<std::pair<decltype(key(rows.front())), std::uint32_t>> keyed;
     keyed.reserve(rows.size());
-    for (const ResultRow& row : rows)
-        keyed.emplace_back(KeyOf(column, row), &row);
-    std::stable_sort(keyed.begin(), keyed.end(), [column](const auto& a, const auto& b) {
-        return CompareKeys(column, a.first, b.first) < 0;
-    });
-    keyed.resize(std::min(keyed.size(), static_cast<size_t>(std::max(m_parameters.rows, 0))));
+    for (size_t i = 0; i < rows.size(); ++i)
+        keyed.emplace_back(key(rows[i]), static_cast<std::uint32_t>(i));
+    std::partial_sort(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(kept), keyed.end(),
+                      [&order](const auto& a, const auto& b) {
+                          const int first = order(a.first, b.first);
+                          return first != 0 ? first < 0 : a.second < b.second;
+                      });
+    std::vector<std::uint32_t> places;
+    for (size_t i = 0; i < kept; ++i)
+        places.push_back(keyed[i].second);
+    return places;
+}
+
+// The rows a stable sort by the column's texts puts first: numbers by the value of their two-decimal
+// texts, highest first; keywords and tags by their texts.
+std::vector<std::uint32_t> FirstRowsByColumn(const std::vector<RowFigures>& rows, size_t kept, int column)
+{
+    if (rows.empty())
+        return {};
+    const auto highestFirst = [](std::int64_t a, std::int64_t b) { return a == b ? 0 : a < b ? 1 : -1; };
+    const auto texts = [column](const SortKey& a, const SortKey& b) { return CompareKeys(column, a, b); };
+    switch (column) {
+    case kCount:
+        return FirstRows(rows, kept, [](const RowFigures& row) { return std::int64_t{row.entry->count}; }, highestFirst);
+    case kDensity:
+        return FirstRows(rows, kept, [](const RowFigures& row) { return ShownHundredths(row.density); }, highestFirst);
+    case kProminence:
+        return FirstRows(rows, kept, [](const RowFigures& row) { return ShownHundredths(row.prominence); }, highestFirst);
+    case kKeyword:
+        return FirstRows(rows, kept, [](const RowFigures& row) { return SortKey{std::nullopt, FromCp1252(row.entry->text)}; }, texts);
+    default:
+        return FirstRows(rows, kept, [](const RowFigures& row) {
+            return SortKey{std::nullopt, QString::fromStdString(TagsText(row.entry->elements))}; }, texts);
+    }
+}
+
+} // namespace
+
+// Choosing the rows that a stable sort would put first and listing only those shows what listing, sorting
+// and cutting the list would show, without formatting or listing every row of a large page.
+void TForm1::FillList(const std::vector<RowFigures>& rows)
+{
+    const size_t kept = std::min(rows.size(), static_cast<size_t>(std::max(m_parameters.rows, 0)));
     QList<QTreeWidgetItem*> items;
-    for (const auto& [key, row] : keyed)
-        items.push_back(new QTreeWidgetItem(RowTexts(*row)));
+    for (const std::uint32_t place : FirstRowsByColumn(rows, kept, m_sortColumn))
+        items.push_back(new QTreeWidgetItem(RowTexts(FormatRow(rows[place]))));
     ListView1->addTopLevelItems(items);
 }
 

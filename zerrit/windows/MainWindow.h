@@ -77,7 +77,7 @@ private:
     void StartFade(QWidget& window, bool& fading);
     void ApplyStayOnTopToAll(bool onTop);
     void ShowError(const std::exception& error);
-    void FillList(const std::vector<ResultRow>& rows);
+    void FillList(const std::vector<RowFigures>& rows);
 
     std::string m_settingsFile;
     std::string m_programFile;

@@ -1,0 +1,5 @@
+#!/bin/sh
+# By hand, never in CI: load, validate and save of a settings file near the 512,000-byte limit.
+#   ssh2/tallowin/codec/bench/run_bench.sh BUILD_DIR [ROUNDS]   (a Release build with tallowin_codec_bench)
+set -eu
+exec "$1/bin/tallowin_codec_bench" "${2:-11}"

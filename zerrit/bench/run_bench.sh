@@ -1,0 +1,32 @@
+#!/bin/sh
+# By hand, never in CI: the analysis of a generated page beside `wc -w` on the same file, interleaved,
+# then the window's time beyond the analysis on a 16 MB page.
+#   zerrit/bench/run_bench.sh BUILD_DIR [ROUNDS]     (BUILD_DIR: a Release build with zerrit_bench and
+#                                                      zerrit_window_bench built)
+set -eu
+bin="$1/bin"
+rounds="${2:-5}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$bin/zerrit_bench" --write-page="$work/page16.html" --benchmark_filter=none >/dev/null 2>&1
+head -c 10000000 "$work/page16.html" >"$work/page10.html"
+
+seconds() { # command...: wall seconds of one run
+    start=$(date +%s.%N); "$@" >/dev/null 2>&1; end=$(date +%s.%N)
+    echo "$end - $start" | bc -l
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+: >"$work/ours"; : >"$work/anchor"
+for i in $(seq "$rounds"); do
+    # ProcessDocument's own time of one pass over the 10 MB page, in seconds.
+    "$bin/zerrit_bench" --page="$work/page10.html" --benchmark_filter=ProcessDocument --benchmark_format=csv 2>/dev/null |
+        awk -F, '/ProcessDocument/ { print $3 / 1000 }' >>"$work/ours"
+    seconds wc -w "$work/page10.html" >>"$work/anchor"
+done
+ours=$(median <"$work/ours"); anchor=$(median <"$work/anchor")
+printf 'analysis of 10 MB: ours %.3f s, wc -w %.3f s, ratio %.1f (goal at most 5)\n' "$ours" "$anchor" \
+    "$(echo "$ours / $anchor" | bc -l)"
+
+echo "window over 16 MB (extra = window - analysis, goal under 2 s):"
+"$bin/zerrit_window_bench" "$work/page16.html" 1 2>/dev/null
