@@ -3,7 +3,7 @@
 #include "dravo/ClientParameterParser.h"
 #include "dravo/ParameterRegistration.h"
 #include "dravo/ResultCode.h"
-#include "dravo/SessionRunner.h"
+#include "dravo/session/SshSession.h"
 #include "dravo/ShutdownEvents.h"
 #include "dravo/console/MessagePrinting.h"
 #include "foundation/CmdLine.h"
@@ -143,7 +143,7 @@ void Run(int argc, char** argv)
                 if (messages.PrintWarnings())
                     set.WriteText(u"\n");
                 params.versionText = set.GetVersionText();
-                RunSession(params);
+                RunSshSession(params, params.versionText);
                 ShutdownWinsock();
                 return;
             }
