@@ -4,6 +4,7 @@
 #include "fuzz/support/FuzzBytes.h"
 #include "fuzz/support/ScratchFolder.h"
 
+#include "zerrit/engine/Cp1252.h"
 #include "zerrit/engine/IniFile.h"
 #include "zerrit/engine/NumberText.h"
 #include "zerrit/engine/Settings.h"
@@ -21,12 +22,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 namespace {
 
-// Items are stored as keys, so a text given twice is saved once.
+// Items are stored as keys, found ignoring letter case, so a text given twice is saved once.
 std::set<std::string> Texts(const zerrit::Options& options)
 {
     std::set<std::string> texts;
     for (const zerrit::IgnoreItem& item : options.ignoreList)
-        texts.insert(item.text);
+        texts.insert(zerrit::UpperCase1252(item.text));
     return texts;
 }
 
