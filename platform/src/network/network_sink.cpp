@@ -1,17 +1,18 @@
 // The network sink: a send buffer drained as the connection takes it.
 #include "cryptopp_network/network.h"
 
+#include <cryptopp/misc.h>
+
 #include <algorithm>
 
 namespace CryptoPP {
 namespace {
 
-// The buffer may hold secrets (proxy credentials): blocks it lets go of are zeroed first.
+// The buffer may hold secrets (proxy credentials): blocks it lets go of are zeroed first, in one
+// pass the compiler cannot drop as a dead store.
 void Zero(byte* p, size_t n)
 {
-    volatile byte* v = p;
-    while (n--)
-        *v++ = 0;
+    SecureWipeBuffer(p, n);
 }
 
 void AppendWiping(std::vector<byte>& buffer, const byte* data, size_t length)

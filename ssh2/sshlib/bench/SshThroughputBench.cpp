@@ -31,7 +31,7 @@ int Run(unsigned int port, const char* cipher, const char* mac, size_t megabytes
     transport.SetMacAlgorithms(mac);
     transport.SetCompressionAlgorithms("none");
     SSH::SessionAuthenticator login("127.0.0.1", port, user, {SshTest::PasswordMethod(password)});
-    SshTest::ExecManager manager(transport, login, "cat > /dev/null", std::string(megabytes << 20, 'x'));
+    SshTest::ExecManager manager(transport, login, "cat > /dev/null", std::string(1 << 20, 'x'), megabytes);
 
     CryptoPP::Socket::StartSockets();
     CryptoPP::SocketSource source;

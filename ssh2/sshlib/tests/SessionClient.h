@@ -111,11 +111,13 @@ struct ExecResult {
 
 class ExecChannel : public SSH::Channel {
 public:
+    // The input is sent `repeat` times over.
     ExecChannel(SSH::Manager& manager, std::string command, std::string input, ExecResult& result,
-                std::function<void()> onFirstOutput = {})
+                std::function<void()> onFirstOutput = {}, size_t repeat = 1)
         : SSH::Channel(manager, "session", true, 16384, 35840, 35840, 1.0),
           m_command(std::move(command)),
           m_input(std::move(input)),
+          m_repeat(repeat),
           m_result(result),
           m_onFirstOutput(std::move(onFirstOutput))
     {
@@ -151,10 +153,15 @@ public:
     {
         if (!m_started)
             return;
-        const size_t n = std::min<size_t>(room, m_input.size() - m_sent);
-        ChannelPut2("", reinterpret_cast<const CryptoPP::byte*>(m_input.data() + m_sent), n, 0, true);
-        m_sent += n;
-        if (m_sent == m_input.size() && !m_eofSent) {
+        const size_t total = m_input.size() * m_repeat;
+        while (room > 0 && m_sent < total) {
+            const size_t offset = m_sent % m_input.size();
+            const size_t n = std::min<size_t>(room, std::min(total - m_sent, m_input.size() - offset));
+            ChannelPut2("", reinterpret_cast<const CryptoPP::byte*>(m_input.data() + offset), n, 0, true);
+            m_sent += n;
+            room -= static_cast<uint32_t>(n);
+        }
+        if (m_sent == total && !m_eofSent) {
             ChannelPut2("", nullptr, 0, 1, true);
             m_eofSent = true;
         }
@@ -170,6 +177,7 @@ public:
 private:
     std::string m_command;
     std::string m_input;
+    size_t m_repeat;
     size_t m_sent = 0;
     bool m_started = false;
     bool m_eofSent = false;
@@ -207,8 +215,12 @@ public:
 // Opens the exec channel once the user is logged in and ends the loop when it has gone.
 class ExecManager : public SSH::ManagerWithLoop {
 public:
-    ExecManager(SSH::Transport& transport, SSH::UserAuthHandler& login, std::string command, std::string input)
-        : SSH::ManagerWithLoop(transport, login), m_command(std::move(command)), m_input(std::move(input))
+    ExecManager(SSH::Transport& transport, SSH::UserAuthHandler& login, std::string command, std::string input,
+                size_t repeat = 1)
+        : SSH::ManagerWithLoop(transport, login),
+          m_command(std::move(command)),
+          m_input(std::move(input)),
+          m_repeat(repeat)
     {
     }
     void OnSessionReady() override
@@ -216,7 +228,8 @@ public:
         if (m_opened)
             return;
         m_opened = true;
-        const uint32_t id = AddChannel(std::make_unique<ExecChannel>(*this, m_command, m_input, result, onFirstOutput));
+        const uint32_t id =
+            AddChannel(std::make_unique<ExecChannel>(*this, m_command, m_input, result, onFirstOutput, m_repeat));
         OpenChannel(*FindChannel(id));
     }
     void AfterChannelPass() override
@@ -243,6 +256,7 @@ public:
 private:
     std::string m_command;
     std::string m_input;
+    size_t m_repeat;
     bool m_opened = false;
 };
 
