@@ -81,7 +81,7 @@ public:
     // insert refuses. The entry becomes the list's on InsertDone only.
     DWORD InsertEntry(Entry* entry)
     {
-        ASSERT(entry->id != 0);
+        DUDAR_ASSERT(entry->id != 0);
         if (!IsUnique(*entry->record))
             return InsertClash;
         if (FindId(entry->id) != DuDarNotFound)

@@ -14,37 +14,37 @@ DuDarString::DuDarString(const DuDarString& str) : datavect<char>()
 
 DWORD DuDarString::append(const char* text, INT length)
 {
-    ASSERT(!af_);
+    DUDAR_ASSERT(!af_);
     const size_t count = length >= 0 ? static_cast<size_t>(length) : text != nullptr ? std::strlen(text) : 0;
     return AppendBytes(text, count);
 }
 
 DWORD DuDarString::append(const DuDarString& str, DWORD off, DWORD count)
 {
-    ASSERT(!af_ && !str.af_);
-    ASSERT(off <= str.size());
+    DUDAR_ASSERT(!af_ && !str.af_);
+    DUDAR_ASSERT(off <= str.size());
     const unsigned long long extend = count == npos ? str.size() - off : count;
     if (extend > 0)
-        ASSERT(off + extend <= str.size() + 1);
+        DUDAR_ASSERT(off + extend <= str.size() + 1);
     // The range may take in the terminator, which an empty str does not store.
     return AppendBytes(str.s_ != 0 ? str.p_ + off : "", extend);
 }
 
 const char* DuDarString::c_str() const
 {
-    ASSERT(!af_);
+    DUDAR_ASSERT(!af_);
     return s_ != 0 ? p_ : "";
 }
 
 char& DuDarString::operator[](DWORD i)
 {
-    ASSERT(!af_ && i<length());
+    DUDAR_ASSERT(!af_ && i<length());
     return p_[i];
 }
 
 const char& DuDarString::operator[](DWORD i) const
 {
-    ASSERT(!af_ && i<length());
+    DUDAR_ASSERT(!af_ && i<length());
     return p_[i];
 }
 

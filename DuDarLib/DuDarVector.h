@@ -15,7 +15,7 @@ public:
 
         const T& operator*() const
         {
-            ASSERT(ptrs_);
+            DUDAR_ASSERT(ptrs_);
             return (*ptrs_)[i_];
         }
         const T* operator->() const { return &**this; }
@@ -29,7 +29,7 @@ public:
         // Elements from this iterator up to x, both on one vector.
         DWORD CountTo(const iterator& x) const
         {
-            ASSERT(ptrs_ == x.ptrs_);
+            DUDAR_ASSERT(ptrs_ == x.ptrs_);
             return x.i_ > i_ ? x.i_ - i_ : 0;
         }
 
@@ -50,7 +50,7 @@ public:
     // Grows the storage by exactly one slot and stores a new copy of x in it.
     DWORD push_back(const T& x)
     {
-        ASSERT(!af_);
+        DUDAR_ASSERT(!af_);
         const DWORD n = storage_.size();
         if (const DWORD failed = storage_.resize(n + 1, nullptr))
             return af_ = failed;
@@ -63,12 +63,12 @@ public:
 
     T& operator[](DWORD i)
     {
-        ASSERT(!af_);
+        DUDAR_ASSERT(!af_);
         return *storage_[i];
     }
     const T& operator[](DWORD i) const
     {
-        ASSERT(!af_);
+        DUDAR_ASSERT(!af_);
         return *storage_[i];
     }
     DWORD size() const { return storage_.size(); }
@@ -79,7 +79,7 @@ public:
     // Replaces the elements by copies of the range [first, last) of one vector (this one too).
     DWORD assign(iterator first, iterator last)
     {
-        ASSERT(!af_);
+        DUDAR_ASSERT(!af_);
         const DWORD n = first.CountTo(last);
         if (first.ptrs_ == this) {
             DuDarVector copy;

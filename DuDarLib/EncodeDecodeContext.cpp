@@ -46,13 +46,13 @@ DWORD DecodeStringInto(DecodeContext& context, Target& target)
 
 DWORD DecodeContext::Advance(DWORD len)
 {
-    ASSERT(m_r + len <= m_s);
+    DUDAR_ASSERT(m_r + len <= m_s);
     return m_r += len;
 }
 
 DWORD DecodeContext::Rewind(DWORD len)
 {
-    ASSERT(len <= m_r);
+    DUDAR_ASSERT(len <= m_r);
     return m_r -= len;
 }
 

@@ -6,7 +6,7 @@
 // The free callback sees every block, and every released tail of a block, before it is given back.
 #pragma once
 
-#include "foundation/AssertionFailed.h"
+#include "DuDarLib/DuDarAssert.h"
 
 #include <windows.h>
 
@@ -85,7 +85,7 @@ public:
     // Grows the block to exactly n elements when it holds fewer.
     DWORD reserve(DWORD n)
     {
-        ASSERT(!af_);
+        DUDAR_ASSERT(!af_);
         return Grow(n);
     }
 
@@ -94,7 +94,7 @@ public:
     DWORD resize(DWORD n, T fill = T())
     {
         if (n > 0)
-            ASSERT(!af_);
+            DUDAR_ASSERT(!af_);
         else
             af_ = 0;
         if (const DWORD failed = Grow(n))
@@ -110,7 +110,7 @@ public:
     // Replaces the contents by n elements from src (which may lie in this vector's block).
     DWORD assign(const T* src, DWORD n)
     {
-        ASSERT(!af_);
+        DUDAR_ASSERT(!af_);
         if (n > c_) {
             const DWORD kept = s_;
             s_ = 0;
@@ -128,7 +128,7 @@ public:
     // Appends n elements from src (which may be elements of this vector).
     DWORD append(const T* src, DWORD n)
     {
-        ASSERT(!af_);
+        DUDAR_ASSERT(!af_);
         if (s_ + static_cast<unsigned long long>(n) > c_) {
             const bool own = IsInUse(src);
             const size_t offset = own ? static_cast<size_t>(src - p_) : 0;
@@ -145,7 +145,7 @@ public:
 
     DWORD push_back(T x)
     {
-        ASSERT(!af_);
+        DUDAR_ASSERT(!af_);
         if (s_ == c_)
             if (const DWORD failed = Reallocate(2ull * c_ + 2))
                 return failed;
@@ -155,16 +155,16 @@ public:
 
     void pop_back()
     {
-        ASSERT(!af_ && s_);
+        DUDAR_ASSERT(!af_ && s_);
         --s_;
     }
 
     // Inserts count copies of value before where; returns the first of them, or null on failure.
     T* insert(T* where, INT count, T value)
     {
-        ASSERT(!af_);
-        ASSERT((where >= p_) && (where <= p_ + s_));
-        ASSERT(count >= 0);
+        DUDAR_ASSERT(!af_);
+        DUDAR_ASSERT((where >= p_) && (where <= p_ + s_));
+        DUDAR_ASSERT(count >= 0);
         if (count == 0)
             return where;
         const DWORD at = static_cast<DWORD>(where - p_);
@@ -188,9 +188,9 @@ public:
     // Removes [p1, p2); the vacated elements behind the new end go to the callback. Returns p1.
     T* erase(T* p1, T* p2)
     {
-        ASSERT(!af_);
-        ASSERT((p1 >= p_) && (p1 <= p_ + s_));
-        ASSERT((p2 >= p1) && (p2 <= p_ + s_));
+        DUDAR_ASSERT(!af_);
+        DUDAR_ASSERT((p1 >= p_) && (p1 <= p_ + s_));
+        DUDAR_ASSERT((p2 >= p1) && (p2 <= p_ + s_));
         if (p1 == p2)
             return p1;
         const DWORD removed = static_cast<DWORD>(p2 - p1);
@@ -202,54 +202,54 @@ public:
 
     T* begin()
     {
-        ASSERT(!af_);
+        DUDAR_ASSERT(!af_);
         return p_;
     }
     const T* begin() const
     {
-        ASSERT(!af_);
+        DUDAR_ASSERT(!af_);
         return p_;
     }
     T* end()
     {
-        ASSERT(!af_);
+        DUDAR_ASSERT(!af_);
         return p_ + s_;
     }
     const T* end() const
     {
-        ASSERT(!af_);
+        DUDAR_ASSERT(!af_);
         return p_ + s_;
     }
     DWORD size() const
     {
-        ASSERT(!af_);
+        DUDAR_ASSERT(!af_);
         return s_;
     }
     bool empty() const
     {
-        ASSERT(!af_);
+        DUDAR_ASSERT(!af_);
         return s_ == 0;
     }
     DWORD capacity() const
     {
-        ASSERT(!af_);
+        DUDAR_ASSERT(!af_);
         return c_;
     }
 
     T& operator[](DWORD i)
     {
-        ASSERT(!af_ && i<s_);
+        DUDAR_ASSERT(!af_ && i<s_);
         return p_[i];
     }
     const T& operator[](DWORD i) const
     {
-        ASSERT(!af_ && i<s_);
+        DUDAR_ASSERT(!af_ && i<s_);
         return p_[i];
     }
     T& back()
     {
         const DWORD i = s_ - 1;
-        ASSERT(!af_ && i<s_);
+        DUDAR_ASSERT(!af_ && i<s_);
         return p_[i];
     }
 

@@ -2,6 +2,8 @@
 // GetFileTime and SetFileTime.
 #include "foundation/KvLibFile.h"
 
+#include "foundation/AssertionFailed.h"
+
 namespace KvLib {
 
 template <class Policy>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DuDarLib/datavect.h"
+#include "foundation/AssertionFailed.h"
 
 #include <gtest/gtest.h>
 

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "DuDarLib/DuDarSortedList.h"
+#include "foundation/AssertionFailed.h"
 #include "ssh2/tallowin/evaluator/EvaluationErr.h"
 #include "ssh2/tallowin/evaluator/RootEvaluator.h"
 #include "ssh2/tallowin/lists/SortedListEvaluatorBase.h"
