@@ -268,6 +268,16 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing)
     RegCloseKey(shared);
 }
 
+// The other process of NotificationSeesAnotherProcessChange; it runs only when that test starts it.
+TEST(RegistryChild, DISABLED_SetsValueOfWatchedKey)
+{
+    HKEY key = nullptr;
+    const BYTE byte = 7;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Test", 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "k", 0, REG_BINARY, &byte, 1), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
 TEST_F(RegistryTest, NotificationSeesAnotherProcessChange)
 {
     HKEY watched = nullptr;
@@ -275,13 +285,12 @@ TEST_F(RegistryTest, NotificationSeesAnotherProcessChange)
     OwnedHandle event(NewEvent(true, false));
     ASSERT_EQ(RegNotifyChangeKeyValue(watched, FALSE, REG_NOTIFY_CHANGE_LAST_SET, event, TRUE), ERROR_SUCCESS);
     EXPECT_EQ(WaitForSingleObject(event, 200), kWaitTimeout);
-    const pid_t child = InChild([] {
-        HKEY key = nullptr;
-        const BYTE byte = 7;
-        return RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Test", 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS &&
-               RegSetValueExA(key, "k", 0, REG_BINARY, &byte, 1) == ERROR_SUCCESS;
-    });
-    ASSERT_TRUE(ChildSucceeded(child));
+    // A fresh process, not a fork: a forked child can inherit a lock that the notification's poll
+    // held at the fork, and hang.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string writer = "'" + self + "' --gtest_also_run_disabled_tests "
+                               "--gtest_filter=RegistryChild.DISABLED_SetsValueOfWatchedKey >/dev/null";
+    ASSERT_EQ(std::system(writer.c_str()), 0);
     EXPECT_EQ(WaitForSingleObject(event, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
     RegCloseKey(watched);
 }
