@@ -1,6 +1,7 @@
 #include "dravo/session/SessionText.h"
 
 #include "foundation/TextConversion.h"
+#include "foundation/UInt64ToString.h"
 #include "ssh2/sshlib/SessionAuthenticator.h"
 
 #include <windows.h>
@@ -31,10 +32,7 @@ widestring ServerText(const std::string& bytes)
 
 widestring WideNumber(uint64_t value)
 {
-    const std::string digits = std::to_string(value);
-    widestring wide;
-    wide.assign(digits.begin(), digits.end());
-    return wide;
+    return UInt64ToWideString(value, 10, 0);
 }
 
 void AppendColoured(ColoredText& out, int32_t colour, const widestring& text)
