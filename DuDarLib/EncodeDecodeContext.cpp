@@ -1,5 +1,7 @@
 #include "DuDarLib/EncodeDecodeContext.h"
 
+#include <big_endian.h>
+
 #include <cstring>
 
 namespace {
@@ -73,8 +75,7 @@ DWORD EncodeWord32(EncodeContext& context, DWORD value)
     BYTE* room = context.Reserve(4);
     if (room == nullptr)
         return Fail(context, "EncodeWord32(): out of space");
-    for (int i = 0; i < 4; ++i)
-        room[i] = static_cast<BYTE>(value >> (24 - 8 * i));
+    platform::StoreBigEndian32(room, value);
     context.Commit(4);
     return 4;
 }
@@ -126,7 +127,7 @@ DWORD DecodeWord32(DecodeContext& context, DWORD& value)
     const BYTE* bytes = context.Peek(4);
     if (bytes == nullptr)
         return Fail(context, "DecodeWord32(): premature end of input data");
-    value = (DWORD(bytes[0]) << 24) | (DWORD(bytes[1]) << 16) | (DWORD(bytes[2]) << 8) | bytes[3];
+    value = platform::LoadBigEndian32(bytes);
     context.Advance(4);
     return 4;
 }

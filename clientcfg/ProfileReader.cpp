@@ -1,42 +1,36 @@
 #include "clientcfg/ProfileReader.h"
 
+#include <big_endian_stream.h>
+
 namespace EncDec {
 
 namespace {
 
 const char kShort[] = "unexpected end of packet";
 
-void GetRaw(CryptoPP::BufferedTransformation& in, BYTE* out, size_t count)
+[[noreturn]] void FailShort()
 {
-    if (in.MaxRetrievable() < count)
-        throw CEncodeDecodeException(kShort);
-    in.Get(out, count);
+    throw CEncodeDecodeException(kShort);
 }
 
 } // namespace
 
 BYTE GetByte(CryptoPP::BufferedTransformation& in)
 {
-    BYTE value;
-    GetRaw(in, &value, 1);
-    return value;
+    return platform::TakeByte(in, FailShort);
 }
 
 bool GetBoolean(CryptoPP::BufferedTransformation& in) { return GetByte(in) != 0; }
 
 DWORD GetWord32(CryptoPP::BufferedTransformation& in)
 {
-    BYTE bytes[4];
-    GetRaw(in, bytes, 4);
-    return (DWORD(bytes[0]) << 24) | (DWORD(bytes[1]) << 16) | (DWORD(bytes[2]) << 8) | bytes[3];
+    return platform::TakeBigEndian32(in, FailShort);
 }
 
 void GetBytes(CryptoPP::BufferedTransformation& in, CryptoPP::SecByteBlock& out)
 {
-    const DWORD length = GetWord32(in);
     // Checked before allocating, so a hostile length costs nothing.
-    if (in.MaxRetrievable() < length)
-        throw CEncodeDecodeException(kShort);
+    const DWORD length = platform::TakeStringLength(in, FailShort);
     out.CleanNew(length);
     in.Get(out.data(), length);
 }

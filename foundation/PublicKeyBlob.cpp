@@ -4,6 +4,7 @@
 
 #include "foundation/BubbleBabble.h"
 
+#include <big_endian.h>
 #include <cryptopp/integer.h>
 #include <cryptopp/md5.h>
 #include <cryptopp/sha.h>
@@ -42,7 +43,7 @@ public:
         if (m_blob.size() - m_position < 4)
             Truncated();
         const BYTE* p = m_blob.data() + m_position;
-        const size_t length = size_t{p[0]} << 24 | size_t{p[1]} << 16 | size_t{p[2]} << 8 | p[3];
+        const size_t length = platform::LoadBigEndian32(p);
         m_position += 4;
         if (m_blob.size() - m_position < length)
             Truncated();

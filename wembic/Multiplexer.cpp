@@ -1,16 +1,12 @@
 // Multiplexer: one frame per channel write, resumable at every field.
 #include "wembic/Multiplexer.h"
 
+#include <big_endian.h>
+
 #include <algorithm>
 #include <limits>
 
 namespace {
-
-void StoreBigEndian32(CryptoPP::byte* field, std::uint32_t value)
-{
-    for (int i = 3; i >= 0; --i, value >>= 8)
-        field[i] = CryptoPP::byte(value & 0xFF);
-}
 
 [[noreturn]] void Misuse(const char* text) { throw CryptoPP::InvalidArgument(std::string("Multiplexer: ") + text); }
 
@@ -29,7 +25,7 @@ size_t Multiplexer::ChannelPut2(const std::string& channel, const CryptoPP::byte
             m_state = NameLength;
             [[fallthrough]];
         case NameLength:
-            StoreBigEndian32(m_field, std::uint32_t(channel.size()));
+            platform::StoreBigEndian32(m_field, std::uint32_t(channel.size()));
             if (size_t blocked = out.Put2(m_field, 4, 0, blocking))
                 return blocked;
             m_state = Name;
@@ -44,7 +40,7 @@ size_t Multiplexer::ChannelPut2(const std::string& channel, const CryptoPP::byte
             m_state = DataLength;
             [[fallthrough]];
         case DataLength:
-            StoreBigEndian32(m_field, m_frameLength);
+            platform::StoreBigEndian32(m_field, m_frameLength);
             if (size_t blocked = out.Put2(m_field, 4, 0, blocking))
                 return blocked;
             m_state = Data;

@@ -2,6 +2,7 @@
 
 #include "ssh2/sshlib/SshErrors.h"
 
+
 #include <cryptopp/queue.h>
 #include <cryptopp/filters.h>
 
@@ -9,29 +10,10 @@
 
 namespace SSH {
 
-namespace {
-
-[[noreturn]] void ThrowEndOfPacket()
+void ThrowEndOfPacket()
 {
     Disconnect(DisconnectProtocolError, "unexpected end of packet");
 }
-
-void RequireAvailable(const BufferedTransformation& source, CryptoPP::lword length)
-{
-    if (source.MaxRetrievable() < length)
-        ThrowEndOfPacket();
-}
-
-// Reads a length field and makes sure that many bytes follow, before anyone allocates them.
-uint32_t ReadCheckedLength(BufferedTransformation& source)
-{
-    uint32_t length = 0;
-    ReadUint32(source, length);
-    RequireAvailable(source, length);
-    return length;
-}
-
-} // namespace
 
 void WriteByte(BufferedTransformation& target, byte value)
 {
@@ -43,19 +25,6 @@ void WriteBoolean(BufferedTransformation& target, bool value)
     target.Put(static_cast<byte>(value ? 1 : 0));
 }
 
-void WriteUint32(BufferedTransformation& target, uint32_t value)
-{
-    const byte bytes[4] = {static_cast<byte>(value >> 24), static_cast<byte>(value >> 16),
-                           static_cast<byte>(value >> 8), static_cast<byte>(value)};
-    target.Put(bytes, sizeof(bytes));
-}
-
-void WriteUint64(BufferedTransformation& target, uint64_t value)
-{
-    WriteUint32(target, static_cast<uint32_t>(value >> 32));
-    WriteUint32(target, static_cast<uint32_t>(value));
-}
-
 void WriteRaw(BufferedTransformation& target, const byte* data, size_t length)
 {
     target.Put(data, length);
@@ -65,8 +34,7 @@ void WriteStringBytes(BufferedTransformation& target, const byte* data, size_t l
 {
     if (length > UINT32_MAX)
         throw CryptoPP::InvalidArgument("SSH::WriteStringBytes(): string too long");
-    WriteUint32(target, static_cast<uint32_t>(length));
-    target.Put(data, length);
+    platform::PutLengthPrefixed(target, data, static_cast<uint32_t>(length));
 }
 
 void WriteString(BufferedTransformation& target, const std::string& value)
@@ -119,46 +87,11 @@ void WriteMpint(BufferedTransformation& target, const CryptoPP::Integer& value)
     WriteByteBlock(target, encoded);
 }
 
-void ReadByte(BufferedTransformation& source, byte& value)
-{
-    if (!source.Get(value))
-        ThrowEndOfPacket();
-}
-
 void ReadBoolean(BufferedTransformation& source, bool& value)
 {
     byte b = 0;
     ReadByte(source, b);
     value = b != 0;
-}
-
-void ReadUint32(BufferedTransformation& source, uint32_t& value)
-{
-    byte bytes[4];
-    ReadRaw(source, bytes, sizeof(bytes));
-    value = uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
-}
-
-void ReadUint64(BufferedTransformation& source, uint64_t& value)
-{
-    uint32_t high = 0;
-    uint32_t low = 0;
-    ReadUint32(source, high);
-    ReadUint32(source, low);
-    value = uint64_t{high} << 32 | low;
-}
-
-void ReadRaw(BufferedTransformation& source, byte* data, size_t length)
-{
-    RequireAvailable(source, length);
-    source.Get(data, length);
-}
-
-void ReadBlockString(BufferedTransformation& source, CryptoPP::SecByteBlock& block)
-{
-    const uint32_t length = ReadCheckedLength(source);
-    block.New(length);
-    source.Get(block.data(), length);
 }
 
 void ReadString(BufferedTransformation& source, std::string& value)
@@ -170,7 +103,7 @@ void ReadString(BufferedTransformation& source, std::string& value)
 
 void ReadDataString(BufferedTransformation& source, datavect<BYTE>& value)
 {
-    const uint32_t length = ReadCheckedLength(source);
+    const uint32_t length = platform::TakeStringLength(source, ThrowEndOfPacket);
     if (value.resize(length) != 0)
         throw std::bad_alloc();
     source.Get(value.begin(), length);
@@ -178,7 +111,7 @@ void ReadDataString(BufferedTransformation& source, datavect<BYTE>& value)
 
 void ReadStringInto(BufferedTransformation& source, BufferedTransformation& target)
 {
-    const uint32_t length = ReadCheckedLength(source);
+    const uint32_t length = platform::TakeStringLength(source, ThrowEndOfPacket);
     source.TransferTo(target, length);
 }
 

@@ -6,6 +6,8 @@
 
 #include "DuDarLib/datavect.h"
 
+#include <big_endian_stream.h>
+
 #include <cryptopp/cryptlib.h>
 #include <cryptopp/integer.h>
 #include <cryptopp/asn.h>
@@ -19,10 +21,14 @@ namespace SSH {
 using CryptoPP::BufferedTransformation;
 using CryptoPP::byte;
 
+// The hook of the layer's big-endian fields: throws CauseToDisconnect (protocol error, "unexpected end
+// of packet").
+[[noreturn]] void ThrowEndOfPacket();
+
 void WriteByte(BufferedTransformation& target, byte value);
 void WriteBoolean(BufferedTransformation& target, bool value);
-void WriteUint32(BufferedTransformation& target, uint32_t value);
-void WriteUint64(BufferedTransformation& target, uint64_t value);
+inline void WriteUint32(BufferedTransformation& target, uint32_t value) { platform::PutBigEndian32(target, value); }
+inline void WriteUint64(BufferedTransformation& target, uint64_t value) { platform::PutBigEndian64(target, value); }
 void WriteRaw(BufferedTransformation& target, const byte* data, size_t length);
 void WriteStringBytes(BufferedTransformation& target, const byte* data, size_t length);
 void WriteString(BufferedTransformation& target, const std::string& value);
@@ -39,13 +45,13 @@ void WriteOid(BufferedTransformation& target, const CryptoPP::OID& oid);
 // Minimal two's-complement form; zero is the empty string.
 void WriteMpint(BufferedTransformation& target, const CryptoPP::Integer& value);
 
-void ReadByte(BufferedTransformation& source, byte& value);
+inline void ReadByte(BufferedTransformation& source, byte& value) { value = platform::TakeByte(source, ThrowEndOfPacket); }
 // Any nonzero byte is true.
 void ReadBoolean(BufferedTransformation& source, bool& value);
-void ReadUint32(BufferedTransformation& source, uint32_t& value);
-void ReadUint64(BufferedTransformation& source, uint64_t& value);
-void ReadRaw(BufferedTransformation& source, byte* data, size_t length);
-void ReadBlockString(BufferedTransformation& source, CryptoPP::SecByteBlock& block);
+inline void ReadUint32(BufferedTransformation& source, uint32_t& value) { value = platform::TakeBigEndian32(source, ThrowEndOfPacket); }
+inline void ReadUint64(BufferedTransformation& source, uint64_t& value) { value = platform::TakeBigEndian64(source, ThrowEndOfPacket); }
+inline void ReadRaw(BufferedTransformation& source, byte* data, size_t length) { platform::TakeBytes(source, data, length, ThrowEndOfPacket); }
+inline void ReadBlockString(BufferedTransformation& source, CryptoPP::SecByteBlock& block) { platform::TakeBlockString(source, block, ThrowEndOfPacket); }
 void ReadString(BufferedTransformation& source, std::string& value);
 // A vector that cannot take the string throws std::bad_alloc.
 void ReadDataString(BufferedTransformation& source, datavect<BYTE>& value);

@@ -2,6 +2,8 @@
 
 #include "foundation/AssertionFailed.h"
 
+#include <big_endian_stream.h>
+
 namespace CfgEncDec {
 
 namespace {
@@ -13,20 +15,15 @@ constexpr char16_t EndOfPacket[] = u"unexpected end of packet";
     throw CEncodeDecodeException(text);
 }
 
+[[noreturn]] void FailEndOfPacket()
+{
+    Fail(EndOfPacket);
+}
+
 DWORD LengthField(size_t length)
 {
     ASSERT(length <= 0xFFFFFFFF);
     return static_cast<DWORD>(length);
-}
-
-// The length of a string whose bytes are all still in the stream.
-size_t ReadLength(BufferedTransformation& in)
-{
-    DWORD length = 0;
-    ReadUint32(in, length);
-    if (in.MaxRetrievable() < length)
-        Fail(EndOfPacket);
-    return length;
 }
 
 } // namespace
@@ -43,21 +40,17 @@ void WriteBoolean(BufferedTransformation& out, bool value)
 
 void WriteUint32(BufferedTransformation& out, DWORD value)
 {
-    const BYTE bytes[4] = {BYTE(value >> 24), BYTE(value >> 16), BYTE(value >> 8), BYTE(value)};
-    out.Put(bytes, sizeof bytes);
+    platform::PutBigEndian32(out, value);
 }
 
 void WriteUint64(BufferedTransformation& out, std::uint64_t value)
 {
-    WriteUint32(out, static_cast<DWORD>(value >> 32));
-    WriteUint32(out, static_cast<DWORD>(value));
+    platform::PutBigEndian64(out, value);
 }
 
 void WriteStringBytes(BufferedTransformation& out, const void* data, size_t length)
 {
-    WriteUint32(out, LengthField(length));
-    if (length != 0)
-        out.Put(static_cast<const BYTE*>(data), length);
+    platform::PutLengthPrefixed(out, data, LengthField(length));
 }
 
 void WriteString(BufferedTransformation& out, const std::string& text)
@@ -92,8 +85,7 @@ void WriteMessageEnd(BufferedTransformation& out)
 
 void ReadByte(BufferedTransformation& in, BYTE& value)
 {
-    if (in.Get(value) != 1)
-        Fail(EndOfPacket);
+    value = platform::TakeByte(in, FailEndOfPacket);
 }
 
 void ReadBoolean(BufferedTransformation& in, bool& value)
@@ -105,30 +97,22 @@ void ReadBoolean(BufferedTransformation& in, bool& value)
 
 void ReadUint32(BufferedTransformation& in, DWORD& value)
 {
-    BYTE bytes[4];
-    ReadBytes(in, bytes, sizeof bytes);
-    value = (DWORD(bytes[0]) << 24) | (DWORD(bytes[1]) << 16) | (DWORD(bytes[2]) << 8) | bytes[3];
+    value = platform::TakeBigEndian32(in, FailEndOfPacket);
 }
 
 void ReadUint64(BufferedTransformation& in, std::uint64_t& value)
 {
-    DWORD high = 0;
-    DWORD low = 0;
-    ReadUint32(in, high);
-    ReadUint32(in, low);
-    value = (std::uint64_t(high) << 32) | low;
+    value = platform::TakeBigEndian64(in, FailEndOfPacket);
 }
 
 void ReadBytes(BufferedTransformation& in, BYTE* buffer, size_t length)
 {
-    if (in.MaxRetrievable() < length)
-        Fail(EndOfPacket);
-    in.Get(buffer, length);
+    platform::TakeBytes(in, buffer, length, FailEndOfPacket);
 }
 
 void ReadDataString(BufferedTransformation& in, datavect<BYTE>& bytes)
 {
-    const size_t length = ReadLength(in);
+    const size_t length = platform::TakeStringLength(in, FailEndOfPacket);
     bytes.resize(0);
     if (bytes.resize(static_cast<DWORD>(length)) != 0)
         Fail(u"string allocation failed");
@@ -138,9 +122,7 @@ void ReadDataString(BufferedTransformation& in, datavect<BYTE>& bytes)
 
 void ReadBlockString(BufferedTransformation& in, CryptoPP::SecByteBlock& bytes)
 {
-    const size_t length = ReadLength(in);
-    bytes.New(length);
-    in.Get(bytes.data(), length);
+    platform::TakeBlockString(in, bytes, FailEndOfPacket);
 }
 
 void ReadString(BufferedTransformation& in, std::string& text)
@@ -152,7 +134,7 @@ void ReadString(BufferedTransformation& in, std::string& text)
 
 void ReadWideString(BufferedTransformation& in, std::u16string& text)
 {
-    const size_t length = ReadLength(in);
+    const size_t length = platform::TakeStringLength(in, FailEndOfPacket);
     if (length % 2 != 0)
         Fail(u"unexpected end of unicode string");
     CryptoPP::SecByteBlock bytes(length);

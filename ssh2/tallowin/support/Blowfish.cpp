@@ -1,8 +1,8 @@
 #include "ssh2/tallowin/support/Blowfish.h"
 
 #include "foundation/AssertionFailed.h"
-#include "ssh2/tallowin/support/BigEndian.h"
 
+#include <big_endian.h>
 #include <cryptopp/misc.h>
 
 namespace {
@@ -24,11 +24,11 @@ CryptoPP::SecByteBlock ScheduleKey(const unsigned char* key, unsigned keyLength)
 void ProcessWords(const CryptoPP::BlockTransformation& cipher, std::uint32_t& left, std::uint32_t& right)
 {
     CryptoPP::byte block[Blowfish::BlockSize];
-    StoreBigEndian32(block, left);
-    StoreBigEndian32(block + 4, right);
+    platform::StoreBigEndian32(block, left);
+    platform::StoreBigEndian32(block + 4, right);
     cipher.ProcessBlock(block);
-    left = LoadBigEndian32(block);
-    right = LoadBigEndian32(block + 4);
+    left = platform::LoadBigEndian32(block);
+    right = platform::LoadBigEndian32(block + 4);
     CryptoPP::SecureWipeBuffer(block, sizeof block);
 }
 
