@@ -1,10 +1,11 @@
-// Conversions between the Unicode forms through UCS-4, with our own UTF-8 coder.
+// Conversions between the Unicode forms through UCS-4, with the layer's UTF-8 coder.
 // Code points above U+FFFF travel as surrogate pairs in UTF-16 and as four bytes in UTF-8; what a
 // form cannot hold (a lone surrogate or a value above U+10FFFF in UTF-8, a value above U+10FFFF
 // in UTF-16) becomes the default character.
 #include "foundation/TextConversion.h"
 #include "foundation/TextScratch.h"
-#include "foundation/Utf8Sequence.h"
+
+#include <utf8.h>
 
 namespace {
 
@@ -24,29 +25,12 @@ WCHAR DefaultUnit(const char* defaultChar)
     return static_cast<WCHAR>(static_cast<SHORT>(static_cast<signed char>(DefaultByte(defaultChar))));
 }
 
-struct Utf8Form {
-    char32_t below;      // code points below this take this form
-    unsigned trails;     // continuation bytes
-    unsigned char lead;  // marker bits of the lead byte
-};
-
-constexpr Utf8Form Utf8Forms[] = {
-    {0x80, 0, 0x00},
-    {0x800, 1, 0xC0},
-    {0x10000, 2, 0xE0},
-    {MaxCodePoint + 1, 3, 0xF0},
-};
-
 void AppendUtf8(char32_t codePoint, utf8string& destination)
 {
-    for (const Utf8Form& form : Utf8Forms) {
-        if (codePoint >= form.below)
-            continue;
-        destination.push_back(static_cast<char>(form.lead | (codePoint >> (6 * form.trails))));
-        for (unsigned k = form.trails; k > 0; --k)
-            destination.push_back(static_cast<char>(0x80 | ((codePoint >> (6 * (k - 1))) & 0x3F)));
-        return;
-    }
+    unsigned char bytes[4];
+    const size_t length = platform::EncodeUtf8(codePoint, bytes);
+    for (size_t k = 0; k < length; ++k)
+        destination.push_back(static_cast<char>(bytes[k]));
 }
 
 } // namespace
@@ -57,9 +41,8 @@ void Utf8ToUcs4(const utf8string& source, ucs4string& destination)
     if (!source.IsValid())
         return;
     destination.reserve(source.size());
-    char32_t codePoint;
-    for (size_t at = 0; DecodeUtf8Char(source.data(), source.size(), at, codePoint);)
-        destination.push_back(codePoint);
+    platform::DecodeUtf8(std::string_view(source.data(), source.size()), platform::MalformedUtf8::Refuse,
+                         [&destination](char32_t codePoint) { destination.push_back(codePoint); });
 }
 
 void Ucs4ToUtf8(const ucs4string& source, utf8string& destination, const char* defaultChar)

@@ -1,8 +1,10 @@
 // utf8string: validity and character structure of UTF-8 text.
 #include "foundation/TextClasses.h"
-#include "foundation/Utf8Sequence.h"
+
+#include <utf8.h>
 
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -36,13 +38,8 @@ bool utf8string::IsTrailUnit(size_type i) const { return IsTrailByte(at(i)); }
 
 unsigned utf8string::CharCount() const
 {
-    size_t pos = HasBom() ? BomLength() : 0;
+    const size_t start = HasBom() ? BomLength() : 0;
     unsigned count = 0;
-    char32_t codePoint;
-    while (pos < size()) {
-        if (!DecodeUtf8Char(data(), size(), pos, codePoint))
-            return 0;
-        ++count;
-    }
-    return count;
+    const std::string_view text(data() + start, size() - start);
+    return platform::DecodeUtf8(text, platform::MalformedUtf8::Refuse, [&count](char32_t) { ++count; }) ? count : 0;
 }

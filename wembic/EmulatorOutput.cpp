@@ -5,6 +5,8 @@
 
 #include "wembic/QlrException.h"
 
+#include <utf8.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -51,8 +53,6 @@ WCHAR LineDrawingGlyph(BYTE entry)
     }
 }
 
-bool IsContinuation(BYTE b) { return (b & 0xC0) == 0x80; }
-
 } // namespace
 
 WCHAR TerminalEmulator::decode(const BYTE*& position, const BYTE* end, bool& incomplete)
@@ -71,30 +71,23 @@ WCHAR TerminalEmulator::decode(const BYTE*& position, const BYTE* end, bool& inc
         ++position;
         return lead;
     }
-    const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (length == 0) {
+    if (platform::DecodeUtf8Char(&lead, 1).status == platform::Utf8Status::Malformed) {
         ShowErrorInTitle("Error in function decode1: invalid UTF sequence");
         ++position;
         return lead;
     }
-    if (size_t(end - position) < length) {
+    const platform::Utf8Char decoded = platform::DecodeUtf8Char(position, size_t(end - position));
+    if (decoded.status == platform::Utf8Status::Incomplete) {
         incomplete = true;
         return 0;
     }
-    char32_t code = lead & (0xFF >> (length + 1));
-    bool valid = true;
-    for (size_t i = 1; i < length; ++i) {
-        valid = valid && IsContinuation(position[i]);
-        code = code << 6 | (position[i] & 0x3F);
-    }
-    const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    valid = valid && code >= minimum[length] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-    if (!valid) {
+    if (decoded.status == platform::Utf8Status::Malformed) {
         ShowErrorInTitle("Error in function decode2: invalid UTF sequence");
         ++position;
         return lead;
     }
-    position += length;
+    position += decoded.length;
+    const char32_t code = decoded.codePoint;
     return code > 0xFFFF ? kReplacement : WCHAR(code); // one console cell holds one UTF-16 unit
 }
 

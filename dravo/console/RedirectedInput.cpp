@@ -3,6 +3,8 @@
 
 #include "foundation/TextConversion.h"
 
+#include <utf8.h>
+
 namespace {
 
 constexpr WCHAR Replacement = 0xFFFD;
@@ -140,15 +142,17 @@ WCHAR RedirectedInput::DecodeUtf8(InputByteSource& source, BYTE lead)
         m_bytes.pop_front();
         sequence.push_back(static_cast<char>(next));
     }
-    if (sequence.HasBom())
-        return 0xFEFF; // the conversion reads a leading mark as no text
-    widestring units;
-    Utf8ToWide(sequence, units);
-    if (units.empty())
-        return Replacement; // overlong, a surrogate or beyond U+10FFFF
-    if (units.size() > 1)
-        m_lowSurrogate = units[1];
-    return units[0];
+    // The sequence the lead announced is one character, or one U+FFFD when it is not well-formed
+    // (overlong, a surrogate, beyond U+10FFFF).
+    const platform::Utf8Char decoded =
+        platform::DecodeUtf8Char(reinterpret_cast<const unsigned char*>(sequence.data()), sequence.size());
+    if (decoded.status != platform::Utf8Status::Complete || decoded.length != sequence.size())
+        return Replacement;
+    if (decoded.codePoint < 0x10000)
+        return static_cast<WCHAR>(decoded.codePoint);
+    const char32_t offset = decoded.codePoint - 0x10000;
+    m_lowSurrogate = static_cast<WCHAR>(0xDC00 + (offset & 0x3FF));
+    return static_cast<WCHAR>(0xD800 + (offset >> 10));
 }
 
 WCHAR RedirectedInput::DecodeCodePage(InputByteSource& source, BYTE lead, UINT codePage)

@@ -1,6 +1,8 @@
 // Cells to terminal bytes.
 #include "console/cell_text.h"
 
+#include <utf8.h>
+
 namespace platform::console {
 namespace {
 
@@ -18,20 +20,6 @@ constexpr char32_t kReplacement = U'\uFFFD';
 unsigned TerminalColour(unsigned windowsBits)
 {
     return ((windowsBits & 1u) << 2) | (windowsBits & 2u) | ((windowsBits & 4u) >> 2);
-}
-
-void AppendUtf8(char32_t c, std::string& out)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 bool IsControl(char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F); }

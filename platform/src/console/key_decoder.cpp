@@ -2,6 +2,8 @@
 // or an invalid UTF-8 byte, is dropped.
 #include "console/key_decoder.h"
 
+#include <utf8.h>
+
 #include <optional>
 
 namespace platform::console {
@@ -125,34 +127,13 @@ enum class Parse { Done, NeedMore, Invalid };
 // A UTF-8 character at the start of `bytes`: its length, or NeedMore / Invalid.
 Parse ParseUtf8(std::string_view bytes, char32_t& c, std::size_t& length)
 {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    std::size_t need;
-    char32_t min;
-    if (lead < 0x80) {
-        c = lead;
-        length = 1;
-        return Parse::Done;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        need = 2, c = lead & 0x1F, min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        need = 3, c = lead & 0x0F, min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        need = 4, c = lead & 0x07, min = 0x10000;
-    } else {
+    const Utf8Char decoded = DecodeUtf8Char(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (decoded.status == Utf8Status::Incomplete)
+        return Parse::NeedMore;
+    if (decoded.status == Utf8Status::Malformed)
         return Parse::Invalid;
-    }
-    for (std::size_t i = 1; i < need; ++i) {
-        if (i >= bytes.size())
-            return Parse::NeedMore;
-        const auto trail = static_cast<unsigned char>(bytes[i]);
-        if ((trail & 0xC0) != 0x80)
-            return Parse::Invalid;
-        c = (c << 6) | (trail & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return Parse::Invalid;
-    length = need;
+    c = decoded.codePoint;
+    length = decoded.length;
     return Parse::Done;
 }
 

@@ -4,6 +4,8 @@
 #include "kernel/errno_map.h"
 #include "kernel/fail.h"
 
+#include <utf8.h>
+
 #include <cerrno>
 #include <unistd.h>
 #include <vector>
@@ -11,56 +13,12 @@
 namespace platform {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool HasDrive(std::string_view path)
 {
     return path.size() >= 2 && path[1] == ':' &&
            ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
-
-void AppendUtf8(char32_t c, std::string& out)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Decodes one UTF-8 sequence at text[i], advancing i; invalid bytes give U+FFFD one at a time.
-char32_t DecodeUtf8(std::string_view text, std::size_t& i)
-{
-    auto lead = static_cast<unsigned char>(text[i++]);
-    if (lead < 0x80)
-        return lead;
-    int trail = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (trail < 0 || lead > 0xF4 || i + trail > text.size())
-        return kReplacement;
-    char32_t c = lead & (0x3F >> trail);
-    for (int k = 0; k < trail; ++k) {
-        auto b = static_cast<unsigned char>(text[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return kReplacement;
-        c = (c << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-    if (c < kMinimum[trail] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return kReplacement;
-    i += trail;
-    return c;
 }
 
 template <class Char>
@@ -92,15 +50,14 @@ bool Utf16ToUtf8(std::u16string_view text, std::string& out, LoneSurrogates lone
 std::u16string Utf8ToUtf16(std::string_view text)
 {
     std::u16string out;
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t c = DecodeUtf8(text, i);
+    DecodeUtf8(text, MalformedUtf8::ReplaceEachByte, [&out](char32_t c) {
         if (c >= 0x10000) {
             out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
             out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
             out += static_cast<char16_t>(c);
         }
-    }
+    });
     return out;
 }
 

@@ -3,8 +3,7 @@
 // prefix mode for names still being typed. No look-up, no label-length limit.
 #pragma once
 
-#include "ssh2/tallowin/support/Utf8Decoder.h"
-
+#include <utf8.h>
 #include <windows.h>
 
 #include <cstdint>
@@ -40,5 +39,5 @@ private:
     std::int32_t m_state = Start;
     std::uint32_t m_flags;
     Input m_input;
-    Utf8Decoder m_utf8;
+    platform::Utf8Decoder m_utf8;
 };

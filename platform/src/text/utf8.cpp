@@ -1,0 +1,91 @@
+#include "utf8.h"
+
+namespace platform {
+namespace {
+
+struct LeadByte {
+    unsigned char first, last; // lead-byte range
+    unsigned continuations;
+    unsigned char low, high;   // range of the first continuation byte
+};
+
+// The well-formed UTF-8 byte sequences of the Unicode Standard, by lead byte; a byte in no row
+// (80-C1, F5-FF) starts none.
+constexpr LeadByte kLeadBytes[] = {
+    {0xC2, 0xDF, 1, 0x80, 0xBF},
+    {0xE0, 0xE0, 2, 0xA0, 0xBF}, // excludes overlong three-byte forms
+    {0xE1, 0xEC, 2, 0x80, 0xBF},
+    {0xED, 0xED, 2, 0x80, 0x9F}, // excludes the surrogates D800-DFFF
+    {0xEE, 0xEF, 2, 0x80, 0xBF},
+    {0xF0, 0xF0, 3, 0x90, 0xBF}, // excludes overlong four-byte forms
+    {0xF1, 0xF3, 3, 0x80, 0xBF},
+    {0xF4, 0xF4, 3, 0x80, 0x8F}, // excludes values above U+10FFFF
+};
+
+} // namespace
+
+Utf8Decoder::Result Utf8Decoder::Feed(unsigned char byte, char32_t& codePoint)
+{
+    if (m_pending == 0) {
+        if (byte < 0x80) {
+            codePoint = byte;
+            return Result::Complete;
+        }
+        for (const LeadByte& lead : kLeadBytes) {
+            if (byte >= lead.first && byte <= lead.last) {
+                m_pending = lead.continuations;
+                m_bits = byte & (0x3F >> lead.continuations);
+                m_low = lead.low;
+                m_high = lead.high;
+                return Result::Incomplete;
+            }
+        }
+        return Result::Refused;
+    }
+    if (byte < m_low || byte > m_high) {
+        *this = Utf8Decoder();
+        return Result::Refused;
+    }
+    m_bits = (m_bits << 6) | (byte & 0x3F);
+    m_low = 0x80;
+    m_high = 0xBF;
+    if (--m_pending != 0)
+        return Result::Incomplete;
+    codePoint = m_bits;
+    return Result::Complete;
+}
+
+Utf8Char DecodeUtf8Char(const unsigned char* bytes, std::size_t count)
+{
+    Utf8Decoder decoder;
+    char32_t codePoint = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        switch (decoder.Feed(bytes[i], codePoint)) {
+        case Utf8Decoder::Result::Complete:
+            return {Utf8Status::Complete, i + 1, codePoint};
+        case Utf8Decoder::Result::Refused: // the bytes before the refused one, or the lead alone
+            return {Utf8Status::Malformed, i == 0 ? 1 : i, kUtf8Replacement};
+        case Utf8Decoder::Result::Incomplete:
+            break;
+        }
+    }
+    return {Utf8Status::Incomplete, count, kUtf8Replacement};
+}
+
+std::size_t EncodeUtf8(char32_t codePoint, unsigned char* out)
+{
+    if (codePoint > 0x10FFFF)
+        return 0;
+    if (codePoint < 0x80) {
+        out[0] = static_cast<unsigned char>(codePoint);
+        return 1;
+    }
+    const std::size_t trails = codePoint < 0x800 ? 1 : codePoint < 0x10000 ? 2 : 3;
+    static constexpr unsigned char kLeadMarks[] = {0, 0xC0, 0xE0, 0xF0};
+    out[0] = static_cast<unsigned char>(kLeadMarks[trails] | (codePoint >> (6 * trails)));
+    for (std::size_t i = 1; i <= trails; ++i)
+        out[i] = static_cast<unsigned char>(0x80 | ((codePoint >> (6 * (trails - i))) & 0x3F));
+    return trails + 1;
+}
+
+} // namespace platform

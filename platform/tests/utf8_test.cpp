@@ -1,0 +1,89 @@
+// The layer's UTF-8 decoder: one table of well-formed sequences, and each rule for what is not.
+#include <utf8.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+using platform::MalformedUtf8;
+
+std::optional<std::u32string> Decode(std::string_view text, MalformedUtf8 rule)
+{
+    std::u32string out;
+    if (!platform::DecodeUtf8(text, rule, [&out](char32_t c) { out += c; }))
+        return std::nullopt;
+    return out;
+}
+
+TEST(Utf8, WholeTextRules)
+{
+    constexpr char32_t R = 0xFFFD;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::u32string subpart, eachByte; // Refuse accepts only the cases where both equal the text
+        bool wellFormed;
+    };
+    const Case cases[] = {
+        {"every length", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", U"a\u00E9\u20AC\U0001F600", U"a\u00E9\u20AC\U0001F600", true},
+        {"the limits", "\xEF\xBF\xBF\xF4\x8F\xBF\xBF", U"\uFFFF\U0010FFFF", U"\uFFFF\U0010FFFF", true},
+        {"a stray continuation", "a\x80" "b", {'a', R, 'b'}, {'a', R, 'b'}, false},
+        {"a broken sequence keeps the byte that broke it", "\xE2\x82" "A", {R, 'A'}, {R, R, 'A'}, false},
+        {"an overlong form", "\xC0\xAF", {R, R}, {R, R}, false},
+        {"an overlong three-byte form", "\xE0\x80\x80", {R, R, R}, {R, R, R}, false},
+        {"an encoded surrogate", "\xED\xA0\x80", {R, R, R}, {R, R, R}, false},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", {R, R, R, R}, {R, R, R, R}, false},
+        {"bytes that start nothing", "\xF5\xFF", {R, R}, {R, R}, false},
+        {"a sequence cut by the end", "ok\xF0\x9F\x98", {'o', 'k', R}, {'o', 'k', R, R, R}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Decode(c.bytes, MalformedUtf8::ReplaceSubpart), c.subpart);
+        EXPECT_EQ(Decode(c.bytes, MalformedUtf8::ReplaceEachByte), c.eachByte);
+        EXPECT_EQ(Decode(c.bytes, MalformedUtf8::Refuse).has_value(), c.wellFormed);
+    }
+}
+
+TEST(Utf8, CharacterAtTheStartTellsIncompleteFromMalformed)
+{
+    const auto at = [](std::string_view bytes) {
+        return platform::DecodeUtf8Char(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    };
+    EXPECT_EQ(at("\xE2\x82").status, platform::Utf8Status::Incomplete);
+    EXPECT_EQ(at("\xE2\x82").length, 2u);
+    EXPECT_EQ(at("\xE0\x80").status, platform::Utf8Status::Malformed); // refused at once, not awaited
+    EXPECT_EQ(at("\xE0\x80").length, 1u);
+    EXPECT_EQ(at("\xF0\x9F\x98" "x").length, 3u);
+    const platform::Utf8Char euro = at("\xE2\x82\xAC" "z");
+    EXPECT_EQ(euro.status, platform::Utf8Status::Complete);
+    EXPECT_EQ(euro.length, 3u);
+    EXPECT_EQ(euro.codePoint, U'\u20AC');
+}
+
+TEST(Utf8, IncrementalDecoderRefusesAtTheFirstWrongByteAndStartsAgain)
+{
+    platform::Utf8Decoder decoder;
+    char32_t c = 0;
+    EXPECT_EQ(decoder.Feed(0xF0, c), platform::Utf8Decoder::Result::Incomplete);
+    EXPECT_TRUE(decoder.InSequence());
+    EXPECT_EQ(decoder.Feed(0x8F, c), platform::Utf8Decoder::Result::Refused); // below F0's 90-BF
+    EXPECT_FALSE(decoder.InSequence());
+    EXPECT_EQ(decoder.Feed(0xC3, c), platform::Utf8Decoder::Result::Incomplete);
+    EXPECT_EQ(decoder.Feed(0xA9, c), platform::Utf8Decoder::Result::Complete);
+    EXPECT_EQ(c, U'\u00E9');
+}
+
+TEST(Utf8, EncoderWritesEveryLengthAndRefusesBeyondTheRange)
+{
+    unsigned char out[4];
+    const struct { char32_t c; std::string bytes; } cases[] = {
+        {U'A', "A"}, {0x7FF, "\xDF\xBF"}, {0xD800, "\xED\xA0\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out), platform::EncodeUtf8(c.c, out)), c.bytes);
+    EXPECT_EQ(platform::EncodeUtf8(0x110000, out), 0u);
+}
+
+} // namespace
