@@ -3,6 +3,7 @@
 #include "console/child_terminal.h"
 #include "console/console_state.h"
 #include "kernel/errno_map.h"
+#include "kernel/exit_code.h"
 #include "kernel/fail.h"
 #include "kernel/process_arguments.h"
 #include "kernel/waitable.h"
@@ -172,15 +173,7 @@ BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECU
 
 BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode)
 {
-    using namespace platform;
-    auto process = ResolveHandleAs<KernelProcess>(hProcess);
-    if (!process)
-        return FALSE;
-    if (!lpExitCode)
-        return Fail(ERROR_INVALID_PARAMETER);
-    std::lock_guard lock(WaitLock());
-    *lpExitCode = process->ExitCode();
-    return TRUE;
+    return platform::ReportExitCode<platform::KernelProcess>(hProcess, lpExitCode);
 }
 
 BOOL WINAPI TerminateProcess(HANDLE hProcess, UINT uExitCode)

@@ -1,6 +1,7 @@
 // CreateThread and the thread objects' exit codes.
 #include "kernel/kernel_thread.h"
 
+#include "kernel/exit_code.h"
 #include "kernel/fail.h"
 
 #include <algorithm>
@@ -83,13 +84,5 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T dwStackSize, LPTHREAD_S
 
 BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode)
 {
-    using namespace platform;
-    auto thread = ResolveHandleAs<KernelThread>(hThread);
-    if (!thread)
-        return FALSE;
-    if (!lpExitCode)
-        return Fail(ERROR_INVALID_PARAMETER);
-    std::lock_guard lock(WaitLock());
-    *lpExitCode = thread->ExitCode();
-    return TRUE;
+    return platform::ReportExitCode<platform::KernelThread>(hThread, lpExitCode);
 }
