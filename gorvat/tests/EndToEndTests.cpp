@@ -1,45 +1,23 @@
 // gorvat end to end: the test peer (tests/peer/gorvat_peer.py) starts the program in a tmux session
 // of its own, plays screen packets and records what comes back; the tests type keys, resize the
 // terminal, send signals and read the screen. Skipped when tmux or python3 is missing.
+#include "testsupport/TmuxServer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
-std::string Shell(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[4096];
-        for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-            output.append(chunk, n);
-        pclose(pipe);
-    }
-    return output;
-}
-
-std::string BinaryDir()
-{
-    char self[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path(self, length > 0 ? std::size_t(length) : 0);
-    return path.substr(0, path.find_last_of('/') + 1);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-}
+using testsupport::BinaryDir;
+using testsupport::ReadFile;
+using testsupport::Shell;
 
 class GorvatUnderTmux : public testing::Test {
 protected:
@@ -50,14 +28,14 @@ protected:
                 << tool << " is missing (debian-packages.txt installs it)";
         std::string id = std::to_string(getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(id.begin(), id.end(), '/', '_');
-        m_tmux = "tmux -L gorvat_test_" + id + " -f /dev/null ";
+        m_tmux = std::make_unique<testsupport::TmuxServer>("gorvat_test_" + id);
         m_files = testing::TempDir() + "gorvat_" + id;
     }
     void TearDown() override
     {
-        if (m_tmux.empty())
+        if (!m_tmux)
             return;
-        Shell(m_tmux + "kill-server 2>/dev/null");
+        m_tmux.reset();
         for (const char* suffix : {".json", ".rec", ".err"})
             std::remove((m_files + suffix).c_str());
     }
@@ -72,12 +50,12 @@ protected:
     // Runs `command` in the terminal.
     void Run(const std::string& command)
     {
-        Shell(m_tmux + "new-session -d -s gorvat -x 80 -y 24 '" + command + "; sleep 60' 2>/dev/null");
+        m_tmux->NewSession("gorvat", command + "; sleep 60");
     }
 
-    void Keys(const std::string& keys) { Shell(m_tmux + "send-keys -t gorvat " + keys); }
-    std::string Screen() { return Shell(m_tmux + "capture-pane -p -t gorvat"); }
-    std::string Cursor() { return Shell(m_tmux + "display-message -p -t gorvat '#{cursor_x},#{cursor_y}'"); }
+    void Keys(const std::string& keys) { m_tmux->Keys("gorvat", keys); }
+    std::string Screen() { return m_tmux->Screen("gorvat"); }
+    std::string Cursor() { return m_tmux->Display("gorvat", "#{cursor_x},#{cursor_y}"); }
     std::string Record() { return ReadFile(m_files + ".rec"); }
     std::string Errors() { return ReadFile(m_files + ".err"); }
 
@@ -85,14 +63,7 @@ protected:
     template <class Read>
     std::string WaitFor(Read read, const std::string& wanted)
     {
-        std::string text;
-        for (int i = 0; i < 300; ++i) {
-            text = read();
-            if (text.find(wanted) != std::string::npos)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return text;
+        return testsupport::PollFor(read, wanted, 300);
     }
     bool Recorded(const std::string& line) { return WaitFor([this] { return Record(); }, line).find(line) != std::string::npos; }
     bool Shown(const std::string& text) { return WaitFor([this] { return Screen(); }, text).find(text) != std::string::npos; }
@@ -105,7 +76,7 @@ protected:
         return at == std::string::npos ? 0 : std::stoi(record.substr(at + 7));
     }
 
-    std::string m_tmux;
+    std::unique_ptr<testsupport::TmuxServer> m_tmux;
     std::string m_files;
 };
 
@@ -141,7 +112,7 @@ TEST_F(GorvatUnderTmux, MirrorsCommittedScreensAndSendsEventsBack)
     Keys("'C-\\'"); // Ctrl+\ is the terminal's Ctrl+Break, in every input mode
     EXPECT_TRUE(Recorded(R"({"kind": "control", "event": 1})"));
 
-    Shell(m_tmux + "resize-window -t gorvat -x 100 -y 30");
+    m_tmux->Resize("gorvat", 100, 30);
     EXPECT_TRUE(Recorded(R"({"kind": "buffer-size", "cols": 100, "rows": 30})"));
 
     // The second screen: the move copies "Hello" from the committed screen, not "World".

@@ -1,11 +1,14 @@
 // The console on a real terminal: the probe program runs in a tmux session of its own; keys are
 // sent, the screen is captured. Skipped when tmux is not installed.
+#include "testsupport/TmuxServer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -13,48 +16,31 @@
 
 namespace {
 
-std::string ProbePath()
-{
-    char self[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path(self, length > 0 ? std::size_t(length) : 0);
-    return path.substr(0, path.find_last_of('/') + 1) + "console_probe";
-}
+using testsupport::Shell;
 
-std::string Shell(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[4096];
-        for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-            output.append(chunk, n);
-        pclose(pipe);
-    }
-    return output;
-}
+std::string ProbePath() { return testsupport::BinaryDir() + "console_probe"; }
 
 class TerminalProbe : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_FALSE(Shell("command -v tmux").empty()) << "tmux is missing (debian-packages.txt installs it)";
-        m_tmux = "tmux -L console_test_" + std::to_string(getpid()) + " -f /dev/null ";
+        m_tmux = std::make_unique<testsupport::TmuxServer>("console_test_" + std::to_string(getpid()));
     }
     void TearDown() override
     {
-        if (!m_tmux.empty())
-            Shell(m_tmux + "kill-server 2>/dev/null");
+        m_tmux.reset();
     }
 
     // Runs the probe, then `after` (shell commands without single quotes, each ending in ';').
     void Start(const std::string& mode, const std::string& environment = "", const std::string& after = "")
     {
-        Shell(m_tmux + "new-session -d -s probe -x 80 -y 24 'ulimit -c 0; env " + environment + " " + ProbePath() + " "
-            + mode + "; " + after + " sleep 30'");
+        m_tmux->NewSession("probe", "ulimit -c 0; env " + environment + " " + ProbePath() + " " + mode + "; " + after +
+                                        " sleep 30");
     }
-    void Keys(const std::string& keys) { Shell(m_tmux + "send-keys -t probe " + keys); }
-    std::string Screen(bool colours = false) { return Shell(m_tmux + "capture-pane -p -t probe" + (colours ? " -e" : "")); }
-    bool CursorShown() { return Shell(m_tmux + "display-message -p -t probe '#{cursor_flag}'") == "1\n"; }
+    void Keys(const std::string& keys) { m_tmux->Keys("probe", keys); }
+    std::string Screen(bool colours = false) { return m_tmux->Screen("probe", colours ? "-e" : ""); }
+    bool CursorShown() { return m_tmux->Display("probe", "#{cursor_flag}") == "1\n"; }
 
     // The screen once it holds `text` (or after ten seconds: a loaded machine starts tmux slowly).
     std::string WaitFor(const std::string& text, bool colours = false)
@@ -68,17 +54,10 @@ protected:
     }
     std::string WaitUntil(const std::function<bool(const std::string&)>& done, bool colours = false)
     {
-        std::string screen;
-        for (int i = 0; i < 200; ++i) {
-            screen = Screen(colours);
-            if (done(screen))
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return screen;
+        return testsupport::PollUntil([&] { return Screen(colours); }, done, 200);
     }
 
-    std::string m_tmux;
+    std::unique_ptr<testsupport::TmuxServer> m_tmux;
 };
 
 struct SentKey {
@@ -113,7 +92,7 @@ TEST_F(TerminalProbe, KeysResizeAndCtrlC)
         Keys(std::string("'") + key.tmuxKey + "'");
         EXPECT_NE(WaitFor(key.line).find(key.line), std::string::npos) << key.tmuxKey;
     }
-    Shell(m_tmux + "resize-window -t probe -x 100 -y 30");
+    m_tmux->Resize("probe", 100, 30);
     EXPECT_NE(WaitFor("SIZE 100x300").find("SIZE 100x300"), std::string::npos);
     Keys("C-c");
     EXPECT_NE(WaitFor("CTRL 0 other-thread").find("CTRL 0 other-thread"), std::string::npos);
@@ -140,7 +119,7 @@ TEST_F(TerminalProbe, FilledScrolledWindowedBufferFullScreen)
     EXPECT_NE(coloured.find("\x1b[91m"), std::string::npos) << coloured.substr(0, 200); // odd rows: bright red
     EXPECT_NE(coloured.find("\x1b[32m"), std::string::npos);                          // even rows: green on blue
     EXPECT_NE(coloured.find("\x1b[44m"), std::string::npos);
-    const std::string title = Shell(m_tmux + "display-message -p -t probe '#{pane_title}'");
+    const std::string title = m_tmux->Display("probe", "#{pane_title}");
     EXPECT_EQ(title, "probe]2;injected title\n");
     Keys("x");
     EXPECT_EQ(WaitUntilGone("row 101").find("row 101"), std::string::npos); // the alternate screen is left at exit
@@ -219,7 +198,7 @@ TEST_F(TerminalProbe, InlineOutputFlowsIntoTheScrollBack)
     for (int line = 0; line < 40; ++line)
         expected += "line " + std::to_string(line) + "\n";
     expected += "END\n";
-    const std::string history = Shell(m_tmux + "capture-pane -p -S -100 -t probe");
+    const std::string history = m_tmux->Screen("probe", "-S -100");
     EXPECT_NE(history.find(expected), std::string::npos) << history;
 }
 

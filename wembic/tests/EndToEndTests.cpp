@@ -1,67 +1,40 @@
 // wembic end to end: the test peer (tests/peer/wembic_peer.py) starts the program in a tmux session
 // of its own and bridges a pseudo-terminal running bash, vi, less or top to the link; the tests type
 // keys, resize the terminal and read the screen.
+#include "testsupport/TmuxServer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
-std::string Shell(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[4096];
-        for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-            output.append(chunk, n);
-        pclose(pipe);
-    }
-    return output;
-}
+using testsupport::ReadFile;
+using testsupport::Shell;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-}
-
-// One tmux server per test, with one 80 x 24 session.
+// One tmux server per test, with 80 x 24 sessions.
 class Tmux {
 public:
-    explicit Tmux(const std::string& id) : m_tmux("tmux -L wembic_test_" + id + " -f /dev/null ") {}
-    ~Tmux() { Shell(m_tmux + "kill-server 2>/dev/null"); }
+    explicit Tmux(const std::string& id) : m_server("wembic_test_" + id) {}
 
-    void Run(const std::string& command, const std::string& session = "w")
-    {
-        Shell(m_tmux + "new-session -d -s " + session + " -x 80 -y 24 '" + command + "; sleep 60' 2>/dev/null");
-    }
-    void Keys(const std::string& keys, const std::string& session = "w") { Shell(m_tmux + "send-keys -t " + session + " " + keys); }
-    std::string Screen(const std::string& session = "w", const char* options = "") { return Shell(m_tmux + "capture-pane -p " + options + " -t " + session); }
-    void Resize(int columns, int rows) { Shell(m_tmux + "resize-window -t w -x " + std::to_string(columns) + " -y " + std::to_string(rows)); }
+    void Run(const std::string& command, const std::string& session = "w") { m_server.NewSession(session, command + "; sleep 60"); }
+    void Keys(const std::string& keys, const std::string& session = "w") { m_server.Keys(session, keys); }
+    std::string Screen(const std::string& session = "w", const char* options = "") { return m_server.Screen(session, options); }
+    void Resize(int columns, int rows) { m_server.Resize("w", columns, rows); }
 
 private:
-    std::string m_tmux;
+    testsupport::TmuxServer m_server;
 };
 
 // Polls `read` until its text holds `wanted` (or 30 seconds have passed); the last text.
 template <class Read>
 std::string WaitFor(Read read, const std::string& wanted)
 {
-    std::string text;
-    for (int i = 0; i < 600; ++i) {
-        text = read();
-        if (text.find(wanted) != std::string::npos)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return text;
+    return testsupport::PollFor(read, wanted, 600);
 }
 
 class WembicUnderTmux : public testing::Test {
