@@ -86,7 +86,7 @@ std::u16string ThreeDigits(DWORD index)
 
 } // namespace
 
-EventList::EventList()
+EventList::EventList() : OwnWindowEvaluator(OwnWindowKind::EventList)
 {
     m_flags.fill(1);
     SetLevelEvents(TraceEvents, false);
@@ -94,14 +94,14 @@ EventList::EventList()
     m_defaults = m_flags;
 }
 
-EventList::EventList(const EventList& other)
+EventList::EventList(const EventList& other) : OwnWindowEvaluator(OwnWindowKind::EventList)
 {
     *this = other;
 }
 
 EventList& EventList::operator=(const EventList& other)
 {
-    Evaluator::operator=(other);
+    OwnWindowEvaluator::operator=(other);
     m_flags = other.m_flags;
     m_defaults = other.m_defaults;
     m_backup = other.m_backup;
@@ -125,11 +125,7 @@ void EventList::RefreshControls(INT mode)
 {
     if (mode != 0)
         SetDefaults(true);
-}
-
-void EventList::OnLoadDefaults(UINT)
-{
-    RefreshControls(1);
+    OwnWindowEvaluator::RefreshControls(mode);
 }
 
 DWORD EventList::FlagPosition(DWORD number)
