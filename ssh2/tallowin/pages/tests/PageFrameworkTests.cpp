@@ -1,8 +1,8 @@
 // The page framework and the Configuration tab: the tree of pages, placing a page below the header,
 // grey items that cannot be selected, the path label's copy, enabling, and which records have sub-pages.
-#include "EditorSession.h"
+#include "PageSession.h"
 
-#include "ssh2/tallowin/PathCopyLabel.h"
+#include "ssh2/tallowin/pages/PathCopyLabel.h"
 #include "ssh2/tallowin/model/SettingsRoot.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@
 
 namespace {
 
-using editortest::RunEditor;
-using editortest::TempDir;
-using editortest::WithEditor;
+
+
+using pagetest::WithEditor;
 
 
 SettingsRoot& Tree(RootWindow& window)

@@ -1,6 +1,6 @@
-#include "ssh2/tallowin/PageControlHook.h"
+#include "ssh2/tallowin/pages/PageControlHook.h"
 
-#include "ssh2/tallowin/RootWindow.h"
+#include "ssh2/tallowin/pages/RootWindow.h"
 #include "ssh2/tallowin/evaluator/Evaluator.h"
 
 LRESULT PageControlHook::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

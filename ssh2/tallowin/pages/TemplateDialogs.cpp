@@ -1,6 +1,6 @@
-#include "ssh2/tallowin/TemplateDialogs.h"
+#include "ssh2/tallowin/pages/TemplateDialogs.h"
 
-#include "ssh2/tallowin/WindowErrors.h"
+#include "ssh2/tallowin/pages/WindowErrors.h"
 
 DialogTemplate EditorDialogTemplate(DWORD style, DWORD exStyle, WORD x, WORD y, WORD width, WORD height,
                                     const char* title)

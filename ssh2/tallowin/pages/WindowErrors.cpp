@@ -1,4 +1,4 @@
-#include "ssh2/tallowin/WindowErrors.h"
+#include "ssh2/tallowin/pages/WindowErrors.h"
 
 #include "ssh2/tallowin/support/CodePageText.h"
 

@@ -1,9 +1,9 @@
 // The main window and the entry editor windows: life, creation, layout and commands.
-#include "ssh2/tallowin/RootWindow.h"
+#include "ssh2/tallowin/pages/RootWindow.h"
 
-#include "ssh2/tallowin/MessageHooks.h"
-#include "ssh2/tallowin/TemplateDialogs.h"
-#include "ssh2/tallowin/WindowErrors.h"
+#include "ssh2/tallowin/pages/MessageHooks.h"
+#include "ssh2/tallowin/pages/TemplateDialogs.h"
+#include "ssh2/tallowin/pages/WindowErrors.h"
 #include "ssh2/tallowin/evaluator/Evaluator.h"
 #include "ssh2/tallowin/support/CodePageText.h"
 #include "ssh2/tallowin/support/SecureZero.h"

@@ -1,9 +1,9 @@
 // The value-list combo, the info box and the page control hook on their own.
-#include "EditorSession.h"
+#include "PageSession.h"
 
-#include "ssh2/tallowin/InfoBox.h"
-#include "ssh2/tallowin/PageControlHook.h"
-#include "ssh2/tallowin/ValueListCombo.h"
+#include "ssh2/tallowin/pages/InfoBox.h"
+#include "ssh2/tallowin/pages/PageControlHook.h"
+#include "ssh2/tallowin/pages/ValueListCombo.h"
 #include "ssh2/tallowin/evaluator/Evaluator.h"
 
 #include <win/window_relations.h>
@@ -125,7 +125,7 @@ TEST(InfoBoxHeight, LinesBreaksAndMargins)
 
 TEST(PageControlHookMarks, TypingOrPastingMarksTheSettingsModified)
 {
-    editortest::WithEditor({[](RootWindow& window) {
+    pagetest::WithEditor({[](RootWindow& window) {
         Evaluator& page = window.Top();
         HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, page.m_hWnd, nullptr,
                                     nullptr, nullptr);

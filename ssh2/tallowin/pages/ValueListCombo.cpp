@@ -1,4 +1,4 @@
-#include "ssh2/tallowin/ValueListCombo.h"
+#include "ssh2/tallowin/pages/ValueListCombo.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The error balloon of a window: at most one, shown at a control until hidden.
-#include "ssh2/tallowin/RootWindow.h"
-#include "ssh2/tallowin/WindowErrors.h"
+#include "ssh2/tallowin/pages/RootWindow.h"
+#include "ssh2/tallowin/pages/WindowErrors.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The Configuration tab: the navigation tree of the evaluator tree, the header (title, dotted path,
 // description, Load Defaults link) and the splitter between tree and page.
-#include "ssh2/tallowin/PathCopyLabel.h"
-#include "ssh2/tallowin/RootWindow.h"
-#include "ssh2/tallowin/TemplateDialogs.h"
-#include "ssh2/tallowin/WindowErrors.h"
+#include "ssh2/tallowin/pages/PathCopyLabel.h"
+#include "ssh2/tallowin/pages/RootWindow.h"
+#include "ssh2/tallowin/pages/TemplateDialogs.h"
+#include "ssh2/tallowin/pages/WindowErrors.h"
 #include "ssh2/tallowin/evaluator/Evaluator.h"
 #include "ssh2/tallowin/support/window/ArrowCursorStatic.h"
 #include "ssh2/tallowin/support/window/HyperlinkControl.h"

@@ -1,6 +1,6 @@
-#include "ssh2/tallowin/MessageHooks.h"
+#include "ssh2/tallowin/pages/MessageHooks.h"
 
-#include "ssh2/tallowin/WindowErrors.h"
+#include "ssh2/tallowin/pages/WindowErrors.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
 // The Query tab: a console for the settings command language, with echo, colours and history.
-#include "ssh2/tallowin/RootWindow.h"
-#include "ssh2/tallowin/TemplateDialogs.h"
-#include "ssh2/tallowin/WindowErrors.h"
+#include "ssh2/tallowin/pages/RootWindow.h"
+#include "ssh2/tallowin/pages/TemplateDialogs.h"
+#include "ssh2/tallowin/pages/WindowErrors.h"
 #include "ssh2/tallowin/evaluator/ConsoleEcho.h"
 #include "ssh2/tallowin/evaluator/EvaluationErr.h"
 #include "ssh2/tallowin/support/SecureZero.h"

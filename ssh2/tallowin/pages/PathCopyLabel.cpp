@@ -1,4 +1,4 @@
-#include "ssh2/tallowin/PathCopyLabel.h"
+#include "ssh2/tallowin/pages/PathCopyLabel.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ssh2/tallowin/InfoBox.h"
+#include "ssh2/tallowin/pages/InfoBox.h"
 
 #include <richedit.h>
 
