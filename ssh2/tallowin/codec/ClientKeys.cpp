@@ -60,7 +60,7 @@ CryptoPP::SecByteBlock HexBytes(const std::u16string& hex)
 
 } // namespace
 
-ClientKeys::ClientKeys(const ClientKeys& other) : OwnWindowEvaluator(OwnWindowKind::ClientKeys)
+ClientKeys::ClientKeys(const ClientKeys& other)
 {
     *this = other;
 }

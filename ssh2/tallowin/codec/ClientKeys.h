@@ -17,7 +17,7 @@
 
 class ClientKeys : public OwnWindowEvaluator, public virtual AllocFailure {
 public:
-    ClientKeys() : OwnWindowEvaluator(OwnWindowKind::ClientKeys) {}
+    ClientKeys() = default;
     ClientKeys(const ClientKeys& other);
     // Copies the evaluator texts and window state, then the keys: a list with a failure recorded
     // keeps its keys; otherwise it takes the source's failure, or from a sound source its keys. A

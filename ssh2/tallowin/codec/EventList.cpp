@@ -86,7 +86,7 @@ std::u16string ThreeDigits(DWORD index)
 
 } // namespace
 
-EventList::EventList() : OwnWindowEvaluator(OwnWindowKind::EventList)
+EventList::EventList()
 {
     m_flags.fill(1);
     SetLevelEvents(TraceEvents, false);
@@ -94,7 +94,7 @@ EventList::EventList() : OwnWindowEvaluator(OwnWindowKind::EventList)
     m_defaults = m_flags;
 }
 
-EventList::EventList(const EventList& other) : OwnWindowEvaluator(OwnWindowKind::EventList)
+EventList::EventList(const EventList& other)
 {
     *this = other;
 }
@@ -125,7 +125,7 @@ void EventList::RefreshControls(INT mode)
 {
     if (mode != 0)
         SetDefaults(true);
-    OwnWindowEvaluator::RefreshControls(mode);
+    Evaluator::RefreshControls(mode);
 }
 
 DWORD EventList::FlagPosition(DWORD number)
