@@ -273,7 +273,7 @@ bool CommandInterpreter::NextCommandLine(widestring& line)
 void CommandInterpreter::RunCommandLine(widestring& line)
 {
     widestring text = WithoutLeadingBlanks(line);
-    CmdLine commandLine(text, false, true);
+    CmdLine commandLine(text, false, false);
     try {
         Dispatch(commandLine, text);
     } catch (const CmdLine::Err& error) {
@@ -289,7 +289,7 @@ void CommandInterpreter::Dispatch(CmdLine& commandLine, widestring& line)
     if (word == u"cd.." || word == u"lcd..") {
         commandLine.CheckUnreferenced(false);
         widestring again = word == u"cd.." ? widestring(u"cd ..") : widestring(u"lcd ..");
-        CmdLine rewritten(again, false, true);
+        CmdLine rewritten(again, false, false);
         Dispatch(rewritten, again);
         return;
     }
