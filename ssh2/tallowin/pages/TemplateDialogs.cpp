@@ -2,22 +2,6 @@
 
 #include "ssh2/tallowin/pages/WindowErrors.h"
 
-DialogTemplate EditorDialogTemplate(DWORD style, DWORD exStyle, WORD x, WORD y, WORD width, WORD height,
-                                    const char* title)
-{
-    DialogTemplate dialog;
-    dialog.style = style;
-    dialog.exStyle = exStyle;
-    dialog.x = x;
-    dialog.y = y;
-    dialog.width = width;
-    dialog.height = height;
-    dialog.title = AnsiWide(title);
-    dialog.SetFontSize(8);
-    dialog.SetFontName(AnsiWide(DialogFontFace()));
-    return dialog;
-}
-
 DialogItem TemplateItem(const char* className, const char* text, DWORD style, DWORD exStyle, WORD x, WORD y,
                         WORD width, WORD height, WORD id)
 {

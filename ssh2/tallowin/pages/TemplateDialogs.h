@@ -1,13 +1,12 @@
-// The in-memory templates of the editor's windows and pages, and their modeless creation.
+// The in-memory templates of the editor's windows and pages (headers with the dialog font from
+// dialogs/DialogTemplates.h), their items, and their modeless creation.
 #pragma once
 
+#include "ssh2/tallowin/dialogs/DialogTemplates.h"
 #include "ssh2/tallowin/support/window/DialogTemplate.h"
 
 #include <windows.h>
 
-// A template with the editor's dialog font (8 point).
-DialogTemplate EditorDialogTemplate(DWORD style, DWORD exStyle, WORD x, WORD y, WORD width, WORD height,
-                                    const char* title);
 DialogItem TemplateItem(const char* className, const char* text, DWORD style, DWORD exStyle, WORD x, WORD y,
                         WORD width, WORD height, WORD id);
 // CreateDialogIndirectParamA of the template; raises "CreateDialogIndirectParam call failed".

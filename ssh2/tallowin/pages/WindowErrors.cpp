@@ -16,15 +16,6 @@ void RaiseMissingRoot()
     throw CryptoPP::InvalidArgument("lParam must point to a RootEvaluator");
 }
 
-const char* DialogFontFace()
-{
-    OSVERSIONINFOA version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    const bool nt5 = GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT &&
-                     version.dwMajorVersion >= 5;
-    return nt5 ? "MS Shell Dlg 2" : "MS Shell Dlg";
-}
-
 widestring AnsiWide(const char* text)
 {
     const std::u16string wide = BytesToWide(text, static_cast<DWORD>(std::strlen(text)), CP_ACP);

@@ -8,8 +8,6 @@
 [[noreturn]] void RaiseWindowError(const char* message, const char* operation);
 [[noreturn]] void RaiseMissingRoot();
 
-// The dialog font face of the pages and windows: "MS Shell Dlg 2" on Windows NT 5.0 and later.
-const char* DialogFontFace();
 
 #include "foundation/TextClasses.h"
 
