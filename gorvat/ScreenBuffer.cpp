@@ -9,7 +9,8 @@ namespace xol {
 
 void ScreenBuffer::Resize(std::uint32_t columns, std::uint32_t rows)
 {
-    if (columns > kMaxScreenDimension || rows > kMaxScreenDimension)
+    if (columns > kMaxScreenDimension || rows > kMaxScreenDimension ||
+        std::uint64_t(columns) * rows > kMaxScreenCells)
         throw XolScreenSizeError(columns, rows);
     std::vector<CHAR_INFO> cells(std::size_t(columns) * rows, kBlankCell);
     const std::uint32_t keptColumns = std::min(columns, m_width);

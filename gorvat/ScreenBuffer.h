@@ -13,6 +13,9 @@ namespace xol {
 
 // The largest column or row count the console takes.
 constexpr std::uint32_t kMaxScreenDimension = 32766;
+// The most cells one screen holds (16 MiB of cells): a peer's resize of a few bytes cannot make the
+// viewer allocate gigabytes. It leaves room for 9999 rows of 419 columns.
+constexpr std::uint64_t kMaxScreenCells = std::uint64_t(1) << 22;
 
 // Space in light grey on black.
 constexpr CHAR_INFO kBlankCell = {{u' '}, 0x0007};
@@ -20,11 +23,11 @@ constexpr CHAR_INFO kBlankCell = {{u' '}, 0x0007};
 class ScreenBuffer {
 public:
     ScreenBuffer() = default;
-    // Raises XolScreenSizeError beyond kMaxScreenDimension.
+    // Raises XolScreenSizeError beyond kMaxScreenDimension or kMaxScreenCells.
     ScreenBuffer(std::uint32_t columns, std::uint32_t rows) { Resize(columns, rows); }
 
     // The top-left block common to the old and the new size is kept, the rest is blank. Raises
-    // XolScreenSizeError beyond kMaxScreenDimension (the buffer stays as it was).
+    // XolScreenSizeError beyond kMaxScreenDimension or kMaxScreenCells (the buffer stays as it was).
     void Resize(std::uint32_t columns, std::uint32_t rows);
     void Assign(const ScreenBuffer& other) { *this = other; }
 

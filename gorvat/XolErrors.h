@@ -24,7 +24,8 @@ public:
     XolSystemError(const char* callName, DWORD code);
 };
 
-// Columns or rows beyond the console's limit, from the peer or the command line.
+// Columns or rows beyond the console's limit, or more cells than a screen holds, from the peer or
+// the command line.
 class XolScreenSizeError : public AException {
 public:
     XolScreenSizeError(std::uint64_t columns, std::uint64_t rows);

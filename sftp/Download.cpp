@@ -35,7 +35,8 @@ private:
     uint64_t ResumeTarget();
     void CreateTarget(DWORD access, DWORD disposition);
     void ReceiveData(uint64_t start);
-    void WriteLocal(const std::string& bytes);
+    void WriteLocal(const void* bytes, size_t length);
+    void WriteLocal(const std::string& bytes) { WriteLocal(bytes.data(), bytes.size()); }
     void SetLocalTime();
 
     FileAttributes m_attributes;
@@ -195,11 +196,11 @@ uint64_t DownloadJob::ResumeTarget()
     return local.size;
 }
 
-void DownloadJob::WriteLocal(const std::string& bytes)
+void DownloadJob::WriteLocal(const void* bytes, size_t length)
 {
-    if (bytes.empty())
+    if (length == 0)
         return;
-    m_local->Write(bytes.data(), static_cast<DWORD>(bytes.size()));
+    m_local->Write(bytes, static_cast<DWORD>(length));
     if (m_local->Failed())
         throw WindowsFailure(m_basic, OpWriteLocal, m_local->ErrorCode());
 }
@@ -248,13 +249,16 @@ void DownloadJob::ReceiveData(uint64_t start)
             next = oldest.offset + data.size();
         }
         m_progress.bytesTransferred += data.size();
-        std::string block(reinterpret_cast<const char*>(data.begin()), data.size());
         if (m_progress.converted) {
+            std::string block(reinterpret_cast<const char*>(data.begin()), data.size());
             const int64_t change = ConvertBlock(m_carry, block, m_sourceNewline, m_targetNewline);
             m_progress.total = static_cast<uint64_t>(static_cast<int64_t>(m_progress.total) + change);
+            WriteLocal(block);
+            m_progress.position += block.size();
+        } else {
+            WriteLocal(data.begin(), data.size());
+            m_progress.position += data.size();
         }
-        WriteLocal(block);
-        m_progress.position += block.size();
         m_progress.elapsedMs = m_timer.ElapsedMs();
         m_progress.total = std::max(m_progress.total, m_progress.position);
         ReportProgress();

@@ -13,6 +13,8 @@ namespace {
 
 constexpr uint32_t kInitialWindow = 16384;
 constexpr uint32_t kMaxPacket = 35840;
+// Parsed bytes the receive buffer keeps in front before it moves the rest down.
+constexpr size_t kCompactAfter = 65536;
 
 bool EndsWith(const std::string& text, const std::string& tail)
 {
@@ -25,12 +27,30 @@ DravoManager::ProtocolError::ProtocolError(const char* text) : TException(cpstri
 {
 }
 
-size_t DravoManager::ReceiveQueue::Put2(const CryptoPP::byte* data, size_t length, int messageEnd, bool blocking)
+size_t DravoManager::ReceiveQueue::Put2(const CryptoPP::byte* data, size_t length, int messageEnd, bool)
 {
-    const size_t left = CryptoPP::ByteQueue::Put2(data, length, 0, blocking);
-    if (messageEnd && left == 0)
+    if (length != 0)
+        m_bytes.insert(m_bytes.end(), data, data + length);
+    if (messageEnd)
         m_owner.OnServerEof();
-    return left;
+    return 0;
+}
+
+void DravoManager::ReceiveQueue::Consume(size_t count)
+{
+    m_head += count;
+    if (m_head == m_bytes.size()) {
+        Clear();
+    } else if (m_head >= kCompactAfter) {
+        m_bytes.erase(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(m_head));
+        m_head = 0;
+    }
+}
+
+void DravoManager::ReceiveQueue::Clear()
+{
+    m_bytes.clear();
+    m_head = 0;
 }
 
 size_t DravoManager::ReceiveQueue::ChannelPut2(const std::string& channel, const CryptoPP::byte* data, size_t length,
@@ -122,11 +142,13 @@ void DravoManager::CheckWaitObjects()
     }
 }
 
-void DravoManager::QueuePacket(CryptoPP::ByteQueue& packet)
+void DravoManager::QueuePacket(CryptoPP::ByteQueue& packet, const BYTE* tail, uint32_t tailLength)
 {
     CriticalSection::Guard guard(m_sendLock);
-    SSH::WriteUint32(m_sendQueue, static_cast<uint32_t>(packet.CurrentSize()));
+    SSH::WriteUint32(m_sendQueue, static_cast<uint32_t>(packet.CurrentSize() + tailLength));
     packet.TransferAllTo(m_sendQueue);
+    if (tailLength != 0)
+        m_sendQueue.Put(tail, tailLength);
     m_sendBufferEvent.Set(true);
 }
 

@@ -13,10 +13,12 @@
 #include "ssh2/sshlib/Channel.h"
 
 #include <cryptopp/queue.h>
+#include <cryptopp/simple.h>
 
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace SSH {
 class Manager;
@@ -31,9 +33,10 @@ public:
         explicit ProtocolError(const char* text);
     };
 
-    // The channel's receiver: default-channel data stays in the queue, named channels (extended
-    // data) are appended to the owner's extendedData; the peer's EOF and CLOSE reach the owner.
-    class ReceiveQueue : public CryptoPP::ByteQueue {
+    // The channel's receiver: default-channel data is appended to one contiguous buffer that the
+    // parser reads whole packets from in place; named channels (extended data) are appended to the
+    // owner's extendedData; the peer's EOF and CLOSE reach the owner.
+    class ReceiveQueue : public CryptoPP::Bufferless<CryptoPP::Sink> {
     public:
         explicit ReceiveQueue(DravoManager& owner) : m_owner(owner) {}
         size_t Put2(const CryptoPP::byte* data, size_t length, int messageEnd, bool blocking) override;
@@ -41,8 +44,17 @@ public:
                            bool blocking) override;
         bool IsolatedMessageSeriesEnd(bool blocking) override;
 
+        // The bytes not parsed yet; valid until the next Put2, Consume or Clear.
+        const CryptoPP::byte* Data() const { return m_bytes.data() + m_head; }
+        size_t Size() const { return m_bytes.size() - m_head; }
+        // Drops the first count bytes (count <= Size()).
+        void Consume(size_t count);
+        void Clear();
+
     private:
         DravoManager& m_owner;
+        std::vector<CryptoPP::byte> m_bytes;
+        size_t m_head = 0; // the bytes before it are parsed
     };
 
     DravoManager(SSH::Manager& manager, uint32_t requestedVersion);
@@ -86,7 +98,7 @@ public:
     bool SendOpen(uint32_t id, const std::string& filename, uint32_t pflags, const FileAttributes& attrs) override;
     bool SendClose(uint32_t id, const std::string& handle) override;
     bool SendRead(uint32_t id, const std::string& handle, uint64_t offset, uint32_t length) override;
-    bool SendWrite(uint32_t id, const std::string& handle, uint64_t offset, const datavect<BYTE>& data) override;
+    bool SendWrite(uint32_t id, const std::string& handle, uint64_t offset, const BYTE* data, uint32_t length) override;
     bool SendRemove(uint32_t id, const std::string& filename) override;
     bool SendRename(uint32_t id, const std::string& oldPath, const std::string& newPath) override;
     bool SendMkdir(uint32_t id, const std::string& path, const FileAttributes& attrs) override;
@@ -117,11 +129,13 @@ protected:
     void MarkClosing();
 
 private:
-    // One whole packet (type byte, id, fields) framed into the send queue.
-    void QueuePacket(CryptoPP::ByteQueue& packet);
+    // One whole packet (type byte, id, fields, then tailLength bytes of tail) framed into the send
+    // queue; the tail is copied once, straight into the queue.
+    void QueuePacket(CryptoPP::ByteQueue& packet, const BYTE* tail = nullptr, uint32_t tailLength = 0);
     void PumpSendQueue(uint32_t room);
-    // Decodes one packet and calls its handler; ProtocolError for a malformed one.
-    void DispatchPacket(CryptoPP::ByteQueue& packet);
+    // Decodes one packet (its bytes after the length) and calls its handler; ProtocolError for a
+    // malformed one.
+    void DispatchPacket(const CryptoPP::byte* packet, uint32_t length);
 
     std::string m_extendedData;
     ReceiveQueue m_receiveQueue;

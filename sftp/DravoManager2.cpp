@@ -123,14 +123,15 @@ void DravoManager2::OnHandle(uint32_t id, const std::string& handle)
     request.SetReply(std::make_unique<HandleReply>(handle));
 }
 
-void DravoManager2::OnData(uint32_t id, datavect<BYTE>& data)
+void DravoManager2::OnData(uint32_t id, const BYTE* data, uint32_t length)
 {
     CriticalSection::Guard guard(m_requestLock);
     PendingRequest request;
     if (!MatchReply(id, FXP_DATA, request))
         return;
     auto reply = std::make_unique<DataReply>();
-    reply->data = data;
+    if (reply->data.reserve(length) != 0 || reply->data.assign(data, length) != 0)
+        throw std::bad_alloc();
     request.SetReply(std::move(reply));
 }
 

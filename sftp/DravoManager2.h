@@ -24,7 +24,7 @@ public:
 
     void OnStatus(uint32_t id, uint32_t code, const std::string& message, const std::string& language) override;
     void OnHandle(uint32_t id, const std::string& handle) override;
-    void OnData(uint32_t id, datavect<BYTE>& data) override;
+    void OnData(uint32_t id, const BYTE* data, uint32_t length) override;
     void OnName(uint32_t id, std::vector<RawNameEntry>& entries) override;
     void OnAttrs(uint32_t id, const FileAttributes& attributes) override;
     void OnExtendedReply(uint32_t id, datavect<BYTE>& data) override;
@@ -35,7 +35,9 @@ public:
     bool IssueOpen(const widestring& path, uint32_t pflags, const FileAttributes& attrs, PendingRequest& request);
     bool IssueClose(const std::string& handle, PendingRequest& request);
     bool IssueRead(const std::string& handle, uint64_t offset, uint32_t length, PendingRequest& request);
-    bool IssueWrite(const std::string& handle, uint64_t offset, const datavect<BYTE>& data, PendingRequest& request);
+    // data: length bytes, copied before the call returns.
+    bool IssueWrite(const std::string& handle, uint64_t offset, const BYTE* data, uint32_t length,
+                    PendingRequest& request);
     bool IssueRemove(const widestring& path, PendingRequest& request);
     bool IssueRename(const widestring& oldPath, const widestring& newPath, PendingRequest& request);
     bool IssueMkdir(const widestring& path, const FileAttributes& attrs, PendingRequest& request);

@@ -19,12 +19,6 @@ void Print(const std::string& text, int32_t level)
 
 } // namespace
 
-ResultCode& ProgramResultCode()
-{
-    static ResultCode code;
-    return code;
-}
-
 FileTransferSession::FileTransferSession(SSH::Manager& manager, SessionFrontEnd& frontEnd)
     : SFTP::DravoManager3(manager, SFTP::HighestVersion), m_frontEnd(frontEnd)
 {
@@ -92,7 +86,7 @@ void FileTransferSession::WaitForThreads()
 
 void FileTransferSession::EndSession(int32_t code, const std::string& description)
 {
-    ProgramResultCode().SetFirst(code);
+    m_frontEnd.ExitCode().SetFirst(code);
     throw SSH::CauseToDisconnect(kByApplication, description, "en");
 }
 

@@ -10,9 +10,6 @@
 
 #include <string>
 
-// The program's exit code: main returns it; the first code recorded wins.
-ResultCode& ProgramResultCode();
-
 class FileTransferSession : public SFTP::DravoManager3 {
 public:
     // The front end must outlive the session.

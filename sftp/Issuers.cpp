@@ -48,10 +48,10 @@ bool DravoManager2::IssueRead(const std::string& handle, uint64_t offset, uint32
     return Issue(FXP_READ, request, [&](uint32_t id) { return SendRead(id, handle, offset, length); });
 }
 
-bool DravoManager2::IssueWrite(const std::string& handle, uint64_t offset, const datavect<BYTE>& data,
+bool DravoManager2::IssueWrite(const std::string& handle, uint64_t offset, const BYTE* data, uint32_t length,
                                PendingRequest& request)
 {
-    return Issue(FXP_WRITE, request, [&](uint32_t id) { return SendWrite(id, handle, offset, data); });
+    return Issue(FXP_WRITE, request, [&](uint32_t id) { return SendWrite(id, handle, offset, data, length); });
 }
 
 bool DravoManager2::IssueRemove(const widestring& path, PendingRequest& request)

@@ -8,6 +8,9 @@
 #include "ssh2/sshlib/SshErrors.h"
 #include "ssh2/sshlib/Wire.h"
 
+#include <cryptopp/filters.h>
+#include <cryptopp/misc.h>
+
 namespace SFTP {
 
 namespace {
@@ -25,18 +28,16 @@ void ReadRest(CryptoPP::BufferedTransformation& packet, datavect<BYTE>& data)
 
 bool DravoManager::ParsePacket()
 {
-    while (!m_broken && m_receiveQueue.CurrentSize() >= 4) {
-        uint32_t length = 0;
-        m_receiveQueue.PeekWord32(length);
+    while (!m_broken && m_receiveQueue.Size() >= 4) {
+        const CryptoPP::byte* bytes = m_receiveQueue.Data();
+        const uint32_t length = CryptoPP::GetWord<uint32_t>(false, CryptoPP::BIG_ENDIAN_ORDER, bytes);
         try {
             if (length > MaxPacketLength)
                 throw ProtocolError("Invalid packet length.");
-            if (m_receiveQueue.CurrentSize() - 4 < length)
+            if (m_receiveQueue.Size() - 4 < length)
                 break;
-            m_receiveQueue.Skip(4);
-            CryptoPP::ByteQueue packet;
-            m_receiveQueue.TransferTo(packet, length);
-            DispatchPacket(packet);
+            DispatchPacket(bytes + 4, length);
+            m_receiveQueue.Consume(4 + static_cast<size_t>(length));
         } catch (const ProtocolError& e) {
             m_broken = true;
             m_receiveQueue.Clear();
@@ -48,8 +49,9 @@ bool DravoManager::ParsePacket()
     return false;
 }
 
-void DravoManager::DispatchPacket(CryptoPP::ByteQueue& packet)
+void DravoManager::DispatchPacket(const CryptoPP::byte* bytes, uint32_t length)
 {
+    CryptoPP::StringStore packet(bytes, length);
     const uint32_t version = m_requestedVersion;
     uint8_t type = 0;
     uint32_t id = 0;
@@ -59,6 +61,8 @@ void DravoManager::DispatchPacket(CryptoPP::ByteQueue& packet)
     std::string text1;
     std::string text2;
     datavect<BYTE> data;
+    const CryptoPP::byte* payload = nullptr; // DATA: the bytes in place
+    uint32_t payloadLength = 0;
     std::vector<RawNameEntry> entries;
     FileAttributes attributes;
     try {
@@ -84,7 +88,11 @@ void DravoManager::DispatchPacket(CryptoPP::ByteQueue& packet)
                 SSH::ReadString(packet, text1);
                 break;
             case FXP_DATA:
-                SSH::ReadDataString(packet, data);
+                SSH::ReadUint32(packet, payloadLength);
+                if (payloadLength > packet.MaxRetrievable())
+                    throw ProtocolError("Unexpected end of packet.");
+                payload = bytes + (length - packet.MaxRetrievable());
+                packet.Skip(payloadLength);
                 break;
             case FXP_NAME: {
                 uint32_t count = 0;
@@ -126,7 +134,7 @@ void DravoManager::DispatchPacket(CryptoPP::ByteQueue& packet)
         OnHandle(id, text1);
         break;
     case FXP_DATA:
-        OnData(id, data);
+        OnData(id, payload, payloadLength);
         break;
     case FXP_NAME:
         OnName(id, entries);

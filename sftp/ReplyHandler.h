@@ -20,7 +20,8 @@ public:
     virtual void OnVersion(uint32_t version, const ExtensionPairs& extensions) = 0;
     virtual void OnStatus(uint32_t id, uint32_t code, const std::string& message, const std::string& language) = 0;
     virtual void OnHandle(uint32_t id, const std::string& handle) = 0;
-    virtual void OnData(uint32_t id, datavect<BYTE>& data) = 0;
+    // data: length bytes, valid during the call only.
+    virtual void OnData(uint32_t id, const BYTE* data, uint32_t length) = 0;
     virtual void OnName(uint32_t id, std::vector<RawNameEntry>& entries) = 0;
     virtual void OnAttrs(uint32_t id, const FileAttributes& attributes) = 0;
     virtual void OnExtendedReply(uint32_t id, datavect<BYTE>& data) = 0;

@@ -57,13 +57,14 @@ bool DravoManager::SendRead(uint32_t id, const std::string& handle, uint64_t off
     return true;
 }
 
-bool DravoManager::SendWrite(uint32_t id, const std::string& handle, uint64_t offset, const datavect<BYTE>& data)
+bool DravoManager::SendWrite(uint32_t id, const std::string& handle, uint64_t offset, const BYTE* data,
+                             uint32_t length)
 {
     CryptoPP::ByteQueue packet = Begin(FXP_WRITE, id);
     SSH::WriteString(packet, handle);
     SSH::WriteUint64(packet, offset);
-    SSH::WriteDataString(packet, data);
-    QueuePacket(packet);
+    SSH::WriteUint32(packet, length);
+    QueuePacket(packet, data, length);
     return true;
 }
 

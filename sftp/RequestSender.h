@@ -19,7 +19,8 @@ public:
     virtual bool SendOpen(uint32_t id, const std::string& filename, uint32_t pflags, const FileAttributes& attrs) = 0;
     virtual bool SendClose(uint32_t id, const std::string& handle) = 0;
     virtual bool SendRead(uint32_t id, const std::string& handle, uint64_t offset, uint32_t length) = 0;
-    virtual bool SendWrite(uint32_t id, const std::string& handle, uint64_t offset, const datavect<BYTE>& data) = 0;
+    // data: length bytes, copied before the call returns.
+    virtual bool SendWrite(uint32_t id, const std::string& handle, uint64_t offset, const BYTE* data, uint32_t length) = 0;
     virtual bool SendRemove(uint32_t id, const std::string& filename) = 0;
     // Version 2 and up.
     virtual bool SendRename(uint32_t id, const std::string& oldPath, const std::string& newPath) = 0;

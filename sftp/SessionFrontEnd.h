@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/KvLibEvent.h"
+#include "sftp/ResultCode.h"
 #include "foundation/ThreadObject.h"
 #include "ssh2/sshlib/ThreadRef.h"
 
@@ -25,4 +26,6 @@ public:
     virtual KvLib::Event ShutdownEvent() = 0;
     // Wakes a thread blocked in console line input.
     virtual void InterruptConsoleInput() = 0;
+    // The program's exit code, where the session records how it ended.
+    virtual ResultCode& ExitCode() = 0;
 };

@@ -38,6 +38,7 @@ private:
 
     std::unique_ptr<KvLib::FileHandle> m_local;
     uint64_t m_localSize = 0;
+    std::string m_block; // the block being read, kept between blocks
 };
 
 void UploadJob::TransferFile()
@@ -178,7 +179,8 @@ uint64_t UploadJob::ResumeTarget(uint32_t flags)
 
 bool UploadJob::SendBlock(uint64_t& next)
 {
-    std::string block(m_sizer.Size(), '\0');
+    std::string& block = m_block;
+    block.resize(m_sizer.Size());
     DWORD count = static_cast<DWORD>(block.size());
     m_local->Read(block.data(), count);
     if (m_local->Failed())
@@ -193,11 +195,9 @@ bool UploadJob::SendBlock(uint64_t& next)
         m_progress.total = static_cast<uint64_t>(static_cast<int64_t>(m_progress.total) + change);
     }
     if (!block.empty()) {
-        datavect<BYTE> data;
-        if (data.assign(reinterpret_cast<const BYTE*>(block.data()), static_cast<DWORD>(block.size())) != 0)
-            throw std::bad_alloc();
         PendingRequest write;
-        m_manager.IssueWrite(m_remote.Handle(), next, data, write);
+        m_manager.IssueWrite(m_remote.Handle(), next, reinterpret_cast<const BYTE*>(block.data()),
+                             static_cast<uint32_t>(block.size()), write);
         m_window.Append(write, next, static_cast<uint32_t>(block.size()));
         if (!m_textMode)
             next += block.size();

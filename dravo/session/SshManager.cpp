@@ -2,7 +2,8 @@
 
 #include "dravo/ShutdownEvents.h"
 #include "dravo/session/SessionText.h"
-#include "dravo/session/SftpChannel.h"
+#include "dravo/ProgramParameters.h"
+#include "sftp/FileTransferSession.h"
 #include "ssh2/sshlib/KeyDerivation.h"
 #include "ssh2/sshlib/SshErrors.h"
 #include "ssh2/sshlib/Transport.h"
@@ -121,8 +122,9 @@ void SessionEventReports::ReportAlgorithms()
     m_lastAlgorithms = summary;
 }
 
-SshManager::SshManager(ClientParameters& settings, SSH::Transport& transport, SSH::UserAuthHandler& authenticator)
-    : SessionEventReports(transport, authenticator), m_settings(&settings)
+SshManager::SshManager(ProgramParameters& settings, SSH::Transport& transport, SSH::UserAuthHandler& authenticator,
+                       SessionFrontEnd& frontEnd)
+    : SessionEventReports(transport, authenticator), m_settings(&settings), m_frontEnd(frontEnd)
 {
 }
 
@@ -147,7 +149,7 @@ void SshManager::OnSessionReady()
 {
     if (m_sessionCreated || !Authenticator().m_authenticated)
         return;
-    const uint32_t id = AddChannel(std::make_unique<SftpChannel>(*this));
+    const uint32_t id = AddChannel(std::make_unique<FileTransferSession>(*this, m_frontEnd));
     OpenChannel(*FindChannel(id));
     m_sessionCreated = true;
 }

@@ -1,15 +1,17 @@
 // The connection manager of dravo's SSH session: the loop manager with the session's event lines
 // (server version, key exchanges, negotiated algorithms), the two program-wide shutdown events as
-// wait objects that end the loop, and the SFTP channel opened once the user is authenticated.
+// wait objects that end the loop, and the SFTP session (with the command interpreter as its front
+// end) opened once the user is authenticated.
 #pragma once
 
 #include "dravo/console/Console.h"
+#include "sftp/SessionFrontEnd.h"
 #include "ssh2/sshlib/ManagerWithLoop.h"
 
 #include <cstdint>
 #include <string>
 
-class ClientParameters;
+class ProgramParameters;
 
 // The session-event reports, each output hook before the event that uses it.
 class SessionEventReports : public SSH::ManagerWithLoop {
@@ -36,7 +38,9 @@ protected:
 
 class SshManager : public SessionEventReports {
 public:
-    SshManager(ClientParameters& settings, SSH::Transport& transport, SSH::UserAuthHandler& authenticator);
+    // The front end must outlive the manager, whose channels use it until they are destroyed.
+    SshManager(ProgramParameters& settings, SSH::Transport& transport, SSH::UserAuthHandler& authenticator,
+               SessionFrontEnd& frontEnd);
 
     unsigned int GetMaxConnectionWaitObjectCount() const override { return 2; }
     void GetConnectionWaitObjects(CryptoPP::WaitObjectContainer& container, const CryptoPP::CallStack& callStack) override;
@@ -44,5 +48,6 @@ public:
     void OnSessionReady() override;
 
     bool m_sessionCreated = false;
-    ClientParameters* m_settings;
+    ProgramParameters* m_settings;
+    SessionFrontEnd& m_frontEnd;
 };

@@ -4,6 +4,7 @@
 #include "dravo/ShutdownEvents.h"
 #include "dravo/console/MessagePrinting.h"
 #include "dravo/console/UiConsole.h"
+#include "dravo/interpreter/InterpreterFrontEnd.h"
 #include "dravo/session/GssKexFailureReporter.h"
 #include "dravo/session/SessionAuthenticator.h"
 #include "dravo/session/SessionConnector.h"
@@ -76,7 +77,7 @@ std::string SocketErrorLine(const CryptoPP::Socket::Err& e)
 }
 
 // Runs the loop; the handlers run while every session object still exists.
-void RunLoop(SshManager& manager, ClientParameters& settings, ConnectingSocket& socket,
+void RunLoop(SshManager& manager, ProgramParameters& settings, ConnectingSocket& socket,
              const widestring& applicationVersion)
 {
     try {
@@ -102,7 +103,7 @@ void RunLoop(SshManager& manager, ClientParameters& settings, ConnectingSocket& 
     }
 }
 
-void RunConnected(ClientParameters& settings, ConnectingSocket& socket, const widestring& applicationVersion)
+void RunConnected(ProgramParameters& settings, ConnectingSocket& socket, const widestring& applicationVersion)
 {
     CryptoPP::AutoSeededRandomPool rng(false, 32);
     SSH::Transport transport(rng, nullptr, 0x1900000, 10000, -1);
@@ -127,13 +128,14 @@ void RunConnected(ClientParameters& settings, ConnectingSocket& socket, const wi
     SessionAuthenticator authenticator(settings.host, settings.port, settings.userName, settings.methods,
                                        settings.ownKeypairs);
     gssKex.UseContext(authenticator.KexContext());
-    SshManager manager(settings, transport, authenticator);
+    InterpreterFrontEnd frontEnd(settings);
+    SshManager manager(settings, transport, authenticator, frontEnd);
     RunLoop(manager, settings, socket, applicationVersion);
 }
 
 } // namespace
 
-void RunSshSession(ClientParameters& settings, const widestring& applicationVersion)
+void RunSshSession(ProgramParameters& settings, const widestring& applicationVersion)
 {
     const std::string target = "Halvane SFTP - " + std::string(ToCodePageString(settings.host, GetACP())) + ":" +
                                std::to_string(settings.port);

@@ -171,7 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "Unexpected end of packet", -2},
         EndingCase{"EmptyPacket", R"(["send", "whole", [["raw", ""]]])", "Unexpected end of packet", -2},
         EndingCase{"ResizeBeyondTheConsole", R"(["send", "whole", [["resize", 65535, 65535]]])",
-                   "Screen size 65535 x 65535 is beyond the console's limit of 32766 x 32766", -2}),
+                   "Screen size 65535 x 65535 is beyond the console's limit of 32766 x 32766", -2},
+        EndingCase{"ResizeBeyondTheViewer", R"(["send", "whole", [["resize", 20000, 20000]]])",
+                   "Screen size 20000 x 20000 is beyond the viewer's limit of 4194304 cells", -2}),
     [](const testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
 class GorvatUnreachablePort : public GorvatUnderTmux, public testing::WithParamInterface<const char*> {};

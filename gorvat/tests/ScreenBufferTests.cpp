@@ -57,6 +57,15 @@ TEST(ScreenBuffer, SizesBeyondTheConsoleLimitAreRefusedAndLeaveTheBuffer)
     } catch (const XolScreenSizeError& error) {
         EXPECT_STREQ(error.what(), "Screen size 40000 x 25 is beyond the console's limit of 32766 x 32766");
     }
+    // Within both dimensions, but more cells than a screen holds.
+    EXPECT_NO_THROW(screen.Resize(32766, 128));
+    try {
+        screen.Resize(32766, 129);
+        ADD_FAILURE() << "Resize(32766, 129) threw nothing";
+    } catch (const XolScreenSizeError& error) {
+        EXPECT_STREQ(error.what(), "Screen size 32766 x 129 is beyond the viewer's limit of 4194304 cells");
+    }
+    EXPECT_EQ(screen.Height(), 128u);
 }
 
 TEST(ScreenBuffer, WriteWrapsAtTheRightEdgeAndDropsBelowTheBottom)

@@ -45,10 +45,12 @@ public:
     }
     KvLib::Event ShutdownEvent() override { return shutdown; }
     void InterruptConsoleInput() override { ++interrupts; }
+    ResultCode& ExitCode() override { return exitCode; }
 
     KvLib::Event shutdown{false, true};
     std::atomic<int> versionAtStart{-1};
     std::atomic<int> interrupts{0};
+    ResultCode exitCode;
 };
 
 // A connection carrying a FileTransferSession of the given front end.
@@ -78,17 +80,15 @@ TEST(SessionObject, EventsThatEndTheSessionRecordTheirCodeAndDescription)
         {"channel closed by the server", false, {"--exit-after-version"}, 205, "SFTP session channel closed by server."},
     };
     for (const EndCase& c : cases) {
-        ProgramResultCode().Set(0);
         TempDir dir;
         ServerOptions options = c.peerArguments.empty() ? SftpServer(dir.Path()) : ScriptedPeer(dir.Path(), c.peerArguments);
         options.refuseSubsystem = c.refuseSubsystem;
         FakeFrontEnd frontEnd;
         SessionUnderTest s(options, frontEnd);
         s.connection.WaitLoopEnded();
-        EXPECT_EQ(ProgramResultCode().Get(), c.code) << c.what;
+        EXPECT_EQ(frontEnd.exitCode.Get(), c.code) << c.what;
         EXPECT_EQ(s.connection.LoopFailure(), std::string("SSH: cause to disconnect: ") + c.description) << c.what;
     }
-    ProgramResultCode().Set(0);
 }
 
 TEST(SessionObject, ThreadsStartOnceTheVersionIsKnownAndStopAtDestruction)

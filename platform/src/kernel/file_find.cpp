@@ -80,8 +80,10 @@ DWORD ListMatches(const std::string& directory, const std::string& pattern, std:
         if (!MatchesWildcard(pattern, entry->d_name))
             continue;
         FoundEntry item{entry->d_name, {}};
-        if (QueryStatus(dirfd(stream.Get()), entry->d_name, item.status) != 0)
+        if (QueryStatus(dirfd(stream.Get()), entry->d_name, item.status) != 0) {
             item.status = FileStatus{}; // a dangling link: listed without times
+            item.status.isLink = IsLinkAt(dirfd(stream.Get()), entry->d_name);
+        }
         found.push_back(std::move(item));
     }
     std::sort(found.begin(), found.end(), ListedBefore);

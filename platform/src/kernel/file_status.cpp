@@ -46,10 +46,23 @@ DWORD FileStatus::Attributes() const
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
     if (IsReadOnly())
         attributes |= FILE_ATTRIBUTE_READONLY;
+    if (isLink)
+        attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
-int QueryStatus(int dirFd, const char* path, FileStatus& status) { return Query(dirFd, path, 0, status); }
+bool IsLinkAt(int dirFd, const char* path)
+{
+    struct statx sx {};
+    return statx(dirFd, path, AT_SYMLINK_NOFOLLOW, STATX_TYPE, &sx) == 0 && S_ISLNK(sx.stx_mode);
+}
+
+int QueryStatus(int dirFd, const char* path, FileStatus& status)
+{
+    const int error = Query(dirFd, path, 0, status);
+    status.isLink = error == 0 && IsLinkAt(dirFd, path);
+    return error;
+}
 
 int QueryStatus(int fd, FileStatus& status) { return Query(fd, "", AT_EMPTY_PATH, status); }
 

@@ -146,9 +146,22 @@ LRESULT CALLBACK ButtonProcedure(HWND handle, UINT message, WPARAM wParam, LPARA
         if (wParam == VK_SPACE) {
             if (message == WM_CHAR)
                 button->click();
+            else
+                SendMessageA(handle, BM_SETSTATE, TRUE, 0);
             return 0;
         }
         return DefWindowProcA(handle, message, wParam, lParam);
+    // A press reaches the button's procedure, and any handler in front of it, as BM_SETSTATE TRUE; the
+    // release as BM_SETSTATE FALSE once the button has seen it (and clicked).
+    case WM_LBUTTONDOWN:
+        SendMessageA(handle, BM_SETSTATE, TRUE, 0);
+        return DefWindowProcA(handle, message, wParam, lParam);
+    case WM_LBUTTONUP: {
+        const LRESULT result = DefWindowProcA(handle, message, wParam, lParam);
+        if (IsWindow(handle))
+            SendMessageA(handle, BM_SETSTATE, FALSE, 0);
+        return result;
+    }
     default:
         return DefWindowProcA(handle, message, wParam, lParam);
     }

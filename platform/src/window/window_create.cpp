@@ -81,8 +81,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         DestroyWindow(handle);
         return platform::Fail(ERROR_GEN_FAILURE, HWND{nullptr});
     }
-    if (WindowObject* made = PeekWindowObject(handle); made && (dwStyle & WS_VISIBLE) && made->widget)
-        made->widget->show();
+    // A child made without WS_VISIBLE stays hidden when its parent is shown later.
+    if (WindowObject* made = PeekWindowObject(handle); made && made->widget)
+        made->widget->setVisible((dwStyle & WS_VISIBLE) != 0);
     return handle;
 }
 

@@ -69,7 +69,7 @@ ClientKeys& ClientKeys::operator=(const ClientKeys& other)
 {
     if (this == &other)
         return *this;
-    Evaluator::operator=(other);
+    OwnWindowEvaluator::operator=(other);
     if (m_allocFailure == 0)
         m_allocFailure = other.m_allocFailure;
     if (m_allocFailure != 0)

@@ -101,7 +101,7 @@ EventList::EventList(const EventList& other)
 
 EventList& EventList::operator=(const EventList& other)
 {
-    Evaluator::operator=(other);
+    OwnWindowEvaluator::operator=(other);
     m_flags = other.m_flags;
     m_defaults = other.m_defaults;
     m_backup = other.m_backup;
@@ -125,11 +125,7 @@ void EventList::RefreshControls(INT mode)
 {
     if (mode != 0)
         SetDefaults(true);
-}
-
-void EventList::OnLoadDefaults(UINT)
-{
-    RefreshControls(1);
+    Evaluator::RefreshControls(mode);
 }
 
 DWORD EventList::FlagPosition(DWORD number)

@@ -33,9 +33,8 @@ public:
     void ProcessInstruction(const std::u16string& instruction, RootEvaluator& root) override;
     void ProcessQuery(const std::u16string& query, RootEvaluator& root, const std::u16string& memberPath,
                       const std::u16string& indent, ExpressionResult& result) override;
-    // Mode 1 and 2 reset the selection to its defaults first.
+    // Mode 1 and 2 reset the selection to its defaults first; the open window then shows it.
     void RefreshControls(INT mode) override;
-    void OnLoadDefaults(UINT notifyCode) override;
 
     // The flag position of an event number: number % 1000 - 1. std::out_of_range for an index of
     // 0 or above 254.

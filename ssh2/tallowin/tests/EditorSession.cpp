@@ -1,6 +1,6 @@
 #include "EditorSession.h"
 
-#include "ssh2/tallowin/MessageHooks.h"
+#include "ssh2/tallowin/pages/MessageHooks.h"
 #include "ssh2/tallowin/SettingsEditorMain.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // step's turn; messages a step posts are handled before the next step.
 #pragma once
 
-#include "ssh2/tallowin/RootWindow.h"
+#include "ssh2/tallowin/pages/RootWindow.h"
 
 #include <message_box_responder.h>
 

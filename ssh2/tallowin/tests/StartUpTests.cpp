@@ -2,7 +2,7 @@
 #include "EditorSession.h"
 
 #include "ssh2/tallowin/SettingsEditorMain.h"
-#include "ssh2/tallowin/WindowErrors.h"
+#include "ssh2/tallowin/pages/WindowErrors.h"
 
 #include <win/window_relations.h>
 #include "ssh2/tallowin/codec/PellmarSettings.h"

@@ -1,0 +1,154 @@
+// The command interpreter of dravo: the thread that reads commands at the "sftp> " prompt (or takes
+// them from the command list), parses each line, runs it against the SFTP session and the local
+// file system, and turns failed commands into warnings and, in command-list mode, into the exit
+// code 999 + the entry's number. Remote work goes through the session's requests, list operations
+// and transfer queues; all output goes through the console.
+#pragma once
+
+#include "dravo/console/Console.h"
+#include "sftp/BackgroundTransferPrinter.h"
+#include "sftp/RemoteTreeOperation.h"
+#include "sftp/ResultCode.h"
+#include "sftp/SessionFrontEnd.h"
+#include "sftp/SftpStatus.h"
+#include "sftp/TransferPrinterBase.h"
+#include "sftp/TransferProgressPrinter.h"
+#include "sftp/TransferQueue.h"
+#include "sftp/TransferRequests.h"
+
+#include "foundation/KvLibEvent.h"
+
+#include <cstdint>
+#include <vector>
+
+class CmdLine;
+class FileTransferSession;
+class ProgramParameters;
+
+class CommandInterpreter : public SessionCommandThread, public RemoteOperationHost, public TransferPrinterHost {
+public:
+    CommandInterpreter();
+    ~CommandInterpreter() override;
+
+    void Start() override { StartThreadImpl(this); }
+    // Stores the session and binds both printers and the foreground queues' done event to it.
+    void BindSession(FileTransferSession& session) override;
+    void SetSession(FileTransferSession* session);
+    // The version text, the command list, -ce and -bg.
+    void SetParameters(const ProgramParameters& parameters);
+
+    // True only without a command list and with the standard input a character device.
+    bool IsInteractive() override;
+    // In command-list mode, the first failure stores 999 + the entry's number.
+    void RecordCommandFailure() override;
+    uint32_t SftpVersion() const;
+
+    TransferQueue& ForegroundDownloadQueue();
+    TransferQueue& ForegroundUploadQueue();
+    TransferQueue& BackgroundDownloadQueue();
+    TransferQueue& BackgroundUploadQueue();
+
+    // Empty: the current remote directory; "/...": as it is; else joined to the current directory.
+    widestring ResolveRemotePath(const widestring& path) const;
+    // With askServer, REALPATH's answer when it succeeds; otherwise an absolute path rebuilt without
+    // empty components, "." and ".." (a relative path is returned unchanged).
+    widestring NormalizeRemotePath(const widestring& path, bool askServer);
+
+    // One action line: the action text, the path fitted to the width, then "OK" at the right edge,
+    // or the failure as a warning after the error prefix (RecordCommandFailure first).
+    void RunRemoteAction(const widestring& action, const widestring& errorPrefix, const widestring& path,
+                         const SFTP::SftpStatus& status, bool missingIsSuccess) override;
+    void RunLocalAction(const widestring& action, const widestring& errorPrefix, const widestring& path,
+                        DWORD errorCode);
+
+    // The status lines that background transfers left, before the prompt.
+    void PrintTransferStatus();
+
+    // RemoteOperationHost and TransferPrinterHost.
+    void WriteColored(const widestring& text, const ColourMap& colours) override;
+    int32_t ConsoleWidth() override;
+    void QueueDownload(const TransferSettings& settings, bool background) override;
+    KvLib::Event& ForegroundDoneEvent() override { return m_readyEvent; }
+
+protected:
+    void Run() override;
+
+private:
+    // Dispatch and the loop (CommandInterpreter.cpp).
+    bool ReadInitialDirectory();
+    void WaitForQueues(bool foregroundOnly);
+    void ConsumeConsoleInput();
+    // False when no command runs in this pass.
+    bool NextCommandLine(widestring& line);
+    void RunCommandLine(widestring& line);
+    void Dispatch(CmdLine& commandLine, widestring& line);
+    void ReportFatal(int32_t code, const widestring& text);
+
+public:
+    // Command branches; each takes the parsed line (and the raw line where the shell needs it).
+    // File and directory commands (DirectoryCommands.cpp, LocalCommands.cpp, AttributeCommands.cpp).
+    void CommandCd(CmdLine& commandLine);
+    void CommandLcd(CmdLine& commandLine);
+    void CommandHelp(CmdLine& commandLine);
+    void CommandLmkdir(CmdLine& commandLine);
+    void CommandLrmdir(CmdLine& commandLine);
+    void CommandLpwd(CmdLine& commandLine);
+    void CommandLs(CmdLine& commandLine);
+    void CommandMkdir(CmdLine& commandLine);
+    void CommandPwd(CmdLine& commandLine);
+    void CommandExit(CmdLine& commandLine);
+    void CommandRename(CmdLine& commandLine);
+    void CommandLrename(CmdLine& commandLine);
+    void CommandRmdir(CmdLine& commandLine);
+    void CommandRm(CmdLine& commandLine);
+    void CommandLrm(CmdLine& commandLine);
+    void CommandSymlink(CmdLine& commandLine);
+    void CommandChmod(CmdLine& commandLine);
+    void CommandChown(CmdLine& commandLine);
+    void CommandChgrp(CmdLine& commandLine);
+    void CommandVersion(CmdLine& commandLine);
+    // The local shell (ShellCommands.cpp): "!" alone, and one shell command line.
+    void CommandShell(CmdLine& commandLine);
+    void RunShellLine(const widestring& text, bool fromListing);
+    // Transfer and queue commands (TransferCommands.cpp).
+    void CommandType(CmdLine& commandLine);
+    void CommandGet(CmdLine& commandLine);
+    void CommandPut(CmdLine& commandLine);
+    void CommandQueue(CmdLine& commandLine);
+
+    // Helpers the commands share.
+    // The resolved remote path split for a mask: the directory (normalised) and the mask (empty
+    // when the last component holds no "*" or "?"; the directory is then the path itself).
+    void SplitRemoteMask(const widestring& path, widestring& directory, widestring& mask);
+    // GetFullPathName; false with the Windows error code when it fails.
+    static bool FullLocalPath(const widestring& path, widestring& full, DWORD& errorCode);
+    // FullLocalPath, keeping the path as typed when it fails.
+    static widestring FullLocalPathOrTyped(const widestring& path);
+    // before (default colour), path (colour 2), after (default colour).
+    void WriteWithPath(const widestring& before, const widestring& path, const widestring& after);
+    // The cursor to W - 3 and "OK" with a line end in colour 1.
+    void WriteOk();
+    // RecordCommandFailure, then the text as a warning.
+    void ReportFailure(const widestring& text);
+    // chown and chgrp; chmod, chown and chgrp once the arguments are read.
+    void ChangeOwnership(CmdLine& commandLine, bool group);
+    void ChangeAttributes(ListRequest& request, const widestring& mask, SFTP::FileAttributes attributes,
+                          RemoteAttributeOperation::Kind kind);
+    // The parameter, or raises CmdLine::Err with the missing-argument text.
+    static widestring RequiredParam(CmdLine& commandLine, uint32_t index, const char* missingText);
+
+    FileTransferSession* m_session = nullptr;
+    KvLib::Event m_readyEvent{true, true};
+    widestring m_remoteDir;
+    TransferProgressPrinter m_progress;
+    BackgroundTransferPrinter m_status;
+    uint32_t m_commandNumber = 0;
+    ResultCode m_result;
+    Console m_console;
+    widestring m_versionText;
+    std::vector<widestring> m_commands;
+    bool m_continueOnError = false;
+    bool m_backgroundDefault = false;
+    // The default transfer mode: the session's at the start of Run, changed by type.
+    TransferMode m_transferMode = Binary;
+};

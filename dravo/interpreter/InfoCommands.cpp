@@ -1,0 +1,22 @@
+// version and help.
+#include "dravo/UsageTexts.h"
+#include "dravo/interpreter/CommandInterpreter.h"
+#include "dravo/interpreter/InterpreterText.h"
+#include "foundation/CmdLine.h"
+
+#include <string>
+
+void CommandInterpreter::CommandVersion(CmdLine& commandLine)
+{
+    commandLine.CheckUnreferenced(false);
+    const std::string version = std::to_string(SftpVersion());
+    m_console.WriteColored(Concat(m_versionText, u".\nUsing SFTP version ", widestring(std::u16string(version.begin(), version.end()).c_str()), u".\n"),
+                           ColourMap{{0, 0}}, false);
+}
+
+void CommandInterpreter::CommandHelp(CmdLine& commandLine)
+{
+    widestring subject;
+    commandLine.GetParam(1, subject, true);
+    PrintUsageText(subject, SftpVersion());
+}

@@ -1,0 +1,19 @@
+#include "dravo/interpreter/InterpreterFrontEnd.h"
+
+#include "dravo/ResultCode.h"
+#include "dravo/ShutdownEvents.h"
+#include "dravo/console/Console.h"
+#include "dravo/interpreter/CommandInterpreter.h"
+
+void InterpreterFrontEnd::CreateCommandThread(ThreadRef<SessionCommandThread>& slot)
+{
+    auto* interpreter = new CommandInterpreter();
+    slot = ThreadRef<SessionCommandThread>(interpreter);
+    interpreter->SetParameters(m_parameters);
+}
+
+KvLib::Event InterpreterFrontEnd::ShutdownEvent() { return GetShutdownEvent(); }
+
+void InterpreterFrontEnd::InterruptConsoleInput() { Console().CancelInput(); }
+
+ResultCode& InterpreterFrontEnd::ExitCode() { return ProgramResult(); }

@@ -1,0 +1,170 @@
+// The commands on local directories and files: lcd, lpwd, lmkdir, lrmdir, lrename, lrm.
+#include "dravo/console/FileMask.h"
+#include "dravo/console/MessagePrinting.h"
+#include "dravo/console/PathHelpers.h"
+#include "dravo/interpreter/CommandInterpreter.h"
+#include "dravo/interpreter/InterpreterText.h"
+#include "foundation/CmdLine.h"
+#include "foundation/KvLibDir.h"
+#include "foundation/KvLibFindFiles.h"
+#include "foundation/SystemErrorText.h"
+#include "sftp/SupportRoutines.h"
+
+#include <deque>
+#include <vector>
+
+namespace {
+
+constexpr WCHAR kLocalSeparator = u'/';
+
+template <class Result>
+DWORD ErrorOf(const Result& result)
+{
+    return result.Failed() ? result.ErrorCode() : 0;
+}
+
+// A symbolic link (to a directory or not) is removed as itself and never entered.
+bool IsLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+
+bool IsPlainDirectory(DWORD attributes)
+{
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !IsLink(attributes);
+}
+
+} // namespace
+
+void CommandInterpreter::CommandLcd(CmdLine& commandLine)
+{
+    const widestring path = RequiredParam(commandLine, 1, "Missing 'local-path'.");
+    commandLine.CheckUnreferenced(false);
+    try {
+        KvLib::SetCurrentDirectory<> change(path);
+    } catch (const KvLib::DirException& error) {
+        ReportFailure(Concat(u"Error changing local directory: ", SystemErrorTextWide(error.ErrorCode())));
+        return;
+    }
+    widestring current;
+    if (KvLib::GetCurrentDirectory<KvLib::FileStatusBase>(current).Succeeded())
+        WriteWithPath(u"Local working directory: ", current, u"\n");
+}
+
+void CommandInterpreter::CommandLpwd(CmdLine& commandLine)
+{
+    commandLine.CheckUnreferenced(false);
+    widestring current;
+    try {
+        KvLib::GetCurrentDirectory<> read(current);
+    } catch (const KvLib::DirException& error) {
+        RecordCommandFailure();
+        m_console.WriteColored(u"\n ", ColourMap{{0, 0}}, false);
+        PrintMessage(Concat(u"Error getting local directory: ", SystemErrorTextWide(error.ErrorCode())), MessageWarning);
+        return;
+    }
+    WriteWithPath(u"Local working directory: ", current, u"\n");
+}
+
+void CommandInterpreter::CommandLmkdir(CmdLine& commandLine)
+{
+    const widestring path = FullLocalPathOrTyped(RequiredParam(commandLine, 1, "Missing 'local-path'."));
+    commandLine.CheckUnreferenced(false);
+    RunLocalAction(u"creating local directory", u"Error creating local directory:", path,
+                   ErrorOf(KvLib::CreateDirectory<>(path)));
+}
+
+void CommandInterpreter::CommandLrmdir(CmdLine& commandLine)
+{
+    const widestring path = FullLocalPathOrTyped(RequiredParam(commandLine, 1, "Missing 'local-path'."));
+    commandLine.CheckUnreferenced(false);
+    RunLocalAction(u"removing local directory", u"Error removing local directory:", path,
+                   ErrorOf(KvLib::RemoveDirectory<>(path)));
+}
+
+void CommandInterpreter::CommandLrename(CmdLine& commandLine)
+{
+    const widestring oldPath = FullLocalPathOrTyped(RequiredParam(commandLine, 1, "Missing 'local-old-path'."));
+    const widestring newPath = FullLocalPathOrTyped(RequiredParam(commandLine, 2, "Missing 'local-new-path'."));
+    commandLine.CheckUnreferenced(false);
+    const int32_t width = ConsoleWidth();
+    WriteWithPath(u"renaming local path ", FormatColumns(oldPath, width - 21, u"..."), u"\n");
+    WriteWithPath(u" to ", FormatColumns(newPath, width - 8, u"..."), u" ");
+    const DWORD error = ErrorOf(KvLib::MoveFile<>(oldPath, newPath));
+    if (error == 0) {
+        WriteOk();
+        return;
+    }
+    RecordCommandFailure();
+    m_console.WriteColored(u"\n  ", ColourMap{{0, 0}}, false);
+    PrintMessage(Concat(u"Renaming local file failed: ", SystemErrorTextWide(error)), MessageWarning);
+}
+
+void CommandInterpreter::CommandLrm(CmdLine& commandLine)
+{
+    const widestring typed = RequiredParam(commandLine, 1, "Missing 'local-path'.");
+    widestring path;
+    DWORD error = 0;
+    if (!FullLocalPath(typed, path, error)) {
+        ReportFailure(Concat(u"Error converting local path to absolute path: ", SystemErrorTextWide(error)));
+        return;
+    }
+    const PathParts parts = SplitPath(path, kLocalSeparator);
+    const widestring mask = HasWildcards(parts.name) ? parts.name : widestring();
+    const bool recursive = commandLine.HasSwitch(u"s", true);
+    commandLine.CheckUnreferenced(false);
+
+    const auto removeFile = [this](const widestring& file) {
+        RunLocalAction(u"removing local file", u"Error removing local file:", file, ErrorOf(KvLib::DeleteFile<>(file)));
+    };
+    std::deque<widestring> walk;
+    std::vector<widestring> directories; // to remove, the last entered first
+    if (mask.empty()) {
+        DWORD attributes = 0;
+        const bool known = KvLib::GetFileAttributes<>(path, attributes).Succeeded();
+        if (!(known && IsPlainDirectory(attributes) && recursive)) {
+            removeFile(path);
+            return;
+        }
+        walk.push_back(path);
+        directories.push_back(path);
+    } else {
+        walk.push_back(parts.parent.empty() ? widestring(u"/") : parts.parent);
+    }
+
+    const FileMask fileMask(mask);
+    const auto matches = [&](const widestring& name) { return mask.empty() || !fileMask.Match(name, false).empty(); };
+    const int32_t width = ConsoleWidth();
+    for (bool first = true; !walk.empty(); first = false) {
+        const widestring directory = walk.front();
+        walk.pop_front();
+        if (!first)
+            m_console.WriteColored(u"\n", ColourMap{{0, 0}}, false);
+        WriteWithPath(u"listing local directory ", FormatColumns(directory, width - 19, u"..."), u"\n");
+        std::vector<KvLib::FileEntry> entries;
+        try {
+            KvLib::FindFiles find(JoinPath(directory, u"*", kLocalSeparator), entries);
+        } catch (const KvLib::DirException& failure) {
+            ReportFailure(Concat(u"Error listing local directory: ", SystemErrorTextWide(failure.ErrorCode())));
+            continue;
+        }
+        for (const KvLib::FileEntry& entry : entries) {
+            if (entry.name == u"." || entry.name == u"..")
+                continue;
+            const widestring entryPath = JoinPath(directory, entry.name, kLocalSeparator);
+            if (IsPlainDirectory(entry.attributes)) {
+                if (recursive) {
+                    walk.push_back(entryPath);
+                    if (matches(entry.name))
+                        directories.push_back(entryPath);
+                }
+            } else if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || recursive) {
+                if (matches(entry.name))
+                    removeFile(entryPath);
+            }
+        }
+    }
+    if (directories.empty())
+        return;
+    m_console.WriteColored(u"\n", ColourMap{{0, 0}}, false);
+    for (auto it = directories.rbegin(); it != directories.rend(); ++it)
+        RunLocalAction(u"removing local directory", u"Error removing local directory:", *it,
+                       ErrorOf(KvLib::RemoveDirectory<>(*it)));
+}

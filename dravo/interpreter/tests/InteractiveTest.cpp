@@ -1,0 +1,35 @@
+// The prompt on a terminal under tmux: commands typed at "sftp> ", a failing command that leaves
+// the session going, a shell line with multi-byte text, and exit.
+#include "dravo/console/tests/TerminalSession.h"
+#include "dravo/interpreter/tests/InterpreterSupport.h"
+
+namespace {
+
+using namespace interpretertest;
+
+class Interactive : public DravoRun {};
+
+TEST_F(Interactive, ThePromptRunsTypedCommandsAndShellLines)
+{
+    TerminalSession terminal("cd " + local.Path() + " && " + Login() + "; echo exit-status=$?");
+    ASSERT_TRUE(terminal.Started());
+    terminal.WaitFor("sftp>");
+    terminal.Type("cd " + Remote());
+    terminal.Keys("Enter");
+    terminal.WaitFor("Remote working directory: " + Remote());
+    terminal.Type("EXIT");
+    terminal.Keys("Enter");
+    terminal.WaitFor("Warning: Invalid command: EXIT.");
+    const std::string text = "\xC3\xA4\xC3\xB6\xE2\x82\xAC-multi-byte-\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC";
+    terminal.Type("!printf %s " + text + " > shell-out");
+    terminal.Keys("Enter");
+    terminal.WaitForCount("sftp>", 4);
+    EXPECT_EQ(ReadFile(local.File("shell-out")), text);
+    terminal.Type("exit");
+    terminal.Keys("Enter");
+    const std::string screen = terminal.WaitFor("exit-status=");
+    EXPECT_NE(screen.find("Session terminated on user's request."), std::string::npos) << screen;
+    EXPECT_NE(screen.find("exit-status=0"), std::string::npos) << screen;
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+// The interpreter tests' runs of dravo itself against a throw-away sshd: a remote directory the test
+// account owns, a local directory the program runs in, and the command line that logs in.
+#pragma once
+
+#include "dravo/session/tests/SessionTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <winsock2.h>
+
+#include <string>
+
+namespace interpretertest {
+
+using namespace testsupport;
+using namespace sessiontest;
+
+// Exit codes above 255 reach the parent modulo 256.
+inline int ShellStatus(int code) { return code & 0xFF; }
+
+inline bool Exists(const std::string& path) { return Shell("test -e '" + path + "' && echo y") == "y\n"; }
+inline bool IsLink(const std::string& path) { return Shell("test -L '" + path + "' && echo y") == "y\n"; }
+
+class DravoRun : public testing::Test {
+protected:
+    // The server of every test of the suite; extra configuration for its sshd.
+    static void StartServer(const std::string& config = kSftp)
+    {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        peer = new SshTest::SshdPeer(config);
+    }
+    static void SetUpTestSuite() { StartServer(); }
+    static void TearDownTestSuite()
+    {
+        delete peer;
+        peer = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer->Available()) << peer->Failure();
+        Shell("mkdir " + Remote() + " && chown " + SshTest::kSshdUser + " " + remote.Path() + " " + Remote());
+    }
+
+    // The test account's directory on the server side.
+    std::string Remote() const { return remote.Path() + "/r"; }
+    // Files of the server side, made as the test account would.
+    void RemoteFile(const std::string& name, const std::string& text) const
+    {
+        WriteFile(Remote() + "/" + name, text);
+        Shell("chown -R " + std::string(SshTest::kSshdUser) + " " + Remote());
+    }
+
+    // dravo logged in to the server, run in the local directory with the given arguments and input.
+    Outcome Dravo(const std::string& arguments, const std::string& input = "/dev/null") const
+    {
+        Outcome run;
+        Shell("cd " + local.Path() + " && " + Login() + " " + arguments + " > " + output.File("out") + " 2>&1 < " +
+                  input,
+              &run.status);
+        // Redirected output ends its lines with CR LF.
+        for (char c : ReadFile(output.File("out")))
+            if (c != '\r')
+                run.output += c;
+        return run;
+    }
+    // The command line up to the program's own parameters.
+    std::string Login() const
+    {
+        return Environment(output) + BuiltProgram("dravo") + " " + Target(*peer) + TrustHostKeys(*peer) +
+               " -pw=" + SshTest::kSshdPassword;
+    }
+    // -cmd with the commands, quoted for the shell.
+    static std::string Commands(const std::string& list) { return "'-cmd=" + list + "'"; }
+
+    inline static SshTest::SshdPeer* peer = nullptr;
+    TempDir local;
+    TempDir remote;
+    TempDir output;
+};
+
+} // namespace interpretertest

@@ -1,0 +1,144 @@
+// The value-list combo, the info box and the page control hook on their own.
+#include "PageSession.h"
+
+#include "ssh2/tallowin/pages/InfoBox.h"
+#include "ssh2/tallowin/pages/PageControlHook.h"
+#include "ssh2/tallowin/pages/ValueListCombo.h"
+#include "ssh2/tallowin/evaluator/Evaluator.h"
+
+#include <win/window_relations.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+std::string TextOf(HWND window)
+{
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::vector<LPARAM> g_killFocusFrom;
+
+LRESULT CALLBACK PageProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS && LOWORD(wParam) == 0)
+        g_killFocusFrom.push_back(lParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void Pump()
+{
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+}
+
+struct ComboPage : testing::Test {
+    ComboPage()
+    {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = PageProcedure;
+        windowClass.lpszClassName = "ValueListPage";
+        RegisterClassA(&windowClass);
+        page = CreateWindowExA(0, "ValueListPage", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+        combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 10, 10, 200, 100, page,
+                                nullptr, nullptr, nullptr);
+        edit = FindWindowExA(combo, nullptr, "Edit", nullptr);
+        handler = new ValueListCombo;
+        SubclassWindow(edit, RefPtr<SubclassHandler>(handler));
+        for (const char* value : {"aes128-ctr", "aes256-ctr"})
+            handler->AddItem(value);
+        g_killFocusFrom.clear();
+    }
+    ~ComboPage() override { DestroyWindow(page); }
+
+    HWND page = nullptr, combo = nullptr, edit = nullptr;
+    ValueListCombo* handler = nullptr;
+};
+
+TEST_F(ComboPage, AValueOfTheListIsKeptAnyOtherTextRestored)
+{
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 2);
+    SetWindowTextA(edit, "aes128-ctr");
+    SendMessageA(edit, WM_SETFOCUS, 0, 0);
+    SetWindowTextA(edit, "aes256-ctr");
+    SendMessageA(edit, WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(TextOf(edit), "aes256-ctr");
+    EXPECT_EQ(handler->m_acceptedText, "aes256-ctr");
+    SetWindowTextA(edit, "aes999");
+    SendMessageA(edit, WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(TextOf(edit), "aes256-ctr");
+    SetWindowTextA(edit, "aes999");
+    handler->MatchTypedText(false);  // without restore a text not in the list stays and nobody is told
+    Pump();
+    EXPECT_EQ(TextOf(edit), "aes999");
+    EXPECT_EQ(g_killFocusFrom, (std::vector<LPARAM>{reinterpret_cast<LPARAM>(combo), reinterpret_cast<LPARAM>(combo)}));
+
+    SendMessageA(edit, WM_KEYDOWN, 'a', 1);
+    EXPECT_EQ(handler->m_typed, 1);
+    SendMessageA(edit, WM_KEYDOWN, VK_BACK, 1);
+    EXPECT_EQ(handler->m_typed, 0);
+    handler->Reset();
+    EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(TextOf(edit), "aes999");
+}
+
+// Height: (line breaks + wrapped lines) x line height + vertical margins + 2.
+TEST(InfoBoxHeight, LinesBreaksAndMargins)
+{
+    LoadLibraryA("riched20.dll");
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND box = CreateWindowExA(0, "RichEdit20A", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 0, 0, 120,
+                               80, parent, nullptr, nullptr, nullptr);
+    ASSERT_NE(box, nullptr);
+    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    auto* handler = new InfoBox(RGB(120, 152, 181), RGB(255, 255, 204), font);
+    SubclassWindow(box, RefPtr<SubclassHandler>(handler));
+    SIZE a{};
+    HDC dc = GetDC(box);
+    HGDIOBJ previous = SelectObject(dc, font);
+    GetTextExtentPoint32A(dc, "A", 1, &a);
+    SIZE word{};
+    GetTextExtentPoint32A(dc, "wordy", 5, &word);
+    SelectObject(dc, previous);
+    ReleaseDC(box, dc);
+    const INT margins = 16;  // the formatting rectangle is the client area less 8 pixels each side
+
+    SetWindowTextA(box, "Supercalifragilisticexpialidociousness");
+    EXPECT_EQ(handler->RequiredHeight(), a.cy + margins + 2);
+
+    // Words that fill three lines of the 112-pixel room, and two line breaks.
+    const int perLine = std::max<int>(1, 112 / (word.cx + 4));
+    std::string text;
+    for (int i = 0; i < perLine * 3; ++i)
+        text += (i == perLine || i == 2 * perLine) ? "\r\nwordy" : (i ? " wordy" : "wordy");
+    SetWindowTextA(box, text.c_str());
+    EXPECT_EQ(handler->RequiredHeight(), 5 * a.cy + margins + 2);
+    EXPECT_EQ(SendMessageA(box, WM_SETFOCUS, 0, 0), 0);
+    DestroyWindow(parent);
+}
+
+TEST(PageControlHookMarks, TypingOrPastingMarksTheSettingsModified)
+{
+    pagetest::WithEditor({[](RootWindow& window) {
+        Evaluator& page = window.Top();
+        HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, page.m_hWnd, nullptr,
+                                    nullptr, nullptr);
+        SubclassWindow(edit, RefPtr<SubclassHandler>(new PageControlHook(page.m_hWnd)));
+        SendMessageA(edit, WM_CHAR, 'x', 1);
+        EXPECT_FALSE(window.IsModified());
+        SendMessageA(edit, WM_PASTE, 0, 0);
+        EXPECT_TRUE(window.IsModified());
+        EXPECT_TRUE(IsWindowEnabled(window.m_okButton));
+        window.m_modified = 0;
+        SendMessageA(edit, WM_KEYDOWN, 'x', 1);
+        EXPECT_TRUE(window.IsModified());
+    }});
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+// The page framework and the Configuration tab: the tree of pages, placing a page below the header,
+// grey items that cannot be selected, the path label's copy, enabling, and which records have sub-pages.
+#include "PageSession.h"
+
+#include "ssh2/tallowin/pages/PathCopyLabel.h"
+#include "ssh2/tallowin/model/SettingsRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+
+
+using pagetest::WithEditor;
+
+
+SettingsRoot& Tree(RootWindow& window)
+{
+    return static_cast<SettingsRoot&>(window.Top());
+}
+
+RECT RectIn(HWND window, HWND parent)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+std::string WindowText(HWND window)
+{
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+TEST(PageFramework, EveryPageHasItsItemCaptionAndPath)
+{
+    WithEditor({[](RootWindow& window) {
+        SettingsRoot& tree = Tree(window);
+        struct PageCase {
+            Evaluator* page;
+            const char* caption;
+            const char* path;
+        };
+        const PageCase pages[] = {
+            {&tree, "Settings", ""},
+            {&tree.m_server, "Server", "server"},
+            {&tree.m_server.m_bindings, "Bindings", "server.bindings"},
+            {&tree.m_access, "Access control", "access"},
+        };
+        for (const PageCase& c : pages) {
+            EXPECT_NE(c.page->m_hWnd, nullptr) << c.path;
+            EXPECT_NE(c.page->m_treeItem, nullptr) << c.path;
+            EXPECT_EQ(std::string(c.page->m_caption), c.caption);
+            EXPECT_EQ(std::string(c.page->m_path), c.path);
+            EXPECT_EQ(c.page->m_inline, 0);
+            EXPECT_EQ(RootWindowOf(*c.page), &window);
+        }
+        EXPECT_EQ(tree.m_server.m_parent, &tree);
+        EXPECT_EQ(tree.m_server.m_description, tree.GetMemberMap().Find(u"server")->m_help);
+    }});
+}
+
+// A page without description starts 38 pixels below the tab page's top and is 40 pixels shorter.
+TEST(PageFramework, ShownPageSitsBelowTheHeader)
+{
+    WithEditor({[](RootWindow& window) {
+        SettingsRoot& tree = Tree(window);
+        TreeView_SelectItem(window.m_navigationTree, tree.m_server.m_bindings.m_treeItem);
+        EXPECT_EQ(window.m_currentPage, &tree.m_server.m_bindings);
+        EXPECT_TRUE(IsWindowVisible(tree.m_server.m_bindings.m_hWnd));
+        EXPECT_FALSE(IsWindowVisible(tree.m_hWnd));
+        RECT tab{};
+        GetWindowRect(window.m_configurationPage, &tab);
+        const RECT page = RectIn(tree.m_server.m_bindings.m_hWnd, window.m_configurationPage);
+        if (tree.m_server.m_bindings.m_description.empty()) {
+            EXPECT_EQ(page.top, 38);
+            EXPECT_EQ(page.bottom - page.top, (tab.bottom - tab.top) - 40);
+        } else {
+            EXPECT_GT(page.top, 48);
+        }
+        EXPECT_EQ(WindowText(window.m_headerTitle), "Bindings");
+        EXPECT_EQ(WindowText(window.m_headerPath), "server.bindings");
+    }});
+}
+
+TEST(PageFramework, GreyItemsCannotBeSelected)
+{
+    WithEditor({[](RootWindow& window) {
+        SettingsRoot& tree = Tree(window);
+        TreeView_SelectItem(window.m_navigationTree, tree.m_server.m_treeItem);
+        tree.m_algs.m_enabled = false;
+        TreeView_SelectItem(window.m_navigationTree, tree.m_algs.m_treeItem);
+        EXPECT_EQ(TreeView_GetSelection(window.m_navigationTree), tree.m_server.m_treeItem);
+        EXPECT_EQ(window.m_currentPage, &tree.m_server);
+        tree.m_algs.m_enabled = true;
+        TreeView_SelectItem(window.m_navigationTree, tree.m_algs.m_treeItem);
+        EXPECT_EQ(window.m_currentPage, &tree.m_algs);
+    }});
+}
+
+TEST(PageFramework, PathLabelCopiesThePathAsPlainText)
+{
+    WithEditor({[](RootWindow& window) {
+        TreeView_SelectItem(window.m_navigationTree, Tree(window).m_server.m_bindings.m_treeItem);
+        SendMessageA(window.m_headerPath, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        ASSERT_TRUE(OpenClipboard(window.m_window));
+        HANDLE data = GetClipboardData(CF_TEXT);
+        ASSERT_NE(data, nullptr);
+        EXPECT_STREQ(static_cast<const char*>(GlobalLock(data)), "server.bindings");
+        GlobalUnlock(data);
+        CloseClipboard();
+    }});
+}
+
+TEST(PageFramework, EnableControlsFollowsTheModifiedFlag)
+{
+    WithEditor({[](RootWindow& window) {
+        window.EnableControls(false);
+        EXPECT_FALSE(IsWindowEnabled(window.m_consoleInput));
+        EXPECT_FALSE(IsWindowEnabled(window.m_loadDefaultsLink));
+        window.EnableControls(true);
+        EXPECT_TRUE(IsWindowEnabled(window.m_consoleInput));
+        EXPECT_FALSE(IsWindowEnabled(window.m_okButton));  // nothing modified yet
+        window.MarkModified();
+        window.EnableControls(false);
+        window.EnableControls(true);
+        EXPECT_TRUE(IsWindowEnabled(window.m_okButton));
+    }});
+}
+
+TEST(PageFramework, SubPagesAndHelpTextsOfTheRealTree)
+{
+    SettingsRoot tree;
+    EXPECT_TRUE(tree.HasSubPages());
+    EXPECT_TRUE(tree.m_server.HasSubPages());   // bindings and logging stand in the tree
+    EXPECT_FALSE(tree.m_session.HasSubPages());
+    EXPECT_FALSE(tree.m_algs.m_kex.HasSubPages());
+    EXPECT_TRUE(tree.HasHelpText());
+    tree.m_server.m_hWnd = reinterpret_cast<HWND>(1);
+    tree.m_server.m_inline = 1;
+    tree.m_server.m_scrollOffset = -20;
+    tree.m_server.ResetWindowState();
+    EXPECT_EQ(tree.m_server.m_hWnd, nullptr);
+    EXPECT_EQ(tree.m_server.m_inline, 0);
+    EXPECT_EQ(tree.m_server.m_scrollOffset, 0);
+    EXPECT_TRUE(tree.m_server.m_enabled);
+}
+
+} // namespace
