@@ -1,7 +1,7 @@
 // Transfers at the prompt on a terminal under tmux: a background get whose status appears before
-// a later prompt, the foreground hint, and the queue command's texts.
+// a later prompt, the foreground hint, and the queue command's texts, listings and removals.
 #include "dravo/console/tests/TerminalSession.h"
-#include "dravo/interpreter/tests/InterpreterSupport.h"
+#include "dravo/interpreter/tests/TransferPeer.h"
 
 namespace {
 
@@ -63,6 +63,46 @@ TEST_F(TransferInteractive, BackgroundStatusComesBeforeALaterPrompt)
     terminal.Keys("Enter");
     screen = terminal.WaitFor("exit-status=");
     EXPECT_NE(screen.find("exit-status=0"), std::string::npos) << screen;
+}
+
+// A peer that never answers READ keeps the first background download running and the next ones
+// waiting, so the queue can be listed and cut.
+class TransferQueueCommand : public ScriptedPeerRun {};
+
+TEST_F(TransferQueueCommand, ListsRemovesAndClearsTheBackgroundQueue)
+{
+    StartPeer("--version 3 --fault stall-read");
+    TerminalSession terminal("cd " + local.Path() + " && " + Login() + "; echo exit-status=$?");
+    ASSERT_TRUE(terminal.Started());
+    terminal.WaitFor("sftp>");
+    for (const char* command : {"get t.txt one.txt -bg", "get t.txt two.txt -bg", "get t.txt three.txt -bg"}) {
+        terminal.Type(command);
+        terminal.Keys("Enter");
+    }
+    terminal.WaitForCount("sftp>", 4);
+    terminal.Type("queue download");
+    terminal.Keys("Enter");
+    std::string screen = terminal.WaitFor("transfer ID: 3");
+    EXPECT_NE(screen.find("listing background download queue:\ntransfer ID: 1 (transfer in progress)\n remote "
+                          "/t.txt\n  -> local " +
+                          local.File("one.txt") + "\ntransfer ID: 2\n remote /t.txt\n"),
+              std::string::npos)
+        << screen;
+    terminal.Type("queue get rm 2");
+    terminal.Keys("Enter");
+    screen = terminal.WaitFor("removing background download transfer: 2");
+    terminal.WaitFor("  -> local " + local.File("two.txt"));
+    terminal.Type("queue get rm all");
+    terminal.Keys("Enter");
+    terminal.WaitFor("clearing background download queue");
+    terminal.Type("queue get ls");
+    terminal.Keys("Enter");
+    terminal.WaitFor("Download queue is empty.");
+    terminal.Type("exit");
+    terminal.Keys("Enter");
+    screen = terminal.WaitFor("exit-status=");
+    EXPECT_NE(screen.find("exit-status=0"), std::string::npos) << screen;
+    EXPECT_FALSE(Exists(local.File("three.txt")));
 }
 
 } // namespace

@@ -1,36 +1,14 @@
 // type std and t, get and put with -std and -t, against the scripted SFTP peer speaking version 4
 // as the SFTP subsystem of sshd: the texts, and the text flag (0x40) of the files' OPEN requests.
-#include "dravo/interpreter/tests/InterpreterSupport.h"
-
-#include <memory>
+#include "dravo/interpreter/tests/TransferPeer.h"
 
 namespace {
 
 using namespace interpretertest;
 
-class TransferVersion4 : public DravoRun {
+class TransferVersion4 : public ScriptedPeerRun {
 protected:
-    static void SetUpTestSuite() {}
-    static void TearDownTestSuite() {}
-    void SetUp() override
-    {
-        root = serverSide.File("root");
-        log = serverSide.File("requests.log");
-        Shell("mkdir " + root + " && printf 'one\\ntwo\\n' > " + root + "/t.txt && touch " + log + " && chown -R " +
-              SshTest::kSshdUser + " " + serverSide.Path());
-        peer = new SshTest::SshdPeer("Subsystem sftp /usr/bin/python3 " SFTP_PEER_SCRIPT " --root " + root +
-                                     " --log " + log + " --version 4\n");
-        ASSERT_TRUE(peer->Available()) << peer->Failure();
-    }
-    void TearDown() override
-    {
-        delete peer;
-        peer = nullptr;
-    }
-
-    TempDir serverSide;
-    std::string root;
-    std::string log;
+    void SetUp() override { StartPeer("--version 4"); }
 };
 
 TEST_F(TransferVersion4, TextModesReachTheWire)
