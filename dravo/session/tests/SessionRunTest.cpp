@@ -172,9 +172,18 @@ public:
     {
     }
     TerminalSession& Terminal() { return m_terminal; }
-    // The exit code once shown.
+    // The exit code once shown; a session that reached the "sftp>" prompt is ended with exit.
     std::string Ended()
     {
+        const std::string last = m_terminal.WaitUntil(
+            [](const std::string& s) {
+                return s.find("EXIT=") != std::string::npos || s.find("sftp>") != std::string::npos;
+            },
+            "the prompt or the end");
+        if (last.find("EXIT=") == std::string::npos) {
+            m_terminal.Type("exit");
+            m_terminal.Keys("Enter");
+        }
         const std::string screen = m_terminal.WaitFor("EXIT=");
         const size_t at = screen.find("EXIT=");
         return at == std::string::npos ? "" : screen.substr(at + 5, screen.find('\n', at) - at - 5);
