@@ -25,6 +25,13 @@ TEST_F(Interactive, ThePromptRunsTypedCommandsAndShellLines)
     terminal.Keys("Enter");
     terminal.WaitForCount("sftp>", 4);
     EXPECT_EQ(ReadFile(local.File("shell-out")), text);
+    // "!" with a blank starts the shell itself and ignores the word after it.
+    terminal.Type("! ignored");
+    terminal.Keys("Enter");
+    terminal.Type("echo in-shell > from-shell; exit");
+    terminal.Keys("Enter");
+    terminal.WaitForCount("sftp>", 5);
+    EXPECT_EQ(ReadFile(local.File("from-shell")), "in-shell\n");
     terminal.Type("exit");
     terminal.Keys("Enter");
     const std::string screen = terminal.WaitFor("exit-status=");

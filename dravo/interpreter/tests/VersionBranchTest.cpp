@@ -23,6 +23,32 @@ protected:
     static void SetUpTestSuite() {}
     static void TearDownTestSuite() {}
     void SetUp() override {}
+    void TearDown() override { StopPeer(); }
+
+    // sshd with the scripted peer as its SFTP subsystem, serving a fresh root that holds a.txt.
+    void StartPeer(const std::string& peerArguments)
+    {
+        StopPeer();
+        m_serverSide = std::make_unique<TempDir>();
+        root = m_serverSide->File("root");
+        log = m_serverSide->File("requests.log");
+        Shell("mkdir " + root + " && echo a > " + root + "/a.txt && touch " + log + " && chown -R " +
+              SshTest::kSshdUser + " " + m_serverSide->Path());
+        peer = new SshTest::SshdPeer("Subsystem sftp /usr/bin/python3 " SFTP_PEER_SCRIPT " --root " + root +
+                                     " --log " + log + " " + peerArguments + "\n");
+        ASSERT_TRUE(peer->Available()) << peer->Failure();
+    }
+    void StopPeer()
+    {
+        delete peer;
+        peer = nullptr;
+    }
+
+    std::string root;
+    std::string log;
+
+private:
+    std::unique_ptr<TempDir> m_serverSide;
 };
 
 TEST_F(VersionBranch, CommandsFollowTheNegotiatedVersion)
@@ -55,15 +81,7 @@ TEST_F(VersionBranch, CommandsFollowTheNegotiatedVersion)
     };
     for (const VersionCase& c : cases) {
         SCOPED_TRACE("version " + std::to_string(c.version));
-        TempDir serverSide;
-        const std::string root = serverSide.File("root");
-        const std::string log = serverSide.File("requests.log");
-        Shell("mkdir " + root + " && echo a > " + root + "/a.txt && touch " + log + " && chown -R " +
-              SshTest::kSshdUser + " " + serverSide.Path());
-        peer = new SshTest::SshdPeer("Subsystem sftp /usr/bin/python3 " SFTP_PEER_SCRIPT " --root " + root +
-                                     " --version " + std::to_string(c.version) + " --log " + log + "\n");
-        std::unique_ptr<SshTest::SshdPeer> owner(peer);
-        ASSERT_TRUE(peer->Available()) << peer->Failure();
+        StartPeer("--version " + std::to_string(c.version));
         const Outcome run = Dravo(Commands(c.commands) + " -ce");
         const std::string requests = ReadFile(log);
         for (const std::string& piece : c.printed)
@@ -73,8 +91,18 @@ TEST_F(VersionBranch, CommandsFollowTheNegotiatedVersion)
         for (const std::string& piece : c.absent)
             EXPECT_EQ(requests.find(piece), std::string::npos) << piece << "\n" << requests;
         EXPECT_EQ(run.output.find("Unexpected error"), std::string::npos) << run.output;
-        peer = nullptr;
     }
+}
+
+TEST_F(VersionBranch, AnUnreadableInitialDirectoryEndsTheSessionBeforeAnyPrompt)
+{
+    StartPeer("--fault realpath-fails");
+    const Outcome run = Dravo(Commands("pwd"));
+    EXPECT_EQ(run.status, 203) << run.output;
+    EXPECT_NE(run.output.find("ERROR: Error getting inital remote working directory: No such file"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("sftp>"), std::string::npos) << run.output;
 }
 
 } // namespace
