@@ -94,7 +94,7 @@ void PageWindows::RefreshControls(Evaluator& evaluator, INT mode)
     if (EvaluatorKindWindows* kind = KindOf(evaluator))
         return kind->RefreshControls(evaluator, mode);
     if (MemberMapEvaluator* record = RecordOf(evaluator))
-        MemberPage(*record).RefreshControls(mode);
+        MemberPage(*record).WriteValues(mode);
 }
 
 INT PageWindows::GetWindowHeight(Evaluator& evaluator)

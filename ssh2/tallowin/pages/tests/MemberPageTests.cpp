@@ -20,26 +20,14 @@ namespace {
 using pagetest::InnerRecord;
 using pagetest::SampleRecord;
 
-RECT RectIn(HWND window, HWND parent)
-{
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
+using pagetest::RectIn;
+using pagetest::TextOf;
 
 std::string ClassOf(HWND window)
 {
     char name[64] = {};
     GetClassNameA(window, name, sizeof name);
     return name;
-}
-
-std::string TextOf(HWND window)
-{
-    char text[256] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
 }
 
 MemberInfo& Member(MemberMapEvaluator& record, const char16_t* name)
