@@ -77,8 +77,19 @@ void CommandInterpreter::CommandQueue(CmdLine& commandLine)
     TransferQueue& queue = download ? BackgroundDownloadQueue() : BackgroundUploadQueue();
     const widestring word = download ? u"download" : u"upload";
     const int32_t width = ConsoleWidth();
-    const auto fitted = [width](const widestring& path, int32_t margin) {
-        return FormatColumns(path, width - margin, u"...");
+    // The entry's source and target lines; the target fitted into width - targetMargin columns
+    // and followed by ending.
+    const auto writePaths = [&](const QueueEntryInfo& entry, int32_t targetMargin, const char16_t* ending) {
+        const auto fitted = [width](const widestring& path, int32_t margin) {
+            return FormatColumns(path, width - margin, u"...");
+        };
+        if (download) {
+            WriteWithPath(u" remote ", fitted(entry.m_remotePath, 9), u"\n");
+            WriteWithPath(u"  -> local ", fitted(entry.m_localPath, targetMargin), ending);
+        } else {
+            WriteWithPath(u" local ", fitted(entry.m_localPath, 8), u"\n");
+            WriteWithPath(u"  -> remote ", fitted(entry.m_remotePath, targetMargin + 1), ending);
+        }
     };
     switch (action) {
     case QueueAction::Clear:
@@ -100,13 +111,7 @@ void CommandInterpreter::CommandQueue(CmdLine& commandLine)
                          MessageWarning);
             return;
         }
-        if (download) {
-            WriteWithPath(u" remote ", fitted(entry.m_remotePath, 9), u"\n");
-            WriteWithPath(u"  -> local ", fitted(entry.m_localPath, 15), u"");
-        } else {
-            WriteWithPath(u" local ", fitted(entry.m_localPath, 8), u"\n");
-            WriteWithPath(u"  -> remote ", fitted(entry.m_remotePath, 16), u"");
-        }
+        writePaths(entry, 15, u"");
         WriteOk();
         return;
     }
@@ -124,12 +129,6 @@ void CommandInterpreter::CommandQueue(CmdLine& commandLine)
         const widestring after = entry.m_running ? u" (transfer in progress)\n" : u"\n";
         ColourMap colours{{0, 0}, {13, 1}, {static_cast<uint32_t>(13 + idText.size()), 0}};
         m_console.WriteColored(Concat(u"transfer ID: ", idText, after), colours, false);
-        if (download) {
-            WriteWithPath(u" remote ", fitted(entry.m_remotePath, 9), u"\n");
-            WriteWithPath(u"  -> local ", fitted(entry.m_localPath, 12), u"\n");
-        } else {
-            WriteWithPath(u" local ", fitted(entry.m_localPath, 8), u"\n");
-            WriteWithPath(u"  -> remote ", fitted(entry.m_remotePath, 13), u"\n");
-        }
+        writePaths(entry, 12, u"\n");
     }
 }
