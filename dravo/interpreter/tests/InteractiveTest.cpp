@@ -1,5 +1,5 @@
 // The prompt on a terminal under tmux: commands typed at "sftp> ", a failing command that leaves
-// the session going, a shell line with multi-byte text, and exit.
+// the session going, a shell line with multi-byte text, the shell itself, and exit.
 #include "dravo/console/tests/TerminalSession.h"
 #include "dravo/interpreter/tests/InterpreterSupport.h"
 
