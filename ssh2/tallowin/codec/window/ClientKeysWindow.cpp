@@ -86,16 +86,6 @@ HWND RequireItem(HWND window, int id)
     return item;
 }
 
-void InsertColumn(HWND listView, int index, const char* title, int format, int width)
-{
-    LVCOLUMNA column{};
-    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
-    column.fmt = format;
-    column.cx = width;
-    column.pszText = const_cast<LPSTR>(title);
-    ListView_InsertColumn(listView, index, &column);
-}
-
 void InitDialog(Evaluator& member, HWND window)
 {
     ClientKeys& keys = AsClientKeys(member);
@@ -174,11 +164,8 @@ bool ClientKeysWindows::Handles(const Evaluator& evaluator) const
 void ClientKeysWindows::CreateWindow(Evaluator& evaluator, HTREEITEM, const cpstring& caption, const cpstring& path,
                                      bool, HWND, Evaluator* parent)
 {
-    ClientKeys& keys = AsClientKeys(evaluator);
-    keys.m_caption.assign(caption);
-    keys.m_path.assign(path);
-    keys.m_parent = parent;
-    keys.m_windowTemplates = {BuildListTemplate(keys.m_caption), BuildDetailsTemplate()};
+    KeepWindowTemplates(AsClientKeys(evaluator), caption, path, parent,
+                        {BuildListTemplate(caption), BuildDetailsTemplate()});
 }
 
 void ClientKeysWindows::Show(Evaluator& evaluator)
@@ -186,16 +173,7 @@ void ClientKeysWindows::Show(Evaluator& evaluator)
     ClientKeys& keys = AsClientKeys(evaluator);
     if (keys.m_windowTemplates.size() < 2)
         keys.m_windowTemplates = {BuildListTemplate(keys.m_caption), BuildDetailsTemplate()};
-    struct Closed {
-        ClientKeys& keys;
-        ~Closed()
-        {
-            CloseKeyList(keys);
-            keys.m_hWnd = nullptr;
-        }
-    } closed{keys};
-    RunTemplateModal(OwnerInstance(keys), keys.m_windowTemplates[0], OwnerWindow(keys), KeyListProc,
-                     reinterpret_cast<LPARAM>(static_cast<Evaluator*>(&keys)));
+    RunOwnWindow(keys, KeyListProc, CloseKeyList);
 }
 
 void ClientKeysWindows::RefreshControls(Evaluator& evaluator, INT)

@@ -42,6 +42,11 @@ std::map<const Evaluator*, EventListControls>& OpenWindows()
     return open;
 }
 
+void ForgetControls(const Evaluator& evaluator)
+{
+    OpenWindows().erase(&evaluator);
+}
+
 EventListControls* ControlsOf(const Evaluator& evaluator)
 {
     auto found = OpenWindows().find(&evaluator);
@@ -81,16 +86,6 @@ HWND FindControl(HWND window, const char* className, const char* text)
     if (!control)
         RaiseWindowError("FindWindowEx call failed", "FindWindowEx");
     return control;
-}
-
-void InsertColumn(HWND listView, int index, const char* title, int format, int width)
-{
-    LVCOLUMNA column{};
-    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
-    column.fmt = format;
-    column.cx = width;
-    column.pszText = const_cast<LPSTR>(title);
-    ListView_InsertColumn(listView, index, &column);
 }
 
 void InsertRows(HWND listView)
@@ -240,9 +235,7 @@ void EventListWindows::CreateWindow(Evaluator& evaluator, HTREEITEM, const cpstr
                                     bool, HWND, Evaluator* parent)
 {
     EventList& list = AsEventList(evaluator);
-    list.m_caption.assign(caption);
-    list.m_path.assign(path);
-    list.m_parent = parent;
+    KeepWindowTemplates(list, caption, path, parent, {});
     list.m_windowTemplates = {BuildTemplate(list)};
 }
 
@@ -252,17 +245,7 @@ void EventListWindows::Show(Evaluator& evaluator)
     list.m_backup = list.m_flags;
     if (list.m_windowTemplates.empty())
         list.m_windowTemplates = {BuildTemplate(list)};
-    struct Closed {
-        EventList& list;
-        ~Closed()
-        {
-            OpenWindows().erase(&list);
-            list.m_hWnd = nullptr;
-        }
-    } closed{list};
-    const INT_PTR result = RunTemplateModal(OwnerInstance(list), list.m_windowTemplates.front(), OwnerWindow(list),
-                                            EventListDialogProc, reinterpret_cast<LPARAM>(static_cast<Evaluator*>(&list)));
-    if (result == 1)
+    if (RunOwnWindow(list, EventListDialogProc, ForgetControls) == 1)
         MarkRootModified(list);
 }
 

@@ -1,6 +1,6 @@
 #include "ssh2/tallowin/codec/window/OwnWindowFrame.h"
 
-#include "ssh2/tallowin/evaluator/Evaluator.h"
+#include "ssh2/tallowin/codec/OwnWindowEvaluator.h"
 #include "ssh2/tallowin/pages/RootWindow.h"
 #include "ssh2/tallowin/pages/WindowErrors.h"
 #include "ssh2/tallowin/support/CodePageText.h"
@@ -81,6 +81,30 @@ std::vector<BYTE> SerializeTemplate(DialogTemplate& dialog)
     return dialog.Serialize();
 }
 
+void KeepWindowTemplates(OwnWindowEvaluator& member, const cpstring& caption, const cpstring& path, Evaluator* parent,
+                         std::vector<std::vector<BYTE>> templates)
+{
+    member.m_caption.assign(caption);
+    member.m_path.assign(path);
+    member.m_parent = parent;
+    member.m_windowTemplates = std::move(templates);
+}
+
+INT_PTR RunOwnWindow(OwnWindowEvaluator& member, DLGPROC procedure, void (*closed)(const Evaluator& member))
+{
+    struct Closed {
+        OwnWindowEvaluator& member;
+        void (*forget)(const Evaluator&);
+        ~Closed()
+        {
+            forget(member);
+            member.m_hWnd = nullptr;
+        }
+    } guard{member, closed};
+    return RunTemplateModal(OwnerInstance(member), member.m_windowTemplates.front(), OwnerWindow(member), procedure,
+                            reinterpret_cast<LPARAM>(static_cast<Evaluator*>(&member)));
+}
+
 INT_PTR RunTemplateModal(HINSTANCE instance, const std::vector<BYTE>& bytes, HWND owner, DLGPROC procedure,
                          LPARAM parameter)
 {
@@ -144,6 +168,16 @@ INT_PTR OwnWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, c
     default:
         return FALSE;
     }
+}
+
+void InsertColumn(HWND listView, int index, const char* title, int format, int width)
+{
+    LVCOLUMNA column{};
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
+    column.fmt = format;
+    column.cx = width;
+    column.pszText = const_cast<LPSTR>(title);
+    ListView_InsertColumn(listView, index, &column);
 }
 
 bool AnswerSizingCorner(HWND window, LPARAM point)

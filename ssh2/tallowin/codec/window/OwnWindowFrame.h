@@ -10,6 +10,7 @@
 #include <vector>
 
 class Evaluator;
+class OwnWindowEvaluator;
 class RootWindow;
 
 // The root window that shows the member (its SetRoot); null before that.
@@ -31,6 +32,14 @@ void AddTemplateItem(DialogTemplate& dialog, const char* className, const char* 
                      WORD x, WORD y, WORD width, WORD height, WORD id);
 std::vector<BYTE> SerializeTemplate(DialogTemplate& dialog);
 
+// CreateWindow of a window of its own: the caption, path and parent kept, the templates replaced.
+void KeepWindowTemplates(OwnWindowEvaluator& member, const cpstring& caption, const cpstring& path, Evaluator* parent,
+                         std::vector<std::vector<BYTE>> templates);
+// Runs the member's first template modally, owned by its root's window, with the member (an
+// Evaluator*) as the creation parameter. When it ends, by a result or an exception, closed forgets the
+// window's controls and the member's window handle is cleared.
+INT_PTR RunOwnWindow(OwnWindowEvaluator& member, DLGPROC procedure, void (*closed)(const Evaluator& member));
+
 // DialogBoxIndirectParamA of the bytes; raises "DialogBoxIndirect call failed" when it gives -1.
 INT_PTR RunTemplateModal(HINSTANCE instance, const std::vector<BYTE>& bytes, HWND owner, DLGPROC procedure,
                          LPARAM parameter);
@@ -40,6 +49,8 @@ HFONT RequireWindowFont(HWND window);
 // A child window; raises "CreateWindow call failed" when it cannot be made.
 HWND CreateChild(HWND parent, HINSTANCE instance, const char* className, const char* text, DWORD style, int x, int y,
                  int width, int height, WORD id);
+// Adds a report-view column with its title, alignment (LVCFMT_...) and pixel width.
+void InsertColumn(HWND listView, int index, const char* title, int format, int width);
 // The 15 x 15 size grip at 0, 0, painted as one.
 HWND CreateSizeGrip(HWND window, HINSTANCE instance);
 

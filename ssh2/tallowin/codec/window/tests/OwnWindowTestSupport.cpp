@@ -62,20 +62,25 @@ OwnWindowTest::~OwnWindowTest()
     DestroyWindow(m_root.m_window);
 }
 
-void OwnWindowTest::ShowWith(std::vector<Step> steps)
+void RunWithSteps(const std::function<void()>& body, std::vector<Step> steps)
 {
     Script script{std::move(steps)};
     g_script = &script;
     HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, StepHook, nullptr, GetCurrentThreadId());
     if (!script.steps.empty())
         PostMessageA(nullptr, kStepMessage, 0, 0);
-    m_member.Show();
+    body();
     UnhookWindowsHookEx(hook);
     g_script = nullptr;
     MSG left{};
     while (PeekMessageA(&left, nullptr, kStepMessage, kStepMessage, PM_REMOVE)) {
     }
     EXPECT_EQ(script.next, script.steps.size()) << "the window closed before every step ran";
+}
+
+void OwnWindowTest::ShowWith(std::vector<Step> steps)
+{
+    RunWithSteps([this] { m_member.Show(); }, std::move(steps));
 }
 
 void Click(HWND control)

@@ -19,6 +19,11 @@ namespace ownwindowtest {
 
 using Step = std::function<void()>;
 
+// Runs body (which runs a modal loop) with the steps run one after the other inside whichever modal
+// loop is running (a step may open a nested dialog: the next step runs inside that one). Fails the
+// test when not every step ran.
+void RunWithSteps(const std::function<void()>& body, std::vector<Step> steps);
+
 // A root window with an OK button (disabled, not modified), the page framework with these windows
 // registered, and recorded boxes.
 class OwnWindowTest {
@@ -26,8 +31,7 @@ public:
     explicit OwnWindowTest(Evaluator& member);
     ~OwnWindowTest();
 
-    // Runs member.Show() with the steps run one after the other inside its modal loop (a step may
-    // open a nested dialog: the next step runs inside that one). Fails the test when not every step ran.
+    // RunWithSteps of member.Show().
     void ShowWith(std::vector<Step> steps);
 
     // The answers to the next message boxes in order; after them each box gets its default button.
