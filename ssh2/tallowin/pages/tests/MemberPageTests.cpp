@@ -96,8 +96,9 @@ TEST(MemberPageRows, EachKindGetsItsControl)
                 EXPECT_EQ(TextOf(member.m_label), WideAnsi(member.CaptionOrName()));
                 EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(member.m_label, WM_GETFONT, 0, 0)), fonts[row.font]);
             }
-            if (member.IsPrimitive())
+            if (member.IsPrimitive()) {
                 EXPECT_EQ(GetWindowLongPtrA(member.m_control, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(&member));
+            }
             EXPECT_EQ(member.m_helpButton != nullptr, !member.m_help.empty());
         }
         EXPECT_EQ(TextOf(Member(record, u"flag").m_control), "Flag");
@@ -201,10 +202,12 @@ TEST(MemberPageRows, PositionsOfTheRows)
             const RECT rect = RectIn(p.window, p.parent);
             EXPECT_EQ(rect.left, p.x);
             EXPECT_EQ(rect.top, p.y);
-            if (p.width >= 0)
+            if (p.width >= 0) {
                 EXPECT_EQ(rect.right - rect.left, p.width);
-            if (p.height >= 0)
+            }
+            if (p.height >= 0) {
                 EXPECT_EQ(rect.bottom - rect.top, p.height);
+            }
         }
         EXPECT_EQ(record.m_contentBottom, linkedTop);
         // A record without help texts has no all-help link and its first row at 27.
@@ -341,17 +344,21 @@ TEST(MemberPageHelp, ExpandingMovesTheRowsBelowAndCollapsingMovesThemBack)
         EXPECT_TRUE(IsWindowVisible(toggle.helpBox));
         EXPECT_EQ(RectIn(toggle.helpBox, page).top, button.bottom + 5);
         EXPECT_EQ(record.m_contentBottom, bottom + delta);
-        for (const auto& [child, top] : before)
-            if (child != toggle.helpBox)
+        for (const auto& [child, top] : before) {
+            if (child != toggle.helpBox) {
                 EXPECT_EQ(RectIn(child, page).top, top > button.bottom + 5 ? top + delta : top);
+            }
+        }
 
         MemberPage(record).ToggleHelp(toggle);
         EXPECT_FALSE(toggle.expanded);
         EXPECT_FALSE(IsWindowVisible(toggle.helpBox));
         EXPECT_EQ(record.m_contentBottom, bottom);
-        for (const auto& [child, top] : before)
-            if (child != toggle.helpBox)
+        for (const auto& [child, top] : before) {
+            if (child != toggle.helpBox) {
                 EXPECT_EQ(RectIn(child, page).top, top);
+            }
+        }
     }});
 }
 
