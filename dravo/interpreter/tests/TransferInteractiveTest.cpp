@@ -105,4 +105,23 @@ TEST_F(TransferQueueCommand, ListsRemovesAndClearsTheBackgroundQueue)
     EXPECT_FALSE(Exists(local.File("three.txt")));
 }
 
+TEST_F(TransferQueueCommand, EscapeEndsTheForegroundWait)
+{
+    StartPeer("--version 3 --fault stall-read");
+    TerminalSession terminal("cd " + local.Path() + " && " + Login() + "; echo exit-status=$?");
+    ASSERT_TRUE(terminal.Started());
+    terminal.WaitFor("sftp>");
+    terminal.Type("get t.txt held.txt");
+    terminal.Keys("Enter");
+    terminal.WaitFor("Press [Esc] to cancel the transfer.");
+    // Typing waits while the foreground transfer runs; Esc gives the prompt back.
+    terminal.Type("x");
+    terminal.Keys("Escape");
+    terminal.WaitForCount("sftp>", 2);
+    terminal.Type("exit");
+    terminal.Keys("Enter");
+    const std::string screen = terminal.WaitFor("exit-status=");
+    EXPECT_NE(screen.find("exit-status=0"), std::string::npos) << screen;
+}
+
 } // namespace
