@@ -126,6 +126,20 @@ TEST_F(PageCommands, OkStopsAtTheFirstBadValueAndShowsItsPage)
     });
 }
 
+// Enter on the Configuration tab moves the focus to the next control when it is in the page.
+TEST_F(PageCommands, EnterMovesToTheNextControlOfThePage)
+{
+    WithPages(record, {
+        [&](RootWindow& window) {
+            SetFocus(window.m_navigationTree);
+            EXPECT_FALSE(MemberPage(record).OnEnterKey());
+            SetFocus(Control(u"bits"));
+            EXPECT_TRUE(MemberPage(record).OnEnterKey());
+        },
+        [&](RootWindow&) { EXPECT_EQ(GetFocus(), Control(u"level")); },
+    });
+}
+
 TEST_F(PageCommands, EnumerationSelectionStoresItsValue)
 {
     WithPages(record, {[&](RootWindow&) {
