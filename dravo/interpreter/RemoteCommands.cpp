@@ -122,13 +122,7 @@ void CommandInterpreter::CommandRename(CmdLine& commandLine)
     WriteWithPath(u"renaming remote path ", FormatColumns(oldPath, width - 22, u"..."), u"\n");
     WriteWithPath(u" to ", FormatColumns(newPath, width - 8, u"..."), u" ");
     const SFTP::SftpStatus status = m_session->Rename(oldPath, newPath, INFINITE);
-    if (status.Succeeded()) {
-        WriteOk();
-        return;
-    }
-    RecordCommandFailure();
-    m_console.WriteColored(u"\n  ", ColourMap{{0, 0}}, false);
-    PrintMessage(Concat(u"Renaming remote file failed: ", ServerMessage(status.Text())), MessageWarning);
+    WriteOutcome(status.Succeeded(), Concat(u"Renaming remote file failed: ", ServerMessage(status.Text())));
 }
 
 void CommandInterpreter::CommandSymlink(CmdLine& commandLine)
@@ -147,11 +141,5 @@ void CommandInterpreter::CommandSymlink(CmdLine& commandLine)
     WriteWithPath(u"creating symbolic link ", FormatColumns(link, width - 24, u"..."), u"\n");
     WriteWithPath(u" for ", FormatColumns(target, width - 6, u"..."), u" ");
     const SFTP::SftpStatus status = m_session->Symlink(link, target, INFINITE);
-    if (status.Succeeded()) {
-        WriteOk();
-        return;
-    }
-    RecordCommandFailure();
-    m_console.WriteColored(u"\n  ", ColourMap{{0, 0}}, false);
-    PrintMessage(Concat(u"Error creating symbolic link: ", ServerMessage(status.Text())), MessageWarning);
+    WriteOutcome(status.Succeeded(), Concat(u"Error creating symbolic link: ", ServerMessage(status.Text())));
 }
