@@ -518,4 +518,41 @@ TEST(MemberPageScroll, ScrollIntoViewBringsAControlUpAndStopsAtTheEnd)
     }});
 }
 
+// Sets the keyboard state of a key as the message loop does when it takes the key's message.
+void HoldKey(HWND window, WPARAM key, bool down)
+{
+    PostMessageA(window, down ? WM_KEYDOWN : WM_KEYUP, key, 0);
+    pagetest::Pump();
+}
+
+TEST(MemberPageScroll, TabToAControlScrollsItOrItsOpenHelpIntoView)
+{
+    WithSample({[](RootWindow& window) {
+        SampleRecord& record = Sample(window);
+        HWND page = record.m_hWnd;
+        SizePage(record, 200);
+        RECT view{}, rect{};
+        GetWindowRect(page, &view);
+        HWND sink = CreateWindowExA(0, "Static", "", WS_CHILD, 0, 0, 1, 1, page, nullptr, nullptr, nullptr);
+        HoldKey(sink, VK_TAB, true);
+        ASSERT_TRUE(GetKeyState(VK_TAB) & 0x8000);
+        HWND linked = Member(record, u"linked").m_control;
+        SetFocus(linked);
+        GetWindowRect(linked, &rect);
+        EXPECT_LT(rect.bottom, view.bottom);
+        // With its help expanded, a member's help box is the part brought into view.
+        MemberMapEvaluator::HelpToggle& count = ToggleOf(record, u"count");
+        MemberPage(record).ToggleHelp(count);
+        pagetest::Pump();
+        SetFocus(Member(record, u"count").m_control);
+        GetWindowRect(count.helpBox, &rect);
+        EXPECT_GT(rect.top, view.top);
+        HoldKey(sink, VK_TAB, false);
+        // Focus moved without Tab or Enter scrolls nothing.
+        SendMessageA(page, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0), 0);
+        SetFocus(linked);
+        EXPECT_EQ(GetScrollPos(page, SB_VERT), 0);
+    }});
+}
+
 } // namespace
