@@ -226,19 +226,10 @@ void CommandInterpreter::CommandPut(CmdLine& commandLine)
             walk.pop_front();
             const widestring directory = JoinPath(start, relative, kLocalSeparator);
             const widestring remoteDir = JoinPath(remoteBase, relative, u'/');
-            if (!first)
-                m_console.WriteColored(u"\n", ColourMap{{0, 0}}, false);
-            WriteWithPath(u"listing local directory ", FormatColumns(directory, width - 19, u"..."), u"\n");
             std::vector<KvLib::FileEntry> entries;
-            try {
-                KvLib::FindFiles find(JoinPath(directory, u"*", kLocalSeparator), entries);
-            } catch (const KvLib::DirException& failure) {
-                ReportFailure(Concat(u"Error listing local directory: ", SystemErrorTextWide(failure.ErrorCode())));
+            if (!ListLocalDirectory(directory, first, entries))
                 continue;
-            }
             for (const KvLib::FileEntry& entry : entries) {
-                if (entry.name == u"." || entry.name == u"..")
-                    continue;
                 if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
                     // A link to a directory may lead out of the tree: it is never entered.
                     if (choice.recursive && !IsLink(entry.attributes))
