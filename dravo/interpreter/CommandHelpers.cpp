@@ -55,6 +55,11 @@ widestring CommandInterpreter::RequiredParam(CmdLine& commandLine, uint32_t inde
     return value;
 }
 
+widestring CommandInterpreter::RemotePathParam(CmdLine& commandLine, uint32_t index, const char* missingText)
+{
+    return NormalizeRemotePath(ResolveRemotePath(RequiredParam(commandLine, index, missingText)), false);
+}
+
 void CommandInterpreter::WriteWithPath(const widestring& before, const widestring& path, const widestring& after)
 {
     ColourMap colours{{0, 0}};

@@ -144,6 +144,8 @@ public:
                           RemoteAttributeOperation::Kind kind);
     // The parameter, or raises CmdLine::Err with the missing-argument text.
     static widestring RequiredParam(CmdLine& commandLine, uint32_t index, const char* missingText);
+    // RequiredParam resolved and normalised as a remote path.
+    widestring RemotePathParam(CmdLine& commandLine, uint32_t index, const char* missingText);
 
     FileTransferSession* m_session = nullptr;
     KvLib::Event m_readyEvent{true, true};

@@ -56,7 +56,8 @@ void CommandInterpreter::CommandLpwd(CmdLine& commandLine)
     } catch (const KvLib::DirException& error) {
         RecordCommandFailure();
         m_console.WriteColored(u"\n ", ColourMap{{0, 0}}, false);
-        PrintMessage(Concat(u"Error getting local directory: ", SystemErrorTextWide(error.ErrorCode())), MessageWarning);
+        PrintMessage(Concat(u"Error getting local directory: ", SystemErrorTextWide(error.ErrorCode())),
+                     MessageWarning);
         return;
     }
     WriteWithPath(u"Local working directory: ", current, u"\n");
