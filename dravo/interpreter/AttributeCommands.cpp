@@ -74,7 +74,8 @@ void CommandInterpreter::ChangeOwnership(CmdLine& commandLine, bool group)
 {
     const bool v4 = SftpVersion() >= 4;
     SFTP::FileAttributes attributes;
-    RemoteAttributeOperation::Kind kind = group ? RemoteAttributeOperation::GroupOnly : RemoteAttributeOperation::OwnerOnly;
+    RemoteAttributeOperation::Kind kind =
+        group ? RemoteAttributeOperation::GroupOnly : RemoteAttributeOperation::OwnerOnly;
     if (v4) {
         const widestring typed = RequiredParam(commandLine, 1, group ? "Missing 'group'." : "Missing 'owner'.");
         const utf8string utf8 = ToUtf8String(typed);

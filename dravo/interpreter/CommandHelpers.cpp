@@ -6,6 +6,7 @@
 #include "dravo/interpreter/InterpreterText.h"
 #include "foundation/CmdLine.h"
 #include "foundation/KvLibDir.h"
+#include "foundation/KvLibFindFiles.h"
 #include "foundation/SystemErrorText.h"
 #include "sftp/SftpConstants.h"
 #include "sftp/SupportRoutines.h"
@@ -54,6 +55,11 @@ widestring CommandInterpreter::RequiredParam(CmdLine& commandLine, uint32_t inde
     return value;
 }
 
+widestring CommandInterpreter::RemotePathParam(CmdLine& commandLine, uint32_t index, const char* missingText)
+{
+    return NormalizeRemotePath(ResolveRemotePath(RequiredParam(commandLine, index, missingText)), false);
+}
+
 void CommandInterpreter::WriteWithPath(const widestring& before, const widestring& path, const widestring& after)
 {
     ColourMap colours{{0, 0}};
@@ -72,6 +78,33 @@ void CommandInterpreter::ReportFailure(const widestring& text)
 {
     RecordCommandFailure();
     PrintMessage(text, MessageWarning);
+}
+
+void CommandInterpreter::WriteOutcome(bool succeeded, const widestring& failureText)
+{
+    if (succeeded) {
+        WriteOk();
+        return;
+    }
+    RecordCommandFailure();
+    m_console.WriteColored(u"\n  ", ColourMap{{0, 0}}, false);
+    PrintMessage(failureText, MessageWarning);
+}
+
+bool CommandInterpreter::ListLocalDirectory(const widestring& directory, bool first,
+                                            std::vector<KvLib::FileEntry>& entries)
+{
+    if (!first)
+        m_console.WriteColored(u"\n", ColourMap{{0, 0}}, false);
+    WriteWithPath(u"listing local directory ", Fitted(directory, ConsoleWidth() - 19), u"\n");
+    try {
+        KvLib::FindFiles find(JoinPath(directory, u"*", u'/'), entries);
+    } catch (const KvLib::DirException& failure) {
+        ReportFailure(Concat(u"Error listing local directory: ", SystemErrorTextWide(failure.ErrorCode())));
+        return false;
+    }
+    std::erase_if(entries, [](const KvLib::FileEntry& entry) { return entry.name == u"." || entry.name == u".."; });
+    return true;
 }
 
 void CommandInterpreter::RunRemoteAction(const widestring& action, const widestring& errorPrefix,

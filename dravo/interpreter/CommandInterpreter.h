@@ -17,6 +17,7 @@
 #include "sftp/TransferRequests.h"
 
 #include "foundation/KvLibEvent.h"
+#include "foundation/KvLibFindFiles.h"
 
 #include <cstdint>
 #include <vector>
@@ -130,12 +131,21 @@ public:
     void WriteOk();
     // RecordCommandFailure, then the text as a warning.
     void ReportFailure(const widestring& text);
+    // The end of a two-line action (rename, symlink, lrename): "OK", or a line end, two blanks and
+    // the failure text as a warning.
+    void WriteOutcome(bool succeeded, const widestring& failureText);
+    // One directory of a local walk: a line end unless it is the first, "listing local directory "
+    // with the path, then its entries without "." and ".."; a listing that fails is reported
+    // ("Error listing local directory: ", RecordCommandFailure) and gives false.
+    bool ListLocalDirectory(const widestring& directory, bool first, std::vector<KvLib::FileEntry>& entries);
     // chown and chgrp; chmod, chown and chgrp once the arguments are read.
     void ChangeOwnership(CmdLine& commandLine, bool group);
     void ChangeAttributes(ListRequest& request, const widestring& mask, SFTP::FileAttributes attributes,
                           RemoteAttributeOperation::Kind kind);
     // The parameter, or raises CmdLine::Err with the missing-argument text.
     static widestring RequiredParam(CmdLine& commandLine, uint32_t index, const char* missingText);
+    // RequiredParam resolved and normalised as a remote path.
+    widestring RemotePathParam(CmdLine& commandLine, uint32_t index, const char* missingText);
 
     FileTransferSession* m_session = nullptr;
     KvLib::Event m_readyEvent{true, true};

@@ -9,9 +9,9 @@
 void CommandInterpreter::CommandVersion(CmdLine& commandLine)
 {
     commandLine.CheckUnreferenced(false);
-    const std::string version = std::to_string(SftpVersion());
-    m_console.WriteColored(Concat(m_versionText, u".\nUsing SFTP version ", widestring(std::u16string(version.begin(), version.end()).c_str()), u".\n"),
-                           ColourMap{{0, 0}}, false);
+    const std::string digits = std::to_string(SftpVersion());
+    const widestring version(std::u16string(digits.begin(), digits.end()).c_str());
+    m_console.WriteColored(Concat(m_versionText, u".\nUsing SFTP version ", version, u".\n"), ColourMap{{0, 0}}, false);
 }
 
 void CommandInterpreter::CommandHelp(CmdLine& commandLine)

@@ -6,7 +6,6 @@
 #include "dravo/interpreter/InterpreterText.h"
 #include "foundation/CmdLine.h"
 #include "foundation/KvLibDir.h"
-#include "foundation/KvLibFindFiles.h"
 #include "foundation/SystemErrorText.h"
 #include "sftp/SupportRoutines.h"
 
@@ -57,7 +56,8 @@ void CommandInterpreter::CommandLpwd(CmdLine& commandLine)
     } catch (const KvLib::DirException& error) {
         RecordCommandFailure();
         m_console.WriteColored(u"\n ", ColourMap{{0, 0}}, false);
-        PrintMessage(Concat(u"Error getting local directory: ", SystemErrorTextWide(error.ErrorCode())), MessageWarning);
+        PrintMessage(Concat(u"Error getting local directory: ", SystemErrorTextWide(error.ErrorCode())),
+                     MessageWarning);
         return;
     }
     WriteWithPath(u"Local working directory: ", current, u"\n");
@@ -88,13 +88,7 @@ void CommandInterpreter::CommandLrename(CmdLine& commandLine)
     WriteWithPath(u"renaming local path ", FormatColumns(oldPath, width - 21, u"..."), u"\n");
     WriteWithPath(u" to ", FormatColumns(newPath, width - 8, u"..."), u" ");
     const DWORD error = ErrorOf(KvLib::MoveFile<>(oldPath, newPath));
-    if (error == 0) {
-        WriteOk();
-        return;
-    }
-    RecordCommandFailure();
-    m_console.WriteColored(u"\n  ", ColourMap{{0, 0}}, false);
-    PrintMessage(Concat(u"Renaming local file failed: ", SystemErrorTextWide(error)), MessageWarning);
+    WriteOutcome(error == 0, Concat(u"Renaming local file failed: ", SystemErrorTextWide(error)));
 }
 
 void CommandInterpreter::CommandLrm(CmdLine& commandLine)
@@ -131,23 +125,13 @@ void CommandInterpreter::CommandLrm(CmdLine& commandLine)
 
     const FileMask fileMask(mask);
     const auto matches = [&](const widestring& name) { return mask.empty() || !fileMask.Match(name, false).empty(); };
-    const int32_t width = ConsoleWidth();
     for (bool first = true; !walk.empty(); first = false) {
         const widestring directory = walk.front();
         walk.pop_front();
-        if (!first)
-            m_console.WriteColored(u"\n", ColourMap{{0, 0}}, false);
-        WriteWithPath(u"listing local directory ", FormatColumns(directory, width - 19, u"..."), u"\n");
         std::vector<KvLib::FileEntry> entries;
-        try {
-            KvLib::FindFiles find(JoinPath(directory, u"*", kLocalSeparator), entries);
-        } catch (const KvLib::DirException& failure) {
-            ReportFailure(Concat(u"Error listing local directory: ", SystemErrorTextWide(failure.ErrorCode())));
+        if (!ListLocalDirectory(directory, first, entries))
             continue;
-        }
         for (const KvLib::FileEntry& entry : entries) {
-            if (entry.name == u"." || entry.name == u"..")
-                continue;
             const widestring entryPath = JoinPath(directory, entry.name, kLocalSeparator);
             if (IsPlainDirectory(entry.attributes)) {
                 if (recursive) {
@@ -156,6 +140,7 @@ void CommandInterpreter::CommandLrm(CmdLine& commandLine)
                         directories.push_back(entryPath);
                 }
             } else if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || recursive) {
+                // A file, or (with -s) a link to a directory, which goes as itself.
                 if (matches(entry.name))
                     removeFile(entryPath);
             }

@@ -65,7 +65,7 @@ void CommandInterpreter::CommandLs(CmdLine& commandLine)
 
 void CommandInterpreter::CommandMkdir(CmdLine& commandLine)
 {
-    const widestring path = NormalizeRemotePath(ResolveRemotePath(RequiredParam(commandLine, 1, "Missing 'remote-path'.")), false);
+    const widestring path = RemotePathParam(commandLine, 1, "Missing 'remote-path'.");
     commandLine.CheckUnreferenced(false);
     RunRemoteAction(u"creating remote directory", u"Error creating remote directory:", path,
                     RemoteRequests::MakeDir(*m_session, path), false);
@@ -73,7 +73,7 @@ void CommandInterpreter::CommandMkdir(CmdLine& commandLine)
 
 void CommandInterpreter::CommandRmdir(CmdLine& commandLine)
 {
-    const widestring path = NormalizeRemotePath(ResolveRemotePath(RequiredParam(commandLine, 1, "Missing 'remote-path'.")), false);
+    const widestring path = RemotePathParam(commandLine, 1, "Missing 'remote-path'.");
     commandLine.CheckUnreferenced(false);
     RunRemoteAction(u"removing remote directory", u"Error removing remote directory:", path,
                     RemoteRequests::RemoveDir(*m_session, path), false);
@@ -113,22 +113,14 @@ void CommandInterpreter::CommandRename(CmdLine& commandLine)
         ReportFailure(unsupported);
         return;
     }
-    const widestring oldTyped = RequiredParam(commandLine, 1, "Missing 'remote-old-path'.");
-    const widestring newTyped = RequiredParam(commandLine, 2, "Missing 'remote-new-path'.");
+    const widestring oldPath = RemotePathParam(commandLine, 1, "Missing 'remote-old-path'.");
+    const widestring newPath = RemotePathParam(commandLine, 2, "Missing 'remote-new-path'.");
     commandLine.CheckUnreferenced(false);
-    const widestring oldPath = NormalizeRemotePath(ResolveRemotePath(oldTyped), false);
-    const widestring newPath = NormalizeRemotePath(ResolveRemotePath(newTyped), false);
     const int32_t width = ConsoleWidth();
     WriteWithPath(u"renaming remote path ", FormatColumns(oldPath, width - 22, u"..."), u"\n");
     WriteWithPath(u" to ", FormatColumns(newPath, width - 8, u"..."), u" ");
     const SFTP::SftpStatus status = m_session->Rename(oldPath, newPath, INFINITE);
-    if (status.Succeeded()) {
-        WriteOk();
-        return;
-    }
-    RecordCommandFailure();
-    m_console.WriteColored(u"\n  ", ColourMap{{0, 0}}, false);
-    PrintMessage(Concat(u"Renaming remote file failed: ", ServerMessage(status.Text())), MessageWarning);
+    WriteOutcome(status.Succeeded(), Concat(u"Renaming remote file failed: ", ServerMessage(status.Text())));
 }
 
 void CommandInterpreter::CommandSymlink(CmdLine& commandLine)
@@ -138,20 +130,12 @@ void CommandInterpreter::CommandSymlink(CmdLine& commandLine)
         ReportFailure(unsupported);
         return;
     }
-    const widestring target =
-        NormalizeRemotePath(ResolveRemotePath(RequiredParam(commandLine, 1, "Missing 'remote-target-path'.")), false);
-    const widestring link =
-        NormalizeRemotePath(ResolveRemotePath(RequiredParam(commandLine, 2, "Missing 'remote-link-path'.")), false);
+    const widestring target = RemotePathParam(commandLine, 1, "Missing 'remote-target-path'.");
+    const widestring link = RemotePathParam(commandLine, 2, "Missing 'remote-link-path'.");
     commandLine.CheckUnreferenced(false);
     const int32_t width = ConsoleWidth();
     WriteWithPath(u"creating symbolic link ", FormatColumns(link, width - 24, u"..."), u"\n");
     WriteWithPath(u" for ", FormatColumns(target, width - 6, u"..."), u" ");
     const SFTP::SftpStatus status = m_session->Symlink(link, target, INFINITE);
-    if (status.Succeeded()) {
-        WriteOk();
-        return;
-    }
-    RecordCommandFailure();
-    m_console.WriteColored(u"\n  ", ColourMap{{0, 0}}, false);
-    PrintMessage(Concat(u"Error creating symbolic link: ", ServerMessage(status.Text())), MessageWarning);
+    WriteOutcome(status.Succeeded(), Concat(u"Error creating symbolic link: ", ServerMessage(status.Text())));
 }

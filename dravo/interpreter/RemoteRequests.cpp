@@ -21,7 +21,8 @@ SFTP::SftpStatus Await(IssueCall issue)
 
 SFTP::SftpStatus MakeDir(SFTP::DravoManager2& session, const widestring& path)
 {
-    return Await([&](SFTP::PendingRequest& request) { return session.IssueMkdir(path, SFTP::FileAttributes(), request); });
+    return Await(
+        [&](SFTP::PendingRequest& request) { return session.IssueMkdir(path, SFTP::FileAttributes(), request); });
 }
 
 SFTP::SftpStatus RemoveDir(SFTP::DravoManager2& session, const widestring& path)

@@ -85,6 +85,17 @@ void AddPassword(Builder& b, SessionAuthenticator& authenticator)
     AppendColoured(b.menu.text, 0, u"\n");
 }
 
+// The default priority of a keypair the server has accepted: highest for the key just accepted in
+// answer to the last request, and more when its private key opens with what is stored.
+int AcceptedKeyPriority(SessionAuthenticator& authenticator, DWORD number, const SshKeypair& keypair)
+{
+    const int opens = keypair.CheckPrivateKey() ? 5 : 3;
+    const auto* current = dynamic_cast<const UserAuthMethodPublicKey*>(authenticator.CurrentMethod().get());
+    if (authenticator.LastResult() == 2 && current && current->keypair.GetBlob() == keypair.GetBlob())
+        return (current->slot == number ? 100 : 10) * opens;
+    return opens * 10;
+}
+
 void AddKeypairs(Builder& b, SessionAuthenticator& authenticator)
 {
     const ascstring label = authenticator.KeypairLabel();
@@ -111,7 +122,7 @@ void AddKeypairs(Builder& b, SessionAuthenticator& authenticator)
         AppendColoured(b.menu.text, 0, u"\n  ");
         if (signing->keyAccepted) {
             AppendColoured(b.menu.text, 2, u"public key already accepted");
-            b.Default(n, keypair.CheckPrivateKey() ? 50 : 30);
+            b.Default(n, AcceptedKeyPriority(authenticator, number, keypair));
         } else
             b.Entry(Join(n, u"t"), u" ", u"t", u"est for acceptance only", make(false));
         AppendColoured(b.menu.text, 0, u"\n");
@@ -145,11 +156,12 @@ void AddKbdi(Builder& b, SessionAuthenticator& authenticator)
     AppendColoured(b.menu.text, 0, u"\n");
 }
 
-void AddGssApiWithMic(Builder& b)
+void AddGssApiWithMic(Builder& b, SessionAuthenticator& authenticator)
 {
     const auto both = Mechanisms(Secur32Dll::KerberosAvailable, Secur32Dll::NtlmAvailable);
     b.Entry(u"m", u" gssapi-with-", u"m", u"ic", GssMethod(both, false));
-    b.Default(u"m", 40);
+    if (!authenticator.GssApiWithMicTried())
+        b.Default(u"m", 40);
     AppendColoured(b.menu.text, 0, u"\n  ");
     b.Entry(u"mk", u" ", u"K", u"erberos 5 only" u"  ", GssMethod(Mechanisms(true, false), false));
     b.Entry(u"mkd", u" ", u"d", u"elegation   ", GssMethod(Mechanisms(true, false), true));
@@ -294,11 +306,11 @@ void BuildMethodMenu(SessionAuthenticator& authenticator, MethodMenu& menu)
     if (offered("keyboard-interactive"))
         AddKbdi(b, authenticator);
     if (offered("gssapi-with-mic") && (Secur32Dll::KerberosAvailable || Secur32Dll::NtlmAvailable))
-        AddGssApiWithMic(b);
+        AddGssApiWithMic(b, authenticator);
     if (offered("gssapi-keyex") && Secur32Dll::KerberosAvailable) {
         b.Entry(u"x", u" gssapi-keye", u"x", u"", std::make_shared<UserAuthMethodGssApiKeyex>(true));
         AppendColoured(t, 0, u"\n");
-        if (b.priority < 100)
+        if (!authenticator.GssApiKeyexTried() && b.priority < 100)
             menu.defaultKey = u"x";
     }
     AppendColoured(t, 1, u"c");

@@ -34,6 +34,7 @@ std::string StatusText(SECURITY_STATUS status)
 
 void SessionAuthenticator::TryGssApiWithMic(UserAuthMethodGssApiWithMic& method)
 {
+    m_gssApiWithMicTried = true;
     if (method.mechanisms.empty())
         GssStepFails("No GSS mechanism specified.");
     std::vector<CryptoPP::OID> usable;
@@ -187,6 +188,7 @@ void SessionAuthenticator::FinishGssExchange(const CryptoPP::SecByteBlock& lastT
 
 bool SessionAuthenticator::TryGssApiKeyex(const UserAuthMethodPtr& method)
 {
+    m_gssApiKeyexTried = true;
     if (!m_kexContext.IsComplete())
         GssStepFails("Authentication method not available.");
     try {

@@ -41,6 +41,11 @@ public:
     const std::vector<KbdiPrompt>* PendingPrompts() const;
     // The security context of a GSS-API key exchange, signed with by "gssapi-keyex".
     SspiContext& KexContext() { return m_kexContext; }
+    // The method whose request was sent last ("none" until then).
+    const UserAuthMethodPtr& CurrentMethod() const { return m_current; }
+    // Whether "gssapi-with-mic" or "gssapi-keyex" was tried in this authentication.
+    bool GssApiWithMicTried() const { return m_gssApiWithMicTried; }
+    bool GssApiKeyexTried() const { return m_gssApiKeyexTried; }
 
 protected:
     // Event lines: level 0 plain, 1 warning. The default drops them.
@@ -144,6 +149,8 @@ private:
     std::optional<CryptoPP::SecByteBlock> m_gssErrorToken;
     SspiContext m_kexContext;
     std::string m_gssTarget;
+    bool m_gssApiWithMicTried = false;
+    bool m_gssApiKeyexTried = false;
 };
 
 } // namespace SSH

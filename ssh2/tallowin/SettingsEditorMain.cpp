@@ -9,8 +9,10 @@
 #include "foundation/TextConversion.h"
 #include "ssh2/tallowin/pages/WindowErrors.h"
 #include "ssh2/tallowin/pages/PageWindows.h"
+#include "ssh2/tallowin/pages/PasswordWindows.h"
 #include "ssh2/tallowin/pages/RootWindow.h"
 #include "ssh2/tallowin/codec/PellmarSettings.h"
+#include "ssh2/tallowin/codec/window/OwnWindowsInstalled.h"
 #include "ssh2/tallowin/support/CmdLineNarrow.h"
 #include "ssh2/tallowin/support/DuDarRandom.h"
 #include "ssh2/tallowin/support/window/WindowPlacement.h"
@@ -83,6 +85,8 @@ int Run(HINSTANCE instance, LPWSTR commandLine)
     SIZE area{};
     const MainWindowRect rect = MainWindowRectFor(GetWorkAreaSize(area) ? &area : nullptr);
     PageWindowsInstalled pages;
+    OwnWindowsInstalled ownWindows;  // the event list and client key windows
+    PasswordWindowsRegistered passwords;  // the password dialog of password members
     RootWindow root(working);
     root.ResetWindowState();
     // OK validates and saves before the window ends: a refusal is shown and the edits stay open.

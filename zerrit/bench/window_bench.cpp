@@ -1,14 +1,16 @@
 // The main window over one large page: the time from the Analyse button to the sorted and cut list, beside
 // the time of the analysis alone, for each sort choice.
-//   zerrit_window_bench PAGE [ROUNDS [--print-rows]]
-// Prints one line a sort choice and round: "sort=N analysis=S window=S extra=S rows=N" (seconds, wall clock),
-// and with --print-rows the rows shown, one a line, cells separated by "|".
+//   zerrit_window_bench PAGE [ROUNDS [--print-rows] [--sort=N]]
+// Prints one line a sort choice and round: "sort=N analysis=S window=S extra=S cpu: analysis=S window=S extra=S
+// rows=N" (seconds, wall clock, then the process's processor time),
+// and with --print-rows the rows shown, one a line, cells separated by "|". --sort=N times that choice alone.
 #include "zerrit/engine/DocumentAnalyzer.h"
 #include "zerrit/windows/MainWindow.h"
 
 #include <QApplication>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,11 +19,18 @@
 
 namespace {
 
-double SecondsOf(const auto& work)
+struct Seconds {
+    double wall;
+    double cpu;  // of the whole process: on a loaded machine the steadier figure
+};
+
+Seconds SecondsOf(const auto& work)
 {
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return Seconds{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                   static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC};
 }
 
 } // namespace
@@ -29,12 +38,21 @@ double SecondsOf(const auto& work)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: zerrit_window_bench PAGE [ROUNDS]\n");
+        std::fprintf(stderr, "usage: zerrit_window_bench PAGE [ROUNDS [--print-rows] [--sort=N]]\n");
         return 2;
     }
     const std::string page = argv[1];
     const int rounds = argc > 2 ? std::stoi(argv[2]) : 1;
-    const bool printRows = argc > 3 && std::string(argv[3]) == "--print-rows";
+    bool printRows = false;
+    int firstSort = 0;
+    int lastSort = 2;
+    for (int i = 3; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--print-rows")
+            printRows = true;
+        else if (option.rfind("--sort=", 0) == 0)
+            firstSort = lastSort = std::stoi(option.substr(7));
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
@@ -43,17 +61,18 @@ int main(int argc, char** argv)
     const std::filesystem::path settings = std::filesystem::temp_directory_path() /
                                            ("zerrit_window_bench_" + std::to_string(QCoreApplication::applicationPid()) + ".INI");
     for (int round = 0; round < rounds; ++round) {
-        for (int sort = 0; sort <= 2; ++sort) {
+        for (int sort = firstSort; sort <= lastSort; ++sort) {
             std::ofstream(settings, std::ios::binary) << "[GENERAL]\r\nSORT=" << sort << "\r\n";
             zerrit::TForm1 window(settings.string(), argv[0]);
             window.LoadSettings();
-            const double analysis = SecondsOf([&] {
+            const Seconds analysis = SecondsOf([&] {
                 zerrit::DocumentAnalyzer analyzer(zerrit::AnalysisFilters{});
                 analyzer.ProcessDocument(document);
             });
-            const double shown = SecondsOf([&] { window.Analyse(page); });
-            std::printf("sort=%d analysis=%.3f window=%.3f extra=%.3f rows=%d\n", sort, analysis, shown,
-                        shown - analysis, window.ListView1->topLevelItemCount());
+            const Seconds shown = SecondsOf([&] { window.Analyse(page); });
+            std::printf("sort=%d analysis=%.3f window=%.3f extra=%.3f cpu: analysis=%.3f window=%.3f extra=%.3f rows=%d\n",
+                        sort, analysis.wall, shown.wall, shown.wall - analysis.wall, analysis.cpu, shown.cpu,
+                        shown.cpu - analysis.cpu, window.ListView1->topLevelItemCount());
             for (int i = 0; printRows && i < window.ListView1->topLevelItemCount(); ++i) {
                 const QTreeWidgetItem& item = *window.ListView1->topLevelItem(i);
                 QStringList cells;

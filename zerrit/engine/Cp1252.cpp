@@ -103,6 +103,11 @@ std::string Utf8From1252(std::string_view text)
     return out;
 }
 
+char16_t Utf16Of1252(unsigned char c)
+{
+    return static_cast<char16_t>(Unicode1252(c));
+}
+
 std::string Cp1252FromUtf8(std::string_view text)
 {
     std::string out;

@@ -33,7 +33,6 @@ KeywordTable::KeywordTable() { Clear(); }
 void KeywordTable::Clear()
 {
     m_queued = 0;
-    m_heads.assign(65536, kNone);
     m_slots.clear();
     m_textBlocks.clear();
     m_index.assign(kInitialIndexSize, IndexCell{0, kNone});
@@ -163,15 +162,35 @@ bool KeywordTable::AddHashed(std::string_view text, std::uint32_t hash, std::uin
     const size_t offset = block.size();
     block.append(text);
 
-    const unsigned chain = ChainOf(text);
     const auto slot = static_cast<std::uint32_t>(m_slots.size());
     m_slots.push_back(Slot{KeywordEntry{std::string_view(block).substr(offset, text.size()), 1, elements, position},
-                           m_heads[chain]});
-    m_heads[chain] = slot;
+                           static_cast<std::uint16_t>(ChainOf(text))});
     InsertIndex(hash, slot);
     if (m_slots.size() * 2 > m_index.size())
         GrowIndex();
     return true;
+}
+
+std::vector<std::uint32_t> KeywordTable::WalkOrder() const
+{
+    constexpr unsigned kChains = 65536;
+    const auto walked = [](unsigned chain) { return chain >> 8 >= 33 && (chain & 0xFF) >= 33; };
+    std::vector<std::uint32_t> next(kChains, 0);  // first the chain sizes, then where each chain's next slot goes
+    for (const Slot& slot : m_slots)
+        ++next[slot.chain];
+    std::uint32_t total = 0;
+    for (unsigned chain = 0; chain < kChains; ++chain) {
+        const std::uint32_t size = walked(chain) ? next[chain] : 0;
+        next[chain] = total;
+        total += size;
+    }
+    std::vector<std::uint32_t> order(total);
+    for (size_t slot = m_slots.size(); slot-- > 0;) {
+        const unsigned chain = m_slots[slot].chain;
+        if (walked(chain))
+            order[next[chain]++] = static_cast<std::uint32_t>(slot);
+    }
+    return order;
 }
 
 } // namespace zerrit

@@ -1,8 +1,9 @@
 // The keyword table: every counted word and phrase with its count, element set and position sum.
 //
-// Entries hang in 256 x 256 chains keyed by the 1252 upper case of their first two bytes, newest first;
-// that order decides the order of the result rows. A hash index over the upper-cased texts sits beside the
-// chains, so finding an entry does not walk its chain. AddLater queues occurrences for a few steps and fetches
+// Entries belong to 256 x 256 chains keyed by the 1252 upper case of their first two bytes, newest first;
+// that order decides the order of the result rows. Each entry records its chain, and a walk lists the
+// entries chain by chain from one counting pass over them. A hash index over the upper-cased texts finds
+// an entry. AddLater queues occurrences for a few steps and fetches
 // the memory each will touch while the ones before it are counted.
 #pragma once
 
@@ -67,10 +68,12 @@ public:
     template <class Visit>
     void Walk(Visit&& visit) const
     {
-        for (unsigned first = 33; first < 256; ++first)
-            for (unsigned second = 33; second < 256; ++second)
-                for (std::uint32_t i = m_heads[first << 8 | second]; i != kNone; i = m_slots[i].next)
-                    visit(m_slots[i].entry);
+        const std::vector<std::uint32_t> order = WalkOrder();
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i + kWalkAhead < order.size())
+                __builtin_prefetch(&m_slots[order[i + kWalkAhead]]);
+            visit(m_slots[order[i]].entry);
+        }
     }
 
     size_t Size() const { return m_slots.size(); }
@@ -80,8 +83,13 @@ private:
 
     struct Slot {
         KeywordEntry entry;
-        std::uint32_t next;  // next in the same chain, kNone at its end
+        std::uint16_t chain;  // the upper case of the first two bytes
     };
+
+    // Slots ahead of the one visited whose memory a walk fetches.
+    static constexpr size_t kWalkAhead = 16;
+    // The slots Walk visits, in its order.
+    std::vector<std::uint32_t> WalkOrder() const;
 
     // An index position: the text's hash beside its slot, so that probing touches no slot until the
     // hashes match.
@@ -111,7 +119,6 @@ private:
     void InsertIndex(std::uint32_t hash, std::uint32_t slot);
     void GrowIndex();
 
-    std::vector<std::uint32_t> m_heads;   // 65536 chain heads
     std::vector<Slot> m_slots;
     std::vector<std::string> m_textBlocks; // owners of the entry texts; a block never reallocates
     std::vector<IndexCell> m_index;       // open addressing, linear probing, at most half full

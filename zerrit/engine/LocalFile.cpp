@@ -1,7 +1,7 @@
 #include "zerrit/engine/LocalFile.h"
 
+#include <array>
 #include <fstream>
-#include <iterator>
 
 namespace zerrit {
 
@@ -11,7 +11,9 @@ bool LocalFile::OpenLocalFile(const std::string& fileName)
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         return false;
-    m_contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::array<char, 1 << 16> block;
+    while (in.read(block.data(), block.size()) || in.gcount() > 0)
+        m_contents.append(block.data(), static_cast<size_t>(in.gcount()));
     m_open = !in.bad() && !m_contents.empty();
     if (!m_open)
         m_contents.clear();

@@ -55,6 +55,7 @@ std::string TagsText(std::uint16_t elements)
 std::vector<RowFigures> SelectRows(const KeywordTable& table, const AnalysisTotals& totals, const RowFilter& filter)
 {
     std::vector<RowFigures> rows;
+    rows.reserve(table.Size());
     table.Walk([&](const KeywordEntry& entry) {
         const double density = Density(entry, totals);
         if (density < filter.minimumDensity || density > filter.maximumDensity || !Admitted(entry, filter.display))

@@ -92,6 +92,7 @@ std::vector<std::vector<std::string>> SortedAndCut(const std::string& html, int 
         switch (column) {
         case 0: return QString::localeAwareCompare(FromCp1252(a.keyword), FromCp1252(b.keyword)) < 0;
         case 1: return number(a.count) > number(b.count);
+        case 4: return QString::localeAwareCompare(QString::fromStdString(b.tags), QString::fromStdString(a.tags)) < 0;
         default: return number(a.prominence) > number(b.prominence);
         }
     });
@@ -113,7 +114,8 @@ TEST_F(Windows, ListShowsTheFirstRowsOfAStableSortOfAllRows)
     for (int i = 0; i < 3000; ++i)
         html += words[random() % words.size()] + " ";
     TempDir::Write(m_dir.File("ties.html"), html);
-    for (const int sort : {0, 1, 2}) {
+    // Choices beyond the three name a column directly: 4 sorts by the tags.
+    for (const int sort : {0, 1, 2, 4}) {
         TempDir::Write(m_dir.File("zerrit.INI"), "[GENERAL]\r\nHIGH=10000\r\nPPP=40\r\nSORT=" + std::to_string(sort) + "\r\n");
         auto window = OpenMainWindow();
         RunOn(*window, m_dir.File("ties.html"));

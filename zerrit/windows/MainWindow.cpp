@@ -1,6 +1,7 @@
 #include "zerrit/windows/MainWindow.h"
 
 #include "zerrit/engine/AnalysisRun.h"
+#include "zerrit/engine/Cp1252.h"
 #include "zerrit/engine/IniFile.h"
 #include "zerrit/engine/NumberText.h"
 #include "zerrit/engine/ProgramFiles.h"
@@ -254,14 +255,62 @@ std::vector<std::uint32_t> FirstRows(const std::vector<RowFigures>& rows, size_t
     return places;
 }
 
+// The places of the `kept` rows that a stable sort by the rows' texts puts first, in that order; order(a, b) < 0
+// when text a goes first. write(row, text) puts a row's text into text. Each row's text is compared with the
+// last of the rows kept so far in one reused buffer: only the kept rows hold texts of their own.
+template <class WriteText, class Order>
+std::vector<std::uint32_t> FirstRowsByText(const std::vector<RowFigures>& rows, size_t kept, WriteText write, Order order)
+{
+    struct Kept {
+        std::u16string text;
+        std::uint32_t place;
+    };
+    const auto before = [&order](const Kept& a, const Kept& b) {
+        const int first = order(QStringView(a.text), QStringView(b.text));
+        return first != 0 ? first < 0 : a.place < b.place;
+    };
+    std::vector<Kept> heap;  // the rows kept so far, the one a stable sort puts last on top
+    heap.reserve(kept);
+    std::u16string text;
+    for (size_t i = 0; i < rows.size() && kept > 0; ++i) {
+        write(rows[i], text);
+        // A later row goes before a kept one only on a text that sorts strictly first.
+        if (heap.size() == kept && order(QStringView(text), QStringView(heap.front().text)) >= 0)
+            continue;
+        if (heap.size() == kept) {
+            std::pop_heap(heap.begin(), heap.end(), before);
+            heap.pop_back();
+        }
+        heap.push_back(Kept{text, static_cast<std::uint32_t>(i)});
+        std::push_heap(heap.begin(), heap.end(), before);
+    }
+    std::sort_heap(heap.begin(), heap.end(), before);
+    std::vector<std::uint32_t> places;
+    for (const Kept& row : heap)
+        places.push_back(row.place);
+    return places;
+}
+
+void WriteKeyword(const RowFigures& row, std::u16string& text)
+{
+    text.clear();
+    for (const char c : row.entry->text)
+        text.push_back(Utf16Of1252(static_cast<unsigned char>(c)));
+}
+
+void WriteTags(const RowFigures& row, std::u16string& text)
+{
+    const std::string tags = TagsText(row.entry->elements);
+    text.assign(tags.begin(), tags.end());
+}
+
 // The rows a stable sort by the column's texts puts first: numbers by the value of their two-decimal
-// texts, highest first; keywords and tags by their texts.
+// texts, highest first; keywords (ascending) and tags (descending) by their texts in the user's locale.
 std::vector<std::uint32_t> FirstRowsByColumn(const std::vector<RowFigures>& rows, size_t kept, int column)
 {
     if (rows.empty())
         return {};
     const auto highestFirst = [](std::int64_t a, std::int64_t b) { return a == b ? 0 : a < b ? 1 : -1; };
-    const auto texts = [column](const SortKey& a, const SortKey& b) { return CompareKeys(column, a, b); };
     switch (column) {
     case kCount:
         return FirstRows(rows, kept, [](const RowFigures& row) { return std::int64_t{row.entry->count}; }, highestFirst);
@@ -270,10 +319,11 @@ std::vector<std::uint32_t> FirstRowsByColumn(const std::vector<RowFigures>& rows
     case kProminence:
         return FirstRows(rows, kept, [](const RowFigures& row) { return ShownHundredths(row.prominence); }, highestFirst);
     case kKeyword:
-        return FirstRows(rows, kept, [](const RowFigures& row) { return SortKey{std::nullopt, FromCp1252(row.entry->text)}; }, texts);
-    default:
-        return FirstRows(rows, kept, [](const RowFigures& row) {
-            return SortKey{std::nullopt, QString::fromStdString(TagsText(row.entry->elements))}; }, texts);
+        return FirstRowsByText(rows, kept, WriteKeyword, [](QStringView a, QStringView b) { return QString::localeAwareCompare(a, b); });
+    case kTags:
+        return FirstRowsByText(rows, kept, WriteTags, [](QStringView a, QStringView b) { return QString::localeAwareCompare(b, a); });
+    default:  // a column without an order: the stable sort keeps table order
+        return FirstRows(rows, kept, [](const RowFigures&) { return 0; }, [](int, int) { return 0; });
     }
 }
 

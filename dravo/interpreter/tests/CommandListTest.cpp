@@ -14,12 +14,14 @@ TEST_F(CommandList, RemoteAndLocalCommandsLeaveTheirTrees)
 {
     RemoteFile("a.txt", "a");
     RemoteFile("old.txt", "o");
+    RemoteFile("x.tmp", "x");
+    RemoteFile("y.tmp", "y");
     Shell("mkdir -p " + Remote() + "/sub/deeper && echo b > " + Remote() + "/sub/deeper/b.txt && chown -R " +
           SshTest::kSshdUser + " " + Remote());
     Shell("cd " + local.Path() + " && touch f1.tmp f2.tmp keep.txt && mkdir -p d/e && touch d/e/x d/y");
     const std::string list = "cd " + Remote() + "; mkdir y; mkdir \"y z\"; rename old.txt new.txt; "
-                             "symlink a.txt ln; chmod 600 a.txt; ls -s; rm sub -s; rmdir y; cd..; cd r; "
-                             "lmkdir m; lrm *.tmp; lrename keep.txt kept.txt; lrm d -s; pwd; lpwd; version";
+                             "symlink a.txt ln; chmod 600 a.txt; ls *.tmp; rm *.tmp; ls -s; rm sub -s; rmdir y; "
+                             "cd..; cd r; lmkdir m; lrm *.tmp; lrename keep.txt kept.txt; lrm d -s; pwd; lpwd; version";
     const Outcome run = Dravo(Commands(list));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(Exists(Remote() + "/y z"));
@@ -29,6 +31,8 @@ TEST_F(CommandList, RemoteAndLocalCommandsLeaveTheirTrees)
     EXPECT_TRUE(IsLink(Remote() + "/ln"));
     EXPECT_EQ(Shell("stat -c %a " + Remote() + "/a.txt"), "600\n");
     EXPECT_FALSE(Exists(Remote() + "/sub"));
+    EXPECT_FALSE(Exists(Remote() + "/x.tmp"));
+    EXPECT_FALSE(Exists(Remote() + "/y.tmp"));
     EXPECT_TRUE(Exists(local.File("m")));
     EXPECT_FALSE(Exists(local.File("f1.tmp")));
     EXPECT_FALSE(Exists(local.File("f2.tmp")));
@@ -41,7 +45,8 @@ TEST_F(CommandList, RemoteAndLocalCommandsLeaveTheirTrees)
           "renaming remote path " + Remote() + "/old.txt\n to " + Remote() + "/new.txt",
           "creating symbolic link " + Remote() + "/ln\n for " + Remote() + "/a.txt",
           "Local working directory: " + local.Path() + "\n", "removing local file " + local.File("f1.tmp"),
-          "removing local directory " + local.File("d/e"), "Using SFTP version 3.\n"})
+          "removing local directory " + local.File("d/e"), "Using SFTP version 3.\n",
+             "removing remote file " + Remote() + "/x.tmp"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
     EXPECT_EQ(run.output.find("Warning"), std::string::npos) << run.output;
     // Directories go after the directories below them, the start directory last.

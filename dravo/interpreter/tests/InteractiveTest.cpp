@@ -1,5 +1,5 @@
 // The prompt on a terminal under tmux: commands typed at "sftp> ", a failing command that leaves
-// the session going, a shell line with multi-byte text, and exit.
+// the session going, a shell line with multi-byte text, the shell itself, and exit.
 #include "dravo/console/tests/TerminalSession.h"
 #include "dravo/interpreter/tests/InterpreterSupport.h"
 
@@ -25,6 +25,13 @@ TEST_F(Interactive, ThePromptRunsTypedCommandsAndShellLines)
     terminal.Keys("Enter");
     terminal.WaitForCount("sftp>", 4);
     EXPECT_EQ(ReadFile(local.File("shell-out")), text);
+    // "!" with a blank starts the shell itself and ignores the word after it.
+    terminal.Type("! ignored");
+    terminal.Keys("Enter");
+    terminal.Type("echo in-shell > from-shell; exit");
+    terminal.Keys("Enter");
+    terminal.WaitForCount("sftp>", 5);
+    EXPECT_EQ(ReadFile(local.File("from-shell")), "in-shell\n");
     terminal.Type("exit");
     terminal.Keys("Enter");
     const std::string screen = terminal.WaitFor("exit-status=");

@@ -1,9 +1,9 @@
 // The commands whose form depends on the SFTP version (rename, symlink, chown, chgrp, help) against
 // the scripted SFTP peer run as the SFTP subsystem of sshd, announcing versions 1 to 4. The peer
 // serves its root as "/" and logs the requests it gets.
-#include "dravo/interpreter/tests/InterpreterSupport.h"
+#include "dravo/interpreter/tests/TransferPeer.h"
 
-#include <memory>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -18,63 +18,68 @@ struct VersionCase {
     std::vector<std::string> absent;  // pieces neither may hold
 };
 
-class VersionBranch : public DravoRun {
-protected:
-    static void SetUpTestSuite() {}
-    static void TearDownTestSuite() {}
-    void SetUp() override {}
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << "version " << c.version; }
+
+class VersionBranch : public ScriptedPeerRun, public testing::WithParamInterface<VersionCase> {};
+
+const VersionCase kCases[] = {
+    {1,
+     "rename t.txt b.txt; ren t.txt b.txt; symlink t.txt l; version",
+     {"'rename' is not supported in SFTP version 1.", "'ren' is not supported in SFTP version 1.",
+      "'symlink' is not supported in SFTP version 2 or earlier.", "Using SFTP version 1."},
+     {},
+     {"RENAME", "SYMLINK"}},
+    {2,
+     "rename t.txt b.txt; ln b.txt l; help chown",
+     {"renaming remote path /t.txt\n to /b.txt", "'ln' is not supported in SFTP version 2 or earlier.",
+      "USAGE: chown owner-id remote-path [-s]"},
+     {"RENAME"},
+     {"SYMLINK"}},
+    {3,
+     "symlink t.txt l; chown 4242 t.txt; chown name t.txt; chgrp 77 t.txt",
+     {"creating symbolic link /l\n for /t.txt", "changing remote owner on /t.txt",
+      "Invalid 'owner-id'. A numeric 'owner-id' argument must be supplied.", "changing remote group on /t.txt"},
+     {"SYMLINK", "uid=4242", "gid=77"},
+     {}},
+    {4,
+     "chown own.grp t.txt; chown solo t.txt; chgrp staff t.txt; chown; help chgrp",
+     {"changing remote owner on /t.txt", "changing remote group on /t.txt", "Missing 'owner'.",
+      "USAGE: chgrp group remote-path [-s]"},
+     {"group=b'grp' owner=b'own'", "owner=b'solo'", "group=b'staff'"},
+     {}},
 };
 
-TEST_F(VersionBranch, CommandsFollowTheNegotiatedVersion)
+TEST_P(VersionBranch, CommandsFollowTheNegotiatedVersion)
 {
-    const std::vector<VersionCase> cases = {
-        {1,
-         "rename a.txt b.txt; ren a.txt b.txt; symlink a.txt l; version",
-         {"'rename' is not supported in SFTP version 1.", "'ren' is not supported in SFTP version 1.",
-          "'symlink' is not supported in SFTP version 2 or earlier.", "Using SFTP version 1."},
-         {},
-         {"RENAME", "SYMLINK"}},
-        {2,
-         "rename a.txt b.txt; ln b.txt l; help chown",
-         {"renaming remote path /a.txt\n to /b.txt", "'ln' is not supported in SFTP version 2 or earlier.",
-          "USAGE: chown owner-id remote-path [-s]"},
-         {"RENAME"},
-         {"SYMLINK"}},
-        {3,
-         "symlink a.txt l; chown 4242 a.txt; chown name a.txt; chgrp 77 a.txt",
-         {"creating symbolic link /l\n for /a.txt", "changing remote owner on /a.txt",
-          "Invalid 'owner-id'. A numeric 'owner-id' argument must be supplied.", "changing remote group on /a.txt"},
-         {"SYMLINK", "uid=4242", "gid=77"},
-         {}},
-        {4,
-         "chown own.grp a.txt; chown solo a.txt; chgrp staff a.txt; chown; help chgrp",
-         {"changing remote owner on /a.txt", "changing remote group on /a.txt", "Missing 'owner'.",
-          "USAGE: chgrp group remote-path [-s]"},
-         {"group=b'grp' owner=b'own'", "owner=b'solo'", "group=b'staff'"},
-         {}},
-    };
-    for (const VersionCase& c : cases) {
-        SCOPED_TRACE("version " + std::to_string(c.version));
-        TempDir serverSide;
-        const std::string root = serverSide.File("root");
-        const std::string log = serverSide.File("requests.log");
-        Shell("mkdir " + root + " && echo a > " + root + "/a.txt && touch " + log + " && chown -R " +
-              SshTest::kSshdUser + " " + serverSide.Path());
-        peer = new SshTest::SshdPeer("Subsystem sftp /usr/bin/python3 " SFTP_PEER_SCRIPT " --root " + root +
-                                     " --version " + std::to_string(c.version) + " --log " + log + "\n");
-        std::unique_ptr<SshTest::SshdPeer> owner(peer);
-        ASSERT_TRUE(peer->Available()) << peer->Failure();
-        const Outcome run = Dravo(Commands(c.commands) + " -ce");
-        const std::string requests = ReadFile(log);
-        for (const std::string& piece : c.printed)
-            EXPECT_NE(run.output.find(piece), std::string::npos) << piece << "\n" << run.output;
-        for (const std::string& piece : c.logged)
-            EXPECT_NE(requests.find(piece), std::string::npos) << piece << "\n" << requests;
-        for (const std::string& piece : c.absent)
-            EXPECT_EQ(requests.find(piece), std::string::npos) << piece << "\n" << requests;
-        EXPECT_EQ(run.output.find("Unexpected error"), std::string::npos) << run.output;
-        peer = nullptr;
-    }
+    const VersionCase& c = GetParam();
+    StartPeer("--version " + std::to_string(c.version));
+    const Outcome run = Dravo(Commands(c.commands) + " -ce");
+    const std::string requests = ReadFile(log);
+    for (const std::string& piece : c.printed)
+        EXPECT_NE(run.output.find(piece), std::string::npos) << piece << "\n" << run.output;
+    for (const std::string& piece : c.logged)
+        EXPECT_NE(requests.find(piece), std::string::npos) << piece << "\n" << requests;
+    for (const std::string& piece : c.absent)
+        EXPECT_EQ(requests.find(piece), std::string::npos) << piece << "\n" << requests;
+    EXPECT_EQ(run.output.find("Unexpected error"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, VersionBranch, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<VersionCase>& info) {
+                             return "Version" + std::to_string(info.param.version);
+                         });
+
+class InitialDirectory : public ScriptedPeerRun {};
+
+TEST_F(InitialDirectory, AnUnreadableInitialDirectoryEndsTheSessionBeforeAnyPrompt)
+{
+    StartPeer("--fault realpath-fails");
+    const Outcome run = Dravo(Commands("pwd"));
+    EXPECT_EQ(run.status, 203) << run.output;
+    EXPECT_NE(run.output.find("ERROR: Error getting inital remote working directory: No such file"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("sftp>"), std::string::npos) << run.output;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // dravo's SSH session against a real sshd: the closing line and exit code of each way a session
 // ends, logins by every method, the proxies, and the questions answered on a terminal under tmux.
+#include "clientcfg/KeypairStore.h"
+#include "clientcfg/tests/KeyTestSupport.h"
 #include "dravo/console/tests/TerminalSession.h"
 #include "dravo/session/tests/SessionTestSupport.h"
 #include "ssh2/sshlib/tests/ConnectTestSupport.h"
@@ -78,6 +80,23 @@ TEST_F(SessionRun, ClosingLinesAndExitCodes)
         EXPECT_NE(run.output.find(c.closingLine), std::string::npos) << run.output;
         EXPECT_EQ(run.status, c.status) << run.output;
     }
+}
+
+// -pk logs in with a keypair of the registry store's slot, here a record of the server's user key.
+TEST_F(SessionRun, LogsInWithAKeypairOfTheStore)
+{
+    setenv("SUITE_REGISTRY_FILE", dir.File("registry").c_str(), 1);
+    const std::string key = peer->Dir() + "/user_rsa";
+    keytest::SetRegistryValue(KeypairStorePath, KeypairStore::GetValueName(7),
+                              keytest::PlainKeypairRecord("store key", keytest::OneLineBlob(ReadFile(key + ".pub")),
+                                                          keytest::PemBody(ReadFile(key))));
+    const Outcome run = Session(Target(*peer) + TrustHostKeys(*peer) + " -pk=7 -unat", dir);
+    EXPECT_NE(run.output.find("Attempting 'publickey' authentication."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Authentication completed."), std::string::npos) << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+    SCOPED_TRACE("an empty slot");
+    const Outcome empty = Session(Target(*peer) + TrustHostKeys(*peer) + " -pk=8 -unat", dir);
+    EXPECT_NE(empty.output.find("Getting keypair at slot 8"), std::string::npos) << empty.output;
 }
 
 TEST_F(SessionRun, ReportsTheServerTheExchangeAndTheLogin)
@@ -172,9 +191,18 @@ public:
     {
     }
     TerminalSession& Terminal() { return m_terminal; }
-    // The exit code once shown.
+    // The exit code once shown; a session that reached the "sftp>" prompt is ended with exit.
     std::string Ended()
     {
+        const std::string last = m_terminal.WaitUntil(
+            [](const std::string& s) {
+                return s.find("EXIT=") != std::string::npos || s.find("sftp>") != std::string::npos;
+            },
+            "the prompt or the end");
+        if (last.find("EXIT=") == std::string::npos) {
+            m_terminal.Type("exit");
+            m_terminal.Keys("Enter");
+        }
         const std::string screen = m_terminal.WaitFor("EXIT=");
         const size_t at = screen.find("EXIT=");
         return at == std::string::npos ? "" : screen.substr(at + 5, screen.find('\n', at) - at - 5);
@@ -260,9 +288,12 @@ TEST_F(SessionRun, MethodMenu)
         EXPECT_NE(run.Terminal().Screen().find("Authentication completed."), std::string::npos)
             << run.Terminal().Screen();
     }
-    SCOPED_TRACE("cancel is a failure");
+    SCOPED_TRACE("a tried gssapi-with-mic is no longer the default; cancel is a failure");
     TerminalRun cancel(login, dir);
     cancel.Terminal().WaitFor("Method (m - default):");
+    cancel.Terminal().Type("m");
+    cancel.Terminal().Keys("Enter");
+    cancel.Terminal().WaitFor("Method (p - default):");
     cancel.Terminal().Type("c");
     cancel.Terminal().Keys("Enter");
     EXPECT_EQ(cancel.Ended(), "103");

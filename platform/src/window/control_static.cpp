@@ -1,5 +1,6 @@
 // The static control: text, etched lines and rectangles, icons.
 #include "window/control_notify.h"
+#include "window/system_icons.h"
 #include "window/window_class.h"
 #include "window/window_table.h"
 
@@ -66,6 +67,9 @@ LRESULT CALLBACK StaticProcedure(HWND handle, UINT message, WPARAM wParam, LPARA
     switch (message) {
     case WM_GETDLGCODE:
         return DLGC_STATIC;
+    case STM_SETICON:
+    case STM_GETICON:
+        return StaticIconMessage(handle, message, wParam);
     default:
         return DefWindowProcA(handle, message, wParam, lParam);
     }

@@ -195,6 +195,9 @@ class Peer:
         elif fault == "name-empty" and kind == REALPATH:
             self.faulted = True
             self.send(bytes([NAME]) + u32(rid) + u32(0))
+        elif fault == "realpath-fails" and kind == REALPATH:
+            self.faulted = True
+            self.status(rid, NO_SUCH_FILE, "no such path")
         elif fault == "name-two" and kind == REALPATH:
             self.faulted = True
             entry = string("/a") + (string("/a") if self.version < 4 else b"") + self.encode_attrs(None)

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# run_bench.sh BUILD_DIR [MEGABYTES]: one channel's throughput, sshlib_bench beside OpenSSH's client,
-# interleaved in one run over a throw-away sshd on 127.0.0.1 (the bytes go into `cat > /dev/null`,
-# group14-sha1, ssh-rsa). Prints MiB/s of both and the ratio per cipher. Run by hand as root; never in CI.
+# run_bench.sh BUILD_DIR [MEGABYTES [ROUNDS]]: one channel's throughput, sshlib_bench beside OpenSSH's
+# client, interleaved round by round in one run over a throw-away sshd on 127.0.0.1 (the bytes go into
+# `cat > /dev/null`, group14-sha1, ssh-rsa). Prints each round's MiB/s of both, then per cipher the medians
+# and the median of the rounds' ratios. CIPHERS (a space-separated list) picks the ciphers. Also
+# BENCH_WRAP, a command put before sshlib_bench (a profiler). Run by hand as root; never in CI.
 set -euo pipefail
 shopt -s inherit_errexit
 build=${1:?usage: run_bench.sh BUILD_DIR [MEGABYTES]}
 megabytes=${2:-1024}
+rounds=${3:-3}
+ciphers=${CIPHERS:-aes128-cbc aes256-cbc 3des-cbc}
+read -r -a wrap <<<"${BENCH_WRAP:-}"
 bench="$build/bin/sshlib_bench"
 user=sshlibtest
 password=Pw-sshlib-3
@@ -39,18 +44,28 @@ for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && brea
 
 calc() { python3 -c "print($1)"; }
 seconds() { local start end; start=$(date +%s.%N); "$@"; end=$(date +%s.%N); calc "round($end - $start, 3)"; }
-ours() { "$bench" "$port" "$1" hmac-sha1 "$megabytes" "$user" "$password"; }
+ours() { "${wrap[@]}" "$bench" "$port" "$1" hmac-sha1 "$megabytes" "$user" "$password"; }
 anchor() {
     head -c "$((megabytes << 20))" /dev/zero | ssh -q -i "$dir/id" -p "$port" -c "$1" -m hmac-sha1 \
         -o KexAlgorithms=diffie-hellman-group14-sha1 -o HostKeyAlgorithms=ssh-rsa -o StrictHostKeyChecking=no \
         -o UserKnownHostsFile=/dev/null -o BatchMode=yes "$user@127.0.0.1" 'cat > /dev/null'
 }
 rate() { calc "round($megabytes / $1, 1)"; }
+median() { tr ' ' '\n' | sort -n | awk 'NF { v[++n] = $1 } END { print v[int((n + 1) / 2)] }'; }
 
-printf '%-12s %10s %10s %7s   (%d MiB, hmac-sha1)\n' cipher ours ssh ratio "$megabytes"
-for cipher in aes128-cbc aes256-cbc 3des-cbc; do
-    ourTime=$(seconds ours "$cipher")
-    sshTime=$(seconds anchor "$cipher")
-    printf '%-12s %8s/s %8s/s %7s\n' "$cipher" "$(rate "$ourTime")M" "$(rate "$sshTime")M" \
-        "$(calc "round($sshTime / $ourTime, 2)")"
+printf '%-12s %5s %10s %10s %7s   (%d MiB, hmac-sha1)\n' cipher round ours ssh ratio "$megabytes"
+declare -A ourRates sshRates ratios
+for round in $(seq "$rounds"); do
+    for cipher in $ciphers; do
+        ourTime=$(seconds ours "$cipher")
+        sshTime=$(seconds anchor "$cipher")
+        ratio=$(calc "round($sshTime / $ourTime, 2)")
+        ourRates[$cipher]+="$(rate "$ourTime") "; sshRates[$cipher]+="$(rate "$sshTime") "; ratios[$cipher]+="$ratio "
+        printf '%-12s %5s %8s/s %8s/s %7s\n' "$cipher" "$round" "$(rate "$ourTime")M" "$(rate "$sshTime")M" "$ratio"
+    done
+done
+echo "medians of $rounds rounds (load average: $(cut -d' ' -f1-3 /proc/loadavg)):"
+for cipher in $ciphers; do
+    printf '%-12s %5s %8s/s %8s/s %7s\n' "$cipher" "" "$(median <<<"${ourRates[$cipher]}")M" \
+        "$(median <<<"${sshRates[$cipher]}")M" "$(median <<<"${ratios[$cipher]}")"
 done

@@ -121,6 +121,7 @@ bool PellmarSettings::Decode(CryptoPP::BufferedTransformation& in)
 bool PellmarSettings::Save(const KvLib::WindowsPath& path)
 {
     std::string bytes;
+    bytes.reserve(SettingsFileLimit);  // a file of any size the editor can save grows in place
     CryptoPP::StringSink sink(bytes);
     if (!Encode(sink))
         return false;

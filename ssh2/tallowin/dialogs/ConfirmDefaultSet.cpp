@@ -9,6 +9,7 @@
 #include <cryptopp/cryptlib.h>
 
 #include <richedit.h>
+#include <win/icons.h>
 
 namespace {
 
@@ -83,6 +84,7 @@ void OnInitDialog(HWND dialog, MemberMapEvaluator& page)
     if (!question || !icon || !ok || !cancel || !resetAll || !page.m_confirmWarning)
         throw CryptoPP::OS_Error(CryptoPP::Exception::OTHER_ERROR, "Error creating messagebox content.", "CreateWindow",
                                  static_cast<int>(GetLastError()));
+    SendMessageA(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, IDI_QUESTION)), 0);
     SubclassWindow(page.m_confirmWarning, RefPtr<SubclassHandler>(new ArrowCursorStatic));
     SetRichEditText(page.m_confirmWarning, std::string_view(Warning), SF_RTF);
     const LRESULT lines = SendMessageA(page.m_confirmWarning, EM_GETLINECOUNT, 0, 0);

@@ -22,6 +22,7 @@ void AcceptInstructions::DescribeMembers(MemberMap& map)
                    .SetCaption(u"Allow connect")
                    .SetHelp(u"Whether a connection attempt that matches the rule is accepted (true) or rejected "
                             u"(false)."));
+    m_descriptionAdjustment.ApplyTo(map);
 }
 
 DWORD AcceptInstructions::Encode(EncodeContext& context) const

@@ -4,6 +4,7 @@
 
 #include "DuDarLib/EncodeDecodeContext.h"
 #include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
+#include "ssh2/tallowin/model/DescriptionAdjustment.h"
 #include "ssh2/tallowin/support/AllocFailure.h"
 
 class AcceptInstructions : public MemberMapEvaluator, public virtual AllocFailure {
@@ -22,4 +23,6 @@ public:
     DWORD Decode(DecodeContext& context);
 
     bool m_allowConnect = false;
+    // Set by the rule variant that owns these instructions; not copied.
+    DescriptionAdjustment m_descriptionAdjustment;
 };

@@ -1,6 +1,7 @@
 #include "ssh2/tallowin/model/AcceptRules.h"
 
 #include "ssh2/tallowin/model/RecordCopy.h"
+#include "ssh2/tallowin/model/RecordDefaults.h"
 #include "ssh2/tallowin/model/RuleEntryVariants.h"
 #include "ssh2/tallowin/model/RuleMemberDescription.h"
 #include "ssh2/tallowin/model/RuleParts.h"
@@ -74,5 +75,5 @@ void HostAcceptRules::InstallIpRuleFactory()
 {
     m_ipRules.m_entryFactory = &OpenIpAcceptRule::Create;
     m_ipRules.m_hasDefaultEntry = true;
-    SetDefaults(true);
+    RecordDefaults<HostAcceptRules>::Take(*this, true);
 }

@@ -3,6 +3,7 @@
 #include "ssh2/tallowin/model/FoldedText.h"
 #include "ssh2/tallowin/model/MemberConditions.h"
 #include "ssh2/tallowin/model/MemberFlags.h"
+#include "ssh2/tallowin/model/RecordDefaults.h"
 
 #include <cryptopp/cryptlib.h>
 
@@ -20,7 +21,10 @@ MemberInfo Override(const std::u16string& key, BYTE* field, const std::u16string
 
 Account::Account(bool isVirtual) : m_virtual(isVirtual)
 {
-    SetDefaults(false);
+    if (isVirtual)
+        RecordDefaults<Account, true>::Take(*this, false);
+    else
+        RecordDefaults<Account, false>::Take(*this, false);
 }
 
 Account::Account(const Account& other) : MemberMapEvaluator(other), m_virtual(other.m_virtual)

@@ -37,6 +37,7 @@ void ConnectInstructions::DescribeMembers(MemberMap& map)
     map.Insert(MemberInfo(u"proxyProfile", &m_proxyProfile, DuDarString(), 65001)
                    .SetCaption(u"Proxy profile")
                    .SetHelp(u"The name of the proxy profile through which the server connects."));
+    m_descriptionAdjustment.ApplyTo(map);
 }
 
 template <class Coder, class Self>

@@ -4,6 +4,7 @@
 
 #include "DuDarLib/EncodeDecodeContext.h"
 #include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
+#include "ssh2/tallowin/model/DescriptionAdjustment.h"
 #include "ssh2/tallowin/support/AllocFailure.h"
 
 class ConnectInstructions : public MemberMapEvaluator, public virtual AllocFailure {
@@ -26,6 +27,8 @@ public:
     DuDarString m_targetHost;
     DWORD m_targetPort = 0;
     DuDarString m_proxyProfile;
+    // Set by the rule variant that owns these instructions; not copied.
+    DescriptionAdjustment m_descriptionAdjustment;
 
 private:
     template <class Coder, class Self>

@@ -1,18 +1,21 @@
 #include "ssh2/tallowin/model/ConnectRules.h"
 
 #include "ssh2/tallowin/model/RecordCopy.h"
+#include "ssh2/tallowin/model/RecordDefaults.h"
 #include "ssh2/tallowin/model/RuleEntryVariants.h"
 #include "ssh2/tallowin/model/RuleMemberDescription.h"
 #include "ssh2/tallowin/model/RuleParts.h"
 
-ConnectRules::ConnectRules() : ConnectRules(&OpenIpConnectRule::Create, true) {}
+ConnectRules::ConnectRules() : ConnectRules(&OpenIpConnectRule::Create, true)
+{
+    RecordDefaults<ConnectRules>::Take(*this, true);
+}
 
 ConnectRules::ConnectRules(RuleList<IpConnectRule>::EntryFactory ipRuleFactory, bool ipDefaultEntry)
 {
     m_ipRules.m_entryFactory = ipRuleFactory;
     m_ipRules.m_hasDefaultEntry = ipDefaultEntry;
     m_dnsNameRules.m_entryFactory = &ProfiledDnsNameConnectRule::Create;
-    SetDefaults(true);
 }
 
 ConnectRules::ConnectRules(const ConnectRules& other) : ConnectRules()
@@ -58,7 +61,10 @@ DWORD ConnectRules::Decode(DecodeContext& context)
                 "called from ConnectRules::Decode() for DNS name connect rules");
 }
 
-AccountConnectRules::AccountConnectRules() : ConnectRules(&ProfiledIpConnectRule::Create, false) {}
+AccountConnectRules::AccountConnectRules() : ConnectRules(&ProfiledIpConnectRule::Create, false)
+{
+    RecordDefaults<AccountConnectRules>::Take(*this, true);
+}
 
 AccountConnectRules::AccountConnectRules(const AccountConnectRules& other) : AccountConnectRules()
 {

@@ -27,7 +27,8 @@ public:
     RuleList<DnsNameConnectRule> m_dnsNameRules;
 
 protected:
-    // Installs the factories (and, for the IP list, the default entry) and resets to defaults.
+    // Installs the factories (and, for the IP list, the default entry); the public constructors
+    // then take their defaults.
     ConnectRules(RuleList<IpConnectRule>::EntryFactory ipRuleFactory, bool ipDefaultEntry);
 
 private:

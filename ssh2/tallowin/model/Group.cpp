@@ -3,6 +3,7 @@
 #include "ssh2/tallowin/model/FoldedText.h"
 #include "ssh2/tallowin/model/MemberConditions.h"
 #include "ssh2/tallowin/model/MemberFlags.h"
+#include "ssh2/tallowin/model/RecordDefaults.h"
 
 #include <cryptopp/cryptlib.h>
 
@@ -16,7 +17,10 @@ NoPermGroup g_noPermGroup;
 
 Group::Group(bool isVirtual) : m_virtual(isVirtual)
 {
-    SetDefaults(false);
+    if (isVirtual)
+        RecordDefaults<Group, true>::Take(*this, false);
+    else
+        RecordDefaults<Group, false>::Take(*this, false);
 }
 
 Group::Group(const Group& other) : MemberMapEvaluator(other), m_virtual(other.m_virtual)

@@ -26,6 +26,7 @@ void ListenInstructions::DescribeMembers(MemberMap& map)
     map.Insert(OwnPagePart(u"acceptRules", &m_acceptRules, u"Accept rules",
                            u"Further accept rules, applied to the connection attempts that arrive at a listening "
                            u"socket opened under this rule."));
+    m_descriptionAdjustment.ApplyTo(map);
 }
 
 template <class Context, class Self, class Flag>

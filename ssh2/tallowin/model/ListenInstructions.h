@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ssh2/tallowin/model/AcceptRules.h"
+#include "ssh2/tallowin/model/DescriptionAdjustment.h"
 
 class ListenInstructions : public MemberMapEvaluator, public virtual AllocFailure {
 public:
@@ -21,6 +22,8 @@ public:
 
     bool m_allowListen = false;
     AcceptRules m_acceptRules;
+    // Set by the rule variant that owns these instructions; not copied.
+    DescriptionAdjustment m_descriptionAdjustment;
 
 private:
     template <class Context, class Self, class Flag>

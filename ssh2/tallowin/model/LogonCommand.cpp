@@ -4,10 +4,14 @@
 #include "ssh2/tallowin/model/MemberConditions.h"
 #include "ssh2/tallowin/model/MemberDescription.h"
 #include "ssh2/tallowin/model/MemberFlags.h"
+#include "ssh2/tallowin/model/RecordDefaults.h"
 
 LogonCommand::LogonCommand(bool accountForm) : m_accountForm(accountForm)
 {
-    SetDefaults(false);
+    if (accountForm)
+        RecordDefaults<LogonCommand, true>::Take(*this, false);
+    else
+        RecordDefaults<LogonCommand, false>::Take(*this, false);
 }
 
 LogonCommand::LogonCommand(const LogonCommand& other) : MemberMapEvaluator(other), m_accountForm(other.m_accountForm)

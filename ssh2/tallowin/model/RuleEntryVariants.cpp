@@ -1,7 +1,10 @@
 #include "ssh2/tallowin/model/RuleEntryVariants.h"
 
+#include "ssh2/tallowin/model/RecordDefaults.h"
+
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -15,30 +18,55 @@ Element* CreateVariant(const Element* source)
     return record.release();
 }
 
-void OpenAddress(IpRule& rule)
+MemberInfo& Described(MemberMap& map, const std::u16string& name)
 {
-    rule.AccessMemberInfo(u"ip").m_word32Default = 0;
-    rule.AccessMemberInfo(u"sigBits").m_byteDefault = 0;
+    MemberInfo* member = map.Find(name);
+    if (member == nullptr)
+        throw std::logic_error("a rule variant adjusts a member that its part does not describe");
+    return *member;
 }
 
-void AllPorts(PortRangeRule& rule, DWORD portFrom)
+void AllowConnectByDefault(MemberMap& map)
 {
-    rule.AccessMemberInfo(u"portFrom").m_word32Default = portFrom;
-    rule.AccessMemberInfo(u"portTo").m_word32Default = 65535;
+    Described(map, u"allowConnect").m_boolDefault = true;
 }
 
-} // namespace
-
-void LinkProxyProfile(ConnectInstructions& instructions)
+void AllowListenByDefault(MemberMap& map)
 {
-    MemberInfo& member = instructions.AccessMemberInfo(u"proxyProfile");
+    Described(map, u"allowListen").m_boolDefault = true;
+}
+
+void LinkProxyProfileMember(MemberMap& map)
+{
+    MemberInfo& member = Described(map, u"proxyProfile");
     member.m_bufferDefault = DuDarString("Default");
     member.m_restrictedValues = u"$proxyProfiles.All.profileName";
     member.m_help = u"The name of the proxy profile through which the server connects: one of the profiles "
                     u"configured in proxyProfiles.";
 }
 
-OpenIpAcceptRule::OpenIpAcceptRule() { AdjustMembers(); }
+void AllowConnectAndLinkProxyProfile(MemberMap& map)
+{
+    AllowConnectByDefault(map);
+    LinkProxyProfileMember(map);
+}
+
+} // namespace
+
+void LinkProxyProfile(ConnectInstructions& instructions)
+{
+    instructions.m_descriptionAdjustment.Set(&LinkProxyProfileMember);
+}
+
+// The open address (0.0.0.0/0) and every port (from the rule's lowest port to 65535) are the
+// parts' own defaults; the variants change the instructions' defaults alone.
+
+OpenIpAcceptRule::OpenIpAcceptRule()
+{
+    m_instr.m_descriptionAdjustment.Set(&AllowConnectByDefault);
+    RecordDefaults<OpenIpAcceptRule>::Take(*this, true);
+}
+
 OpenIpAcceptRule::~OpenIpAcceptRule() = default;
 
 IpAcceptRule* OpenIpAcceptRule::Create(const IpAcceptRule* source)
@@ -46,14 +74,12 @@ IpAcceptRule* OpenIpAcceptRule::Create(const IpAcceptRule* source)
     return CreateVariant<OpenIpAcceptRule>(source);
 }
 
-void OpenIpAcceptRule::AdjustMembers()
+ProfiledIpConnectRule::ProfiledIpConnectRule()
 {
-    OpenAddress(m_ipRule);
-    m_instr.AccessMemberInfo(u"allowConnect").m_boolDefault = true;
-    SetDefaults(true);
+    LinkProxyProfile(m_instr);
+    RecordDefaults<ProfiledIpConnectRule>::Take(*this, true);
 }
 
-ProfiledIpConnectRule::ProfiledIpConnectRule() { AdjustMembers(); }
 ProfiledIpConnectRule::~ProfiledIpConnectRule() = default;
 
 IpConnectRule* ProfiledIpConnectRule::Create(const IpConnectRule* source)
@@ -61,13 +87,12 @@ IpConnectRule* ProfiledIpConnectRule::Create(const IpConnectRule* source)
     return CreateVariant<ProfiledIpConnectRule>(source);
 }
 
-void ProfiledIpConnectRule::AdjustMembers()
+ProfiledDnsNameConnectRule::ProfiledDnsNameConnectRule()
 {
     LinkProxyProfile(m_instr);
-    SetDefaults(true);
+    RecordDefaults<ProfiledDnsNameConnectRule>::Take(*this, true);
 }
 
-ProfiledDnsNameConnectRule::ProfiledDnsNameConnectRule() { AdjustMembers(); }
 ProfiledDnsNameConnectRule::~ProfiledDnsNameConnectRule() = default;
 
 DnsNameConnectRule* ProfiledDnsNameConnectRule::Create(const DnsNameConnectRule* source)
@@ -75,13 +100,12 @@ DnsNameConnectRule* ProfiledDnsNameConnectRule::Create(const DnsNameConnectRule*
     return CreateVariant<ProfiledDnsNameConnectRule>(source);
 }
 
-void ProfiledDnsNameConnectRule::AdjustMembers()
+OpenIpConnectRule::OpenIpConnectRule()
 {
-    LinkProxyProfile(m_instr);
-    SetDefaults(true);
+    m_instr.m_descriptionAdjustment.Set(&AllowConnectAndLinkProxyProfile);
+    RecordDefaults<OpenIpConnectRule>::Take(*this, true);
 }
 
-OpenIpConnectRule::OpenIpConnectRule() { AdjustMembers(); }
 OpenIpConnectRule::~OpenIpConnectRule() = default;
 
 IpConnectRule* OpenIpConnectRule::Create(const IpConnectRule* source)
@@ -89,16 +113,15 @@ IpConnectRule* OpenIpConnectRule::Create(const IpConnectRule* source)
     return CreateVariant<OpenIpConnectRule>(source);
 }
 
-void OpenIpConnectRule::AdjustMembers()
+OpenListenRule::OpenListenRule()
 {
-    OpenAddress(m_ipRule);
-    AllPorts(m_portRangeRule, 1);
-    m_instr.AccessMemberInfo(u"allowConnect").m_boolDefault = true;
-    LinkProxyProfile(m_instr);
-    SetDefaults(true);
+    RuleList<IpAcceptRule>& acceptIpRules = m_instr.m_acceptRules.m_ipRules;
+    acceptIpRules.m_entryFactory = &OpenIpAcceptRule::Create;
+    acceptIpRules.m_hasDefaultEntry = true;
+    m_instr.m_descriptionAdjustment.Set(&AllowListenByDefault);
+    RecordDefaults<OpenListenRule>::Take(*this, true);
 }
 
-OpenListenRule::OpenListenRule() { AdjustMembers(); }
 OpenListenRule::~OpenListenRule() = default;
 
 ListenRule* OpenListenRule::Create(const ListenRule* source)
@@ -106,18 +129,11 @@ ListenRule* OpenListenRule::Create(const ListenRule* source)
     return CreateVariant<OpenListenRule>(source);
 }
 
-void OpenListenRule::AdjustMembers()
+DefaultNamedProxyProfile::DefaultNamedProxyProfile()
 {
-    OpenAddress(m_ipRule);
-    AllPorts(m_portRangeRule, 0);
-    RuleList<IpAcceptRule>& acceptIpRules = m_instr.m_acceptRules.m_ipRules;
-    acceptIpRules.m_entryFactory = &OpenIpAcceptRule::Create;
-    acceptIpRules.m_hasDefaultEntry = true;
-    m_instr.AccessMemberInfo(u"allowListen").m_boolDefault = true;
-    SetDefaults(true);
+    RecordDefaults<DefaultNamedProxyProfile>::Take(*this, true);
 }
 
-DefaultNamedProxyProfile::DefaultNamedProxyProfile() { AdjustMembers(); }
 DefaultNamedProxyProfile::~DefaultNamedProxyProfile() = default;
 
 ProxyProfile* DefaultNamedProxyProfile::Create(const ProxyProfile* source)
@@ -125,9 +141,8 @@ ProxyProfile* DefaultNamedProxyProfile::Create(const ProxyProfile* source)
     return CreateVariant<DefaultNamedProxyProfile>(source);
 }
 
-void DefaultNamedProxyProfile::AdjustMembers()
+void DefaultNamedProxyProfile::DescribeMembers(MemberMap& map)
 {
-    MemberInfo& name = AccessMemberInfo(u"profileName");
-    name.m_bufferDefault = DuDarString("Default");
-    SetDefaults(true);
+    ProxyProfile::DescribeMembers(map);
+    Described(map, u"profileName").m_bufferDefault = DuDarString("Default");
 }

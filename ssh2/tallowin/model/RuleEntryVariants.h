@@ -1,6 +1,7 @@
 // The entry variants that the rule and profile lists make through their entry factories. A
 // variant adds no data: it changes defaults (and the proxy profile's value list and help) in its
-// own member descriptions, then sets itself to those defaults. Each Create takes a source record
+// own member descriptions or, through their description adjustments, in those of its parts, and
+// takes those defaults as it is made. Each Create takes a source record
 // to copy, or null for a default record, and returns null when memory runs out.
 #pragma once
 
@@ -11,7 +12,7 @@
 #include "ssh2/tallowin/model/ProxyProfile.h"
 
 // The proxy profile member of instructions: default "Default", offered values the names of the
-// root's proxy profiles.
+// root's proxy profiles. Before the instructions' member map is first described.
 void LinkProxyProfile(ConnectInstructions& instructions);
 
 // Any origin address, connection allowed.
@@ -20,9 +21,6 @@ public:
     OpenIpAcceptRule();
     ~OpenIpAcceptRule() override;
     static IpAcceptRule* Create(const IpAcceptRule* source);
-
-private:
-    void AdjustMembers();
 };
 
 // An account's IP connect rule: refused by default, the proxy profile linked.
@@ -31,9 +29,6 @@ public:
     ProfiledIpConnectRule();
     ~ProfiledIpConnectRule() override;
     static IpConnectRule* Create(const IpConnectRule* source);
-
-private:
-    void AdjustMembers();
 };
 
 // A DNS-name connect rule of groups and accounts: refused by default, the proxy profile linked.
@@ -42,9 +37,6 @@ public:
     ProfiledDnsNameConnectRule();
     ~ProfiledDnsNameConnectRule() override;
     static DnsNameConnectRule* Create(const DnsNameConnectRule* source);
-
-private:
-    void AdjustMembers();
 };
 
 // A group's IP connect rule: any address, ports 1 to 65535, allowed, the proxy profile linked.
@@ -53,9 +45,6 @@ public:
     OpenIpConnectRule();
     ~OpenIpConnectRule() override;
     static IpConnectRule* Create(const IpConnectRule* source);
-
-private:
-    void AdjustMembers();
 };
 
 // A group's listen rule: any interface, ports 0 to 65535, allowed, accepting connections from any
@@ -65,9 +54,6 @@ public:
     OpenListenRule();
     ~OpenListenRule() override;
     static ListenRule* Create(const ListenRule* source);
-
-private:
-    void AdjustMembers();
 };
 
 // A profile of the root's list: named "Default" by default.
@@ -77,6 +63,5 @@ public:
     ~DefaultNamedProxyProfile() override;
     static ProxyProfile* Create(const ProxyProfile* source);
 
-private:
-    void AdjustMembers();
+    void DescribeMembers(MemberMap& map) override;
 };

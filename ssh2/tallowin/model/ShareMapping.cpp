@@ -2,6 +2,7 @@
 
 #include "ssh2/tallowin/model/MemberConditions.h"
 #include "ssh2/tallowin/model/MemberFlags.h"
+#include "ssh2/tallowin/model/RecordDefaults.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ int CompareCodeUnits(const std::u16string& a, const std::u16string& b)
 
 ShareMapping::ShareMapping()
 {
-    SetDefaults(false);
+    RecordDefaults<ShareMapping>::Take(*this, false);
 }
 
 ShareMapping::ShareMapping(const ShareMapping& other)

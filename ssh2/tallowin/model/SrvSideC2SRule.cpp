@@ -2,6 +2,7 @@
 
 #include "ssh2/tallowin/model/MemberDescription.h"
 #include "ssh2/tallowin/model/RecordCoding.h"
+#include "ssh2/tallowin/model/RecordDefaults.h"
 #include "ssh2/tallowin/model/RuleMemberDescription.h"
 
 int ForwardingPoints::CompareSortOrder(const ForwardingPoints& a, const ForwardingPoints& b)
@@ -13,7 +14,7 @@ int ForwardingPoints::CompareSortOrder(const ForwardingPoints& a, const Forwardi
 
 SrvSideC2SRule::SrvSideC2SRule()
 {
-    SetDefaults(false);
+    RecordDefaults<SrvSideC2SRule>::Take(*this, false);
 }
 
 SrvSideC2SRule::SrvSideC2SRule(const SrvSideC2SRule& other) : MemberMapEvaluator(other)

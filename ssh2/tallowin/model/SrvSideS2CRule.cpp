@@ -2,11 +2,12 @@
 
 #include "ssh2/tallowin/model/MemberDescription.h"
 #include "ssh2/tallowin/model/RecordCoding.h"
+#include "ssh2/tallowin/model/RecordDefaults.h"
 #include "ssh2/tallowin/model/RuleMemberDescription.h"
 
 SrvSideS2CRule::SrvSideS2CRule()
 {
-    SetDefaults(false);
+    RecordDefaults<SrvSideS2CRule>::Take(*this, false);
 }
 
 SrvSideS2CRule::SrvSideS2CRule(const SrvSideS2CRule& other) : MemberMapEvaluator(other)

@@ -123,8 +123,13 @@ public:
     HFONT LabelFont(const MemberInfo& member) const;
 
     // Values and help (MemberPageValues.cpp, MemberPageHelp.cpp).
-    // mode 0 writes the values; 1 and 2 come after the record (and, for 2, every record below) was reset.
-    void RefreshControls(INT mode);
+    // The record's RefreshControls: mode 0 writes the values into the controls; 1 first resets the
+    // record, its inline records and the members with windows of their own to their defaults; 2 every
+    // record below it too.
+    void RefreshControls(INT mode) { m_record.RefreshControls(mode); }
+    // The window half of RefreshControls, after the record has reset what the mode asks: writes every
+    // member's value into its control (mode 0 also refreshes the nested pages), then UpdateControlStates.
+    void WriteValues(INT mode);
     void ToggleHelp(MemberMapEvaluator::HelpToggle& toggle);
     void ToggleAllHelp();
     MoveList SetAllHelp(MoveList& parentList, bool allExpanded);

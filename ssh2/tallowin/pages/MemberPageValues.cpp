@@ -16,7 +16,7 @@ void SetText(HWND control, const std::u16string& text)
 
 } // namespace
 
-void MemberPage::RefreshControls(INT mode)
+void MemberPage::WriteValues(INT mode)
 {
     MemberMap& map = m_record.GetMemberMap();
     for (const MemberMap::OrderEntry& entry : map.Order()) {

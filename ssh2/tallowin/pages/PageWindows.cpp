@@ -94,7 +94,7 @@ void PageWindows::RefreshControls(Evaluator& evaluator, INT mode)
     if (EvaluatorKindWindows* kind = KindOf(evaluator))
         return kind->RefreshControls(evaluator, mode);
     if (MemberMapEvaluator* record = RecordOf(evaluator))
-        MemberPage(*record).RefreshControls(mode);
+        MemberPage(*record).WriteValues(mode);
 }
 
 INT PageWindows::GetWindowHeight(Evaluator& evaluator)
@@ -262,7 +262,7 @@ INT PageWindows::OnNotify(Evaluator& evaluator, HWND window, WPARAM controlId, N
     return 0;
 }
 
-INT_PTR CALLBACK PageWindows::PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR CALLBACK PageWindows::PageProc(HWND page, UINT message, WPARAM, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
         if (!lParam)

@@ -1,7 +1,8 @@
 // Load, validate and save of a settings file near the size limit: many virtual accounts, each with keys,
 // shares and rules of every list, beside the groups and accounts of every kind.
 //   tallowin_codec_bench [ROUNDS]
-// Prints the file's size, then one line a round: "load=MS validate=MS save=MS total=MS", then the median.
+// Prints the file's size, then one line a round: "load=MS validate=MS save=MS total=MS cpu=MS" (wall clock;
+// cpu: the processor time of the three, the steadier figure on a loaded machine), then the medians.
 #include "AccessRecordSupport.h"
 
 #include "ssh2/tallowin/codec/PellmarSettings.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,16 +93,22 @@ int main(int argc, char** argv)
                 static_cast<unsigned long>(SettingsFileLimit), static_cast<unsigned long>(built.Settings().m_access.m_virtAccounts.EntryCount()));
 
     std::vector<double> totals;
+    std::vector<double> processorTimes;
     for (int round = 0; round < rounds; ++round) {
         PellmarSettings settings(false);
+        const std::clock_t processorStart = std::clock();
         const double load = MillisecondsOf([&] { return settings.Load(file); });
         const double validate = MillisecondsOf([&] { return settings.Validate(settings.Settings(), false); });
         const double save = MillisecondsOf([&] { return settings.Save(copy); });
+        processorTimes.push_back(1000.0 * static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC);
         totals.push_back(load + validate + save);
-        std::printf("load=%.2f validate=%.2f save=%.2f total=%.2f\n", load, validate, save, totals.back());
+        std::printf("load=%.2f validate=%.2f save=%.2f total=%.2f cpu=%.2f\n", load, validate, save, totals.back(),
+                    processorTimes.back());
     }
     std::sort(totals.begin(), totals.end());
-    std::printf("median total: %.2f ms (goal under 50 ms)\n", totals[totals.size() / 2]);
+    std::sort(processorTimes.begin(), processorTimes.end());
+    std::printf("median total: %.2f ms, processor time %.2f ms (goal under 50 ms)\n", totals[totals.size() / 2],
+                processorTimes[processorTimes.size() / 2]);
     fs::remove_all(dir);
     return 0;
 }

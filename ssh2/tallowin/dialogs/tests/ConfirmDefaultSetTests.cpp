@@ -6,6 +6,7 @@
 #include "ssh2/tallowin/support/window/WindowPlacement.h"
 
 #include <cryptopp/cryptlib.h>
+#include <win/icons.h>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,8 @@ TEST_F(ConfirmDefaultSetTest, RecordWithoutSubPagesAsksOnlyForItself)
         EXPECT_EQ(client.bottom, MapDialogUnits(dialog, RECT{0, 0, 236, 52}).bottom);
         EXPECT_NE(FindWindowExA(dialog, nullptr, "Static", "Are you sure you want to set default values?"), nullptr);
         EXPECT_FALSE(IsWindowVisible(CheckBox(dialog)));
+        HWND icon = FindWindowExA(dialog, nullptr, "Static", "");
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(icon, STM_GETICON, 0, 0)), LoadIconA(nullptr, IDI_QUESTION));
         SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     }});
     EXPECT_EQ(result, IDOK);

@@ -113,4 +113,35 @@ TEST(RuleEntryVariants, FlaggedListsGetTheirDefaultEntryBack)
     EXPECT_TRUE(decoded.IsDefault());
 }
 
+// Records are made from the defaults worked out once per kind; each describes its members only when asked,
+// the variants' changes to their parts' descriptions included, and copies of a part describe its own.
+TEST(RuleEntryVariants, RecordsMadeLaterDescribeTheirVariantsDefaults)
+{
+    for (int round = 0; round < 2; ++round) {
+        const std::unique_ptr<IpAcceptRule> accept(OpenIpAcceptRule::Create(nullptr));
+        EXPECT_TRUE(accept->m_instr.m_allowConnect);
+        EXPECT_TRUE(accept->m_instr.AccessMemberInfo(u"allowConnect").m_boolDefault);
+        EXPECT_TRUE(accept->IsDefault());
+        const std::unique_ptr<ListenRule> listen(OpenListenRule::Create(nullptr));
+        EXPECT_TRUE(listen->m_instr.AccessMemberInfo(u"allowListen").m_boolDefault);
+        EXPECT_TRUE(listen->m_instr.m_acceptRules.m_ipRules.ElementAt(0)->m_instr.AccessMemberInfo(u"allowConnect").m_boolDefault);
+        const std::unique_ptr<IpConnectRule> connect(OpenIpConnectRule::Create(nullptr));
+        const MemberInfo& profile = connect->m_instr.AccessMemberInfo(u"proxyProfile");
+        EXPECT_STREQ(profile.m_bufferDefault.c_str(), "Default");
+        EXPECT_TRUE(connect->m_instr.AccessMemberInfo(u"allowConnect").m_boolDefault);
+        EXPECT_TRUE(connect->IsDefault());
+        const std::unique_ptr<ProxyProfile> named(DefaultNamedProxyProfile::Create(nullptr));
+        EXPECT_STREQ(named->AccessMemberInfo(u"profileName").m_bufferDefault.c_str(), "Default");
+        EXPECT_TRUE(named->IsDefault());
+
+        ConnectInstructions copied(connect->m_instr);
+        EXPECT_EQ(copied.AccessMemberInfo(u"proxyProfile").m_restrictedValues, u"");
+        EXPECT_FALSE(copied.AccessMemberInfo(u"allowConnect").m_boolDefault);
+        AcceptInstructions assigned;
+        assigned = accept->m_instr;
+        EXPECT_TRUE(assigned.m_allowConnect);
+        EXPECT_FALSE(assigned.AccessMemberInfo(u"allowConnect").m_boolDefault);
+    }
+}
+
 } // namespace

@@ -20,26 +20,14 @@ namespace {
 using pagetest::InnerRecord;
 using pagetest::SampleRecord;
 
-RECT RectIn(HWND window, HWND parent)
-{
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
+using pagetest::RectIn;
+using pagetest::TextOf;
 
 std::string ClassOf(HWND window)
 {
     char name[64] = {};
     GetClassNameA(window, name, sizeof name);
     return name;
-}
-
-std::string TextOf(HWND window)
-{
-    char text[256] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
 }
 
 MemberInfo& Member(MemberMapEvaluator& record, const char16_t* name)
@@ -108,8 +96,9 @@ TEST(MemberPageRows, EachKindGetsItsControl)
                 EXPECT_EQ(TextOf(member.m_label), WideAnsi(member.CaptionOrName()));
                 EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(member.m_label, WM_GETFONT, 0, 0)), fonts[row.font]);
             }
-            if (member.IsPrimitive())
+            if (member.IsPrimitive()) {
                 EXPECT_EQ(GetWindowLongPtrA(member.m_control, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(&member));
+            }
             EXPECT_EQ(member.m_helpButton != nullptr, !member.m_help.empty());
         }
         EXPECT_EQ(TextOf(Member(record, u"flag").m_control), "Flag");
@@ -213,10 +202,12 @@ TEST(MemberPageRows, PositionsOfTheRows)
             const RECT rect = RectIn(p.window, p.parent);
             EXPECT_EQ(rect.left, p.x);
             EXPECT_EQ(rect.top, p.y);
-            if (p.width >= 0)
+            if (p.width >= 0) {
                 EXPECT_EQ(rect.right - rect.left, p.width);
-            if (p.height >= 0)
+            }
+            if (p.height >= 0) {
                 EXPECT_EQ(rect.bottom - rect.top, p.height);
+            }
         }
         EXPECT_EQ(record.m_contentBottom, linkedTop);
         // A record without help texts has no all-help link and its first row at 27.
@@ -353,17 +344,21 @@ TEST(MemberPageHelp, ExpandingMovesTheRowsBelowAndCollapsingMovesThemBack)
         EXPECT_TRUE(IsWindowVisible(toggle.helpBox));
         EXPECT_EQ(RectIn(toggle.helpBox, page).top, button.bottom + 5);
         EXPECT_EQ(record.m_contentBottom, bottom + delta);
-        for (const auto& [child, top] : before)
-            if (child != toggle.helpBox)
+        for (const auto& [child, top] : before) {
+            if (child != toggle.helpBox) {
                 EXPECT_EQ(RectIn(child, page).top, top > button.bottom + 5 ? top + delta : top);
+            }
+        }
 
         MemberPage(record).ToggleHelp(toggle);
         EXPECT_FALSE(toggle.expanded);
         EXPECT_FALSE(IsWindowVisible(toggle.helpBox));
         EXPECT_EQ(record.m_contentBottom, bottom);
-        for (const auto& [child, top] : before)
-            if (child != toggle.helpBox)
+        for (const auto& [child, top] : before) {
+            if (child != toggle.helpBox) {
                 EXPECT_EQ(RectIn(child, page).top, top);
+            }
+        }
     }});
 }
 
@@ -520,6 +515,43 @@ TEST(MemberPageScroll, ScrollIntoViewBringsAControlUpAndStopsAtTheEnd)
         GetWindowRect(port, &rect);
         EXPECT_LT(rect.bottom, view.bottom);
         EXPECT_GT(rect.top, view.top);
+    }});
+}
+
+// Sets the keyboard state of a key as the message loop does when it takes the key's message.
+void HoldKey(HWND window, WPARAM key, bool down)
+{
+    PostMessageA(window, down ? WM_KEYDOWN : WM_KEYUP, key, 0);
+    pagetest::Pump();
+}
+
+TEST(MemberPageScroll, TabToAControlScrollsItOrItsOpenHelpIntoView)
+{
+    WithSample({[](RootWindow& window) {
+        SampleRecord& record = Sample(window);
+        HWND page = record.m_hWnd;
+        SizePage(record, 200);
+        RECT view{}, rect{};
+        GetWindowRect(page, &view);
+        HWND sink = CreateWindowExA(0, "Static", "", WS_CHILD, 0, 0, 1, 1, page, nullptr, nullptr, nullptr);
+        HoldKey(sink, VK_TAB, true);
+        ASSERT_TRUE(GetKeyState(VK_TAB) & 0x8000);
+        HWND linked = Member(record, u"linked").m_control;
+        SetFocus(linked);
+        GetWindowRect(linked, &rect);
+        EXPECT_LT(rect.bottom, view.bottom);
+        // With its help expanded, a member's help box is the part brought into view.
+        MemberMapEvaluator::HelpToggle& count = ToggleOf(record, u"count");
+        MemberPage(record).ToggleHelp(count);
+        pagetest::Pump();
+        SetFocus(Member(record, u"count").m_control);
+        GetWindowRect(count.helpBox, &rect);
+        EXPECT_GT(rect.top, view.top);
+        HoldKey(sink, VK_TAB, false);
+        // Focus moved without Tab or Enter scrolls nothing.
+        SendMessageA(page, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0), 0);
+        SetFocus(linked);
+        EXPECT_EQ(GetScrollPos(page, SB_VERT), 0);
     }});
 }
 

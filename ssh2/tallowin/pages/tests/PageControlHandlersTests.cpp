@@ -14,12 +14,7 @@
 
 namespace {
 
-std::string TextOf(HWND window)
-{
-    char text[256] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
+using pagetest::TextOf;
 
 std::vector<LPARAM> g_killFocusFrom;
 
@@ -30,12 +25,7 @@ LRESULT CALLBACK PageProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void Pump()
-{
-    MSG message{};
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&message);
-}
+using pagetest::Pump;
 
 struct ComboPage : testing::Test {
     ComboPage()

@@ -21,20 +21,8 @@ SettingsRoot& Tree(RootWindow& window)
     return static_cast<SettingsRoot&>(window.Top());
 }
 
-RECT RectIn(HWND window, HWND parent)
-{
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-std::string WindowText(HWND window)
-{
-    char text[256] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
+using pagetest::RectIn;
+using pagetest::TextOf;
 
 TEST(PageFramework, EveryPageHasItsItemCaptionAndPath)
 {
@@ -82,8 +70,8 @@ TEST(PageFramework, ShownPageSitsBelowTheHeader)
         } else {
             EXPECT_GT(page.top, 48);
         }
-        EXPECT_EQ(WindowText(window.m_headerTitle), "Bindings");
-        EXPECT_EQ(WindowText(window.m_headerPath), "server.bindings");
+        EXPECT_EQ(TextOf(window.m_headerTitle), "Bindings");
+        EXPECT_EQ(TextOf(window.m_headerPath), "server.bindings");
     }});
 }
 

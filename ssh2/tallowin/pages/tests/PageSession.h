@@ -9,6 +9,7 @@
 #include <message_box_responder.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace pagetest {
@@ -23,5 +24,10 @@ void WithEditor(std::vector<Step> steps);
 
 // Handles every message waiting in the thread's queue.
 void Pump();
+
+// A window's rectangle in the client coordinates of another window.
+RECT RectIn(HWND window, HWND parent);
+// A window's text (up to 255 bytes).
+std::string TextOf(HWND window);
 
 } // namespace pagetest

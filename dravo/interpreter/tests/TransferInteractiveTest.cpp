@@ -1,0 +1,127 @@
+// Transfers at the prompt on a terminal under tmux: a background get whose status appears before
+// a later prompt, the foreground hint, and the queue command's texts, listings and removals.
+#include "dravo/console/tests/TerminalSession.h"
+#include "dravo/interpreter/tests/TransferPeer.h"
+
+namespace {
+
+using namespace interpretertest;
+
+class TransferInteractive : public DravoRun {};
+
+TEST_F(TransferInteractive, BackgroundStatusComesBeforeALaterPrompt)
+{
+    RemoteFile("bg.bin", std::string(300000, 'b'));
+    RemoteFile("fg.bin", "fg");
+    TerminalSession terminal("cd " + local.Path() + " && " + Login() + "; echo exit-status=$?");
+    ASSERT_TRUE(terminal.Started());
+    terminal.WaitFor("sftp>");
+    terminal.Type("cd " + Remote());
+    terminal.Keys("Enter");
+    terminal.WaitForCount("sftp>", 2);
+    terminal.Type("get fg.bin");
+    terminal.Keys("Enter");
+    terminal.WaitFor("Press [Esc] to cancel the transfer.");
+    terminal.WaitForCount("sftp>", 3);
+    terminal.Type("get bg.bin -bg");
+    terminal.Keys("Enter");
+    terminal.WaitForCount("sftp>", 4);
+    // Shell lines with their own marks until a prompt comes with the finished transfer's status
+    // before it.
+    std::string screen;
+    for (int pass = 0; pass < 200 && screen.find("--Background Transfer Status--") == std::string::npos; ++pass) {
+        const std::string mark = "mark-" + std::to_string(pass);
+        terminal.Type("!echo " + mark);
+        terminal.Keys("Enter");
+        screen = terminal.WaitUntil(
+            [&](const std::string& s) {
+                const size_t at = s.find(mark + "\n");
+                return at != std::string::npos && s.find("sftp>", at) != std::string::npos;
+            },
+            mark + " and a prompt");
+    }
+    ASSERT_NE(screen.find("--Background Transfer Status--"), std::string::npos) << screen;
+    EXPECT_LT(screen.find("--Background Transfer Status--"), screen.rfind("sftp>")) << screen;
+    EXPECT_EQ(ReadFile(local.File("bg.bin")), std::string(300000, 'b'));
+
+    terminal.Type("queue get");
+    terminal.Keys("Enter");
+    terminal.WaitFor("Download queue is empty.");
+    terminal.Type("queue put rm 7");
+    terminal.Keys("Enter");
+    terminal.WaitFor("Warning: Error removing background upload transfer: Nonexistent transfer ID");
+    terminal.Type("queue put rm x7");
+    terminal.Keys("Enter");
+    terminal.WaitFor("Warning: Invalid remove parameter specified.");
+    terminal.Type("queue get rm all");
+    terminal.Keys("Enter");
+    terminal.WaitFor("clearing background download queue");
+    terminal.Type("queue sideways");
+    terminal.Keys("Enter");
+    terminal.WaitFor("Warning: Invalid 'queue-selection'.");
+    terminal.Type("exit");
+    terminal.Keys("Enter");
+    screen = terminal.WaitFor("exit-status=");
+    EXPECT_NE(screen.find("exit-status=0"), std::string::npos) << screen;
+}
+
+// A peer that never answers READ keeps the first background download running and the next ones
+// waiting, so the queue can be listed and cut.
+class TransferQueueCommand : public ScriptedPeerRun {};
+
+TEST_F(TransferQueueCommand, ListsRemovesAndClearsTheBackgroundQueue)
+{
+    StartPeer("--version 3 --fault stall-read");
+    TerminalSession terminal("cd " + local.Path() + " && " + Login() + "; echo exit-status=$?");
+    ASSERT_TRUE(terminal.Started());
+    terminal.WaitFor("sftp>");
+    for (const char* command : {"get t.txt one.txt -bg", "get t.txt two.txt -bg", "get t.txt three.txt -bg"}) {
+        terminal.Type(command);
+        terminal.Keys("Enter");
+    }
+    terminal.WaitForCount("sftp>", 4);
+    terminal.Type("queue download");
+    terminal.Keys("Enter");
+    std::string screen = terminal.WaitFor("transfer ID: 3");
+    EXPECT_NE(screen.find("listing background download queue:\ntransfer ID: 1 (transfer in progress)\n remote "
+                          "/t.txt\n  -> local " +
+                          local.File("one.txt") + "\ntransfer ID: 2\n remote /t.txt\n"),
+              std::string::npos)
+        << screen;
+    terminal.Type("queue get rm 2");
+    terminal.Keys("Enter");
+    screen = terminal.WaitFor("removing background download transfer: 2");
+    terminal.WaitFor("  -> local " + local.File("two.txt"));
+    terminal.Type("queue get rm all");
+    terminal.Keys("Enter");
+    terminal.WaitFor("clearing background download queue");
+    terminal.Type("queue get ls");
+    terminal.Keys("Enter");
+    terminal.WaitFor("Download queue is empty.");
+    terminal.Type("exit");
+    terminal.Keys("Enter");
+    screen = terminal.WaitFor("exit-status=");
+    EXPECT_NE(screen.find("exit-status=0"), std::string::npos) << screen;
+    EXPECT_FALSE(Exists(local.File("three.txt")));
+}
+
+TEST_F(TransferQueueCommand, EscapeEndsTheForegroundWait)
+{
+    StartPeer("--version 3 --fault stall-read");
+    TerminalSession terminal("cd " + local.Path() + " && " + Login() + "; echo exit-status=$?");
+    ASSERT_TRUE(terminal.Started());
+    terminal.WaitFor("sftp>");
+    terminal.Type("get t.txt held.txt");
+    terminal.Keys("Enter");
+    terminal.WaitFor("Press [Esc] to cancel the transfer.");
+    // Typing waits while the foreground transfer runs; Esc gives the prompt back.
+    terminal.Type("x");
+    terminal.Keys("Escape");
+    terminal.WaitForCount("sftp>", 2);
+    terminal.Type("exit");
+    terminal.Keys("Enter");
+    const std::string screen = terminal.WaitFor("exit-status=");
+    EXPECT_NE(screen.find("exit-status=0"), std::string::npos) << screen;
+}
+
+} // namespace

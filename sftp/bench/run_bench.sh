@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# run_bench.sh BUILD_DIR [MEGABYTES] [ROUNDS]: download and upload throughput of dravo's get and
+# put, and of the engine alone (sftp_ssh_bench), beside OpenSSH's sftp with its defaults and with
+# -R 4 -B 32768, with one cipher and MAC on both sides (aes128-cbc and 3des-cbc, hmac-sha1), in
+# interleaved rounds over a throw-away sshd on 127.0.0.1. Prints MiB/s of each round, the best of
+# each way and the ratios to sftp. Run by hand as root; never in CI.
+set -euo pipefail
+shopt -s inherit_errexit
+build=${1:?usage: run_bench.sh BUILD_DIR [MEGABYTES] [ROUNDS]}
+megabytes=${2:-1024}
+rounds=${3:-2}
+dravo="$build/bin/dravo"
+engine="$build/bin/sftp_ssh_bench"
+user=sshlibtest
+password=Pw-sshlib-3
+dir=$(mktemp -d "${TMPDIR:-/tmp}/sftp-bench.XXXXXX")
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+cleanup() { [ -f "$dir/sshd.pid" ] && kill "$(cat "$dir/sshd.pid")" 2>/dev/null; rm -rf "$dir"; }
+trap cleanup EXIT
+
+id "$user" >/dev/null 2>&1 || useradd -m "$user"
+echo "$user:$password" | chpasswd
+mkdir -p /run/sshd "$dir/authkeys" "$dir/remote" "$dir/local" "$dir/config"
+ssh-keygen -q -t rsa -N '' -f "$dir/host_rsa"
+ssh-keygen -q -t ed25519 -N '' -f "$dir/id"
+cp "$dir/id.pub" "$dir/authkeys/$user"
+chmod 755 "$dir" "$dir/authkeys" && chmod 644 "$dir/authkeys/$user"
+chown "$user" "$dir/remote"
+cat > "$dir/sshd_config" <<CONFIG
+ListenAddress 127.0.0.1
+HostKey $dir/host_rsa
+PidFile $dir/sshd.pid
+UsePAM yes
+PasswordAuthentication yes
+StrictModes no
+AuthorizedKeysFile $dir/authkeys/%u
+Subsystem sftp /usr/lib/openssh/sftp-server
+KexAlgorithms +diffie-hellman-group14-sha1
+Ciphers +aes128-cbc,3des-cbc
+MACs +hmac-sha1
+HostKeyAlgorithms +ssh-rsa
+CONFIG
+/usr/sbin/sshd -f "$dir/sshd_config" -p "$port" -E "$dir/log"
+for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
+
+head -c "$((megabytes << 20))" /dev/urandom > "$dir/remote/source.bin"
+chown "$user" "$dir/remote/source.bin"
+cp "$dir/remote/source.bin" "$dir/local/source.bin"
+fingerprint=$(ssh-keygen -l -E md5 -f "$dir/host_rsa.pub" | sed 's/.*MD5:\([0-9a-f:]*\).*/\1/')
+
+calc() { python3 -c "print($1)"; }
+now() { date +%s.%N; }
+# Each way prints its seconds, or nothing when it failed (its output is in $dir/last).
+timed() {
+    local start end
+    start=$(now)
+    if "$@" > "$dir/last" 2>&1; then end=$(now); calc "round($end - $start, 3)"; fi
+}
+ours() { # CIPHER get|put
+    local command
+    if [ "$2" = get ]; then command="get $dir/remote/source.bin $dir/local/down.bin"
+    else command="put $dir/local/source.bin $dir/remote/up.bin"; fi
+    XDG_CONFIG_HOME="$dir/config" SUITE_REGISTRY_FILE="$dir/config/registry" "$dravo" "$user@127.0.0.1:$port" \
+        -pw="$password" -encr="$1" -mac=hmac-sha1 -hostKeyMD5="$fingerprint" -cmd="$command" < /dev/null
+}
+engine() { # CIPHER get|put
+    if [ "$2" = get ]; then
+        "$engine" "$port" "$1" hmac-sha1 "$user" "$password" get "$dir/remote/source.bin" "$dir/local/down.bin"
+    else
+        "$engine" "$port" "$1" hmac-sha1 "$user" "$password" put "$dir/remote/up.bin" "$dir/local/source.bin"
+    fi
+}
+openssh() { # CIPHER get|put [OPTIONS...]
+    local cipher=$1 way=$2
+    shift 2
+    if [ "$way" = get ]; then echo "get $dir/remote/source.bin $dir/local/down.bin" > "$dir/batch"
+    else echo "put $dir/local/source.bin $dir/remote/up.bin" > "$dir/batch"; fi
+    sftp -q "$@" -o Ciphers="$cipher" -o MACs=hmac-sha1 -i "$dir/id" -P "$port" -o StrictHostKeyChecking=no \
+        -o UserKnownHostsFile=/dev/null -o BatchMode=yes -b "$dir/batch" "$user@127.0.0.1"
+}
+
+ways=("dravo" "engine" "sftp" "sftp -R 4 -B 32768")
+run_way() { # NAME CIPHER get|put
+    case $1 in
+        dravo) ours "$2" "$3" ;;
+        engine) engine "$2" "$3" ;;
+        sftp) openssh "$2" "$3" ;;
+        *) openssh "$2" "$3" -R 4 -B 32768 ;;
+    esac
+}
+
+declare -A best
+printf '%d MiB, hmac-sha1, %d rounds, MiB/s\n' "$megabytes" "$rounds"
+for round in $(seq "$rounds"); do
+    for cipher in aes128-cbc 3des-cbc; do
+        for way in get put; do
+            for name in "${ways[@]}"; do
+                rm -f "$dir/local/down.bin" "$dir/remote/up.bin"
+                seconds=$(timed run_way "$name" "$cipher" "$way")
+                if [ -z "$seconds" ]; then
+                    rate=0
+                    echo "  ($name $cipher $way failed: $(tail -n 1 "$dir/last"))"
+                else
+                    rate=$(calc "round($megabytes / $seconds, 1)")
+                fi
+                printf 'round %d  %-10s %-3s %-20s %8s\n' "$round" "$cipher" "$way" "$name" "$rate"
+                key="$cipher $way $name"
+                best[$key]=$(calc "max(${best[$key]:-0}, $rate)")
+            done
+        done
+    done
+done
+
+printf '\nbest of %d rounds (MiB/s) and ratio to sftp with its defaults / with -R 4 -B 32768:\n' "$rounds"
+for cipher in aes128-cbc 3des-cbc; do
+    for way in get put; do
+        line=$(printf '%-10s %-3s' "$cipher" "$way")
+        for name in "${ways[@]}"; do line+=$(printf '  %s %s' "$name" "${best[$cipher $way $name]}"); done
+        base=${best[$cipher $way sftp]}
+        tuned=${best[$cipher $way sftp -R 4 -B 32768]}
+        for name in dravo engine; do
+            mine=${best[$cipher $way $name]}
+            line+=$(printf '  | %s %s / %s' "$name" "$(calc "round($mine / max($base, 0.001), 2)")" \
+                "$(calc "round($mine / max($tuned, 0.001), 2)")")
+        done
+        echo "$line"
+    done
+done
