@@ -80,6 +80,14 @@ void CommandInterpreter::ReportFailure(const widestring& text)
     PrintMessage(text, MessageWarning);
 }
 
+void CommandInterpreter::WriteTwoPaths(const widestring& first, const widestring& firstPath, int32_t firstMargin,
+                                       const widestring& second, const widestring& secondPath, int32_t secondMargin)
+{
+    const int32_t width = ConsoleWidth();
+    WriteWithPath(first, Fitted(firstPath, width - firstMargin), u"\n");
+    WriteWithPath(second, Fitted(secondPath, width - secondMargin), u" ");
+}
+
 void CommandInterpreter::WriteOutcome(bool succeeded, const widestring& failureText)
 {
     if (succeeded) {

@@ -131,8 +131,11 @@ public:
     void WriteOk();
     // RecordCommandFailure, then the text as a warning.
     void ReportFailure(const widestring& text);
-    // The end of a two-line action (rename, symlink, lrename): "OK", or a line end, two blanks and
-    // the failure text as a warning.
+    // The two lines of a two-path action (rename, symlink, lrename): the first text and path (fitted
+    // to W - margin) with a line end, then the second text and path and a blank.
+    void WriteTwoPaths(const widestring& first, const widestring& firstPath, int32_t firstMargin,
+                       const widestring& second, const widestring& secondPath, int32_t secondMargin);
+    // The end of a two-path action: "OK", or a line end, two blanks and the failure text as a warning.
     void WriteOutcome(bool succeeded, const widestring& failureText);
     // One directory of a local walk: a line end unless it is the first, "listing local directory "
     // with the path, then its entries without "." and ".."; a listing that fails is reported

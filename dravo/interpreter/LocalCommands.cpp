@@ -84,9 +84,7 @@ void CommandInterpreter::CommandLrename(CmdLine& commandLine)
     const widestring oldPath = FullLocalPathOrTyped(RequiredParam(commandLine, 1, "Missing 'local-old-path'."));
     const widestring newPath = FullLocalPathOrTyped(RequiredParam(commandLine, 2, "Missing 'local-new-path'."));
     commandLine.CheckUnreferenced(false);
-    const int32_t width = ConsoleWidth();
-    WriteWithPath(u"renaming local path ", FormatColumns(oldPath, width - 21, u"..."), u"\n");
-    WriteWithPath(u" to ", FormatColumns(newPath, width - 8, u"..."), u" ");
+    WriteTwoPaths(u"renaming local path ", oldPath, 21, u" to ", newPath, 8);
     const DWORD error = ErrorOf(KvLib::MoveFile<>(oldPath, newPath));
     WriteOutcome(error == 0, Concat(u"Renaming local file failed: ", SystemErrorTextWide(error)));
 }

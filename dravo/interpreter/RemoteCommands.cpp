@@ -116,9 +116,7 @@ void CommandInterpreter::CommandRename(CmdLine& commandLine)
     const widestring oldPath = RemotePathParam(commandLine, 1, "Missing 'remote-old-path'.");
     const widestring newPath = RemotePathParam(commandLine, 2, "Missing 'remote-new-path'.");
     commandLine.CheckUnreferenced(false);
-    const int32_t width = ConsoleWidth();
-    WriteWithPath(u"renaming remote path ", FormatColumns(oldPath, width - 22, u"..."), u"\n");
-    WriteWithPath(u" to ", FormatColumns(newPath, width - 8, u"..."), u" ");
+    WriteTwoPaths(u"renaming remote path ", oldPath, 22, u" to ", newPath, 8);
     const SFTP::SftpStatus status = m_session->Rename(oldPath, newPath, INFINITE);
     WriteOutcome(status.Succeeded(), Concat(u"Renaming remote file failed: ", ServerMessage(status.Text())));
 }
@@ -133,9 +131,7 @@ void CommandInterpreter::CommandSymlink(CmdLine& commandLine)
     const widestring target = RemotePathParam(commandLine, 1, "Missing 'remote-target-path'.");
     const widestring link = RemotePathParam(commandLine, 2, "Missing 'remote-link-path'.");
     commandLine.CheckUnreferenced(false);
-    const int32_t width = ConsoleWidth();
-    WriteWithPath(u"creating symbolic link ", FormatColumns(link, width - 24, u"..."), u"\n");
-    WriteWithPath(u" for ", FormatColumns(target, width - 6, u"..."), u" ");
+    WriteTwoPaths(u"creating symbolic link ", link, 24, u" for ", target, 6);
     const SFTP::SftpStatus status = m_session->Symlink(link, target, INFINITE);
     WriteOutcome(status.Succeeded(), Concat(u"Error creating symbolic link: ", ServerMessage(status.Text())));
 }

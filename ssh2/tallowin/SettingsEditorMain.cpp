@@ -13,6 +13,7 @@
 #include "ssh2/tallowin/pages/RootWindow.h"
 #include "ssh2/tallowin/codec/PellmarSettings.h"
 #include "ssh2/tallowin/codec/window/OwnWindowsInstalled.h"
+#include "ssh2/tallowin/lists/window/ListPageWindows.h"
 #include "ssh2/tallowin/support/CmdLineNarrow.h"
 #include "ssh2/tallowin/support/DuDarRandom.h"
 #include "ssh2/tallowin/support/window/WindowPlacement.h"
@@ -87,6 +88,7 @@ int Run(HINSTANCE instance, LPWSTR commandLine)
     PageWindowsInstalled pages;
     OwnWindowsInstalled ownWindows;  // the event list and client key windows
     PasswordWindowsRegistered passwords;  // the password dialog of password members
+    ListPagesRegistered listPages;        // the list pages and their entry editors
     RootWindow root(working);
     root.ResetWindowState();
     // OK validates and saves before the window ends: a refusal is shown and the edits stay open.

@@ -1,5 +1,5 @@
 // The prompt on a terminal under tmux: commands typed at "sftp> ", a failing command that leaves
-// the session going, a shell line with multi-byte text, the shell itself, and exit.
+// the session going, a shell line with multi-byte text, the shell itself, exit, and Ctrl-C.
 #include "dravo/console/tests/TerminalSession.h"
 #include "dravo/interpreter/tests/InterpreterSupport.h"
 
@@ -37,6 +37,18 @@ TEST_F(Interactive, ThePromptRunsTypedCommandsAndShellLines)
     const std::string screen = terminal.WaitFor("exit-status=");
     EXPECT_NE(screen.find("Session terminated on user's request."), std::string::npos) << screen;
     EXPECT_NE(screen.find("exit-status=0"), std::string::npos) << screen;
+}
+
+TEST_F(Interactive, CtrlCAtThePromptEndsTheSessionAsTheUsers)
+{
+    TerminalSession terminal("cd " + local.Path() + " && " + Login() + "; echo exit-status=$?");
+    ASSERT_TRUE(terminal.Started());
+    terminal.WaitFor("sftp>");
+    terminal.Keys("C-c");
+    const std::string end = terminal.WaitFor("exit-status=");
+    EXPECT_NE(end.find("Warning: Ctrl-C signal received."), std::string::npos) << end;
+    EXPECT_NE(end.find("Session terminated on user's request."), std::string::npos) << end;
+    EXPECT_NE(end.find("exit-status=0"), std::string::npos) << end;
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The combo box over a combo widget. An editable combo (CBS_DROPDOWN, CBS_SIMPLE) has a child window of
 // the edit class around the widget's own line edit, with the identifier 1001, so it can be subclassed;
 // its notifications come to the combo, which turns them into CBN_ codes for its parent. Notifications
-// follow what the user does: CB_SETCURSEL and WM_SETTEXT send none.
+// follow what the user does: CB_SETCURSEL and WM_SETTEXT send none. A drop-down combo (CBS_DROPDOWN,
+// CBS_DROPDOWNLIST) is one field high, from its font; the height it is given is its drop-down list's.
 #include "window/control_notify.h"
 #include "window/window_class.h"
 #include "window/window_table.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform::window {
@@ -29,6 +31,7 @@ public:
     ComboBox(HWND handle, QWidget* parent) : QComboBox(parent), handle_(handle) {}
 
     bool dropped = false;
+    int listHeight = 0; // the height given to a drop-down combo: its field and its list
 
     void showPopup() override
     {
@@ -66,6 +69,21 @@ bool IsEditable(DWORD style)
     return (style & 0x3) != CBS_DROPDOWNLIST;
 }
 
+bool DropsDown(DWORD style)
+{
+    return (style & 0x3) != CBS_SIMPLE;
+}
+
+// A drop-down combo's window is its field, as high as its font asks; the list shows as many items as
+// the rest of the given height holds.
+void FitField(ComboBox& combo)
+{
+    const int field = combo.sizeHint().height();
+    combo.setFixedHeight(field);
+    const int item = std::max(combo.fontMetrics().height(), 1);
+    combo.setMaxVisibleItems(std::max((combo.listHeight - field) / item, 1));
+}
+
 QWidget* CreateCombo(WindowObject& window, const CREATESTRUCTA& create, QWidget* parent)
 {
     auto* combo = new ComboBox(window.handle, parent);
@@ -73,6 +91,10 @@ QWidget* CreateCombo(WindowObject& window, const CREATESTRUCTA& create, QWidget*
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setCompleter(nullptr);
+    }
+    if (DropsDown(static_cast<DWORD>(create.style))) {
+        combo->listHeight = std::max(create.cy, 0);
+        FitField(*combo);
     }
     const HWND handle = window.handle;
     QObject::connect(combo, &QComboBox::activated, [handle] {
@@ -299,6 +321,12 @@ LRESULT ComboMessage(HWND handle, WindowObject& window, ComboBox& combo, UINT me
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_WANTARROWS;
+    case WM_SETFONT: {
+        const LRESULT result = DefWindowProcA(handle, message, wParam, lParam);
+        if (DropsDown(window.style))
+            FitField(combo);
+        return result;
+    }
     default:
         return DefWindowProcA(handle, message, wParam, lParam);
     }

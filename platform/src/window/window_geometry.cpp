@@ -103,10 +103,17 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFl
     if (!window || !window->widget)
         return FALSE;
     QWidget& widget = *window->widget;
+    // An unchanged position or size is no change: no WM_SIZE for a window given its own size.
+    const QSize size =
+        QSize(std::max(cx, 0), std::max(cy, 0)).boundedTo(widget.maximumSize()).expandedTo(widget.minimumSize());
+    if (widget.pos() == QPoint(X, Y))
+        uFlags |= SWP_NOMOVE;
+    if (widget.size() == size)
+        uFlags |= SWP_NOSIZE;
     if (!(uFlags & SWP_NOMOVE))
         widget.move(X, Y);
     if (!(uFlags & SWP_NOSIZE)) {
-        widget.resize(std::max(cx, 0), std::max(cy, 0));
+        widget.resize(size);
         RECT client{};
         GetClientRect(hWnd, &client);
         SendMessageA(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));

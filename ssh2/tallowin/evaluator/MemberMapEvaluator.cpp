@@ -130,8 +130,9 @@ void MemberMapEvaluator::RefreshControls(INT mode)
             continue;
         if (member.m_nested->HasOwnWindow())
             member.m_nested->SetDefaults(true);
-        else
-            member.m_nested->RefreshControls(mode == 2 || member.m_nested->IsMemberMap() ? mode : 0);
+        else if (mode == 2 || member.m_inline)
+            // Mode 1 resets inline records with this page; records with pages of their own are left alone.
+            member.m_nested->RefreshControls(mode);
     }
     InstalledEvaluatorWindows().RefreshControls(*this, mode);
 }

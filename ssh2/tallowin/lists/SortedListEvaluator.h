@@ -45,8 +45,6 @@ public:
     // Given an element, a new copy of it; given null, a new default element; null on failure.
     using EntryFactory = T* (*)(const T* source);
 
-    enum class EditorMode { None, Editing, Adding };
-
     SortedListEvaluator() { ResetWindowState(); }
     ~SortedListEvaluator() override { DiscardNew(); }
 
@@ -184,16 +182,67 @@ public:
         return {result, 0};
     }
 
-    // Clears the page and editor state; the pending entry is model state and stays.
-    void ResetWindowState() override
+    T* EditedElement() const override { return m_editedElement; }
+
+    void SetEditedElement(Evaluator* element) override
     {
-        Evaluator::ResetWindowState();
-        m_editorMode = EditorMode::None;
-        m_editedElement = nullptr;
-        m_editedIndex = 0;
-        m_addButton = m_removeButton = m_editButton = m_listView = nullptr;
-        m_editedRow = -1;
-        m_lastColumnClick = NMHEADERA{};
+        m_editedElement = static_cast<T*>(element);
+        if (m_editedElement != nullptr)
+            m_editBackup = *m_editedElement;
+    }
+
+    void RestoreEditedElement() override
+    {
+        if (m_editedElement != nullptr)
+            *m_editedElement = m_editBackup;
+    }
+
+    DWORD IndexOfElement(const Evaluator* element) const override
+    {
+        for (DWORD i = 0; i < this->entries_.size(); ++i) {
+            if (static_cast<const Evaluator*>(this->entries_[i]->record) == element)
+                return i;
+        }
+        return DuDarNotFound;
+    }
+
+    DWORD InsertPending() override
+    {
+        return m_newEntry != nullptr ? InsertEntry(m_newEntry) : InsertContainerError;
+    }
+
+    bool EditedElementClashes() const override
+    {
+        return m_editedElement != nullptr && !this->IsUnique(*m_editedElement);
+    }
+
+    // The entries sort ascending: the scan stops at the first entry that sorts after the element.
+    bool EditedElementSortsEqual() const override
+    {
+        for (DWORD i = 0; i < this->entries_.size(); ++i) {
+            const T* other = this->entries_[i]->record;
+            if (other == m_editedElement)
+                continue;
+            const int order = SortOrder<T>::Compare(*m_editedElement, *other);
+            if (order == 0)
+                return true;
+            if (order < 0)
+                return false;
+        }
+        return false;
+    }
+
+    bool RepositionEditedEntry() override
+    {
+        Entry* removed = nullptr;
+        this->RepositionEntry(m_editedIndex, removed);
+        if (removed == nullptr)
+            return true;
+        if (!PutBack(removed, m_editBackup)) {
+            DiscardNew();
+            m_newEntry = removed;
+        }
+        return false;
     }
 
     // Null unless an owner installs one.
@@ -201,18 +250,9 @@ public:
     // The pending 'New' entry, owned by the list and never among the entries; null when none.
     Entry* m_newEntry = nullptr;
 
-    // The list page and its entry editor (kept by the window layer).
-    EditorMode m_editorMode = EditorMode::None;
-    RootEvaluator m_editor{*this};
-    T* m_editedElement = nullptr;  // the element in the open editor, not owned
-    T m_editBackup;                // the edited element as it was when the editor opened
-    DWORD m_editedIndex = 0;
-    HWND m_addButton = nullptr;
-    HWND m_removeButton = nullptr;
-    HWND m_editButton = nullptr;
-    HWND m_listView = nullptr;
-    INT m_editedRow = -1;
-    NMHEADERA m_lastColumnClick{};  // the last left click on a column header; hwndFrom null: never sorted
+    // The entry editor's element, not owned, and its values as they were when the editor opened.
+    T* m_editedElement = nullptr;
+    T m_editBackup;
 
 protected:
     bool IsReservedId(DWORD id) const override { return m_newEntry != nullptr && m_newEntry->id == id; }

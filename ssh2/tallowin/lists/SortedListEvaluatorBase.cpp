@@ -27,6 +27,16 @@ bool SortedListEvaluatorBase::IsDefault() const
     return EntryCount() == 1 && ElementAt(0)->IsDefault();
 }
 
+void SortedListEvaluatorBase::ResetWindowState()
+{
+    Evaluator::ResetWindowState();
+    m_editorMode = EditorMode::None;
+    m_editedIndex = 0;
+    m_addButton = m_removeButton = m_editButton = m_listView = nullptr;
+    m_editedRow = -1;
+    m_lastColumnClick = NMHEADERA{};
+}
+
 void SortedListEvaluatorBase::RefreshControls(INT mode)
 {
     if (mode == 1 || mode == 2)
@@ -34,4 +44,3 @@ void SortedListEvaluatorBase::RefreshControls(INT mode)
     Evaluator::RefreshControls(mode);
 }
 
-void SortedListEvaluatorBase::OnLoadDefaults(UINT) { RefreshControls(1); }

@@ -10,9 +10,11 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 class InputParser;
+class RootEvaluator;
 
 class SortedListEvaluatorBase : public Evaluator {
 public:
@@ -30,7 +32,6 @@ public:
     // Page operations: the list page is built by the installed EvaluatorWindows; modes 1 and 2 reset
     // the list to its defaults first.
     void RefreshControls(INT mode) override;
-    void OnLoadDefaults(UINT notifyCode) override;
 
     // The model, as the language uses it; SortedListEvaluator<T> gives each its contract.
     virtual DWORD EntryCount() const = 0;
@@ -55,8 +56,45 @@ public:
     };
     virtual EntryOutcome ProcessOnEntry(DWORD index, const std::u16string& instruction, RootEvaluator& root) = 0;
 
+    // The entry editor's model side, as the list page uses it (SortedListEvaluator<T> gives each its
+    // contract). The edited element is an entry's element or the pending element, never owned.
+    virtual Evaluator* EditedElement() const = 0;
+    // element becomes the edited element and its copy the backup; null ends the edit.
+    virtual void SetEditedElement(Evaluator* element) = 0;
+    // The edited element gets the backup's values back.
+    virtual void RestoreEditedElement() = 0;
+    // The index of the entry whose element is element, or DuDarNotFound's value.
+    virtual DWORD IndexOfElement(const Evaluator* element) const = 0;
+    // Inserts the pending entry (InsertEntry: clash, id and sort tests); its result.
+    virtual DWORD InsertPending() = 0;
+    // True when another entry clashes with the edited element (element types with a unique
+    // constraint only).
+    virtual bool EditedElementClashes() const = 0;
+    // True when another entry is equal in sort order to the edited element.
+    virtual bool EditedElementSortsEqual() const = 0;
+    // Re-sorts the edited entry at m_editedIndex; false when it had to leave the list, in which case
+    // it is back with its backed-up values or, when even that failed, it is the pending entry.
+    virtual bool RepositionEditedEntry() = 0;
+
+    // Clears the page and editor state; the pending entry is model state and stays.
+    void ResetWindowState() override;
+
     // When set, the default content of the list is one entry with a default element.
     bool m_hasDefaultEntry = false;
+
+    // The list page and its entry editor, kept by the window layer.
+    enum class EditorMode { None, Editing, Adding };
+    EditorMode m_editorMode = EditorMode::None;
+    // The entry editor's window object over this list, made by the window layer on the first Add or
+    // Edit and deleted by the function it gives with it.
+    std::unique_ptr<RootEvaluator, void (*)(RootEvaluator*)> m_editor{nullptr, nullptr};
+    DWORD m_editedIndex = 0;  // the index in the entries of the entry being edited
+    HWND m_addButton = nullptr;
+    HWND m_removeButton = nullptr;
+    HWND m_editButton = nullptr;
+    HWND m_listView = nullptr;
+    INT m_editedRow = -1;           // the list-view row of the entry being edited
+    NMHEADERA m_lastColumnClick{};  // the last left click on a column header; hwndFrom null: never sorted
 
 protected:
     SortedListEvaluatorBase() = default;

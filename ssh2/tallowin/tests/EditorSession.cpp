@@ -1,6 +1,5 @@
 #include "EditorSession.h"
 
-#include "ssh2/tallowin/pages/MessageHooks.h"
 #include "ssh2/tallowin/SettingsEditorMain.h"
 
 #include <gtest/gtest.h>
@@ -11,33 +10,6 @@
 
 namespace editortest {
 namespace {
-
-constexpr UINT kStepMessage = WM_APP + 77;
-
-struct Script {
-    std::vector<Step> steps;
-    std::size_t next = 0;
-};
-Script* g_script = nullptr;
-
-LRESULT CALLBACK StepHook(int code, WPARAM wParam, LPARAM lParam)
-{
-    MSG* message = reinterpret_cast<MSG*>(lParam);
-    if (code >= 0 && wParam == PM_REMOVE && message && message->hwnd == nullptr && message->message == kStepMessage &&
-        g_script && g_script->next < g_script->steps.size()) {
-        HWND main = AcceleratorTarget();
-        auto* window = main ? reinterpret_cast<RootWindow*>(GetWindowLongPtrA(main, DWLP_USER)) : nullptr;
-        Step step = g_script->steps[g_script->next++];
-        const bool more = g_script->next < g_script->steps.size();
-        if (window)
-            step(*window);
-        else
-            ADD_FAILURE() << "no main window when step " << g_script->next << " ran";
-        if (more && g_script)
-            PostMessageA(nullptr, kStepMessage, 0, 0);
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
 
 std::u16string WideOf(const std::string& text)
 {
@@ -54,23 +26,13 @@ Outcome RunEditor(const std::vector<std::string>& arguments, std::vector<Step> s
             outcome.boxes.push_back(request);
             return request.defaultButton;
         });
-    Script script{std::move(steps)};
-    g_script = &script;
-    HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, StepHook, nullptr, GetCurrentThreadId());
-    if (!script.steps.empty())
-        PostMessageA(nullptr, kStepMessage, 0, 0);
     std::string line = "tallowin";
     for (const std::string& argument : arguments)
         line += " \"" + argument + "\"";
     std::u16string wide = WideOf(line);
-    outcome.exitCode = SettingsEditorMain(GetModuleHandleA(nullptr), wide.data());
-    UnhookWindowsHookEx(hook);
-    outcome.stepsRun = static_cast<int>(script.next);
-    g_script = nullptr;
-    // A step message left in the queue (the window ended early) is dropped with the queue's next turn.
-    MSG left{};
-    while (PeekMessageA(&left, nullptr, kStepMessage, kStepMessage, PM_REMOVE)) {
-    }
+    outcome.stepsRun = static_cast<int>(steptest::RunWithSteps(std::move(steps), [&] {
+        outcome.exitCode = SettingsEditorMain(GetModuleHandleA(nullptr), wide.data());
+    }));
     platform::SetMessageBoxResponder(previous);
     return outcome;
 }

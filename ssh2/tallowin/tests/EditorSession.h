@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ssh2/tallowin/pages/RootWindow.h"
+#include "ssh2/tallowin/pages/tests/StepScript.h"
 
 #include <message_box_responder.h>
 
@@ -14,7 +15,7 @@
 
 namespace editortest {
 
-using Step = std::function<void(RootWindow& window)>;
+using Step = steptest::Step;
 
 struct Outcome {
     int exitCode = -1;

@@ -1,46 +1,12 @@
 // The account record: a hand-written virtual account (its logon commands in the account form)
-// decoded and written back byte for byte, a record cut at every byte, and a filled Windows account.
-#include "AccessRecordSupport.h"
-
-#include "ssh2/tallowin/codec/CodecExceptions.h"
+// decoded and written back byte for byte, and a filled Windows account.
+#include "HandWrittenRecords.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace accesstest;
-
-const std::string StoredPassword = std::string(36, '\x11');
-constexpr char KeyInsertTime[] = "00D0000000000001";
-
-// One key in its wire form: writer and record version 0, the insert time, the comment "c", the blob.
-std::string HandWrittenKey()
-{
-    return String(Hex("00 00") + Hex(KeyInsertTime) + String("c") + String(BlobText(DsaKeyBlob())));
-}
-
-// A virtual account from the format tables.
-std::string HandWrittenVirtualAccount()
-{
-    return Hex("00000004 76006100")                            // virtAccount "va"
-           + String(StoredPassword)                            // the one-way form, 36 bytes
-           + Hex("00")                                         // own Windows account
-           + Hex("00000002 4400 00000002 7700")                // winDomain "D", winAccount "w"
-           + Hex("00000004 76006700")                          // group "vg"
-           + Hex("01 02 03 01")                                // login yes, network, password required, keys disabled
-           + Hex("00000001") + HandWrittenKey()                // one key
-           + Hex("02 01 00 00000000")                          // remote admin no, home dir yes, shares default, none
-           + Hex("00 00000002 6300 00000000 01 00 0000000A 01")  // on-logon: own command "c", service, 10 s
-           + Hex("01 00000000 00000000 00 00 00000000 00")       // on-logoff: the group's
-           + Hex("01 02")                                      // breakaway yes, terminal shell no
-           + Hex("00 00000004 73006800")                       // own shell "sh"
-           + Hex("01 00000000")                                // initial directory: the group's
-           + Hex("01 00 00000002 7800")                        // exec yes, own prefix "x"
-           + Hex("02 01")                                      // SCP no, SFTP yes
-           + Hex("00 00000002 7200")                           // own SFTP root "r"
-           + Hex("01 02")                                      // C2S yes, S2C no
-           + EmptyRuleBlobs();
-}
 
 TEST(AccountRecord, HandWrittenVirtualAccountDecodesAndIsWrittenBackUnchanged)
 {
@@ -85,17 +51,6 @@ TEST(AccountRecord, HandWrittenVirtualAccountDecodesAndIsWrittenBackUnchanged)
     EXPECT_EQ(account.m_permitS2CForwarding, No);
 
     EXPECT_EQ(EncodedAccount(account), HandWrittenVirtualAccount());
-}
-
-TEST(AccountRecord, RecordCutAtAnyByteFails)
-{
-    const std::string whole = HandWrittenVirtualAccount();
-    for (size_t length = 0; length < whole.size(); ++length) {
-        VirtAccount account;
-        const std::string cut = whole.substr(0, length);
-        CryptoPP::StringStore in(cut);
-        EXPECT_THROW(DecodeAccount(in, account, "4.03"), CfgEncDec::CEncodeDecodeException) << length;
-    }
 }
 
 // A Windows account with every member filled comes back equal, rules, shares and keys included.

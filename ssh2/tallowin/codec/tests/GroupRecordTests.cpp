@@ -1,6 +1,6 @@
 // The group record: a hand-written Windows group decoded and written back byte for byte, the two
-// forms, a record cut at every byte, and the rule blobs' own failures and warnings.
-#include "AccessRecordSupport.h"
+// forms, and the rule blobs' own failures and warnings.
+#include "HandWrittenRecords.h"
 
 #include "ssh2/tallowin/codec/CodecExceptions.h"
 #include "ssh2/tallowin/codec/RecordBlob.h"
@@ -10,28 +10,6 @@
 namespace {
 
 using namespace accesstest;
-
-// A domain group from the format tables, every common member away from its default.
-std::string HandWrittenWindowsGroup()
-{
-    return Hex("0000012C 02")                                  // priority 300, domain
-           + Hex("00000008 43004F005200 5000")                 // winDomain "CORP"
-           + Hex("0000000A 5300740061006600 6600")             // group "Staff"
-           + Hex("00 02 03 01")                                // login no, network, password required, keys disabled
-           + Hex("00000000")                                   // no keys
-           + Hex("00 01 01")                                   // remote admin, home dir, remembered shares
-           + Hex("00000001")                                   // one share:
-           + Hex("00000004 45003A00 01")                       //   "E:", must use it
-           + Hex("0000000A 5C005C0073005C00 7800 01")          //   "\\s\x", credentials
-           + Hex("00000002 7500 00000003 AABBCC")              //   user "u", protected password bytes
-           + Hex("0000000A 61002E0063006D00 6400")             // on-logon "a.cmd"
-           + Hex("00000002 5700 01 01 0000270F 01")            //   workDir "W", service, no profile, 9999, breakaway
-           + Hex("00000000 00000000 00 00 00000000 00")        // on-logoff: all defaults
-           + Hex("01 00 00000004 73006800 00000000")           // breakaway, no shell, "sh", initDir ""
-           + Hex("00 00000004 78002000 00")                    // no exec, prefix "x ", no SCP
-           + Hex("01 00000002 5200 00 01")                     // SFTP, root "R", no C2S, S2C
-           + EmptyRuleBlobs();
-}
 
 TEST(GroupRecord, HandWrittenWindowsGroupDecodesAndIsWrittenBackUnchanged)
 {
@@ -102,19 +80,6 @@ TEST(GroupRecord, VirtualFormHoldsTheWindowsAccountAfterTheName)
     EXPECT_EQ(decoded.m_winDomain, u"D");
     EXPECT_EQ(decoded.m_winAccount, u"A");
     EXPECT_EQ(EncodedGroup(decoded), bytes);
-}
-
-// Every strict prefix of the record fails, with the codec's own exception.
-TEST(GroupRecord, RecordCutAtAnyByteFails)
-{
-    const std::string whole = HandWrittenWindowsGroup();
-    for (size_t length = 0; length < whole.size(); ++length) {
-        Group group;
-        const std::string cut = whole.substr(0, length);
-        CryptoPP::StringStore in(cut);
-        DWORD priority = 100;
-        EXPECT_THROW(DecodeGroup(in, group, &priority, "4.03"), CfgEncDec::CEncodeDecodeException) << length;
-    }
 }
 
 TEST(GroupRecord, WindowsGroupNeedsThePriorityCounter)

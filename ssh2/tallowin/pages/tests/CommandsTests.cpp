@@ -301,8 +301,7 @@ TEST_F(PageCommands, LoadDefaultsResetsThisPageOrAllBelowIt)
             MemberPage(tree).OnLoadDefaults();
             EXPECT_EQ(tree.m_port, 22u);
             EXPECT_EQ(WindowText(tree.AccessMemberInfo(u"port").m_control), "22");
-            if (row.allPages)
-                EXPECT_EQ(tree.m_child.m_count, row.childCount);
+            EXPECT_EQ(tree.m_child.m_count, row.childCount);
             EXPECT_TRUE(window.IsModified());
         }});
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ssh2/tallowin/pages/RootWindow.h"
+#include "ssh2/tallowin/pages/tests/StepScript.h"
 
 #include <message_box_responder.h>
 
@@ -14,7 +15,7 @@
 
 namespace pagetest {
 
-using Step = std::function<void(RootWindow& window)>;
+using Step = steptest::Step;
 
 // Runs the main window over the tree with the page framework installed, then Cancel; checks that
 // every step ran. The boxes shown come back.

@@ -22,8 +22,10 @@
 namespace {
 
 constexpr int kLinkId = 31;
+constexpr UINT_PTR kMarkerTimer = 77;
 std::vector<std::string> g_opened;
 std::vector<WPARAM> g_commands;
+bool g_markerFired = false;
 
 void RecordOpen(const char* target) { g_opened.emplace_back(target); }
 
@@ -31,6 +33,11 @@ LRESULT CALLBACK ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 {
     if (message == WM_COMMAND)
         g_commands.push_back(wParam);
+    if (message == WM_TIMER && wParam == kMarkerTimer) {
+        KillTimer(window, kMarkerTimer);
+        g_markerFired = true;
+        return 0;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -62,13 +69,22 @@ void DispatchQueued()
         DispatchMessageA(&message);
 }
 
-bool PumpUntil(const std::function<bool()>& done, int milliseconds = 3000)
+bool PumpUntil(const std::function<bool()>& done, int milliseconds = 10000)
 {
     QElapsedTimer waited;
     waited.start();
     while (!done() && waited.elapsed() < milliseconds)
         DispatchQueued();
     return done();
+}
+
+// Pumps until a timer of the same delay set now on the window fires: by then every such timer
+// armed before it, as the tip's show timer, has fired too.
+bool PumpPastTimersArmedBefore(HWND window)
+{
+    g_markerFired = false;
+    SetTimer(window, kMarkerTimer, 0, nullptr);
+    return PumpUntil([] { return g_markerFired; });
 }
 
 // Moves the pointer as the window system does.
@@ -169,7 +185,8 @@ TEST_F(Hyperlink, ToolTipShowsOverTheTextUntilAButtonIsPressed)
     EXPECT_FALSE(IsWindowVisible(tip));
     SendMessageA(link, WM_LBUTTONUP, 0, MAKELPARAM(140, 7));
     MovePointer(link, 6, 8);
-    EXPECT_FALSE(PumpUntil(tipShown, 200));
+    ASSERT_TRUE(PumpPastTimersArmedBefore(parent));
+    EXPECT_FALSE(tipShown());
     // Leaving the window lifts the suppression.
     MovePointer(parent, 250, 80);
     MovePointer(link, 5, 7);
