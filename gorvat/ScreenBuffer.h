@@ -45,9 +45,14 @@ public:
     void MoveCellsFrom(const ScreenBuffer& source, WORD dx, WORD dy, WORD sx, WORD sy, WORD width, WORD height);
 
 private:
-    // Calls store(index, r * width + c) for each cell of the rectangle whose index is in the grid.
-    template <class Store>
-    void ForEachCell(WORD left, WORD top, WORD width, WORD height, Store store) const;
+    // Stores, for each cell of the rectangle whose index is in the grid, what the rectangle's rows
+    // written one after another in order would leave there: store(index, r * width + c) once per
+    // index. A row stores only its first rowLength(r, n) of the n columns the grid has room for.
+    // Rows wider than the grid overlap (a later row overwrites an earlier one's overflow); each
+    // index is then stored only by the last row reaching it, so the work stays within the grid's
+    // size and the rectangle's height instead of width times height.
+    template <class RowLength, class Store>
+    void ForEachCell(WORD left, WORD top, WORD width, WORD height, RowLength rowLength, Store store) const;
 
     std::vector<CHAR_INFO> m_cells; // m_width * m_height cells
     std::uint32_t m_width = 0;

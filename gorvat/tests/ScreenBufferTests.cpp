@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +79,69 @@ TEST(ScreenBuffer, WriteWrapsAtTheRightEdgeAndDropsBelowTheBottom)
     EXPECT_EQ(Row(screen, 2).substr(0, 2), u"cd"); // the row's last two cells land on the next row
     EXPECT_EQ(Row(screen, 2).substr(78), u"ef");   // the last row's overflow is dropped
     EXPECT_TRUE(IsBlank(screen.At(0, 0)));
+}
+
+// The rows of a rectangle written one after another, cell by cell: what every write must leave.
+std::vector<char16_t> RowByRow(std::uint32_t gridWidth, std::uint32_t gridHeight, const std::vector<char16_t>& source,
+                               std::uint32_t sourceWidth, int left, int top, int sx, int sy, int width, int height)
+{
+    std::vector<char16_t> grid(std::size_t(gridWidth) * gridHeight, u' ');
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+            const std::uint64_t index = std::uint64_t(top + r) * gridWidth + left + c;
+            const std::uint64_t from = std::uint64_t(sy + r) * sourceWidth + sx + c;
+            if (index < grid.size() && from < source.size())
+                grid[index] = source[from];
+        }
+    return grid;
+}
+
+// Rows wider than the grid overlap; each cell keeps what the last row reaching it stored, and a
+// rectangle of 65535 x 65535 over a large grid costs no more than the grid.
+TEST(ScreenBuffer, OverlappingRowsLeaveWhatTheLastRowStored)
+{
+    struct Case {
+        int left, top, sx, sy, width, height;
+    } cases[] = {{0, 0, 0, 0, 7, 3}, {2, 1, 1, 0, 9, 4}, {4, 0, 0, 2, 12, 6}, {0, 3, 3, 1, 5, 2},
+                 {1, 1, 0, 0, 30, 9}, {0, 0, 2, 5, 11, 7}};
+    const std::uint32_t gridWidth = 5, gridHeight = 4, sourceWidth = 6, sourceHeight = 5;
+    std::vector<char16_t> source;
+    ScreenBuffer committed(sourceWidth, sourceHeight);
+    std::vector<CHAR_INFO> cells;
+    for (std::uint32_t i = 0; i < sourceWidth * sourceHeight; ++i) {
+        source.push_back(char16_t(u'A' + i));
+        cells.push_back(Cell(char16_t(u'A' + i)));
+    }
+    committed.WriteCells(0, 0, WORD(sourceWidth), WORD(sourceHeight), cells.data());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << "," << c.top << " " << c.width << "x" << c.height);
+        ScreenBuffer moved(gridWidth, gridHeight);
+        moved.MoveCellsFrom(committed, WORD(c.left), WORD(c.top), WORD(c.sx), WORD(c.sy), WORD(c.width),
+                            WORD(c.height));
+        std::vector<char16_t> written;
+        for (const CHAR_INFO& cell : moved.Cells())
+            written.push_back(cell.Char.UnicodeChar);
+        EXPECT_EQ(written, RowByRow(gridWidth, gridHeight, source, sourceWidth, c.left, c.top, c.sx, c.sy, c.width,
+                                    c.height));
+        // A write takes its cells as a source as wide as the rectangle.
+        std::vector<char16_t> text(std::size_t(c.width) * c.height);
+        std::vector<CHAR_INFO> given;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            text[i] = char16_t(u'a' + i % 26);
+            given.push_back(Cell(text[i]));
+        }
+        ScreenBuffer direct(gridWidth, gridHeight);
+        direct.WriteCells(WORD(c.left), WORD(c.top), WORD(c.width), WORD(c.height), given.data());
+        written.clear();
+        for (const CHAR_INFO& cell : direct.Cells())
+            written.push_back(cell.Char.UnicodeChar);
+        EXPECT_EQ(written, RowByRow(gridWidth, gridHeight, text, std::uint32_t(c.width), c.left, c.top, 0, 0, c.width,
+                                    c.height));
+    }
+    ScreenBuffer large(128, 32766), copy(128, 32766);
+    large.FillCells(0, 0, 65535, 65535, Cell(u'f'));
+    copy.MoveCellsFrom(large, 0, 0, 0, 0, 65535, 65535);
+    EXPECT_EQ(copy.At(127, 32765).Char.UnicodeChar, u'f');
 }
 
 TEST(ScreenBuffer, FarCoordinatesStayOutsideTheGrid)
