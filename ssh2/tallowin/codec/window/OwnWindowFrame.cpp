@@ -2,6 +2,7 @@
 
 #include "ssh2/tallowin/codec/OwnWindowEvaluator.h"
 #include "ssh2/tallowin/pages/RootWindow.h"
+#include "ssh2/tallowin/pages/TemplateDialogs.h"
 #include "ssh2/tallowin/pages/WindowErrors.h"
 #include "ssh2/tallowin/support/CodePageText.h"
 #include "ssh2/tallowin/support/window/DecorativeControls.h"
@@ -62,17 +63,7 @@ DialogTemplate OwnWindowTemplate(DWORD style, WORD width, WORD height, WORD poin
 void AddTemplateItem(DialogTemplate& dialog, const char* className, const char* text, DWORD style, DWORD exStyle,
                      WORD x, WORD y, WORD width, WORD height, WORD id)
 {
-    DialogItem item;
-    item.style = style;
-    item.exStyle = exStyle;
-    item.x = x;
-    item.y = y;
-    item.width = width;
-    item.height = height;
-    item.id = id;
-    item.className = AnsiWide(className);
-    item.text = AnsiWide(text);
-    dialog.items.push_back(item);
+    dialog.items.push_back(TemplateItem(className, text, style, exStyle, x, y, width, height, id));
 }
 
 std::vector<BYTE> SerializeTemplate(DialogTemplate& dialog)
