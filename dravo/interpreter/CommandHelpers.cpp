@@ -20,6 +20,19 @@ widestring Fitted(const widestring& path, int32_t width)
 
 } // namespace
 
+bool CommandInterpreter::LocalPathParam(CmdLine& commandLine, widestring& path, PathParts& parts, widestring& mask)
+{
+    const widestring typed = RequiredParam(commandLine, 1, "Missing 'local-path'.");
+    DWORD error = 0;
+    if (!FullLocalPath(typed, path, error)) {
+        ReportFailure(Concat(u"Error converting local path to absolute path: ", SystemErrorTextWide(error)));
+        return false;
+    }
+    parts = SplitPath(path, kLocalSeparator);
+    mask = HasWildcards(parts.name) ? parts.name : widestring();
+    return true;
+}
+
 void CommandInterpreter::SplitRemoteMask(const widestring& path, widestring& directory, widestring& mask)
 {
     const widestring resolved = ResolveRemotePath(path);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "dravo/console/Console.h"
+#include "dravo/console/PathHelpers.h"
 #include "sftp/BackgroundTransferPrinter.h"
 #include "sftp/RemoteTreeOperation.h"
 #include "sftp/ResultCode.h"
@@ -25,6 +26,9 @@
 class CmdLine;
 class FileTransferSession;
 class ProgramParameters;
+
+// Local full paths come back with "/" (the platform's path map).
+inline constexpr WCHAR kLocalSeparator = u'/';
 
 class CommandInterpreter : public SessionCommandThread, public RemoteOperationHost, public TransferPrinterHost {
 public:
@@ -121,6 +125,10 @@ public:
     // The resolved remote path split for a mask: the directory (normalised) and the mask (empty
     // when the last component holds no "*" or "?"; the directory is then the path itself).
     void SplitRemoteMask(const widestring& path, widestring& directory, widestring& mask);
+    // Parameter 1 as a full local path, split at its last separator, the last component being the
+    // mask when it holds "*" or "?" (else the mask is empty). False, after reporting the failure,
+    // when the full path cannot be made.
+    bool LocalPathParam(CmdLine& commandLine, widestring& path, PathParts& parts, widestring& mask);
     // GetFullPathName; false with the Windows error code when it fails.
     static bool FullLocalPath(const widestring& path, widestring& full, DWORD& errorCode);
     // FullLocalPath, keeping the path as typed when it fails.

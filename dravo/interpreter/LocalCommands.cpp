@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr WCHAR kLocalSeparator = u'/';
-
 template <class Result>
 DWORD ErrorOf(const Result& result)
 {
@@ -91,15 +89,10 @@ void CommandInterpreter::CommandLrename(CmdLine& commandLine)
 
 void CommandInterpreter::CommandLrm(CmdLine& commandLine)
 {
-    const widestring typed = RequiredParam(commandLine, 1, "Missing 'local-path'.");
-    widestring path;
-    DWORD error = 0;
-    if (!FullLocalPath(typed, path, error)) {
-        ReportFailure(Concat(u"Error converting local path to absolute path: ", SystemErrorTextWide(error)));
+    widestring path, mask;
+    PathParts parts;
+    if (!LocalPathParam(commandLine, path, parts, mask))
         return;
-    }
-    const PathParts parts = SplitPath(path, kLocalSeparator);
-    const widestring mask = HasWildcards(parts.name) ? parts.name : widestring();
     const bool recursive = commandLine.HasSwitch(u"s", true);
     commandLine.CheckUnreferenced(false);
 

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr WCHAR kLocalSeparator = u'/';
-
 // The modes by their type values and switch names, in the order the switches are tested.
 struct ModeEntry {
     const char16_t* word;
@@ -194,15 +192,10 @@ void CommandInterpreter::CommandGet(CmdLine& commandLine)
 
 void CommandInterpreter::CommandPut(CmdLine& commandLine)
 {
-    const widestring typed = RequiredParam(commandLine, 1, "Missing 'local-path'.");
-    widestring localPath;
-    DWORD error = 0;
-    if (!FullLocalPath(typed, localPath, error)) {
-        ReportFailure(Concat(u"Error converting local path to absolute path: ", SystemErrorTextWide(error)));
+    widestring localPath, mask;
+    PathParts parts;
+    if (!LocalPathParam(commandLine, localPath, parts, mask))
         return;
-    }
-    const PathParts parts = SplitPath(localPath, kLocalSeparator);
-    const widestring mask = HasWildcards(parts.name) ? parts.name : widestring();
     widestring typedRemote;
     commandLine.GetParam(2, typedRemote, true);
     widestring remote = NormalizeRemotePath(ResolveRemotePath(typedRemote), false);
