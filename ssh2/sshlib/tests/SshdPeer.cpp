@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <signal.h>
 #include <sys/wait.h>
 #include <sstream>
 #include <thread>
@@ -51,6 +52,67 @@ std::string LastLines(const std::string& text, size_t count)
     for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
         last += lines[i] + "\n";
     return last;
+}
+
+struct ProcessState {
+    char state = 0; // as /proc shows it: 'T' stopped, 'Z' a zombie; 0 when the process is gone
+    pid_t parent = 0;
+};
+
+ProcessState StateOf(pid_t pid)
+{
+    // "pid (name) state parent ...", where the name may hold blanks and parentheses
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t nameEnd = stat.rfind(')');
+    ProcessState process;
+    if (nameEnd == std::string::npos)
+        return process;
+    std::istringstream(stat.substr(nameEnd + 1)) >> process.state >> process.parent;
+    return process;
+}
+
+std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        if (StateOf(pid).parent == parent)
+            children.push_back(pid);
+    }
+    return children;
+}
+
+// Stops the process and waits until it has stopped; false when it had already ended.
+bool Stop(pid_t pid)
+{
+    if (::kill(pid, SIGSTOP) != 0)
+        return false;
+    for (int wait = 0; wait < 10000; ++wait) {
+        const char state = StateOf(pid).state;
+        if (state == 'T' || state == 't')
+            return true;
+        if (state == 0 || state == 'Z' || state == 'X')
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true; // still not stopped after 10 s (uninterruptible): it cannot act meanwhile either
+}
+
+// Stops the process, then each of its children, appending the stopped ones to `stopped`; false when
+// the process itself had already ended. A stopped parent can neither start nor reap a child, so the
+// children looked up after it has stopped are all it has.
+bool StopTree(pid_t pid, std::vector<pid_t>& stopped)
+{
+    if (!Stop(pid))
+        return false;
+    stopped.push_back(pid);
+    for (const pid_t child : ChildrenOf(pid))
+        StopTree(child, stopped);
+    return true;
 }
 
 } // namespace
@@ -121,7 +183,7 @@ void SshdPeer::StopDaemon() const
     const std::string pid = ReadFile(m_dir + "/sshd.pid");
     if (!pid.empty()) {
         KillSessions();
-        Run("kill " + pid);
+        ::kill(static_cast<pid_t>(std::stol(pid)), SIGTERM);
         Run("rm -f " + m_dir + "/sshd.pid");
     }
 }
@@ -131,12 +193,19 @@ void SshdPeer::AuthorizeKeys(const std::string& publicKeyLines) const
     std::ofstream(m_dir + "/authkeys/" + kSshdUser) << publicKeyLines;
 }
 
-void SshdPeer::KillSessions(const char* signal) const
+int SshdPeer::KillSessions(int signal) const
 {
     const std::string pid = ReadFile(m_dir + "/sshd.pid");
-    if (!pid.empty())
-        Run("bash -c 'tree() { for c in $(pgrep -P $1); do tree $c; done; echo $1; }; "
-            "for c in $(pgrep -P " + std::to_string(std::stoul(pid)) + "); do kill -" + signal + " $(tree $c); done'");
+    if (pid.empty())
+        return 0;
+    int connections = 0;
+    std::vector<pid_t> stopped;
+    for (const pid_t connection : ChildrenOf(static_cast<pid_t>(std::stol(pid))))
+        connections += StopTree(connection, stopped) ? 1 : 0;
+    if (signal != SIGSTOP)
+        for (const pid_t process : stopped)
+            ::kill(process, signal);
+    return connections;
 }
 
 } // namespace SshTest

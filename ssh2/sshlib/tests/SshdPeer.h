@@ -3,6 +3,7 @@
 // port on 127.0.0.1.
 #pragma once
 
+#include <csignal>
 #include <string>
 
 namespace SshTest {
@@ -26,9 +27,12 @@ public:
     const std::string& Dir() const { return m_dir; }
     // Replaces the test account's authorized keys.
     void AuthorizeKeys(const std::string& publicKeyLines) const;
-    // Sends the signal ("KILL", "STOP", "CONT") to the per-connection server processes, keeping
-    // the listener.
-    void KillSessions(const char* signal = "KILL") const;
+    // Stops every process of the server's connections (the listener's children and all they
+    // started), by pid, parents before children and each before its children are looked up, so
+    // that none can see another end and close its session on its own; with SIGKILL they are then
+    // killed, with SIGSTOP left stopped. The listener keeps running. Returns how many connections
+    // took the signal; a process already gone is passed over (a connection ending by itself).
+    int KillSessions(int signal = SIGKILL) const;
 
 private:
     void StopDaemon() const;

@@ -124,8 +124,10 @@ TEST_F(SshdTest, ServerThatStopsAnsweringKeepAliveEndsTheLoop)
     PasswordSession session(kDefaultRow, "echo started; sleep 30");
     session.manager.m_keepAliveInterval = 1;
     session.manager.m_keepAliveTimeout = 1;
-    const Ending ending = session.Run([] { Server().KillSessions("STOP"); });
+    int stopped = 0;
+    const Ending ending = session.Run([&stopped] { stopped = Server().KillSessions(SIGSTOP); });
     Server().KillSessions();
+    EXPECT_GE(stopped, 1);
     EXPECT_EQ(ending, Ending::NotResponding);
     EXPECT_EQ(session.manager.DisconnectOriginOf(), SSH::Manager::NotDisconnected);
 }
@@ -142,8 +144,10 @@ TEST_F(SshdTest, ServerThatDisconnectsEndsTheLoopWithItsReason)
 TEST_F(SshdTest, ServerKilledInTheMiddleEndsTheLoop)
 {
     PasswordSession session(kDefaultRow, "echo started; sleep 30");
-    const Ending ending = session.Run([] { Server().KillSessions(); });
-    EXPECT_EQ(ending, Ending::RemoteDisconnect);
+    int killed = 0;
+    const Ending ending = session.Run([&killed] { killed = Server().KillSessions(); });
+    EXPECT_GE(killed, 1);
+    EXPECT_EQ(ending, Ending::RemoteDisconnect) << session.cause;
     EXPECT_EQ(session.manager.DisconnectOriginOf(), SSH::Manager::NotDisconnected);
 }
 
