@@ -8,9 +8,42 @@ add_compile_options(-Wall -Wextra -fnon-call-exceptions)
 if(SUITE_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    # The sanitized build is the test build: optimised lightly, with line tables for the reports.
+    set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+    set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
 endif()
 
-include(GoogleTest)
+
+# suite_register_tests(TARGET LABEL): a GoogleTest binary's build settings and CTest entries.
+# Test code is compiled unoptimised over precompiled GoogleTest headers. The binary's tests run in
+# shards of about 20 (GoogleTest's sharding), a process each, since a sanitized process takes longer
+# to start than most tests take to run; each shard writes its results to gtest-results/.
+function(suite_register_tests target label)
+    target_compile_options(${target} PRIVATE -O0 -g1)
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    get_target_property(sources ${target} SOURCES)
+    set(count 0)
+    foreach(source IN LISTS sources)
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        if(EXISTS ${path})
+            file(STRINGS ${path} tests REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST)[ \t]*\\(")
+            list(LENGTH tests n)
+            math(EXPR count "${count} + ${n}")
+        endif()
+    endforeach()
+    math(EXPR shards "(${count} + 19) / 20")
+    if(shards LESS 1)
+        set(shards 1)
+    endif()
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+        set(name ${target}/${index})
+        add_test(NAME ${name}
+                 COMMAND ${target} --gtest_output=xml:${CMAKE_BINARY_DIR}/gtest-results/${target}.${index}.xml)
+        set_tests_properties(${name} PROPERTIES LABELS ${label}
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};QT_QPA_PLATFORM=offscreen")
+    endforeach()
+endfunction()
 
 # suite_add_tests(LABEL name SOURCES ... [LIBS ...])
 # One GoogleTest binary for a folder's tests/, labelled after the folder so `ctest -L name` runs it.
@@ -19,13 +52,7 @@ function(suite_add_tests)
     set(target ${T_LABEL}_tests)
     add_executable(${target} ${T_SOURCES})
     target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-    # Test code, most of the tree, is compiled lightly (a quarter off a cold build); the code under
-    # test keeps the build type's flags.
-    target_compile_options(${target} PRIVATE -O1 -g1)
-    gtest_discover_tests(${target}
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS ${T_LABEL}
-        DISCOVERY_TIMEOUT 60)
+    suite_register_tests(${target} ${T_LABEL})
 endfunction()
 
 # suite_add_library(NAME name [LABEL label] [LIBS ...])

@@ -13,5 +13,4 @@ target_link_options(platform_window INTERFACE "LINKER:--undefined=platform_windo
 file(GLOB PLATFORM_WINDOW_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/*.cpp)
 add_executable(platform_window_tests ${PLATFORM_WINDOW_TEST_SOURCES})
 target_link_libraries(platform_window_tests PRIVATE platform_window GTest::gtest GTest::gmock)
-gtest_discover_tests(platform_window_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS platform
-                     ENVIRONMENT QT_QPA_PLATFORM=offscreen DISCOVERY_TIMEOUT 60)
+suite_register_tests(platform_window_tests platform)

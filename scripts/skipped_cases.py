@@ -1,25 +1,26 @@
 #!/usr/bin/env python3
-# skipped_cases.py JUNIT_XML: prints how many test cases CTest skipped and why (the text after each
-# "Skipped" line of GoogleTest's output), from the JUnit file that `ctest --output-junit` writes.
+# skipped_cases.py RESULTS_DIR: prints how many GoogleTest cases ran, how many were skipped and why
+# (the reason GTEST_SKIP gave), from the XML files the test binaries write into RESULTS_DIR.
 import collections
-import re
+import pathlib
 import sys
 import xml.etree.ElementTree as ElementTree
 
 
-def reason(case):
-    output = case.findtext("system-out") or ""
-    found = re.search(r": Skipped\n(.*)", output)
-    if found and found.group(1).strip():
-        return found.group(1).strip()
-    skipped = case.find("skipped")
-    return skipped.get("message", "no reason given") if skipped is not None else "no reason given"
+def reason(skipped):
+    message = skipped.get("message", "")
+    lines = [line.strip() for line in message.splitlines() if line.strip()]
+    # The first line is where GTEST_SKIP stood; what follows is its reason.
+    return lines[-1] if len(lines) > 1 else "no reason given"
 
 
-def main(path):
-    cases = [case for case in ElementTree.parse(path).getroot().iter("testcase") if case.get("status") == "notrun"]
-    reasons = collections.Counter(reason(case) for case in cases)
-    print(f"{len(cases)} test cases skipped")
+def main(folder):
+    cases = []
+    for path in sorted(pathlib.Path(folder).glob("*.xml")):
+        cases.extend(ElementTree.parse(path).getroot().iter("testcase"))
+    skipped = [case.find("skipped") for case in cases if case.find("skipped") is not None]
+    reasons = collections.Counter(reason(entry) for entry in skipped)
+    print(f"{len(cases)} test cases, {len(skipped)} skipped")
     for text, count in reasons.most_common():
         print(f"  {count:4d}  {text}")
 

@@ -7,6 +7,11 @@
 
 #include <process.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
 namespace {
 
 bool IsSet(KvLib::Event event)
@@ -16,33 +21,54 @@ bool IsSet(KvLib::Event event)
     return set;
 }
 
+// The shutdown events stay set once set, and the local shell counts as active for a while after it
+// ends, so each case runs in a process of its own and exits with 0 when its checks hold.
+void ExpectInOwnProcess(const std::function<std::string()>& failures)
+{
+    EXPECT_EXIT(
+        {
+            const std::string text = failures();
+            std::fputs(text.c_str(), stderr);
+            std::_Exit(text.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+std::string Check(bool holds, const char* what) { return holds ? "" : std::string(what) + " does not hold\n"; }
+
 TEST(ConsoleCtrlHandlerTest, SignalMeantForTheLocalShellChangesNothing)
 {
-    LocalShell::Instance().Begin();
-    ConsoleCtrlHandler(SIGINT);
-    EXPECT_FALSE(IsSet(GetShutdownEvent()));
-    EXPECT_FALSE(IsSet(GetUserShutdownEvent()));
-    LocalShell::Instance().End();
+    ExpectInOwnProcess([] {
+        LocalShell::Instance().Begin();
+        ConsoleCtrlHandler(SIGINT);
+        const std::string failures = Check(!IsSet(GetShutdownEvent()), "shutdown not set") +
+                                     Check(!IsSet(GetUserShutdownEvent()), "user shutdown not set");
+        LocalShell::Instance().End();
+        return failures;
+    });
 }
 
 TEST(ConsoleCtrlHandlerTest, CtrlCIsAUserShutdown)
 {
-    ASSERT_FALSE(LocalShell::Instance().IsActive());
-    testing::internal::CaptureStdout();
-    ConsoleCtrlHandler(SIGINT);
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(IsSet(GetShutdownEvent()));
-    EXPECT_TRUE(IsSet(GetUserShutdownEvent()));
-    EXPECT_FALSE(IsSet(GetFailureShutdownEvent()));
-    EXPECT_NE(printed.find("Warning: Ctrl-C signal received."), std::string::npos) << printed;
+    ExpectInOwnProcess([] {
+        if (LocalShell::Instance().IsActive())
+            return std::string("the local shell is active\n");
+        testing::internal::CaptureStdout();
+        ConsoleCtrlHandler(SIGINT);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        return Check(IsSet(GetShutdownEvent()), "shutdown set") + Check(IsSet(GetUserShutdownEvent()), "user shutdown set") +
+               Check(!IsSet(GetFailureShutdownEvent()), "failure shutdown not set") +
+               Check(printed.find("Warning: Ctrl-C signal received.") != std::string::npos, "the warning printed");
+    });
 }
 
 TEST(ConsoleCtrlHandlerTest, FailureShutdownSetsTheShutdownEventToo)
 {
-    SignalFailureShutdown();
-    EXPECT_TRUE(IsSet(GetShutdownEvent()));
-    EXPECT_TRUE(IsSet(GetFailureShutdownEvent()));
-    EXPECT_FALSE(IsSet(GetUserShutdownEvent()));
+    ExpectInOwnProcess([] {
+        SignalFailureShutdown();
+        return Check(IsSet(GetShutdownEvent()), "shutdown set") + Check(IsSet(GetFailureShutdownEvent()), "failure shutdown set") +
+               Check(!IsSet(GetUserShutdownEvent()), "user shutdown not set");
+    });
 }
 
 TEST(UsagePageTest, NamesHighlightedValueWordsInTheHeadingColour)
