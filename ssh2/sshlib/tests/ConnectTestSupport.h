@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,8 +76,9 @@ struct PeerStep {
     std::string reply;
 };
 
-// A peer on 127.0.0.1 that takes one connection and plays its steps; then it closes the connection
-// when closeAtEnd is set, else holds it until the client closes. What it received is kept.
+// A peer on 127.0.0.1 that takes one connection and plays its steps; then it ends its side of the
+// connection when closeAtEnd is set, and holds the connection until the client closes. What it
+// received is kept.
 class ScriptedPeer {
 public:
     ScriptedPeer(std::vector<PeerStep> steps, bool closeAtEnd) : m_steps(std::move(steps)), m_close(closeAtEnd)
@@ -89,6 +90,11 @@ public:
     ~ScriptedPeer()
     {
         shutdown(m_listener, SD_BOTH);
+        {
+            std::lock_guard<std::mutex> lock(m_connectionLock);
+            if (m_connection != INVALID_SOCKET)
+                shutdown(m_connection, SD_BOTH);
+        }
         m_thread.join();
         closesocket(m_listener);
     }
@@ -102,6 +108,7 @@ private:
         SOCKET s = accept(m_listener, nullptr, nullptr);
         if (s == INVALID_SOCKET)
             return;
+        SetConnection(s);
         bool open = true;
         for (const PeerStep& step : m_steps) {
             while (open && !StepComplete(step))
@@ -110,9 +117,20 @@ private:
                 send(s, step.reply.data(), static_cast<int>(step.reply.size()), 0);
             m_consumed = m_received.size();
         }
-        while (open && !m_close)
+        // Closing sends the end of the stream first and then reads on until the client closes too,
+        // so that what the client sent after the last step cannot turn the close into a reset.
+        if (m_close)
+            shutdown(s, SD_SEND);
+        while (open)
             open = ReceiveSome(s);
+        SetConnection(INVALID_SOCKET);
         closesocket(s);
+    }
+    // Kept for the destructor, which ends a connection the client still holds.
+    void SetConnection(SOCKET s)
+    {
+        std::lock_guard<std::mutex> lock(m_connectionLock);
+        m_connection = s;
     }
     bool StepComplete(const PeerStep& step) const
     {
@@ -133,6 +151,8 @@ private:
     std::vector<PeerStep> m_steps;
     bool m_close;
     SOCKET m_listener;
+    std::mutex m_connectionLock;
+    SOCKET m_connection = INVALID_SOCKET;
     std::string m_received;
     std::size_t m_consumed = 0;
     std::thread m_thread;
