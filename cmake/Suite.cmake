@@ -19,6 +19,7 @@ endif()
 # shards of about 20 (GoogleTest's sharding), a process each, since a sanitized process takes longer
 # to start than most tests take to run; each shard writes its results to gtest-results/.
 function(suite_register_tests target label)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/UnshardedChildren.cpp)
     target_compile_options(${target} PRIVATE -O0 -g1)
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     get_target_property(sources ${target} SOURCES)
