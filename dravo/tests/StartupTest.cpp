@@ -22,9 +22,11 @@ bool IsSet(KvLib::Event event)
 }
 
 // The shutdown events stay set once set, and the local shell counts as active for a while after it
-// ends, so each case runs in a process of its own and exits with 0 when its checks hold.
+// ends, so each case runs in a fresh process of its own (the binary started again for this one test,
+// not a fork) and exits with 0 when its checks hold.
 void ExpectInOwnProcess(const std::function<std::string()>& failures)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             const std::string text = failures();
