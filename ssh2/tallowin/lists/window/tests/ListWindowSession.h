@@ -15,6 +15,10 @@ namespace listwindowtest {
 
 using Row = std::vector<std::string>;
 
+// The balloon text at the editor's OK when a new entry is equal in sort order to a listed one.
+inline const std::string kNewEqualInOrderBalloon = "The new entry would be equal in order to another already in the list. \n\n"
+                                            "Please check fields with bolded-type names";
+
 SettingsRoot& Tree(RootWindow& window);
 RootWindow& EditorOf(SortedListEvaluatorBase& list);
 bool EditorOpen(SortedListEvaluatorBase& list);

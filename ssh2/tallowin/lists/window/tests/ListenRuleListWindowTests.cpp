@@ -10,9 +10,6 @@ using namespace listwindowtest;
 
 namespace {
 
-const std::string kNewEqualInOrder = "The new entry would be equal in order to another already in the list. \n\n"
-                                     "Please check fields with bolded-type names";
-
 TEST(ListenRuleListWindow, GroupAddsOpenRulesAccountAddsPlainOnes)
 {
     WithListPages({[](RootWindow& window) {
@@ -27,7 +24,7 @@ TEST(ListenRuleListWindow, GroupAddsOpenRulesAccountAddsPlainOnes)
         EXPECT_EQ(open.m_instr.m_acceptRules.m_ipRules.EntryCount(), 1u);
         RootWindow& ruleEditor = EditorOf(groupRules);
         Click(ruleEditor.m_okButton);
-        EXPECT_EQ(BalloonText(ruleEditor), kNewEqualInOrder);
+        EXPECT_EQ(BalloonText(ruleEditor), kNewEqualInOrderBalloon);
         TypeMember(open.m_portRangeRule, u"portFrom", "22");
         TypeMember(open.m_portRangeRule, u"portTo", "22");
         Click(ruleEditor.m_okButton);

@@ -9,9 +9,6 @@ using namespace listwindowtest;
 
 namespace {
 
-const std::string kNewEqualInOrder = "The new entry would be equal in order to another already in the list. \n\n"
-                                     "Please check fields with bolded-type names";
-
 TEST(ShareListWindow, DriveLettersClashInEitherCase)
 {
     WithListPages({[](RootWindow& window) {
@@ -29,7 +26,7 @@ TEST(ShareListWindow, DriveLettersClashInEitherCase)
         for (const char* drive : {"c:", "C:x"}) {
             TypeMember(share, u"localDrive", drive);
             Click(shareEditor.m_okButton);
-            EXPECT_EQ(BalloonText(shareEditor), kNewEqualInOrder) << drive;
+            EXPECT_EQ(BalloonText(shareEditor), kNewEqualInOrderBalloon) << drive;
             shareEditor.HideBalloonTip();
         }
         TypeMember(share, u"remoteDir", "Docs");
