@@ -2,11 +2,14 @@
 // windows with the refusals at the editor's OK button, a column sort kept over a refresh, every
 // action ignored while the window that shows the list is disabled, and the clash test of an edit
 // that runs before the entry is repositioned.
-#include "ssh2/tallowin/evaluator/ValueSyntax.h"
 #include "ssh2/tallowin/lists/window/ListPageWindows.h"
 #include "ssh2/tallowin/model/SettingsRoot.h"
 #include "ssh2/tallowin/pages/RootWindow.h"
+#include "ssh2/tallowin/pages/tests/ConsoleTyping.h"
+#include "ssh2/tallowin/support/window/WindowPlacement.h"
 #include "ssh2/tallowin/tests/EditorSession.h"
+
+#include <win/system_metrics.h>
 
 #include <gtest/gtest.h>
 
@@ -90,18 +93,31 @@ void TypeMember(Evaluator& element, const char16_t* member, const char* text)
                  reinterpret_cast<LPARAM>(control));
 }
 
-void RunLine(RootWindow& window, const std::u16string& instruction)
+// Selects a tab of the main window as a click on it does.
+void SelectTab(RootWindow& window, int tab)
 {
-    window.ProcessInstruction(instruction);
+    TabCtrl_SetCurSel(window.m_tabControl, tab);
+    NMHDR header{window.m_tabControl, 0, static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageA(window.m_window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
 }
 
-std::string Query(RootWindow& window, const std::u16string& query)
+// Lines typed at the Query tab's console, each of which must run; coming back to the Configuration
+// tab refreshes the pages.
+void RunLines(RootWindow& window, const std::vector<std::string>& lines)
 {
-    ExpressionResult result;
-    window.EvaluateExpression(query, result, RootEvaluator::QueryContext);
-    std::u16string text;
-    result.ToString(text, false);
-    return std::string(text.begin(), text.end());
+    SelectTab(window, 1);
+    for (const std::string& line : lines)
+        EXPECT_EQ(consoletest::TypeLine(window, line), "") << line;
+    SelectTab(window, 0);
+}
+
+// The console's answer to a query typed at the Query tab.
+std::string Query(RootWindow& window, const std::string& query)
+{
+    SelectTab(window, 1);
+    const std::string answer = consoletest::TypeLine(window, "q " + query);
+    SelectTab(window, 0);
+    return answer;
 }
 
 // Runs the editor on a new file with the list pages registered; the steps, then Cancel.
@@ -161,8 +177,8 @@ TEST(ListPage, AddEditAndCancelWithTheEqualKeyBalloon)
         EXPECT_TRUE(window.m_enabled);
         EXPECT_TRUE(window.IsModified());
         EXPECT_EQ(list.PendingId(), 0u);
-        EXPECT_EQ(Query(window, u"proxyProfiles.Count"), "2");
-        EXPECT_EQ(Query(window, u"proxyProfiles." + DecimalText(pendingId) + u".profileName"), "Office");
+        EXPECT_EQ(Query(window, "proxyProfiles.Count"), "2");
+        EXPECT_EQ(Query(window, "proxyProfiles." + std::to_string(pendingId) + ".profileName"), "Office");
         EXPECT_EQ(ColumnTexts(list.m_listView, 0), (std::vector<std::string>{"Default", "Office"}));
 
         // Edit "Office" into "Default": refused; Cancel gives the profile its name back.
@@ -177,21 +193,20 @@ TEST(ListPage, AddEditAndCancelWithTheEqualKeyBalloon)
         EXPECT_TRUE(EditorOpen(list));
         Click(editor.m_cancelButton);
         EXPECT_FALSE(EditorOpen(list));
-        EXPECT_EQ(Query(window, u"proxyProfiles.All.profileName"), "\"Default\"\r\n\"Office\"\r\n");
+        EXPECT_EQ(Query(window, "proxyProfiles.All.profileName"), "\"Default\"\n\"Office\"\n");
         EXPECT_EQ(ColumnTexts(list.m_listView, 0), (std::vector<std::string>{"Default", "Office"}));
     }});
 }
 
-// Three profiles, sorted by a click on the "Profile name" header: the refresh that rebuilds the rows
-// sorts them the same way again and leaves the column's direction as it was.
+// Three profiles, sorted by a click on the "Profile name" header: coming back from the Query tab,
+// whose instructions added a profile, rebuilds the rows, sorts them the same way again and leaves
+// the column's direction as it was.
 TEST(ListPage, ColumnSortSurvivesARefresh)
 {
     WithListPages({[](RootWindow& window) {
         ProxyProfileList& list = Tree(window).m_proxyProfiles;
-        for (const char16_t* name : {u"Zeta", u"Alpha"}) {
-            RunLine(window, u"proxyProfiles.New.profileName \"" + std::u16string(name) + u"\"");
-            RunLine(window, u"proxyProfiles.NewCommit");
-        }
+        RunLines(window, {"proxyProfiles.New.profileName \"Zeta\"", "proxyProfiles.NewCommit",
+                          "proxyProfiles.New.profileName \"Alpha\"", "proxyProfiles.NewCommit"});
         ShowList(window, list);
         ASSERT_EQ(ColumnTexts(list.m_listView, 0), (std::vector<std::string>{"Alpha", "Default", "Zeta"}));
         HWND header = ListView_GetHeader(list.m_listView);
@@ -204,13 +219,11 @@ TEST(ListPage, ColumnSortSurvivesARefresh)
         Header_GetItem(header, 0, &column);
         const LPARAM direction = column.lParam;
 
-        RunLine(window, u"proxyProfiles.New.profileName \"Mid\"");
-        RunLine(window, u"proxyProfiles.NewCommit");
-        list.RefreshControls(0);
+        RunLines(window, {"proxyProfiles.New.profileName \"Mid\"", "proxyProfiles.NewCommit"});
         EXPECT_EQ(ColumnTexts(list.m_listView, 0), (std::vector<std::string>{"Zeta", "Mid", "Default", "Alpha"}));
         Header_GetItem(header, 0, &column);
         EXPECT_EQ(column.lParam, direction);
-        list.RefreshControls(0);
+        RunLines(window, {});
         EXPECT_EQ(ColumnTexts(list.m_listView, 0), (std::vector<std::string>{"Zeta", "Mid", "Default", "Alpha"}));
     }});
 }
@@ -261,9 +274,8 @@ TEST(ListPage, EditedEntryThatClashesIsRefusedBeforeRepositioning)
 {
     WithListPages({[](RootWindow& window) {
         BindingList& list = Tree(window).m_server.m_bindings;
-        RunLine(window, u"server.bindings.New.interface 10.0.0.1");
-        RunLine(window, u"server.bindings.New.port 2222");
-        RunLine(window, u"server.bindings.NewCommit");
+        RunLines(window, {"server.bindings.New.interface 10.0.0.1", "server.bindings.New.port 2222",
+                          "server.bindings.NewCommit"});
         ShowList(window, list);
         ASSERT_EQ(ColumnTexts(list.m_listView, 1), (std::vector<std::string>{"22", "2222"}));
 
@@ -297,11 +309,9 @@ TEST(ListPage, EntryThatCannotBeRepositionedEndsTheEditWithAMessage)
 {
     const editortest::Outcome outcome = WithListPages({[](RootWindow& window) {
         BindingList& list = Tree(window).m_server.m_bindings;
-        for (const char16_t* port : {u"2222", u"3333"}) {
-            RunLine(window, u"server.bindings.New.interface 10.0.0.1");
-            RunLine(window, u"server.bindings.New.port " + std::u16string(port));
-            RunLine(window, u"server.bindings.NewCommit");
-        }
+        for (const std::string port : {"2222", "3333"})
+            RunLines(window, {"server.bindings.New.interface 10.0.0.1", "server.bindings.New.port " + port,
+                              "server.bindings.NewCommit"});
         ShowList(window, list);
         SelectRow(list, 1);
         const DWORD editedId = list.EntryIdAt(1);
@@ -321,6 +331,110 @@ TEST(ListPage, EntryThatCannotBeRepositionedEndsTheEditWithAMessage)
     }});
     ASSERT_EQ(outcome.boxes.size(), 1u);
     EXPECT_EQ(outcome.boxes[0].text, "Removed entry should be re-inserted.");
+}
+
+// The entry editor window is sized to the page it shows: 120 pixels and a caption button's height
+// more than the page, at least 450 and at most the work area less 30; its width is the label column
+// and 572 pixels, with the navigation tree when the element has sub-pages (else 180 less).
+TEST(ListPage, EntryEditorWindowIsSizedToItsPage)
+{
+    WithListPages({[](RootWindow& window) {
+        SettingsRoot& tree = Tree(window);
+        SIZE area{};
+        ASSERT_TRUE(GetWorkAreaSize(area));
+        const INT caption = GetSystemMetrics(SM_CYSIZE);
+        struct Opened {
+            RootWindow& editor;
+            SIZE size;
+            INT page;
+            INT labels;
+        };
+        const auto open = [](SortedListEvaluatorBase& list) {
+            Click(list.m_addButton);
+            RootWindow& editor = EditorOf(list);
+            RECT frame{};
+            GetWindowRect(editor.m_window, &frame);
+            return Opened{editor, {frame.right - frame.left, frame.bottom - frame.top},
+                          editor.m_editedEvaluator->GetWindowHeight(), editor.m_editedEvaluator->GetLabelWidth()};
+        };
+
+        // A short page without sub-pages: the least height.
+        ShowList(window, tree.m_server.m_bindings);
+        const Opened binding = open(tree.m_server.m_bindings);
+        EXPECT_FALSE(binding.editor.m_showTree);
+        EXPECT_LT(binding.page + caption + 120, 450);
+        EXPECT_EQ(binding.size.cy, 450);
+        EXPECT_EQ(binding.size.cx, binding.labels + 572 - 180);
+        Click(binding.editor.m_cancelButton);
+
+        // A page taller than the work area, with sub-pages: the work area's height less 30, and the
+        // navigation tree's width (as the page was made) in the width.
+        WinGroupList& groups = tree.m_access.m_winGroups;
+        ShowList(window, groups);
+        const Opened group = open(groups);
+        EXPECT_TRUE(group.editor.m_showTree);
+        EXPECT_GT(group.page + caption + 150, area.cy);
+        EXPECT_EQ(group.size.cy, area.cy - 30);
+        const RECT treeTemplate = MapDialogUnits(group.editor.m_configurationPage, RECT{3, 3, 3 + 45, 3 + 35});
+        EXPECT_EQ(group.size.cx, treeTemplate.right - treeTemplate.left + group.labels + 572);
+
+        // A page between the two, opened from the group's editor: the page's height and 120 more.
+        auto& rules = groups.PendingElement()->m_connectRules.m_ipRules;
+        TreeView_SelectItem(group.editor.m_navigationTree, rules.m_treeItem);
+        rules.RefreshControls(0);
+        const Opened rule = open(rules);
+        EXPECT_EQ(rule.size.cy, rule.page + caption + 120);
+        EXPECT_GT(rule.size.cy, 450);
+        EXPECT_EQ(rule.size.cx, rule.labels + 572 - 180);
+        RECT frame{};
+        GetWindowRect(rule.editor.m_window, &frame);
+        EXPECT_GE(frame.top, 0);
+        EXPECT_LE(frame.bottom, area.cy);
+        Click(rule.editor.m_cancelButton);
+        Click(group.editor.m_cancelButton);
+    }});
+}
+
+// Destroying a list page while its entry editor is open cancels the edit: the editor window goes and
+// the element gets its earlier values back. Cancelling a group's editor destroys the pages of the
+// group, so an editor opened from one of them goes too.
+TEST(ListPage, DestroyingThePageCancelsItsEditor)
+{
+    WithListPages({[](RootWindow& window) {
+        SettingsRoot& tree = Tree(window);
+        ProxyProfileList& profiles = tree.m_proxyProfiles;
+        ShowList(window, profiles);
+        SelectRow(profiles, 0);
+        Click(profiles.m_editButton);
+        ASSERT_TRUE(EditorOpen(profiles));
+        HWND profileEditor = EditorOf(profiles).m_window;
+        TypeMember(*profiles.ElementAt(0), u"profileName", "Renamed");
+        DestroyWindow(profiles.m_hWnd);
+        EXPECT_FALSE(IsWindow(profileEditor));
+        EXPECT_EQ(profiles.m_editorMode, SortedListEvaluatorBase::EditorMode::None);
+        EXPECT_TRUE(window.m_enabled);
+        EXPECT_EQ(Query(window, "proxyProfiles.1.profileName"), "Default");
+
+        WinGroupList& groups = tree.m_access.m_winGroups;
+        ShowList(window, groups);
+        Click(groups.m_addButton);
+        ASSERT_TRUE(EditorOpen(groups));
+        RootWindow& groupEditor = EditorOf(groups);
+        auto& rules = groups.PendingElement()->m_connectRules.m_ipRules;
+        TreeView_SelectItem(groupEditor.m_navigationTree, rules.m_treeItem);
+        rules.RefreshControls(0);
+        Click(rules.m_addButton);
+        ASSERT_TRUE(EditorOpen(rules));
+        HWND ruleEditor = EditorOf(rules).m_window;
+        EXPECT_FALSE(groupEditor.m_enabled);
+        TypeMember(rules.PendingElement()->m_ipRule, u"ip", "10.9.0.0");
+        Click(groupEditor.m_cancelButton);
+        EXPECT_FALSE(EditorOpen(groups));
+        EXPECT_FALSE(IsWindow(ruleEditor));
+        EXPECT_TRUE(window.m_enabled);
+        EXPECT_EQ(groups.EntryCount(), 1u);
+        EXPECT_EQ(Query(window, "access.winGroups.Count"), "1");
+    }});
 }
 
 } // namespace
