@@ -33,6 +33,11 @@ bool ReadAhead::Take(uint32_t size, std::string& block)
     if (m_file.Failed())
         return false;
     const size_t count = std::min<size_t>(size, Buffered());
+    if (m_head == 0 && count == m_buffer.size()) {
+        block.swap(m_buffer); // the whole buffer: handed over without a copy
+        m_buffer.clear();
+        return true;
+    }
     block.assign(m_buffer, m_head, count);
     m_head += count;
     if (m_head == m_buffer.size()) {
