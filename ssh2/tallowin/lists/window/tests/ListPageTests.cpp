@@ -1,13 +1,12 @@
 // The list pages in the running settings editor: Add, Edit and Cancel through the entry editor
-// windows with the refusals at the editor's OK button, a column sort kept over a refresh, every
-// action ignored while the window that shows the list is disabled, and the clash test of an edit
-// that runs before the entry is repositioned.
-#include "ssh2/tallowin/lists/window/ListPageWindows.h"
-#include "ssh2/tallowin/model/SettingsRoot.h"
-#include "ssh2/tallowin/pages/RootWindow.h"
+// windows with the refusals at the editor's OK button, a column sort kept over a refresh from the
+// Query tab, every action ignored while the window that shows the list is disabled, the clash test of
+// an edit that runs before the entry is repositioned, the editor window's size, and a page destroyed
+// with its editor open.
+#include "ListWindowSession.h"
+
 #include "ssh2/tallowin/pages/tests/ConsoleTyping.h"
 #include "ssh2/tallowin/support/window/WindowPlacement.h"
-#include "ssh2/tallowin/tests/EditorSession.h"
 
 #include <win/system_metrics.h>
 
@@ -18,80 +17,16 @@
 
 namespace {
 
-using editortest::RunEditor;
-using editortest::Step;
-using editortest::TempDir;
-
-SettingsRoot& Tree(RootWindow& window)
-{
-    return static_cast<SettingsRoot&>(window.Top());
-}
-
-RootWindow& EditorOf(SortedListEvaluatorBase& list)
-{
-    return *static_cast<RootWindow*>(list.m_editor.get());
-}
-
-bool EditorOpen(SortedListEvaluatorBase& list)
-{
-    return list.m_editor && EditorOf(list).m_window && IsWindow(EditorOf(list).m_window);
-}
-
-void Click(HWND button)
-{
-    SendMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(button));
-}
-
-// Shows the list's page and fills its rows from the list.
-void ShowList(RootWindow& window, SortedListEvaluatorBase& list)
-{
-    TreeView_SelectItem(window.m_navigationTree, list.m_treeItem);
-    list.RefreshControls(0);
-}
-
-void SelectRow(SortedListEvaluatorBase& list, int row)
-{
-    ListView_SetItemState(list.m_listView, row, LVIS_SELECTED, LVIS_SELECTED);
-}
-
-std::vector<std::string> ColumnTexts(HWND listView, int column)
-{
-    std::vector<std::string> texts;
-    for (int row = 0; row < ListView_GetItemCount(listView); ++row) {
-        char text[128] = {};
-        ListView_GetItemText(listView, row, column, text, sizeof text);
-        texts.push_back(text);
-    }
-    return texts;
-}
-
-// The text of the balloon shown in the window, "" when none is shown.
-std::string BalloonText(RootWindow& window)
-{
-    if (!window.m_balloonTip)
-        return "";
-    char text[512] = {};
-    TOOLINFOA tool{};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = window.m_window;
-    tool.uId = reinterpret_cast<UINT_PTR>(window.m_balloonControl);
-    tool.lpszText = text;
-    SendMessageA(window.m_balloonTip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
-    return text;
-}
-
-// Types text into the page control of an element's member and leaves it, as the user would.
-void TypeMember(Evaluator& element, const char16_t* member, const char* text)
-{
-    MemberInfo* info = static_cast<MemberMapEvaluator&>(element).GetMemberMap().Find(member);
-    ASSERT_TRUE(info && info->m_control);
-    HWND control = info->m_control;
-    SetFocus(control);
-    SetWindowTextA(control, text);
-    SendMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), EN_KILLFOCUS),
-                 reinterpret_cast<LPARAM>(control));
-}
+using listwindowtest::BalloonText;
+using listwindowtest::Click;
+using listwindowtest::ColumnValues;
+using listwindowtest::EditorOf;
+using listwindowtest::EditorOpen;
+using listwindowtest::SelectRow;
+using listwindowtest::ShowList;
+using listwindowtest::Tree;
+using listwindowtest::TypeMember;
+using listwindowtest::WithListPages;
 
 // Selects a tab of the main window as a click on it does.
 void SelectTab(RootWindow& window, int tab)
@@ -120,21 +55,7 @@ std::string Query(RootWindow& window, const std::string& query)
     return answer;
 }
 
-// Runs the editor on a new file with the list pages registered; the steps, then Cancel.
-editortest::Outcome WithListPages(std::vector<Step> steps)
-{
-    ListPagesRegistered listPages;
-    TempDir dir;
-    steps.push_back([](RootWindow& window) { SendMessageA(window.m_window, WM_COMMAND, IDCANCEL, 0); });
-    const int count = static_cast<int>(steps.size());
-    editortest::Outcome outcome = RunEditor({dir.File("lists.zmk").string(), "-createNew"}, std::move(steps));
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.stepsRun, count);
-    return outcome;
-}
-
-const std::string kNewEqualInOrder = "The new entry would be equal in order to another already in the list. \n\n"
-                                     "Please check fields with bolded-type names";
+const std::string& kNewEqualInOrder = listwindowtest::kNewEqualInOrderBalloon;
 const std::string kEditedEqualInOrder = "The entry would be equal in sort order to another entry in the list. \n\n"
                                         "Please check fields with bolded-type names.";
 
@@ -143,7 +64,7 @@ TEST(ListPage, AddEditAndCancelWithTheEqualKeyBalloon)
     WithListPages({[](RootWindow& window) {
         ProxyProfileList& list = Tree(window).m_proxyProfiles;
         ShowList(window, list);
-        ASSERT_EQ(ColumnTexts(list.m_listView, 0), std::vector<std::string>{"Default"});
+        ASSERT_EQ(ColumnValues(list.m_listView, 0), std::vector<std::string>{"Default"});
 
         // Add, then OK unchanged: the new "Default" profile is equal in order to the listed one.
         Click(list.m_addButton);
@@ -179,7 +100,7 @@ TEST(ListPage, AddEditAndCancelWithTheEqualKeyBalloon)
         EXPECT_EQ(list.PendingId(), 0u);
         EXPECT_EQ(Query(window, "proxyProfiles.Count"), "2");
         EXPECT_EQ(Query(window, "proxyProfiles." + std::to_string(pendingId) + ".profileName"), "Office");
-        EXPECT_EQ(ColumnTexts(list.m_listView, 0), (std::vector<std::string>{"Default", "Office"}));
+        EXPECT_EQ(ColumnValues(list.m_listView, 0), (std::vector<std::string>{"Default", "Office"}));
 
         // Edit "Office" into "Default": refused; Cancel gives the profile its name back.
         SelectRow(list, 1);
@@ -194,7 +115,7 @@ TEST(ListPage, AddEditAndCancelWithTheEqualKeyBalloon)
         Click(editor.m_cancelButton);
         EXPECT_FALSE(EditorOpen(list));
         EXPECT_EQ(Query(window, "proxyProfiles.All.profileName"), "\"Default\"\n\"Office\"\n");
-        EXPECT_EQ(ColumnTexts(list.m_listView, 0), (std::vector<std::string>{"Default", "Office"}));
+        EXPECT_EQ(ColumnValues(list.m_listView, 0), (std::vector<std::string>{"Default", "Office"}));
     }});
 }
 
@@ -208,23 +129,23 @@ TEST(ListPage, ColumnSortSurvivesARefresh)
         RunLines(window, {"proxyProfiles.New.profileName \"Zeta\"", "proxyProfiles.NewCommit",
                           "proxyProfiles.New.profileName \"Alpha\"", "proxyProfiles.NewCommit"});
         ShowList(window, list);
-        ASSERT_EQ(ColumnTexts(list.m_listView, 0), (std::vector<std::string>{"Alpha", "Default", "Zeta"}));
+        ASSERT_EQ(ColumnValues(list.m_listView, 0), (std::vector<std::string>{"Alpha", "Default", "Zeta"}));
         HWND header = ListView_GetHeader(list.m_listView);
         SendMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 5));
         SendMessageA(header, WM_LBUTTONUP, 0, MAKELPARAM(40, 5));
         const std::vector<std::string> sorted{"Zeta", "Default", "Alpha"};
-        ASSERT_EQ(ColumnTexts(list.m_listView, 0), sorted);
+        ASSERT_EQ(ColumnValues(list.m_listView, 0), sorted);
         HDITEMA column{};
         column.mask = HDI_LPARAM;
         Header_GetItem(header, 0, &column);
         const LPARAM direction = column.lParam;
 
         RunLines(window, {"proxyProfiles.New.profileName \"Mid\"", "proxyProfiles.NewCommit"});
-        EXPECT_EQ(ColumnTexts(list.m_listView, 0), (std::vector<std::string>{"Zeta", "Mid", "Default", "Alpha"}));
+        EXPECT_EQ(ColumnValues(list.m_listView, 0), (std::vector<std::string>{"Zeta", "Mid", "Default", "Alpha"}));
         Header_GetItem(header, 0, &column);
         EXPECT_EQ(column.lParam, direction);
         RunLines(window, {});
-        EXPECT_EQ(ColumnTexts(list.m_listView, 0), (std::vector<std::string>{"Zeta", "Mid", "Default", "Alpha"}));
+        EXPECT_EQ(ColumnValues(list.m_listView, 0), (std::vector<std::string>{"Zeta", "Mid", "Default", "Alpha"}));
     }});
 }
 
@@ -277,7 +198,7 @@ TEST(ListPage, EditedEntryThatClashesIsRefusedBeforeRepositioning)
         RunLines(window, {"server.bindings.New.interface 10.0.0.1", "server.bindings.New.port 2222",
                           "server.bindings.NewCommit"});
         ShowList(window, list);
-        ASSERT_EQ(ColumnTexts(list.m_listView, 1), (std::vector<std::string>{"22", "2222"}));
+        ASSERT_EQ(ColumnValues(list.m_listView, 1), (std::vector<std::string>{"22", "2222"}));
 
         SelectRow(list, 1);
         Click(list.m_editButton);
