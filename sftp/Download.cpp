@@ -34,7 +34,12 @@ private:
     uint64_t PrepareTarget();
     uint64_t ResumeTarget();
     void CreateTarget(DWORD access, DWORD disposition);
+    // Pipelined READs until EOF; each reply's slot is refilled before its data is stored.
     void ReceiveData(uint64_t start);
+    // Fills the window with READs from next on.
+    void RequestData(uint64_t& next);
+    // Converts, writes and reports one block received.
+    void StoreData(const datavect<BYTE>& data);
     void WriteLocal(const void* bytes, size_t length);
     void WriteLocal(const std::string& bytes) { WriteLocal(bytes.data(), bytes.size()); }
     void SetLocalTime();
@@ -205,6 +210,18 @@ void DownloadJob::WriteLocal(const void* bytes, size_t length)
         throw WindowsFailure(m_basic, OpWriteLocal, m_local->ErrorCode());
 }
 
+void DownloadJob::RequestData(uint64_t& next)
+{
+    while (m_window.HasRoom()) {
+        PendingRequest read;
+        const uint32_t size = m_sizer.Size();
+        m_manager.IssueRead(m_remote.Handle(), next, size, read);
+        m_window.Append(read, next, size);
+        if (!m_textMode)
+            next += size;
+    }
+}
+
 void DownloadJob::ReceiveData(uint64_t start)
 {
     uint64_t next = start;
@@ -220,18 +237,13 @@ void DownloadJob::ReceiveData(uint64_t start)
         if (m_local->Failed())
             throw WindowsFailure(m_basic, OpWriteLocal, m_local->ErrorCode());
     }
+    CheckAbort();
+    RequestData(next);
     for (;;) {
-        CheckAbort();
-        while (m_window.HasRoom()) {
-            PendingRequest read;
-            const uint32_t size = m_sizer.Size();
-            m_manager.IssueRead(m_remote.Handle(), next, size, read);
-            m_window.Append(read, next, size);
-            if (!m_textMode)
-                next += size;
-        }
         AwaitOldest(m_settings, m_window, m_sizer);
-        WindowEntry& oldest = m_window.Oldest();
+        // The reply leaves the window first, so that its slot is refilled before the data is written.
+        const WindowEntry oldest = m_window.Oldest();
+        m_window.RemoveOldest();
         if (const SftpStatus* status = ReplyStatus(oldest.request)) {
             if (status->code != FX_EOF)
                 throw StatusFailure(m_basic, OpReadRemote, *status, false);
@@ -245,25 +257,31 @@ void DownloadJob::ReceiveData(uint64_t start)
         if (data.empty())
             throw StatusFailure(m_basic, OpReadRemote, SftpStatus(FX_FAILURE, widestring(), ascstring()), false);
         if (!m_textMode && data.size() != oldest.size) {
-            m_window.DropAfterOldest();
+            m_window.Clear();
             next = oldest.offset + data.size();
         }
-        m_progress.bytesTransferred += data.size();
-        if (m_progress.converted) {
-            std::string block(reinterpret_cast<const char*>(data.begin()), data.size());
-            const int64_t change = ConvertBlock(m_carry, block, m_sourceNewline, m_targetNewline);
-            m_progress.total = static_cast<uint64_t>(static_cast<int64_t>(m_progress.total) + change);
-            WriteLocal(block);
-            m_progress.position += block.size();
-        } else {
-            WriteLocal(data.begin(), data.size());
-            m_progress.position += data.size();
-        }
-        m_progress.elapsedMs = m_timer.ElapsedMs();
-        m_progress.total = std::max(m_progress.total, m_progress.position);
-        ReportProgress();
-        m_window.RemoveOldest();
+        CheckAbort();
+        RequestData(next);
+        StoreData(data);
     }
+}
+
+void DownloadJob::StoreData(const datavect<BYTE>& data)
+{
+    m_progress.bytesTransferred += data.size();
+    if (m_progress.converted) {
+        std::string block(reinterpret_cast<const char*>(data.begin()), data.size());
+        const int64_t change = ConvertBlock(m_carry, block, m_sourceNewline, m_targetNewline);
+        m_progress.total = static_cast<uint64_t>(static_cast<int64_t>(m_progress.total) + change);
+        WriteLocal(block);
+        m_progress.position += block.size();
+    } else {
+        WriteLocal(data.begin(), data.size());
+        m_progress.position += data.size();
+    }
+    m_progress.elapsedMs = m_timer.ElapsedMs();
+    m_progress.total = std::max(m_progress.total, m_progress.position);
+    ReportProgress();
 }
 
 void DownloadJob::SetLocalTime()

@@ -144,11 +144,14 @@ void DravoManager::CheckWaitObjects()
 
 void DravoManager::QueuePacket(CryptoPP::ByteQueue& packet, const BYTE* tail, uint32_t tailLength)
 {
-    CriticalSection::Guard guard(m_sendLock);
-    SSH::WriteUint32(m_sendQueue, static_cast<uint32_t>(packet.CurrentSize() + tailLength));
-    packet.TransferAllTo(m_sendQueue);
-    if (tailLength != 0)
-        m_sendQueue.Put(tail, tailLength);
+    {
+        CriticalSection::Guard guard(m_sendLock);
+        SSH::WriteUint32(m_sendQueue, static_cast<uint32_t>(packet.CurrentSize() + tailLength));
+        packet.TransferAllTo(m_sendQueue);
+        if (tailLength != 0)
+            m_sendQueue.Put(tail, tailLength);
+    }
+    // Set after the lock is left: the main thread it wakes goes straight for that lock.
     m_sendBufferEvent.Set(true);
 }
 

@@ -89,6 +89,7 @@ void DravoManager2::CheckReplyType(uint8_t replyType, PendingRequest& request)
 
 bool DravoManager2::MatchReply(uint32_t id, uint8_t replyType, PendingRequest& request)
 {
+    CriticalSection::Guard guard(m_requestLock);
     if (m_closed)
         return false;
     request = TakePending(id);
@@ -98,7 +99,6 @@ bool DravoManager2::MatchReply(uint32_t id, uint8_t replyType, PendingRequest& r
 
 void DravoManager2::OnStatus(uint32_t id, uint32_t code, const std::string& message, const std::string& language)
 {
-    CriticalSection::Guard guard(m_requestLock);
     PendingRequest request;
     if (!MatchReply(id, FXP_STATUS, request))
         return;
@@ -125,7 +125,6 @@ void DravoManager2::OnHandle(uint32_t id, const std::string& handle)
 
 void DravoManager2::OnData(uint32_t id, const BYTE* data, uint32_t length)
 {
-    CriticalSection::Guard guard(m_requestLock);
     PendingRequest request;
     if (!MatchReply(id, FXP_DATA, request))
         return;
@@ -137,7 +136,6 @@ void DravoManager2::OnData(uint32_t id, const BYTE* data, uint32_t length)
 
 void DravoManager2::OnName(uint32_t id, std::vector<RawNameEntry>& entries)
 {
-    CriticalSection::Guard guard(m_requestLock);
     PendingRequest request;
     if (!MatchReply(id, FXP_NAME, request))
         return;
@@ -155,7 +153,6 @@ void DravoManager2::OnName(uint32_t id, std::vector<RawNameEntry>& entries)
 
 void DravoManager2::OnAttrs(uint32_t id, const FileAttributes& attributes)
 {
-    CriticalSection::Guard guard(m_requestLock);
     PendingRequest request;
     if (!MatchReply(id, FXP_ATTRS, request))
         return;
@@ -164,7 +161,6 @@ void DravoManager2::OnAttrs(uint32_t id, const FileAttributes& attributes)
 
 void DravoManager2::OnExtendedReply(uint32_t id, datavect<BYTE>& data)
 {
-    CriticalSection::Guard guard(m_requestLock);
     PendingRequest request;
     if (!MatchReply(id, FXP_EXTENDED_REPLY, request))
         return;

@@ -73,7 +73,8 @@ protected:
 
 private:
     PendingRequest TakePending(uint32_t id);
-    // Under the request lock: false when the session is closed (the reply is dropped); else the
+    // Takes the request lock for the match only, so the reply is stored (and its waiter woken)
+    // with no lock held: false when the session is closed (the reply is dropped); else the
     // request of the id, its type checked against the reply's.
     bool MatchReply(uint32_t id, uint8_t replyType, PendingRequest& request);
     // Closes the session and throws when the reply type does not fit the request.

@@ -4,6 +4,7 @@
 #include "sftp/DravoManager3.h"
 
 #include "sftp/Newline.h"
+#include "sftp/ReadAhead.h"
 #include "sftp/ResumeCheck.h"
 #include "sftp/SftpConstants.h"
 #include "sftp/TransferJob.h"
@@ -37,8 +38,9 @@ private:
     void SetRemoteTime();
 
     std::unique_ptr<KvLib::FileHandle> m_local;
+    std::unique_ptr<ReadAhead> m_source; // the data phase's reads of m_local
     uint64_t m_localSize = 0;
-    std::string m_block; // the block being read, kept between blocks
+    std::string m_block; // the block being sent, kept between blocks
 };
 
 void UploadJob::TransferFile()
@@ -180,14 +182,10 @@ uint64_t UploadJob::ResumeTarget(uint32_t flags)
 bool UploadJob::SendBlock(uint64_t& next)
 {
     std::string& block = m_block;
-    block.resize(m_sizer.Size());
-    DWORD count = static_cast<DWORD>(block.size());
-    m_local->Read(block.data(), count);
-    if (m_local->Failed())
+    if (!m_source->Take(m_sizer.Size(), block))
         throw WindowsFailure(m_basic, OpReadLocal, m_local->ErrorCode());
     CheckAbort();
-    block.resize(count);
-    const bool end = count == 0;
+    const bool end = block.empty();
     if (end) {
         block.swap(m_carry);
     } else if (m_progress.converted) {
@@ -215,8 +213,10 @@ void UploadJob::SendData(uint64_t start)
         if (m_local->Failed())
             throw WindowsFailure(m_basic, OpReadLocal, m_local->ErrorCode());
     }
+    m_source = std::make_unique<ReadAhead>(*m_local);
     for (;;) {
         if (atEnd && m_window.Empty()) {
+            ReportFinished(); // an empty file sent no WRITE whose reply would have finished it
             SetRemoteTime();
             return;
         }
@@ -225,10 +225,8 @@ void UploadJob::SendData(uint64_t start)
             atEnd = !SendBlock(next);
             continue;
         }
-        if (m_window.Empty()) {
-            ReportFinished();
-            continue;
-        }
+        if (!atEnd)
+            m_source->Prefetch(m_sizer.Size());
         AwaitOldest(m_settings, m_window, m_sizer);
         WindowEntry& oldest = m_window.Oldest();
         const SftpStatus* status = ReplyStatus(oldest.request);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -315,6 +316,44 @@ TEST_F(ConfiguredCodePages, EnvironmentNamesThePages)
 
     Set("SUITE_ANSI_CODEPAGE", "932");
     EXPECT_TRUE(IsDBCSLeadByte(0x81));
+}
+
+// Each step first has the page read, then changes the environment in one way; the next call sees the change.
+TEST_F(ConfiguredCodePages, EveryChangeOfTheEnvironmentIsSeen)
+{
+    const char* const other = "SUITE_CODEPAGE_TEST_OTHER";
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        UINT expected;
+    } steps[] = {
+        {"another variable added", [&] { Set(other, "x"); }, 65001},
+        {"the variable added after it", [] { Set("SUITE_ANSI_CODEPAGE", "1252"); }, 1252},
+        {"its value replaced", [] { Set("SUITE_ANSI_CODEPAGE", "850"); }, 850},
+        {"a variable before it removed", [&] { unsetenv(other); }, 850},
+        {"the value set back", [] { Set("SUITE_ANSI_CODEPAGE", "1252"); }, 1252},
+        {"the variable removed", [] { unsetenv("SUITE_ANSI_CODEPAGE"); }, 65001},
+        {"another variable added last", [&] { Set(other, "y"); }, 65001},
+        {"that one removed and the variable added in its place", [&] {
+             unsetenv(other);
+             Set("SUITE_ANSI_CODEPAGE", "932");
+         }, 932},
+    };
+    for (const Step& step : steps) {
+        GetACP();
+        step.change();
+        EXPECT_EQ(GetACP(), step.expected) << step.what;
+    }
+    unsetenv(other);
+}
+
+TEST_F(ConfiguredCodePages, EachThreadSeesTheConfiguredPage)
+{
+    Set("SUITE_OEM_CODEPAGE", "437");
+    EXPECT_EQ(GetOEMCP(), 437u);
+    UINT seen = 0;
+    std::thread([&] { seen = GetOEMCP(); }).join();
+    EXPECT_EQ(seen, 437u);
 }
 
 TEST_F(ConfiguredCodePages, UnknownValuesFallBackToUtf8)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # run_bench.sh BUILD_DIR [MEGABYTES] [ROUNDS]: download and upload throughput of dravo's get and
 # put, and of the engine alone (sftp_ssh_bench), beside OpenSSH's sftp with its defaults and with
-# -R 4 -B 32768, with one cipher and MAC on both sides (aes128-cbc and 3des-cbc, hmac-sha1), in
-# interleaved rounds over a throw-away sshd on 127.0.0.1. Prints MiB/s of each round, the best of
-# each way and the ratios to sftp. Run by hand as root; never in CI.
+# -R 4 -B 32768 (WAYS picks some), with one cipher and MAC on both sides (aes128-cbc and 3des-cbc,
+# hmac-sha1), in interleaved rounds over a throw-away sshd on 127.0.0.1. BEFORE=BUILD_DIR adds the
+# dravo of another build, as "before", for a before/after ratio. Prints MiB/s of each round with the
+# load average, the median of each way and the ratios to sftp. Run by hand as root; never in CI.
 set -euo pipefail
 shopt -s inherit_errexit
 build=${1:?usage: run_bench.sh BUILD_DIR [MEGABYTES] [ROUNDS]}
@@ -56,11 +57,11 @@ timed() {
     start=$(now)
     if "$@" > "$dir/last" 2>&1; then end=$(now); calc "round($end - $start, 3)"; fi
 }
-ours() { # CIPHER get|put
-    local command
+ours() { # CIPHER get|put [DRAVO]
+    local command program=${3:-$dravo}
     if [ "$2" = get ]; then command="get $dir/remote/source.bin $dir/local/down.bin"
     else command="put $dir/local/source.bin $dir/remote/up.bin"; fi
-    XDG_CONFIG_HOME="$dir/config" SUITE_REGISTRY_FILE="$dir/config/registry" "$dravo" "$user@127.0.0.1:$port" \
+    XDG_CONFIG_HOME="$dir/config" SUITE_REGISTRY_FILE="$dir/config/registry" "$program" "$user@127.0.0.1:$port" \
         -pw="$password" -encr="$1" -mac=hmac-sha1 -hostKeyMD5="$fingerprint" -cmd="$command" < /dev/null
 }
 engine() { # CIPHER get|put
@@ -79,18 +80,26 @@ openssh() { # CIPHER get|put [OPTIONS...]
         -o UserKnownHostsFile=/dev/null -o BatchMode=yes -b "$dir/batch" "$user@127.0.0.1"
 }
 
+# WAYS (comma-separated) picks some of them; sftp is always timed, as the ratios need it.
 ways=("dravo" "engine" "sftp" "sftp -R 4 -B 32768")
+if [ -n "${WAYS:-}" ]; then
+    IFS=, read -r -a ways <<< "$WAYS"
+    printf '%s\n' "${ways[@]}" | grep -qx sftp || ways+=("sftp")
+fi
+[ -z "${BEFORE:-}" ] || ways=("before" "${ways[@]}")
 run_way() { # NAME CIPHER get|put
     case $1 in
         dravo) ours "$2" "$3" ;;
+        before) ours "$2" "$3" "$BEFORE/bin/dravo" ;;
         engine) engine "$2" "$3" ;;
         sftp) openssh "$2" "$3" ;;
         *) openssh "$2" "$3" -R 4 -B 32768 ;;
     esac
 }
 
-declare -A best
-printf '%d MiB, hmac-sha1, %d rounds, MiB/s\n' "$megabytes" "$rounds"
+declare -A rates
+median() { python3 -c "import statistics, sys; print(statistics.median(float(x) for x in sys.argv[1:]))" "$@"; }
+printf '%d MiB, hmac-sha1, %d rounds, MiB/s (load average)\n' "$megabytes" "$rounds"
 for round in $(seq "$rounds"); do
     for cipher in aes128-cbc 3des-cbc; do
         for way in get put; do
@@ -103,26 +112,37 @@ for round in $(seq "$rounds"); do
                 else
                     rate=$(calc "round($megabytes / $seconds, 1)")
                 fi
-                printf 'round %d  %-10s %-3s %-20s %8s\n' "$round" "$cipher" "$way" "$name" "$rate"
+                printf 'round %d  %-10s %-3s %-20s %8s  (%s)\n' "$round" "$cipher" "$way" "$name" "$rate" \
+                    "$(cut -d ' ' -f 1 /proc/loadavg)"
                 key="$cipher $way $name"
-                best[$key]=$(calc "max(${best[$key]:-0}, $rate)")
+                rates[$key]+=" $rate"
             done
         done
     done
 done
 
-printf '\nbest of %d rounds (MiB/s) and ratio to sftp with its defaults / with -R 4 -B 32768:\n' "$rounds"
+printf '\nmedian of %d rounds (MiB/s) and ratio to sftp with its defaults / with -R 4 -B 32768:\n' "$rounds"
+declare -A middle
+for key in "${!rates[@]}"; do
+    # shellcheck disable=SC2086 # the rates are one word each
+    middle[$key]=$(median ${rates[$key]})
+done
 for cipher in aes128-cbc 3des-cbc; do
     for way in get put; do
         line=$(printf '%-10s %-3s' "$cipher" "$way")
-        for name in "${ways[@]}"; do line+=$(printf '  %s %s' "$name" "${best[$cipher $way $name]}"); done
-        base=${best[$cipher $way sftp]}
-        tuned=${best[$cipher $way sftp -R 4 -B 32768]}
+        for name in "${ways[@]}"; do line+=$(printf '  %s %s' "$name" "${middle[$cipher $way $name]}"); done
+        base=${middle[$cipher $way sftp]}
+        tuned=${middle[$cipher $way sftp -R 4 -B 32768]:-0}
         for name in dravo engine; do
-            mine=${best[$cipher $way $name]}
+            mine=${middle[$cipher $way $name]:-}
+            [ -n "$mine" ] || continue
             line+=$(printf '  | %s %s / %s' "$name" "$(calc "round($mine / max($base, 0.001), 2)")" \
                 "$(calc "round($mine / max($tuned, 0.001), 2)")")
         done
+        if [ -n "${BEFORE:-}" ] && [ -n "${middle[$cipher $way dravo]:-}" ]; then
+            line+=$(printf '  | dravo / before %s' \
+                "$(calc "round(${middle[$cipher $way dravo]} / max(${middle[$cipher $way before]}, 0.001), 2)")")
+        fi
         echo "$line"
     done
 done

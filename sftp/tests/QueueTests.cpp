@@ -136,9 +136,9 @@ TEST(TransferQueues, CancellingTheRunningTransferOfASharedRequestAbortsTheRestAs
     q.first->Add(Named("other"), nullptr);
     q.first->Start();
     q.first->WaitForLines(1);
+    EXPECT_EQ(q.first->GetEntry(2).m_id, 2u); // still queued while the first blocks
     EXPECT_TRUE(q.first->Cancel(1));
-    EXPECT_EQ(q.first->GetEntry(2).m_id, 2u);
-    q.first->WaitForLines(6);
+    q.first->WaitForLines(6); // the second was kept by the cancel: it starts and aborts
     EXPECT_EQ(q.first->Log(), (std::vector<std::string>{"start block 1", "aborted block", "start block 2",
                                                         "aborted block", "start other 3", "done other"}));
 }

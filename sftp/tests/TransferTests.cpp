@@ -69,6 +69,8 @@ TEST_P(RoundTrip, UploadThenDownloadKeepsEveryByteWithBothServers)
         EXPECT_EQ(up.lines.front(), "start");
         EXPECT_EQ(up.lines.back(), "complete");
         EXPECT_EQ(up.completion.bytesTransferred, size);
+        EXPECT_EQ(up.progress.back().position, size);
+        EXPECT_TRUE(up.progress.back().finished) << "upload, peer " << peer; // an empty file too
         EXPECT_TRUE(ReadFile(d.remote / "copy") == bytes) << "upload, peer " << peer;
         TransferRecorder down = Move(s, Settings(0, d.local / "back", "copy"));
         ASSERT_TRUE(down.failures.empty()) << down.FirstFailure();

@@ -213,7 +213,7 @@ void Channel::ReceiveData(CryptoPP::BufferedTransformation& reader, bool extende
     if (length > m_localWindow)
         Disconnect(DisconnectProtocolError, "data exceeds window size");
     AddSegment(m_inSegments, extended, dataType, length);
-    reader.TransferTo(m_inData, length);
+    ReadRaw(reader, m_inData.Extend(length), length);
     m_localWindow -= length;
     DeliverInput();
 }
@@ -258,19 +258,17 @@ bool Channel::DeliverSegments()
         Segment& segment = m_inSegments.front();
         const uint32_t step = std::min(segment.length, DeliveryStep);
         const std::string name = segment.extended ? Uint32ToString(segment.dataType) : std::string();
-        const CryptoPP::lword before = m_inData.CurrentSize();
+        // A blocked target took none of the step; a throwing one counts as having taken all of it.
         bool blocked = false;
         try {
-            CryptoPP::lword transfer = step;
-            blocked = m_inData.TransferTo2(GetReceiveTarget(), transfer, name, false) != 0;
+            blocked = GetReceiveTarget().ChannelPut2(name, m_inData.Data(), step, 0, false) != 0;
         } catch (const std::exception& e) {
             OnReceiveException(&e);
-            m_inData.Skip(step - (before - m_inData.CurrentSize()));
         } catch (...) {
             OnReceiveException(nullptr);
-            m_inData.Skip(step - (before - m_inData.CurrentSize()));
         }
-        const uint32_t moved = static_cast<uint32_t>(before - m_inData.CurrentSize());
+        const uint32_t moved = blocked ? 0 : step;
+        m_inData.Consume(moved);
         m_bytesDelivered += moved;
         delivered += moved;
         segment.length -= moved;
@@ -299,7 +297,7 @@ bool Channel::SignalEnd(bool seriesEnd)
 
 void Channel::AdjustWindow()
 {
-    const uint64_t waiting = m_inData.CurrentSize();
+    const uint64_t waiting = m_inData.Size();
     if ((waiting + m_localWindow) * 2 >= m_windowTarget)
         return;
     if (waiting == 0 && m_windowTarget < kMaxWindowTarget)
@@ -328,7 +326,7 @@ size_t Channel::ChannelPut2(const std::string& subChannel, const byte* data, siz
             m_sendTimer.StartTimer();
         const bool extended = subChannel.size() == 4;
         AddSegment(m_outSegments, extended, extended ? StringToUint32(subChannel) : 0, static_cast<uint32_t>(length));
-        m_outData.Put(data, length);
+        m_outData.Append(data, length);
     }
     if (messageEnd)
         m_eofQueued = true;
@@ -359,7 +357,8 @@ void Channel::SendQueued(uint32_t budget)
         if (segment.extended)
             WriteUint32(out, segment.dataType);
         WriteUint32(out, n);
-        m_outData.TransferTo(out, n);
+        out.Put(m_outData.Data(), n);
+        m_outData.Consume(n);
         out.MessageEnd();
         budget -= n;
         segment.length -= n;
@@ -400,7 +399,7 @@ double Channel::SendPriority(uint32_t budget)
 {
     if (m_state < Open)
         return 0;
-    uint64_t n = std::min<uint64_t>({m_outData.CurrentSize(), budget, m_remoteWindow});
+    uint64_t n = std::min<uint64_t>({m_outData.Size(), budget, m_remoteWindow});
     if ((m_eofQueued && !m_eofSent) || (m_closeQueued && !m_closeSent))
         ++n;
     if (n == 0)

@@ -6,6 +6,8 @@
 // here and serves them once per loop pass. Nothing can be retrieved from a channel.
 #pragma once
 
+#include "ssh2/sshlib/ReusedBuffer.h"
+
 #include <cryptopp/hrtimer.h>
 #include <cryptopp/queue.h>
 #include <cryptopp/simple.h>
@@ -22,7 +24,9 @@ using CryptoPP::byte;
 class Manager;
 
 inline constexpr uint32_t MaxLocalPacket = 130048;
-inline constexpr uint32_t DeliveryStep = 16384;
+// At most this much received data reaches the target per delivery call and per step: more than a
+// packet of the sizes in use, so a packet arriving is delivered whole while the target keeps up.
+inline constexpr uint32_t DeliveryStep = 65536;
 
 class Channel : public CryptoPP::Multichannel<CryptoPP::BufferedTransformation> {
 public:
@@ -112,7 +116,7 @@ public:
     uint32_t WindowTarget() const { return m_windowTarget; }
     uint64_t BytesSent() const { return m_bytesSent; }
     uint64_t BytesDelivered() const { return m_bytesDelivered; }
-    uint64_t QueuedOutput() const { return m_outData.CurrentSize(); }
+    uint64_t QueuedOutput() const { return m_outData.Size(); }
     bool EofQueued() const { return m_eofQueued; }
     bool CloseQueued() const { return m_closeQueued; }
     bool EofSent() const { return m_eofSent; }
@@ -168,12 +172,12 @@ private:
     uint32_t m_remoteMaxPacket;
     bool m_closeAfterEof;
     std::deque<Segment> m_inSegments;
-    CryptoPP::ByteQueue m_inData;
+    ReusedBuffer m_inData; // the bytes of m_inSegments, in order
     bool m_eofDelivered = false;
     bool m_closeDelivered = false;
     bool m_deliveryPending = false;
     std::deque<Segment> m_outSegments;
-    CryptoPP::ByteQueue m_outData;
+    ReusedBuffer m_outData; // the bytes of m_outSegments, in order
     bool m_eofQueued = false;
     bool m_closeQueued = false;
     double m_priority;

@@ -93,4 +93,10 @@ unsigned int Cipher::BlockSize() const
     return m_cipher ? m_cipher->MandatoryBlockSize() : 1;
 }
 
+void Cipher::ProcessInPlace(CryptoPP::byte* data, size_t length)
+{
+    if (m_cipher && length != 0)
+        m_cipher->ProcessData(data, data, length);
+}
+
 } // namespace SSH

@@ -37,6 +37,9 @@ public:
 
     // The cipher's mandatory block size, 1 for a stream cipher or no cipher.
     unsigned int BlockSize() const;
+    // Encrypts or decrypts whole blocks in place, continuing the stream the filter works on; the
+    // filter must hold no partial block. Without a cipher the bytes stay as they are.
+    void ProcessInPlace(CryptoPP::byte* data, size_t length);
 
 private:
     void FirstPut(const CryptoPP::byte*) override {}

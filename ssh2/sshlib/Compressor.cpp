@@ -43,6 +43,7 @@ void Compressor::SetAlgorithm(const std::string& name, bool compress)
     for (const CompressionSpec& spec : kCompressions)
         if (name == spec.name) {
             SetFilter(spec.make(m_level, compress));
+            m_passesThrough = spec.make == MakePassThrough;
             return;
         }
     throw CryptoPP::InvalidArgument("SSH::Compressor: unsupported compression algorithm");

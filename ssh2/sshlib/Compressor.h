@@ -18,12 +18,15 @@ public:
     // "zlib" starts a new stream. An unknown name throws CryptoPP::InvalidArgument and keeps the
     // current algorithm.
     void SetAlgorithm(const std::string& name, bool compress);
+    // True while no algorithm or "none" is installed: the bytes pass unchanged.
+    bool PassesThrough() const { return m_passesThrough; }
 
 private:
     void FirstPut(const CryptoPP::byte*) override {}
     void LastPut(const CryptoPP::byte*, size_t) override {}
 
     int m_level;
+    bool m_passesThrough = true;
 };
 
 } // namespace SSH

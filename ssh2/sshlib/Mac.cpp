@@ -2,7 +2,10 @@
 
 #include "ssh2/sshlib/KeyDerivation.h"
 
+#include <big_endian.h>
+
 #include <cryptopp/hmac.h>
+#include <cryptopp/misc.h>
 #include <cryptopp/sha.h>
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/md5.h>
@@ -12,6 +15,7 @@ namespace SSH {
 namespace {
 
 constexpr unsigned int kTruncatedLength = 12;
+constexpr unsigned int kMaxMacLength = 64; // beyond every MAC of the table
 
 template <typename Hash>
 std::unique_ptr<CryptoPP::MessageAuthenticationCode> MakeHmac(const CryptoPP::byte* key, size_t keyLength)
@@ -134,6 +138,30 @@ unsigned int Mac::MacLength() const
 bool Mac::Verified() const
 {
     return m_verifier ? m_verifier->GetLastResult() : true;
+}
+
+void Mac::Sign(uint32_t sequence, const CryptoPP::byte* packet, size_t length, CryptoPP::byte* value)
+{
+    const unsigned int macLength = MacLength();
+    if (macLength == 0)
+        return;
+    CryptoPP::byte number[4];
+    platform::StoreBigEndian32(number, sequence);
+    m_mac->Update(number, sizeof(number));
+    m_mac->Update(packet, length);
+    m_mac->TruncatedFinal(value, macLength);
+}
+
+bool Mac::Check(uint32_t sequence, const CryptoPP::byte* packet, size_t length, const CryptoPP::byte* value)
+{
+    const unsigned int macLength = MacLength();
+    if (macLength == 0)
+        return true;
+    CryptoPP::byte expected[kMaxMacLength];
+    if (macLength > sizeof(expected))
+        throw CryptoPP::InvalidArgument("SSH::Mac: MAC value too long");
+    Sign(sequence, packet, length, expected);
+    return CryptoPP::VerifyBufsEqual(expected, value, macLength);
 }
 
 void Mac::LastPut(const CryptoPP::byte*, size_t)

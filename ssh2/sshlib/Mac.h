@@ -64,6 +64,13 @@ public:
     // nothing is verified.
     bool Verified() const;
 
+    // The MAC of one packet without the filter: over the 32-bit sequence number, then the
+    // packet's bytes. Sign writes MacLength() bytes; Check compares them with the received value
+    // in constant time (true when the length is 0). Neither may run while the filter holds part
+    // of a message.
+    void Sign(uint32_t sequence, const CryptoPP::byte* packet, size_t length, CryptoPP::byte* value);
+    bool Check(uint32_t sequence, const CryptoPP::byte* packet, size_t length, const CryptoPP::byte* value);
+
 private:
     void FirstPut(const CryptoPP::byte*) override {}
     void LastPut(const CryptoPP::byte*, size_t) override;

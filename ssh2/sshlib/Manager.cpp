@@ -68,6 +68,14 @@ size_t Manager::Put2(const byte* data, size_t length, int messageEnd, bool block
 {
     if (!blocking)
         throw BlockingInputOnly("Manager");
+    if (length > 0 && messageEnd && !m_inMessageStarted) {
+        // A whole message in one put is read where it lies.
+        if (length > MaxMessageSize)
+            Disconnect(DisconnectProtocolError, "decompressed packet length too large");
+        CryptoPP::StringStore reader(data, length);
+        HandOver({data[0], m_transport.m_inSequence, reader});
+        return 0;
+    }
     if (length > 0) {
         if (!m_inMessageStarted) {
             m_inMessageStarted = true;

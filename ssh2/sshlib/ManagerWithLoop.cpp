@@ -12,7 +12,8 @@ namespace {
 
 constexpr size_t kSinkMaxBuffer = 0x400000;
 constexpr size_t kSinkAutoFlushBound = 32768;
-constexpr CryptoPP::lword kPumpLimit = 16384;
+// As much as the socket source takes in one receive: a few packets of a bulk transfer.
+constexpr CryptoPP::lword kPumpLimit = 65536;
 constexpr unsigned long kDisconnectFlushMs = 1000;
 
 // Any answer to a keep-alive will do. Stateless and static: a request still pending when the

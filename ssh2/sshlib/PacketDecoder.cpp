@@ -3,6 +3,8 @@
 #include "ssh2/sshlib/SshErrors.h"
 #include "ssh2/sshlib/Wire.h"
 
+#include <big_endian.h>
+
 #include <cryptopp/filters.h>
 #include <cryptopp/zinflate.h>
 
@@ -14,11 +16,6 @@ namespace {
 
 constexpr unsigned int kMinPacketBlockSize = 8;
 constexpr CryptoPP::byte kMinPadding = 4;
-
-void RedirectOutput(CryptoPP::Filter& stage, CryptoPP::BufferedTransformation& target)
-{
-    stage.Detach(new CryptoPP::Redirector(target, CryptoPP::Redirector::DATA_ONLY));
-}
 
 } // namespace
 
@@ -33,7 +30,7 @@ size_t PacketDecoder::Put2(const CryptoPP::byte* data, size_t length, int messag
     if (!blocking)
         throw BlockingInputOnly("PacketDecoder");
     if (length) {
-        m_input.Put(data, length);
+        m_input.Append(data, length);
         for (;;) {
             const bool progressed = m_transport.m_receiveState == 0 ? DecodeLine()
                                     : m_packetState == 0            ? DecodeFirstBlock()
@@ -47,10 +44,15 @@ size_t PacketDecoder::Put2(const CryptoPP::byte* data, size_t length, int messag
     return 0;
 }
 
+int PacketDecoder::MessageEndSignal() const
+{
+    return m_signalPropagation < 0 ? -1 : m_signalPropagation + 1;
+}
+
 bool PacketDecoder::DecodeLine()
 {
-    CryptoPP::byte head[MaxVersionPhaseLine];
-    const size_t peeked = m_input.Peek(head, sizeof(head));
+    const CryptoPP::byte* head = m_input.Data();
+    const size_t peeked = std::min(m_input.Size(), MaxVersionPhaseLine);
     const CryptoPP::byte* lineFeed = std::find(head, head + peeked, CryptoPP::byte('\n'));
     if (lineFeed == head + peeked) {
         if (peeked >= MaxVersionPhaseLine)
@@ -60,10 +62,11 @@ bool PacketDecoder::DecodeLine()
     if (m_linesDelivered == MaxVersionPhaseLines)
         Disconnect(DisconnectProtocolError, "too many lines before version info");
     ++m_linesDelivered;
+    const size_t lineLength = static_cast<size_t>(lineFeed - head + 1);
     CryptoPP::BufferedTransformation& output = *AttachedTransformation();
     WriteByte(output, 255);
-    m_input.TransferTo(output, static_cast<CryptoPP::lword>(lineFeed - head + 1));
-    output.MessageEnd(m_signalPropagation);
+    output.Put2(head, lineLength, MessageEndSignal(), true);
+    m_input.Consume(lineLength);
     return true;
 }
 
@@ -71,74 +74,71 @@ bool PacketDecoder::DecodeFirstBlock()
 {
     Cipher& cipher = *m_transport.m_inCipher;
     const unsigned int blockSize = std::max(kMinPacketBlockSize, cipher.BlockSize());
-    if (m_input.CurrentSize() < blockSize)
+    if (m_input.Size() < blockSize)
         return false;
-    RedirectOutput(cipher, m_packet);
-    m_input.TransferTo(cipher, blockSize);
-    uint32_t packetLength = 0;
-    ReadUint32(m_packet, packetLength);
+    CryptoPP::byte* packet = m_input.Data();
+    cipher.ProcessInPlace(packet, blockSize);
+    const uint32_t packetLength = platform::LoadBigEndian32(packet);
     if (packetLength > MaxPacketLength)
         Disconnect(DisconnectProtocolError,
                    "packet length too large (" + std::to_string(packetLength) + "), may be decryption problem");
     if ((packetLength + 4) % blockSize != 0)
         Disconnect(DisconnectProtocolError, "packet size not a multiple of cipher block size");
-    m_remaining = packetLength + 4 - blockSize;
+    m_packetLength = packetLength;
+    m_decrypted = blockSize;
     m_packetState = 1;
     return true;
 }
 
 bool PacketDecoder::DecodeRestOfPacket()
 {
-    Cipher& cipher = *m_transport.m_inCipher;
-    const uint32_t moved = static_cast<uint32_t>(std::min<CryptoPP::lword>(m_remaining, m_input.CurrentSize()));
-    m_input.TransferTo(cipher, moved);
-    m_remaining -= moved;
-    if (m_remaining != 0 || m_input.CurrentSize() < m_transport.m_inMac->MacLength())
+    const size_t packetSize = size_t{4} + m_packetLength;
+    const unsigned int macLength = m_transport.m_inMac->MacLength();
+    if (m_input.Size() < packetSize + macLength)
         return false;
+    CryptoPP::byte* packet = m_input.Data();
+    m_transport.m_inCipher->ProcessInPlace(packet + m_decrypted, packetSize - m_decrypted);
+    m_decrypted = static_cast<uint32_t>(packetSize);
 
-    const uint32_t packetLength = static_cast<uint32_t>(m_packet.CurrentSize());
-    CryptoPP::byte paddingLength = 0;
-    ReadByte(m_packet, paddingLength);
+    const CryptoPP::byte paddingLength = packet[4];
     if (paddingLength < kMinPadding)
         Disconnect(DisconnectProtocolError, "padding too short");
-    if (packetLength < uint32_t{paddingLength} + 1)
+    if (m_packetLength < uint32_t{paddingLength} + 1)
         Disconnect(DisconnectProtocolError, "negative payload length");
-    VerifyMac(packetLength, paddingLength);
-    DeliverPayload(packetLength - paddingLength - 1);
+    VerifyMac(packet, m_packetLength);
+    DeliverPayload(packet + 5, m_packetLength - paddingLength - 1);
     ++m_transport.m_inSequence;
     m_packetState = 0;
+    m_input.Consume(packetSize + macLength);
     return true;
 }
 
-void PacketDecoder::VerifyMac(uint32_t packetLength, CryptoPP::byte paddingLength)
+void PacketDecoder::VerifyMac(const CryptoPP::byte* packet, uint32_t packetLength)
 {
     Mac& mac = *m_transport.m_inMac;
     if (mac.MacLength() == 0)
         return;
-    m_input.TransferTo(mac, mac.MacLength());
-    WriteUint32(mac, m_transport.m_inSequence);
-    WriteUint32(mac, packetLength);
-    WriteByte(mac, paddingLength);
-    m_packet.CopyTo(mac);
-    mac.MessageEnd();
-    if (!mac.Verified())
+    if (!mac.Check(m_transport.m_inSequence, packet, size_t{4} + packetLength, packet + 4 + packetLength))
         Disconnect(DisconnectMacError, "MAC check failed");
 }
 
-void PacketDecoder::DeliverPayload(uint32_t payloadLength)
+void PacketDecoder::DeliverPayload(const CryptoPP::byte* payload, uint32_t payloadLength)
 {
     Compressor& decompressor = *m_transport.m_inCompressor;
-    RedirectOutput(decompressor, m_payloadSink);
+    if (decompressor.PassesThrough()) {
+        AttachedTransformation()->Put2(payload, payloadLength, MessageEndSignal(), true);
+        return;
+    }
+    decompressor.Detach(new CryptoPP::Redirector(m_payloadSink, CryptoPP::Redirector::DATA_ONLY));
     m_payloadSink.Reset();
     try {
-        m_packet.TransferTo(decompressor, payloadLength);
+        decompressor.Put(payload, payloadLength);
         decompressor.Flush(true, -1);
     } catch (const CryptoPP::Inflator::Err&) {
         Disconnect(DisconnectCompressionError, "decompression failed");
     } catch (const CryptoPP::HuffmanDecoder::Err&) {
         Disconnect(DisconnectCompressionError, "decompression failed");
     }
-    m_packet.Clear();
     AttachedTransformation()->MessageEnd(m_signalPropagation);
 }
 

@@ -4,12 +4,13 @@
 // message. The transport's state and incoming stages are read anew before every step, so what
 // the receiver of one message changes applies to the next byte. Every limit is checked before
 // the bytes it guards are taken in; a broken limit or a corrupt compressed payload throws
-// CauseToDisconnect.
+// CauseToDisconnect. Received bytes collect in one reused buffer in which each packet is decrypted
+// in place; an uncompressed payload goes out from there in one put with its message end.
 #pragma once
 
+#include "ssh2/sshlib/ReusedBuffer.h"
 #include "ssh2/sshlib/Transport.h"
 
-#include <cryptopp/queue.h>
 #include <cryptopp/simple.h>
 
 namespace SSH {
@@ -49,16 +50,18 @@ private:
     bool DecodeLine();
     bool DecodeFirstBlock();
     bool DecodeRestOfPacket();
-    void VerifyMac(uint32_t packetLength, CryptoPP::byte paddingLength);
-    void DeliverPayload(uint32_t payloadLength);
+    // The message end signal of the output for a message.
+    int MessageEndSignal() const;
+    void VerifyMac(const CryptoPP::byte* packet, uint32_t packetLength);
+    void DeliverPayload(const CryptoPP::byte* payload, uint32_t payloadLength);
 
     int m_signalPropagation = -1;
     Transport& m_transport;
-    int m_packetState = 0;   // 0 waiting for the first block, 1 reading the rest
-    uint32_t m_remaining = 0; // in state 1: packet bytes still to decrypt
+    int m_packetState = 0;    // 0 waiting for the first block, 1 for the rest of the packet and its MAC
+    uint32_t m_decrypted = 0; // in state 1: bytes of the packet at the front of m_input already decrypted
+    uint32_t m_packetLength = 0; // in state 1: the packet_length field
     uint32_t m_linesDelivered = 0;
-    CryptoPP::ByteQueue m_input;
-    CryptoPP::ByteQueue m_packet; // decrypted bytes after the length field
+    ReusedBuffer m_input; // received bytes not yet delivered, the front of a packet decrypted in state 1
     PayloadSink m_payloadSink;
 };
 

@@ -1,10 +1,17 @@
 #include "ssh2/sshlib/PacketEncoder.h"
 
-#include "ssh2/sshlib/Wire.h"
+#include <big_endian.h>
 
 #include <cryptopp/filters.h>
 
 namespace SSH {
+
+namespace {
+
+// packet_length (4 bytes) and padding_length (1 byte) before the payload.
+constexpr size_t kHeaderLength = 5;
+
+} // namespace
 
 PacketEncoder::PacketEncoder(Transport& transport, CryptoPP::BufferedTransformation* output)
     : m_transport(transport)
@@ -12,12 +19,24 @@ PacketEncoder::PacketEncoder(Transport& transport, CryptoPP::BufferedTransformat
     Detach(output);
 }
 
+bool PacketEncoder::CollectsPayloadDirectly() const
+{
+    return m_transport.m_sendState != 0 && m_transport.m_outCompressor->PassesThrough();
+}
+
 size_t PacketEncoder::Put2(const CryptoPP::byte* data, size_t length, int messageEnd, bool blocking)
 {
     if (!blocking)
         throw BlockingInputOnly("PacketEncoder");
-    if (length)
-        m_transport.m_outCompressor->Put(data, length);
+    if (length) {
+        if (!CollectsPayloadDirectly())
+            m_transport.m_outCompressor->Put(data, length);
+        else {
+            if (m_packet.Empty())
+                m_packet.Extend(kHeaderLength);
+            m_packet.Append(data, length);
+        }
+    }
     if (messageEnd) {
         if (m_transport.m_sendState == 0)
             EmitVersionLine();
@@ -36,35 +55,35 @@ void PacketEncoder::EmitVersionLine()
 void PacketEncoder::EmitPacket()
 {
     Compressor& compressor = *m_transport.m_outCompressor;
-    Cipher& cipher = *m_transport.m_outCipher;
-    Mac& mac = *m_transport.m_outMac;
-    CryptoPP::BufferedTransformation& payload = *compressor.AttachedTransformation();
-    CryptoPP::BufferedTransformation& output = *AttachedTransformation();
-
-    compressor.Flush(true);
-    const uint32_t payloadLength = static_cast<uint32_t>(payload.MaxRetrievable());
+    if (m_packet.Empty())
+        m_packet.Extend(kHeaderLength);
+    if (!CollectsPayloadDirectly()) {
+        compressor.Flush(true);
+        CryptoPP::BufferedTransformation& compressed = *compressor.AttachedTransformation();
+        const size_t length = static_cast<size_t>(compressed.MaxRetrievable());
+        compressed.Get(m_packet.Extend(length), length);
+    }
+    const uint32_t payloadLength = static_cast<uint32_t>(m_packet.Size() - kHeaderLength);
     const uint32_t packetLength = m_transport.PacketSizeForPayload(payloadLength) - 4;
     const CryptoPP::byte paddingLength = static_cast<CryptoPP::byte>(packetLength - payloadLength - 1);
-    CryptoPP::SecByteBlock padding(paddingLength);
-    m_transport.m_rng.GenerateBlock(padding.data(), padding.size());
+    const unsigned int macLength = m_transport.m_outMac->MacLength();
 
-    const bool authenticated = mac.MacLength() != 0;
-    if (authenticated) {
-        mac.Detach(new CryptoPP::Redirector(output, CryptoPP::Redirector::DATA_ONLY));
-        WriteUint32(mac, m_transport.m_outSequence);
-        WriteUint32(mac, packetLength);
-        WriteByte(mac, paddingLength);
-        payload.CopyTo(mac);
+    m_transport.m_rng.GenerateBlock(m_packet.Extend(paddingLength), paddingLength);
+    CryptoPP::byte* packet = m_packet.Data();
+    platform::StoreBigEndian32(packet, packetLength);
+    packet[4] = paddingLength;
+    const size_t signedLength = size_t{4} + packetLength;
+    CryptoPP::byte* macValue = m_packet.Extend(macLength);
+    packet = m_packet.Data();
+    m_transport.m_outMac->Sign(m_transport.m_outSequence, packet, signedLength, macValue);
+    m_transport.m_outCipher->ProcessInPlace(packet, signedLength);
+    try {
+        AttachedTransformation()->Put(packet, m_packet.Size());
+    } catch (...) {
+        m_packet.Clear();
+        throw;
     }
-    cipher.Detach(new CryptoPP::Redirector(output, CryptoPP::Redirector::DATA_ONLY));
-    WriteUint32(cipher, packetLength);
-    WriteByte(cipher, paddingLength);
-    payload.TransferTo(cipher);
-    WriteRaw(cipher, padding.data(), padding.size());
-    if (authenticated) {
-        WriteRaw(mac, padding.data(), padding.size());
-        mac.MessageEnd();
-    }
+    m_packet.Clear();
     ++m_transport.m_outSequence;
 }
 

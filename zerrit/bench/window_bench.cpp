@@ -2,20 +2,24 @@
 // the time of the analysis alone, for each sort choice.
 //   zerrit_window_bench PAGE [ROUNDS [--print-rows] [--sort=N]]
 // Prints one line a sort choice and round: "sort=N analysis=S window=S extra=S cpu: analysis=S window=S extra=S
-// rows=N" (seconds, wall clock, then the process's processor time),
-// and with --print-rows the rows shown, one a line, cells separated by "|". --sort=N times that choice alone.
+// rows=N" (seconds, wall clock, then the process's processor time), and with --print-rows the rows shown, one a
+// line, cells separated by "|"; then for each sort choice the medians of its rounds. --sort=N times that choice
+// alone.
 #include "zerrit/engine/DocumentAnalyzer.h"
 #include "zerrit/windows/MainWindow.h"
 
 #include <QApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +35,12 @@ Seconds SecondsOf(const auto& work)
     work();
     return Seconds{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
                    static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC};
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[(values.size() - 1) / 2];
 }
 
 } // namespace
@@ -60,6 +70,7 @@ int main(int argc, char** argv)
     const std::string document{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const std::filesystem::path settings = std::filesystem::temp_directory_path() /
                                            ("zerrit_window_bench_" + std::to_string(QCoreApplication::applicationPid()) + ".INI");
+    std::map<int, std::vector<double>> extraWall, extraCpu;  // by sort choice
     for (int round = 0; round < rounds; ++round) {
         for (int sort = firstSort; sort <= lastSort; ++sort) {
             std::ofstream(settings, std::ios::binary) << "[GENERAL]\r\nSORT=" << sort << "\r\n";
@@ -73,6 +84,8 @@ int main(int argc, char** argv)
             std::printf("sort=%d analysis=%.3f window=%.3f extra=%.3f cpu: analysis=%.3f window=%.3f extra=%.3f rows=%d\n",
                         sort, analysis.wall, shown.wall, shown.wall - analysis.wall, analysis.cpu, shown.cpu,
                         shown.cpu - analysis.cpu, window.ListView1->topLevelItemCount());
+            extraWall[sort].push_back(shown.wall - analysis.wall);
+            extraCpu[sort].push_back(shown.cpu - analysis.cpu);
             for (int i = 0; printRows && i < window.ListView1->topLevelItemCount(); ++i) {
                 const QTreeWidgetItem& item = *window.ListView1->topLevelItem(i);
                 QStringList cells;
@@ -83,6 +96,9 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
     }
+    for (const auto& [sort, walls] : extraWall)
+        std::printf("median of %zu rounds: sort=%d extra=%.3f cpu: extra=%.3f\n", walls.size(), sort, Median(walls),
+                    Median(extraCpu[sort]));
     std::filesystem::remove(settings);
     return 0;
 }

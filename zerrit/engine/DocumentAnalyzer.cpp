@@ -34,8 +34,10 @@ struct CollectedWord {
 CollectedWord CollectWord(std::string_view text, size_t& pos, bool documentText)
 {
     CollectedWord result;
+    const size_t start = pos;
+    size_t end = pos;  // the word is text[start, end)
     bool hasAt = false;
-    while (pos < text.size() && !IsBlank(static_cast<unsigned char>(text[pos]))) {
+    for (; pos < text.size() && !IsBlank(static_cast<unsigned char>(text[pos])); end = ++pos) {
         const char c = text[pos];
         if (documentText && c == '<') {
             result.atTag = true;
@@ -46,14 +48,13 @@ CollectedWord CollectWord(std::string_view text, size_t& pos, bool documentText)
             result.phraseEnd = true;
             break;
         }
-        if (!result.word.empty() && result.word.back() == '-' && c != '-') {
-            result.word.pop_back();
+        if (pos > start && text[pos - 1] == '-' && c != '-') {
+            --end;
             break;
         }
-        result.word += c;
         hasAt = hasAt || c == '@';
-        ++pos;
     }
+    result.word.assign(text.substr(start, end - start));
     return result;
 }
 
@@ -263,7 +264,7 @@ bool DocumentAnalyzer::IsFiltered(std::string& word)
     if (word.size() <= 2 || IsStopListEntry(word))
         return true;
     StripPunctuation(word);
-    if (m_filters.ignoredUpper.count(UpperCase1252(word)) != 0)
+    if (!m_filters.ignoredUpper.empty() && m_filters.ignoredUpper.count(UpperCase1252(word)) != 0)
         return true;
     return word.empty();
 }

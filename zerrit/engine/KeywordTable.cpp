@@ -33,7 +33,8 @@ KeywordTable::KeywordTable() { Clear(); }
 void KeywordTable::Clear()
 {
     m_queued = 0;
-    m_slots.clear();
+    m_entryBlocks.clear();
+    m_chains.clear();
     m_textBlocks.clear();
     m_index.assign(kInitialIndexSize, IndexCell{0, kNone});
 }
@@ -45,7 +46,7 @@ std::uint32_t KeywordTable::Find(std::string_view text, std::uint32_t hash) cons
         const IndexCell& cell = m_index[i];
         if (cell.slot == kNone)
             return kNone;
-        if (cell.hash == hash && EqualIgnoringCase(m_slots[cell.slot].entry.text, text))
+        if (cell.hash == hash && EqualIgnoringCase(EntryAt(cell.slot).text, text))
             return cell.slot;
     }
 }
@@ -78,7 +79,7 @@ std::uint32_t KeywordTable::CaseBlindHash(std::string_view more, std::uint32_t h
 void KeywordTable::Reserve(size_t entries)
 {
     size_t cells = m_index.size();
-    while (cells < entries * 2)
+    while (cells * 3 < entries * 4)
         cells *= 2;
     if (cells != m_index.size()) {
         std::vector<IndexCell> old(cells, IndexCell{0, kNone});
@@ -87,7 +88,7 @@ void KeywordTable::Reserve(size_t entries)
             if (cell.slot != kNone)
                 InsertIndex(cell.hash, cell.slot);
     }
-    m_slots.reserve(entries);
+    m_chains.reserve(entries);
 }
 
 bool KeywordTable::Add(std::string_view text, std::uint16_t elements, std::uint64_t position)
@@ -120,14 +121,14 @@ void KeywordTable::FetchSlot(const Pending& pending) const
 {
     const IndexCell& cell = m_index[pending.hash & (m_index.size() - 1)];
     if (cell.slot != kNone && cell.hash == pending.hash)
-        __builtin_prefetch(&m_slots[cell.slot]);
+        __builtin_prefetch(&EntryAt(cell.slot));
 }
 
 void KeywordTable::FetchText(const Pending& pending) const
 {
     const IndexCell& cell = m_index[pending.hash & (m_index.size() - 1)];
     if (cell.slot != kNone && cell.hash == pending.hash)
-        __builtin_prefetch(m_slots[cell.slot].entry.text.data());
+        __builtin_prefetch(EntryAt(cell.slot).text.data());
 }
 
 void KeywordTable::CountOldest()
@@ -148,7 +149,7 @@ void KeywordTable::Flush()
 bool KeywordTable::AddHashed(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position)
 {
     if (const std::uint32_t found = Find(text, hash); found != kNone) {
-        KeywordEntry& entry = m_slots[found].entry;
+        KeywordEntry& entry = EntryAt(found);
         entry.count += 1;
         entry.elements |= elements;
         entry.positionSum += position;
@@ -162,11 +163,15 @@ bool KeywordTable::AddHashed(std::string_view text, std::uint32_t hash, std::uin
     const size_t offset = block.size();
     block.append(text);
 
-    const auto slot = static_cast<std::uint32_t>(m_slots.size());
-    m_slots.push_back(Slot{KeywordEntry{std::string_view(block).substr(offset, text.size()), 1, elements, position},
-                           static_cast<std::uint16_t>(ChainOf(text))});
+    const auto slot = static_cast<std::uint32_t>(m_chains.size());
+    if (slot % kEntriesPerBlock == 0) {
+        m_entryBlocks.emplace_back();
+        m_entryBlocks.back().reserve(kEntriesPerBlock);
+    }
+    m_entryBlocks.back().push_back(KeywordEntry{std::string_view(block).substr(offset, text.size()), 1, elements, position});
+    m_chains.push_back(static_cast<std::uint16_t>(ChainOf(text)));
     InsertIndex(hash, slot);
-    if (m_slots.size() * 2 > m_index.size())
+    if (m_chains.size() * 4 > m_index.size() * 3)
         GrowIndex();
     return true;
 }
@@ -176,8 +181,8 @@ std::vector<std::uint32_t> KeywordTable::WalkOrder() const
     constexpr unsigned kChains = 65536;
     const auto walked = [](unsigned chain) { return chain >> 8 >= 33 && (chain & 0xFF) >= 33; };
     std::vector<std::uint32_t> next(kChains, 0);  // first the chain sizes, then where each chain's next slot goes
-    for (const Slot& slot : m_slots)
-        ++next[slot.chain];
+    for (const std::uint16_t chain : m_chains)
+        ++next[chain];
     std::uint32_t total = 0;
     for (unsigned chain = 0; chain < kChains; ++chain) {
         const std::uint32_t size = walked(chain) ? next[chain] : 0;
@@ -185,8 +190,8 @@ std::vector<std::uint32_t> KeywordTable::WalkOrder() const
         total += size;
     }
     std::vector<std::uint32_t> order(total);
-    for (size_t slot = m_slots.size(); slot-- > 0;) {
-        const unsigned chain = m_slots[slot].chain;
+    for (size_t slot = m_chains.size(); slot-- > 0;) {
+        const unsigned chain = m_chains[slot];
         if (walked(chain))
             order[next[chain]++] = static_cast<std::uint32_t>(slot);
     }

@@ -71,20 +71,28 @@ public:
         const std::vector<std::uint32_t> order = WalkOrder();
         for (size_t i = 0; i < order.size(); ++i) {
             if (i + kWalkAhead < order.size())
-                __builtin_prefetch(&m_slots[order[i + kWalkAhead]]);
-            visit(m_slots[order[i]].entry);
+                __builtin_prefetch(&EntryAt(order[i + kWalkAhead]));
+            visit(EntryAt(order[i]));
         }
     }
 
-    size_t Size() const { return m_slots.size(); }
+    size_t Size() const { return m_chains.size(); }
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-    struct Slot {
-        KeywordEntry entry;
-        std::uint16_t chain;  // the upper case of the first two bytes
-    };
+    // Entries live in blocks that are never reallocated: they keep their addresses, and the table grows
+    // without copying them or holding room it does not use.
+    static constexpr unsigned kEntryBlockBits = 16;
+    static constexpr std::uint32_t kEntriesPerBlock = 1u << kEntryBlockBits;
+    const KeywordEntry& EntryAt(std::uint32_t slot) const
+    {
+        return m_entryBlocks[slot >> kEntryBlockBits][slot & (kEntriesPerBlock - 1)];
+    }
+    KeywordEntry& EntryAt(std::uint32_t slot)
+    {
+        return m_entryBlocks[slot >> kEntryBlockBits][slot & (kEntriesPerBlock - 1)];
+    }
 
     // Slots ahead of the one visited whose memory a walk fetches.
     static constexpr size_t kWalkAhead = 16;
@@ -119,9 +127,12 @@ private:
     void InsertIndex(std::uint32_t hash, std::uint32_t slot);
     void GrowIndex();
 
-    std::vector<Slot> m_slots;
+    // Slot i: entry i and the chain it belongs to (the upper case of its first two bytes), in the order the
+    // entries were made.
+    std::vector<std::vector<KeywordEntry>> m_entryBlocks; // each holds at most kEntriesPerBlock, reserved
+    std::vector<std::uint16_t> m_chains;
     std::vector<std::string> m_textBlocks; // owners of the entry texts; a block never reallocates
-    std::vector<IndexCell> m_index;       // open addressing, linear probing, at most half full
+    std::vector<IndexCell> m_index;       // open addressing, linear probing, at most three quarters full
     std::array<Pending, kQueueLength> m_queue{};
     size_t m_queueStart = 0, m_queued = 0;  // the oldest occurrence and how many wait
 };

@@ -17,13 +17,28 @@ constexpr std::array<std::string_view, 36> kStopWords = {
 
 bool IsTrimmedByte(unsigned char c) { return c <= 32 || c == '"' || c == '\'' || c == '='; }
 
+// The bytes that StripPunctuation removes: the punctuation entries but "+" ("." stays in e-mail-like words).
+constexpr std::array<bool, 256> MakeStrippedTable()
+{
+    std::array<bool, 256> stripped{};
+    for (const char c : kPunctuation)
+        stripped[static_cast<unsigned char>(c)] = c != '+';
+    return stripped;
+}
+constexpr std::array<bool, 256> kStripped = MakeStrippedTable();
+
+constexpr size_t kLongestStopWord =
+    std::max_element(kStopWords.begin(), kStopWords.end(), [](std::string_view a, std::string_view b) {
+        return a.size() < b.size();
+    })->size();
+
 } // namespace
 
 bool IsStopListEntry(std::string_view word)
 {
     if (word.size() == 1 && kPunctuation.find(word[0]) != std::string_view::npos)
         return true;
-    return std::find(kStopWords.begin(), kStopWords.end(), word) != kStopWords.end();
+    return word.size() <= kLongestStopWord && std::find(kStopWords.begin(), kStopWords.end(), word) != kStopWords.end();
 }
 
 // Removing the entries one after the other, each with the entity removal in its passes, comes to this: the
@@ -44,7 +59,7 @@ void StripPunctuation(std::string& word)
             }
             entitiesLeft = false;
         }
-        const bool stripped = c != '+' && kPunctuation.find(c) != std::string_view::npos && !(c == '.' && emailLike);
+        const bool stripped = kStripped[static_cast<unsigned char>(c)] && !(c == '.' && emailLike);
         if (!stripped)
             word[out++] = c;
     }

@@ -11,7 +11,7 @@ class Interactive : public DravoRun {};
 
 TEST_F(Interactive, ThePromptRunsTypedCommandsAndShellLines)
 {
-    TerminalSession terminal("cd " + local.Path() + " && " + Login() + "; echo exit-status=$?");
+    TerminalSession terminal(TerminalLogin());
     ASSERT_TRUE(terminal.Started());
     terminal.WaitFor("sftp>");
     terminal.Type("cd " + Remote());
@@ -25,9 +25,11 @@ TEST_F(Interactive, ThePromptRunsTypedCommandsAndShellLines)
     terminal.Keys("Enter");
     terminal.WaitForCount("sftp>", 4);
     EXPECT_EQ(ReadFile(local.File("shell-out")), text);
-    // "!" with a blank starts the shell itself and ignores the word after it.
+    // "!" with a blank starts the shell itself and ignores the word after it. Keys typed before the
+    // shell has the terminal are read by the program, so the shell's prompt comes first.
     terminal.Type("! ignored");
     terminal.Keys("Enter");
+    terminal.WaitFor(kLocalShellPrompt);
     terminal.Type("echo in-shell > from-shell; exit");
     terminal.Keys("Enter");
     terminal.WaitForCount("sftp>", 5);
@@ -41,7 +43,7 @@ TEST_F(Interactive, ThePromptRunsTypedCommandsAndShellLines)
 
 TEST_F(Interactive, CtrlCAtThePromptEndsTheSessionAsTheUsers)
 {
-    TerminalSession terminal("cd " + local.Path() + " && " + Login() + "; echo exit-status=$?");
+    TerminalSession terminal(TerminalLogin());
     ASSERT_TRUE(terminal.Started());
     terminal.WaitFor("sftp>");
     terminal.Keys("C-c");

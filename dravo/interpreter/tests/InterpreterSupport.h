@@ -69,6 +69,16 @@ protected:
         return Environment(output) + BuiltProgram("dravo") + " " + Target(*peer) + TrustHostKeys(*peer) +
                " -pw=" + SshTest::kSshdPassword;
     }
+    // The command of a TerminalSession: dravo logged in, run in the local directory with /bin/sh as
+    // its local shell (prompt kLocalShellPrompt), then "exit-status=" and its exit code. The "$" is
+    // escaped from the shell that starts tmux, so the code is the program's, not that shell's.
+    std::string TerminalLogin() const
+    {
+        return "cd " + local.Path() + " && SHELL=/bin/sh PS1=" + kLocalShellPrompt + " " + Login() +
+               "; echo exit-status=\\$?";
+    }
+    static constexpr char kLocalShellPrompt[] = "local-shell:";
+
     // -cmd with the commands, quoted for the shell.
     static std::string Commands(const std::string& list) { return "'-cmd=" + list + "'"; }
 

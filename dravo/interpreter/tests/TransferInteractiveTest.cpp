@@ -13,7 +13,7 @@ TEST_F(TransferInteractive, BackgroundStatusComesBeforeALaterPrompt)
 {
     RemoteFile("bg.bin", std::string(300000, 'b'));
     RemoteFile("fg.bin", "fg");
-    TerminalSession terminal("cd " + local.Path() + " && " + Login() + "; echo exit-status=$?");
+    TerminalSession terminal(TerminalLogin());
     ASSERT_TRUE(terminal.Started());
     terminal.WaitFor("sftp>");
     terminal.Type("cd " + Remote());
@@ -72,7 +72,7 @@ class TransferQueueCommand : public ScriptedPeerRun {};
 TEST_F(TransferQueueCommand, ListsRemovesAndClearsTheBackgroundQueue)
 {
     StartPeer("--version 3 --fault stall-read");
-    TerminalSession terminal("cd " + local.Path() + " && " + Login() + "; echo exit-status=$?");
+    TerminalSession terminal(TerminalLogin());
     ASSERT_TRUE(terminal.Started());
     terminal.WaitFor("sftp>");
     for (const char* command : {"get t.txt one.txt -bg", "get t.txt two.txt -bg", "get t.txt three.txt -bg"}) {
@@ -108,7 +108,7 @@ TEST_F(TransferQueueCommand, ListsRemovesAndClearsTheBackgroundQueue)
 TEST_F(TransferQueueCommand, EscapeEndsTheForegroundWait)
 {
     StartPeer("--version 3 --fault stall-read");
-    TerminalSession terminal("cd " + local.Path() + " && " + Login() + "; echo exit-status=$?");
+    TerminalSession terminal(TerminalLogin());
     ASSERT_TRUE(terminal.Started());
     terminal.WaitFor("sftp>");
     terminal.Type("get t.txt held.txt");

@@ -83,10 +83,12 @@ protected:
 
 private:
     bool Refill();
+    bool RefillUnlessDrained(unsigned long maxTime);
 
     SecByteBlock m_buffer;
     size_t m_begin = 0;
     size_t m_end = 0;
+    bool m_drained = false; // within one pump: the last receive took less than the buffer holds
     bool m_outputBlocked = false;
     bool m_messageEndSent = false;
 };

@@ -1,6 +1,7 @@
 // Code pages: conversion between UTF-16 and narrow text, code-page information, console code pages.
 // The ANSI and OEM code pages are 65001 (UTF-8) unless the environment variables SUITE_ANSI_CODEPAGE and
-// SUITE_OEM_CODEPAGE name another supported page; they are read at each call.
+// SUITE_OEM_CODEPAGE name another supported page; a change to them holds from the next call on (a call reads
+// a variable again only after the environment has changed).
 #pragma once
 
 #include "win/types.h"

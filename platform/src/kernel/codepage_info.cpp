@@ -5,15 +5,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 template <class Info>
 void FillCpInfo(const platform::CodePageInfo& info, Info& out)
 {
+    static_assert(sizeof(out.DefaultChar) == sizeof(info.defaultChar) && sizeof(out.LeadByte) == sizeof(info.leadBytes));
     out.MaxCharSize = info.maxCharSize;
-    std::copy(std::begin(info.defaultChar), std::end(info.defaultChar), out.DefaultChar);
-    std::copy(std::begin(info.leadBytes), std::end(info.leadBytes), out.LeadByte);
+    std::memcpy(out.DefaultChar, info.defaultChar, sizeof(out.DefaultChar));
+    std::memcpy(out.LeadByte, info.leadBytes, sizeof(out.LeadByte));
 }
 
 // CPINFOEX: the narrow name converted unit by unit (the names are ASCII).

@@ -51,13 +51,6 @@ private:
     bool m_sawEpipe = false;
 };
 
-// The mode of the file behind a descriptor (0 when it cannot be read).
-mode_t ModeOf(int fd)
-{
-    struct stat st {};
-    return fstat(fd, &st) == 0 ? st.st_mode : 0;
-}
-
 bool MoveToOffset(int fd, const OVERLAPPED* overlapped)
 {
     if (overlapped == nullptr)
@@ -67,9 +60,8 @@ bool MoveToOffset(int fd, const OVERLAPPED* overlapped)
 }
 
 // Reads until `count` bytes or the end of the data; pipes and devices give what one read gives.
-BOOL ReadInto(int fd, char* buffer, DWORD count, DWORD& done)
+BOOL ReadInto(int fd, mode_t mode, char* buffer, DWORD count, DWORD& done)
 {
-    mode_t mode = ModeOf(fd);
     bool whole = S_ISREG(mode) || S_ISBLK(mode);
     while (done < count) {
         ssize_t n = read(fd, buffer + done, std::min(count - done, kMaxChunk));
@@ -88,9 +80,8 @@ BOOL ReadInto(int fd, char* buffer, DWORD count, DWORD& done)
 
 // Writes all of `count` bytes, retrying short writes; fails with the mapped error of the first
 // write that cannot go on, leaving `done` at the bytes written before it.
-BOOL WriteFrom(int fd, const char* data, DWORD count, DWORD& done)
+BOOL WriteFrom(int fd, mode_t mode, const char* data, DWORD count, DWORD& done)
 {
-    mode_t mode = ModeOf(fd);
     bool stream = S_ISFIFO(mode) || S_ISSOCK(mode);
     std::optional<SigpipeGuard> guard;
     if (stream)
@@ -142,7 +133,7 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
     if (!file)
         return FALSE;
     DWORD done = 0;
-    BOOL ok = ReadInto(file->Fd(), static_cast<char*>(lpBuffer), nNumberOfBytesToRead, done);
+    BOOL ok = ReadInto(file->Fd(), file->FileType(), static_cast<char*>(lpBuffer), nNumberOfBytesToRead, done);
     if (lpNumberOfBytesRead != nullptr)
         *lpNumberOfBytesRead = done;
     if (ok && lpOverlapped != nullptr && done == 0 && nNumberOfBytesToRead != 0)
@@ -159,7 +150,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
     if (!file)
         return FALSE;
     DWORD done = 0;
-    BOOL ok = WriteFrom(file->Fd(), static_cast<const char*>(lpBuffer), nNumberOfBytesToWrite, done);
+    BOOL ok = WriteFrom(file->Fd(), file->FileType(), static_cast<const char*>(lpBuffer), nNumberOfBytesToWrite, done);
     if (lpNumberOfBytesWritten != nullptr)
         *lpNumberOfBytesWritten = done;
     return ok;

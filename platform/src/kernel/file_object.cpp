@@ -1,9 +1,19 @@
 // File objects and owned descriptors.
 #include "kernel/file_object.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
+namespace {
+
+unsigned int FileTypeOf(int fd)
+{
+    struct stat st {};
+    return fd >= 0 && fstat(fd, &st) == 0 ? static_cast<unsigned int>(st.st_mode & S_IFMT) : 0u;
+}
+
+} // namespace
 
 Descriptor& Descriptor::operator=(Descriptor&& other) noexcept
 {
@@ -48,7 +58,7 @@ DWORD ExpandGenericAccess(DWORD access)
 }
 
 FileObject::FileObject(Descriptor data, DWORD access, Descriptor shareLock)
-    : m_data(std::move(data)), m_access(access), m_shareLock(std::move(shareLock))
+    : m_data(std::move(data)), m_fileType(FileTypeOf(m_data.Get())), m_access(access), m_shareLock(std::move(shareLock))
 {
 }
 

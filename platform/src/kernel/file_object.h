@@ -41,11 +41,15 @@ public:
 
     const char* KindName() const override { return "File"; }
     int Fd() const { return m_data.Get(); }
+    // The type bits of the descriptor's file (S_IFMT of st_mode), read once when the object is made;
+    // 0 when they could not be read. An owned descriptor never changes its file.
+    unsigned int FileType() const { return m_fileType; }
     DWORD Access() const { return m_access; }
     bool Allows(DWORD rights) const { return (m_access & rights) != 0; }
 
 private:
     Descriptor m_data;
+    unsigned int m_fileType;
     DWORD m_access;
     Descriptor m_shareLock; // closed with the object, which ends its share claims
 };

@@ -3,7 +3,8 @@
 // One pass tests the objects under the wait lock and, when the wait is satisfied, takes them there;
 // otherwise it registers the thread's wake fd on every object, leaves the lock and polls the wake fd
 // together with the fds of fd-backed objects until the time-out. A wait with time-out 0 still polls
-// once, so that fd-backed objects are looked at.
+// once when an object is fd-backed, so that its fd is looked at; on objects the layer alone signals
+// it is decided by the test under the lock, without a system call.
 #include "kernel/kernel_thread.h"
 
 #include "kernel/fail.h"
@@ -132,6 +133,12 @@ bool Unregister(const Objects& objects, Waiter& waiter, const PollSet& set)
     return fdsOpen;
 }
 
+// With the wait lock held: whether an object's state may come from the readiness of an fd.
+bool AnyFdBacked(const Objects& objects)
+{
+    return std::any_of(objects.begin(), objects.end(), [](const auto& object) { return object->PollFd().fd >= 0; });
+}
+
 bool HasDuplicates(const Objects& objects)
 {
     for (auto object = objects.begin(); object != objects.end(); ++object) {
@@ -165,7 +172,7 @@ WaitOutcome WaitForObjects(const Objects& objects, bool waitAll, DWORD milliseco
             std::lock_guard lock(WaitLock());
             if (auto result = TrySatisfy(objects, waitAll, self))
                 return *result;
-            if (polled && deadline.Passed())
+            if ((polled && deadline.Passed()) || (milliseconds == 0 && !AnyFdBacked(objects)))
                 return {WaitOutcome::TimedOut, 0};
             set = Register(objects, waiter);
         }
@@ -182,7 +189,8 @@ WaitOutcome WaitForObjects(const Objects& objects, bool waitAll, DWORD milliseco
             return Failed(ERROR_INVALID_HANDLE);
         if (pollError != 0 && pollError != EINTR)
             return Failed(ERROR_NOT_ENOUGH_MEMORY);
-        wake.Drain();
+        if (ready > 0 && (set.fds[0].revents & POLLIN))
+            wake.Drain();
     }
 }
 

@@ -55,7 +55,17 @@ size_t NetworkSink::Put2(const byte* inString, size_t length, int messageEnd, bo
         return 0;
     }
     const size_t skip = std::min(m_skipBytes, length);
-    AppendWiping(m_buffer, inString + skip, length - skip);
+    const byte* fresh = inString + skip;
+    size_t freshLength = length - skip;
+    // What would be sent at once anyway leaves straight from the caller's bytes while nothing is
+    // buffered before them; only the rest is copied.
+    if (GetCurrentBufferSize() == 0 && freshLength > 0 && (!blocking || freshLength > m_autoFlushBound)) {
+        const size_t sent = AccessSender().Send(fresh, freshLength);
+        m_speedBytes += sent;
+        fresh += sent;
+        freshLength -= sent;
+    }
+    AppendWiping(m_buffer, fresh, freshLength);
     if (!blocking || GetCurrentBufferSize() > m_autoFlushBound)
         TimedFlush(0, 0);
     const size_t target = messageEnd ? 0 : m_maxBufferSize;

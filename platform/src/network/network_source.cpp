@@ -7,7 +7,8 @@
 namespace CryptoPP {
 namespace {
 
-constexpr size_t kBufferSize = 16 * 1024;
+// Large enough for a few packets of a bulk transfer per receive call.
+constexpr size_t kBufferSize = 64 * 1024;
 
 } // namespace
 
@@ -36,6 +37,19 @@ bool NetworkSource::Refill()
     return m_end > 0;
 }
 
+bool NetworkSource::RefillUnlessDrained(unsigned long maxTime)
+{
+    // A receive that did not fill the buffer took all that had arrived: a pump that does not wait
+    // ends there instead of asking again.
+    if (maxTime == 0 && m_drained) {
+        m_drained = false;
+        return false;
+    }
+    const bool got = Refill();
+    m_drained = got && m_end < m_buffer.size();
+    return got;
+}
+
 size_t NetworkSource::GeneralPump2(lword& byteCount, bool blockingOutput, unsigned long maxTime, bool checkDelimiter,
                                    byte delimiter)
 {
@@ -43,8 +57,9 @@ size_t NetworkSource::GeneralPump2(lword& byteCount, bool blockingOutput, unsign
     byteCount = 0;
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
+    m_drained = false;
     while (byteCount < wanted) {
-        if (m_begin == m_end && !Refill()) {
+        if (m_begin == m_end && !RefillUnlessDrained(maxTime)) {
             if (AccessReceiver().EofReceived() || maxTime == 0)
                 break;
             unsigned long waited = static_cast<unsigned long>(

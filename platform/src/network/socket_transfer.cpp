@@ -1,21 +1,12 @@
-// The socket receiver and sender: non-blocking transfers and the readiness handles they wait on.
+// The socket receiver and sender: transfers that never wait, whatever mode the socket's owner chose
+// (the mode stays as it is), and the readiness handles they wait on.
 #include "cryptopp_network/socket.h"
 
 #include "kernel/fd_waitable.h"
+#include "winsock/socket_now.h"
 #include "winsock/socket_table.h"
 
 namespace CryptoPP {
-namespace {
-
-// The receiver and the sender never wait, whatever mode the socket's owner chose.
-void MakeNonBlocking(socket_t s, const char* operation)
-{
-    ULONG on = 1;
-    if (ioctlsocket(s, static_cast<LONG>(FIONBIO), &on) != 0)
-        throw Socket::Err(s, operation, WSAGetLastError());
-}
-
-} // namespace
 
 SocketReadiness::~SocketReadiness()
 {
@@ -44,8 +35,7 @@ size_t SocketReceiver::Receive(byte* buffer, size_t size)
 {
     if (m_eof)
         return 0;
-    MakeNonBlocking(m_s, "recv");
-    int got = recv(m_s, reinterpret_cast<char*>(buffer), static_cast<int>(std::min<size_t>(size, 1 << 30)), 0);
+    int got = platform::ReceiveNow(m_s, reinterpret_cast<char*>(buffer), static_cast<int>(std::min<size_t>(size, 1 << 30)));
     if (got == SOCKET_ERROR) {
         int error = WSAGetLastError();
         if (error == WSAEWOULDBLOCK)
@@ -64,8 +54,7 @@ void SocketReceiver::GetWaitObjects(WaitObjectContainer& container, CallStack co
 
 size_t SocketSender::Send(const byte* data, size_t size)
 {
-    MakeNonBlocking(m_s, "send");
-    int sent = send(m_s, reinterpret_cast<const char*>(data), static_cast<int>(std::min<size_t>(size, 1 << 30)), 0);
+    int sent = platform::SendNow(m_s, reinterpret_cast<const char*>(data), static_cast<int>(std::min<size_t>(size, 1 << 30)));
     if (sent == SOCKET_ERROR) {
         int error = WSAGetLastError();
         if (error == WSAEWOULDBLOCK)

@@ -120,6 +120,19 @@ void ApplyState(ListView& list, QTreeWidgetItem& row, UINT mask, UINT state)
     --list.applying;
 }
 
+bool ChangeState(ListView& list, int index, UINT mask, UINT state);
+
+// A single-selection view keeps one selected row: selecting one deselects the others, each with its
+// own notifications.
+void DeselectOthers(ListView& list, int keep)
+{
+    if (list.selectionMode() != QAbstractItemView::SingleSelection)
+        return;
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        if (i != keep && (StateOf(list, i) & LVIS_SELECTED))
+            ChangeState(list, i, LVIS_SELECTED, 0);
+}
+
 // Changes the masked state bits of one row after asking the parent; false when refused or unchanged.
 bool ChangeState(ListView& list, int index, UINT mask, UINT state)
 {
@@ -132,6 +145,8 @@ bool ChangeState(ListView& list, int index, UINT mask, UINT state)
         return false;
     if (NotifyRow(list, LVN_ITEMCHANGING, index, wanted, old, LVIF_STATE))
         return false;
+    if ((wanted & ~old) & LVIS_SELECTED)
+        DeselectOthers(list, index);
     ApplyState(list, *row, mask, wanted);
     NotifyRow(list, LVN_ITEMCHANGED, index, StateOf(list, index), old, LVIF_STATE);
     return true;
@@ -297,8 +312,11 @@ LRESULT InsertRow(ListView& list, const LVITEMA* item)
     ShowStateImage(list, *row, image);
     if (item->mask & LVIF_TEXT)
         SetCellText(list, *row, 0, item->pszText);
-    if ((item->mask & LVIF_STATE) && (item->stateMask & (LVIS_SELECTED | LVIS_FOCUSED)))
+    if ((item->mask & LVIF_STATE) && (item->stateMask & (LVIS_SELECTED | LVIS_FOCUSED))) {
+        if (item->stateMask & item->state & LVIS_SELECTED)
+            DeselectOthers(list, at);
         ApplyState(list, *row, item->stateMask & (LVIS_SELECTED | LVIS_FOCUSED), item->state);
+    }
     NotifyRow(list, LVN_INSERTITEM, at, 0, 0, 0);
     return at;
 }

@@ -106,11 +106,14 @@ int ConnectIp4(int fd, std::uint32_t address, std::uint16_t port)
     return connect(fd, reinterpret_cast<sockaddr*>(&in), sizeof in);
 }
 
-long Send(int fd, const void* data, std::size_t size) { return send(fd, data, size, MSG_NOSIGNAL); }
-
-long Receive(int fd, void* data, std::size_t size, bool peek)
+long Send(int fd, const void* data, std::size_t size, bool dontWait)
 {
-    return recv(fd, data, size, peek ? MSG_PEEK : 0);
+    return send(fd, data, size, MSG_NOSIGNAL | (dontWait ? MSG_DONTWAIT : 0));
+}
+
+long Receive(int fd, void* data, std::size_t size, bool peek, bool dontWait)
+{
+    return recv(fd, data, size, (peek ? MSG_PEEK : 0) | (dontWait ? MSG_DONTWAIT : 0));
 }
 
 long PeekNow(int fd)

@@ -17,9 +17,10 @@ int BindIp4(int fd, std::uint32_t address, std::uint16_t port);
 int Listen(int fd, int backlog);
 int Accept(int fd, std::uint32_t& address, std::uint16_t& port);
 int ConnectIp4(int fd, std::uint32_t address, std::uint16_t port);
-// Never raises SIGPIPE.
-long Send(int fd, const void* data, std::size_t size);
-long Receive(int fd, void* data, std::size_t size, bool peek);
+// Never raises SIGPIPE. With dontWait the call fails with EAGAIN in place of waiting, whatever the
+// descriptor's blocking mode.
+long Send(int fd, const void* data, std::size_t size, bool dontWait = false);
+long Receive(int fd, void* data, std::size_t size, bool peek, bool dontWait = false);
 // Peeks at one byte without waiting: 1 data, 0 end of stream, -1 (EAGAIN: nothing yet).
 long PeekNow(int fd);
 int Shutdown(int fd, int how); // 0 receiving, 1 sending, 2 both

@@ -1,5 +1,6 @@
 // The list view in report view, driven by messages: rows and columns, check boxes with the parent's
-// veto before a change, sorting by the rows' indices, the header's item data and clicks, custom draw.
+// veto before a change, selection from code in single- and multiple-selection views, sorting by the
+// rows' indices, the header's item data and clicks, custom draw.
 #include "window_test_support.h"
 
 #include <window_layer.h>
@@ -10,8 +11,12 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -146,6 +151,66 @@ TEST_F(ListFixture, CheckBoxChangesAskTheParentFirst)
     const std::pair<UINT, UINT> checking{INDEXTOSTATEIMAGEMASK(2), INDEXTOSTATEIMAGEMASK(1)};
     EXPECT_EQ(changes, (std::vector<std::pair<UINT, UINT>>{checking, checking, checking}));
 }
+
+// Selection set from code: a single-selection view keeps one selected row, deselecting the one before
+// with its own notification; a multiple-selection view adds to the selection.
+struct SelectionCase {
+    const char* name;
+    DWORD style;
+    std::vector<std::pair<int, bool>> steps;  // (row, selected)
+    const char* selected;                      // rows left selected
+    const char* changes;                       // LVN_ITEMCHANGED seen: row and + (selected) or - (cleared)
+};
+
+class ListSelection : public testing::TestWithParam<SelectionCase> {};
+
+TEST_P(ListSelection, FollowsTheSelectionStyle)
+{
+    const SelectionCase& test = GetParam();
+    Recorder parent{400, 300};
+    HWND list = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | test.style, 0, 0, 300, 200,
+                                parent.window, reinterpret_cast<HMENU>(51), nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT;
+    column.pszText = const_cast<LPSTR>("Name");
+    ListView_InsertColumn(list, 0, &column);
+    for (int i = 0; i < 3; ++i) {
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = i;
+        item.pszText = const_cast<LPSTR>("row");
+        ListView_InsertItem(list, &item);
+    }
+    std::string changes;
+    parent.onNotify = [&](NMHDR& header) -> LRESULT {
+        if (header.code == LVN_ITEMCHANGED) {
+            const auto& change = reinterpret_cast<NMLISTVIEW&>(header);
+            changes += (changes.empty() ? "" : " ") + std::to_string(change.iItem) +
+                       ((change.uNewState & LVIS_SELECTED) ? "+" : "-");
+        }
+        return 0;
+    };
+    for (const auto& [row, selected] : test.steps)
+        ListView_SetItemState(list, row, selected ? LVIS_SELECTED : 0, LVIS_SELECTED);
+
+    std::string rows;
+    for (int row = ListView_GetNextItem(list, -1, LVNI_SELECTED); row != -1; row = ListView_GetNextItem(list, row, LVNI_SELECTED))
+        rows += (rows.empty() ? "" : ",") + std::to_string(row);
+    EXPECT_EQ(rows, test.selected);
+    EXPECT_EQ(changes, test.changes);
+    EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), static_cast<LRESULT>(std::count(rows.begin(), rows.end(), ',') + !rows.empty()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, ListSelection,
+    testing::Values(SelectionCase{"SingleSelectsAnother", LVS_SINGLESEL, {{0, true}, {2, true}}, "2", "0+ 0- 2+"},
+                    SelectionCase{"SingleSelectsTheSameAgain", LVS_SINGLESEL, {{1, true}, {1, true}}, "1", "1+"},
+                    SelectionCase{"SingleClears", LVS_SINGLESEL, {{0, true}, {2, true}, {2, false}}, "", "0+ 0- 2+ 2-"},
+                    SelectionCase{"SingleClearsAnUnselectedRow", LVS_SINGLESEL, {{0, true}, {1, false}}, "0", "0+"},
+                    SelectionCase{"MultipleAdds", 0, {{0, true}, {2, true}}, "0,2", "0+ 2+"},
+                    SelectionCase{"MultipleClearsOne", 0, {{0, true}, {2, true}, {0, false}}, "2", "0+ 2+ 0-"}),
+    [](const testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
 
 struct SortInfo {
     HWND list;

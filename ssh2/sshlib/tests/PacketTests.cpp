@@ -153,6 +153,36 @@ INSTANTIATE_TEST_SUITE_P(AllPairs, RoundTrip,
                              return name;
                          });
 
+// Counts the puts that carry bytes.
+class PutCounter : public CryptoPP::Bufferless<CryptoPP::Sink> {
+public:
+    size_t Put2(const CryptoPP::byte*, size_t length, int, bool) override
+    {
+        puts += length != 0;
+        bytes += length;
+        return 0;
+    }
+    size_t puts = 0;
+    size_t bytes = 0;
+};
+
+TEST_F(PacketLink, EachPacketReachesTheOutputInOnePutWithItsMac)
+{
+    UseAlgorithms("aes128-cbc", "hmac-sha1", "none");
+    auto* counter = new PutCounter;
+    SSH::PacketEncoder encoder(m_sender, counter);
+    size_t packets = 0;
+    size_t bytes = 0;
+    for (const std::string& payload : kPayloads) {
+        for (char c : payload) // in as many pieces as it has bytes
+            encoder.Put(reinterpret_cast<const CryptoPP::byte*>(&c), 1);
+        encoder.MessageEnd();
+        bytes += m_sender.PacketSizeForPayload(static_cast<uint32_t>(payload.size())) + 20;
+        EXPECT_EQ(counter->puts, ++packets);
+        EXPECT_EQ(counter->bytes, bytes);
+    }
+}
+
 TEST_F(PacketLink, OneByteAtATimeDecodesTheSame)
 {
     UseAlgorithms("aes128-cbc", "hmac-sha1-96", "zlib");

@@ -1,6 +1,7 @@
 #include "ssh2/tallowin/model/ConnectInstructions.h"
 
 #include "ssh2/tallowin/model/MemberDescription.h"
+#include "ssh2/tallowin/model/OfferedValues.h"
 #include "ssh2/tallowin/model/RecordCoding.h"
 #include "ssh2/tallowin/model/RecordCopy.h"
 
@@ -38,6 +39,11 @@ void ConnectInstructions::DescribeMembers(MemberMap& map)
                    .SetCaption(u"Proxy profile")
                    .SetHelp(u"The name of the proxy profile through which the server connects."));
     m_descriptionAdjustment.ApplyTo(map);
+}
+
+void ConnectInstructions::ProcessInstruction(const std::u16string& instruction, RootEvaluator& root)
+{
+    ProcessWithOfferedValues(*this, u"proxyProfile", instruction, root);
 }
 
 template <class Coder, class Self>

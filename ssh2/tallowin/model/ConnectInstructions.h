@@ -17,6 +17,8 @@ public:
     ConnectInstructions& operator=(const ConnectInstructions& other);
 
     void DescribeMembers(MemberMap& map) override;
+    // The proxy profile takes any name: the profiles are offered, not required (OfferedValues.h).
+    void ProcessInstruction(const std::u16string& instruction, RootEvaluator& root) override;
 
     DWORD Encode(EncodeContext& context) const;
     DWORD Decode(DecodeContext& context);

@@ -25,14 +25,14 @@ void DomainOrderEntry::DescribeMembers(MemberMap& map)
 {
     MemberInfo priority(u"priority", &m_priority, DWORD{100});
     priority.SetCaption(u"Priority")
-        .SetHelp(u"Domains are tried from the lowest priority value to the highest; no two entries may have the "
-                 u"same priority.");
+        .SetHelp(u"Domain names will be tried in the order from the lowest to the highest numeric priority value. "
+                 u"No two domain order entries can have equal priority.");
     priority.m_sortOrder = 1;
     map.Insert(priority);
     MemberInfo domain(u"domain", &m_domain, u"");
     domain.SetCaption(u"Domain")
-        .SetHelp(u"A Windows domain name; empty stands for the local machine name. No two entries may name the "
-                 u"same domain, whatever the case of its letters.");
+        .SetHelp(u"A Windows domain name; see Priority help text. Set to an empty value to specify that the local "
+                 u"machine name should be tried.\n\nNo two domain order entries can have the same value of Domain.");
     domain.m_unique = 1;
     map.Insert(domain);
 }

@@ -34,8 +34,11 @@ void SettingsRoot::DescribeMembers(MemberMap& map)
                             u"blocking, GSSAPI methods, key re-exchange, session time-out."));
     map.Insert(MemberInfo(u"domainOrder", &m_domainOrder)
                    .SetCaption(u"Domain order")
-                   .SetHelp(u"The Windows domains, in priority order, in which a login name that names no domain "
-                            u"is looked up. With an empty list such a name is taken as a local account."));
+                   .SetHelp(u"When a user tries to log in with a username that does not explicitly specify a "
+                            u"domain, Pellmar will attempt to look up the username in domains in the order in which "
+                            u"domains are listed here. If the domain order list is empty, login usernames must "
+                            u"explicitly specify a domain in 'domain\\user' or 'user@domain' format, or the "
+                            u"username is assumed to be local."));
     map.Insert(MemberInfo(u"proxyProfiles", &m_proxyProfiles)
                    .SetCaption(u"Proxy profiles")
                    .SetHelp(u"Proxies through which client-to-server forwarded connections can be sent. Connect "

@@ -2,6 +2,7 @@
 
 #include "ssh2/tallowin/model/MemberConditions.h"
 #include "ssh2/tallowin/model/MemberFlags.h"
+#include "ssh2/tallowin/model/OfferedValues.h"
 #include "ssh2/tallowin/model/RecordDefaults.h"
 
 namespace {
@@ -90,6 +91,11 @@ void ShareMapping::DescribeMembers(MemberMap& map)
     map.Insert(MemberInfo(u"password", &m_password)
                    .SetCaption(u"Password")
                    .SetHelp(u"The password given with the user name; it is stored reversibly protected."));
+}
+
+void ShareMapping::ProcessInstruction(const std::u16string& instruction, RootEvaluator& root)
+{
+    ProcessWithOfferedValues(*this, u"localDrive", instruction, root);
 }
 
 int ShareMapping::CompareSortOrder(const ShareMapping& a, const ShareMapping& b)

@@ -22,6 +22,8 @@ public:
     ShareMapping& operator=(const ShareMapping& other);
 
     void DescribeMembers(MemberMap& map) override;
+    // The local drive takes any text: the drive names are offered, not required (OfferedValues.h).
+    void ProcessInstruction(const std::u16string& instruction, RootEvaluator& root) override;
 
     // Drive key (first unit of localDrive, A-Z folded; 0 when empty) as a difference, then
     // remoteDir by unsigned code units: -1, 0 or 1.

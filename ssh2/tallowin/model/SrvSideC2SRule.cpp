@@ -1,6 +1,7 @@
 #include "ssh2/tallowin/model/SrvSideC2SRule.h"
 
 #include "ssh2/tallowin/model/MemberDescription.h"
+#include "ssh2/tallowin/model/OfferedValues.h"
 #include "ssh2/tallowin/model/RecordCoding.h"
 #include "ssh2/tallowin/model/RecordDefaults.h"
 #include "ssh2/tallowin/model/RuleMemberDescription.h"
@@ -50,12 +51,16 @@ void SrvSideC2SRule::DescribeMembers(MemberMap& map)
                              .SetHelp(u"The destination port of the forwarded connections."),
                          1, 65535));
     MemberInfo profile(u"proxyProfile", &m_sProxyProfile, DuDarString(), 65001);
-    profile.m_validator = ValidatorRef::Create(new NonEmptyValidator());
     profile.m_restrictedValues = u"$proxyProfiles.All.profileName";
     map.Insert(profile.SetCaption(u"Proxy profile")
                    .SetHelp(u"The proxy profile through which the server makes the connection: one of the profiles "
                             u"configured in proxyProfiles. A profile of type None, such as \"Default\", means a "
                             u"direct connection."));
+}
+
+void SrvSideC2SRule::ProcessInstruction(const std::u16string& instruction, RootEvaluator& root)
+{
+    ProcessWithOfferedValues(*this, u"proxyProfile", instruction, root);
 }
 
 template <class Coder, class Self>

@@ -44,6 +44,8 @@ public:
     SrvSideC2SRule& operator=(const SrvSideC2SRule& other);
 
     void DescribeMembers(MemberMap& map) override;
+    // The proxy profile takes any name: the profiles are offered, not required (OfferedValues.h).
+    void ProcessInstruction(const std::u16string& instruction, RootEvaluator& root) override;
 
     DWORD Encode(EncodeContext& context) const;
     // Values are not range-tested here.

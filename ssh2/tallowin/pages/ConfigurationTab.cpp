@@ -120,6 +120,7 @@ void RootWindow::FillNavigationTree()
                                         m_configurationPage, m_editedEvaluator);
         m_editedEvaluator->RefreshControls(0);
         TreeView_SelectItem(m_navigationTree, m_editedEvaluator->m_treeItem);
+        FitEntryEditorWindow();
     }
 }
 

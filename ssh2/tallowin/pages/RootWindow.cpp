@@ -90,8 +90,12 @@ RootWindow::RootWindow(Evaluator& top) : RootEvaluator(top), m_title(GetACP())
     ResetWindowState();
 }
 
+// A window never outlives its object: one left open by an exception out of its message loop would
+// go on painting pages whose evaluators are gone.
 RootWindow::~RootWindow()
 {
+    if (m_window && IsWindow(m_window))
+        DestroyWindow(m_window);
     WipeConsoleHistory();
 }
 

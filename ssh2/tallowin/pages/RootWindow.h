@@ -21,6 +21,7 @@ public:
     enum Mode : INT { MainWindow = 0, EntryEditor = 1 };
 
     explicit RootWindow(Evaluator& top);
+    // Destroys the window when it is still open.
     ~RootWindow();
 
     // The main window, modal; true when it ended with OK. The last window rectangle comes back in
@@ -53,7 +54,11 @@ public:
     static INT_PTR CALLBACK ConfigurationPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
     // evaluatorType 0: a node whose children are asked on demand; 1: a leaf.
     HTREEITEM InsertEvaluator(HTREEITEM parent, const cpstring& text, INT evaluatorType, Evaluator* evaluator);
+    // Mode 0: the top evaluator's page; mode 1: the edited evaluator's page, the window sized to it.
     void FillNavigationTree();
+    // Mode 1, once the edited evaluator's page exists: the window sized to the page and the label
+    // width (and the tree, when shown), within the work area's height, then centred in the work area.
+    void FitEntryEditorWindow();
     void SetHeaderTitle(const cpstring& text);
     void SetHeaderPath(const cpstring& text);
     INT SetHeaderDescription(const std::u16string& text, INT width);

@@ -94,10 +94,13 @@ TEST(ShareMappingTest, TheDriveListOffersEmptyAndCToZ)
     EXPECT_EQ(values.substr(0, 19), u"\"\\\"\\\"\\r\\n\\\"C:\\\"\\r\\n");
     EXPECT_NE(values.find(u"\\\"Z:\\\"\\r\\n\"", values.size() - 12), std::u16string::npos);
     EXPECT_EQ(values.find(u"B:"), std::u16string::npos);
+    // The list only offers names: the drive takes any text, as its page control does.
     Console console(share);
     EXPECT_EQ(console.Run(u"localDrive \"Z:\""), "");
-    EXPECT_NE(console.Run(u"localDrive \"B:\""), "");
     EXPECT_EQ(share.m_localDrive, u"Z:");
+    EXPECT_EQ(console.Run(u"localDrive \"b:x\""), "");
+    EXPECT_EQ(share.m_localDrive, u"b:x");
+    EXPECT_EQ(values, share.AccessMemberInfo(u"localDrive").m_restrictedValues);
 }
 
 std::string Decrypted(SharePasswordEvaluator& password)

@@ -59,15 +59,13 @@ TEST(SrvSideC2SRule, DefaultsValidityAndStoredForm)
     }
 }
 
-TEST(SrvSideC2SRule, ProxyProfileMemberIsNonEmptyAndOffersTheProfiles)
+// The profile is left to the settings validation: the member has no validator of its own, so a
+// new rule's empty profile can be committed from the page.
+TEST(SrvSideC2SRule, ProxyProfileMemberOffersTheProfiles)
 {
     SrvSideC2SRule rule;
     MemberInfo& profile = rule.AccessMemberInfo(u"proxyProfile");
-    std::u16string error;
-    ASSERT_FALSE(profile.m_validator.IsEmpty());
-    EXPECT_FALSE(profile.m_validator->ChainCheckWideString(profile, true, u"", error));
-    EXPECT_EQ(error, u"This field cannot be left empty");
-    EXPECT_TRUE(profile.m_validator->ChainCheckWideString(profile, true, u"Default", error));
+    EXPECT_TRUE(profile.m_validator.IsEmpty());
     EXPECT_EQ(profile.m_restrictedValues, u"$proxyProfiles.All.profileName");
     modeltest::ExpectRange(rule, {u"listenPort", 1, 65535});
 }

@@ -34,21 +34,40 @@ LRESULT CALLBACK StepHook(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// The script's hook, installed while it lives, also when the run ends with an exception.
+class ScriptHook {
+public:
+    explicit ScriptHook(Script& script)
+    {
+        g_script = &script;
+        m_hook = SetWindowsHookExA(WH_GETMESSAGE, StepHook, nullptr, GetCurrentThreadId());
+    }
+    ~ScriptHook()
+    {
+        UnhookWindowsHookEx(m_hook);
+        g_script = nullptr;
+        // A step message left in the queue (the window ended early) is dropped.
+        MSG left{};
+        while (PeekMessageA(&left, nullptr, kStepMessage, kStepMessage, PM_REMOVE)) {
+        }
+    }
+    ScriptHook(const ScriptHook&) = delete;
+    ScriptHook& operator=(const ScriptHook&) = delete;
+
+private:
+    HHOOK m_hook = nullptr;
+};
+
 } // namespace
 
 std::size_t RunWithSteps(std::vector<Step> steps, const std::function<void()>& run)
 {
     Script script{std::move(steps)};
-    g_script = &script;
-    HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, StepHook, nullptr, GetCurrentThreadId());
-    if (!script.steps.empty())
-        PostMessageA(nullptr, kStepMessage, 0, 0);
-    run();
-    UnhookWindowsHookEx(hook);
-    g_script = nullptr;
-    // A step message left in the queue (the window ended early) is dropped.
-    MSG left{};
-    while (PeekMessageA(&left, nullptr, kStepMessage, kStepMessage, PM_REMOVE)) {
+    {
+        ScriptHook hook(script);
+        if (!script.steps.empty())
+            PostMessageA(nullptr, kStepMessage, 0, 0);
+        run();
     }
     return script.next;
 }

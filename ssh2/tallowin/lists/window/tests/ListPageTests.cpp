@@ -1,12 +1,14 @@
 // The list pages in the running settings editor: Add, Edit and Cancel through the entry editor
-// windows with the refusals at the editor's OK button, a column sort kept over a refresh, every
-// action ignored while the window that shows the list is disabled, and the clash test of an edit
-// that runs before the entry is repositioned.
-#include "ssh2/tallowin/evaluator/ValueSyntax.h"
-#include "ssh2/tallowin/lists/window/ListPageWindows.h"
-#include "ssh2/tallowin/model/SettingsRoot.h"
-#include "ssh2/tallowin/pages/RootWindow.h"
-#include "ssh2/tallowin/tests/EditorSession.h"
+// windows with the refusals at the editor's OK button, a column sort kept over a refresh from the
+// Query tab, every action ignored while the window that shows the list is disabled, the clash test of
+// an edit that runs before the entry is repositioned, the editor window's size, and a page destroyed
+// with its editor open.
+#include "ListWindowSession.h"
+
+#include "ssh2/tallowin/pages/tests/ConsoleTyping.h"
+#include "ssh2/tallowin/support/window/WindowPlacement.h"
+
+#include <win/system_metrics.h>
 
 #include <gtest/gtest.h>
 
@@ -15,110 +17,45 @@
 
 namespace {
 
-using editortest::RunEditor;
-using editortest::Step;
-using editortest::TempDir;
+using listwindowtest::BalloonText;
+using listwindowtest::Click;
+using listwindowtest::ColumnValues;
+using listwindowtest::EditorOf;
+using listwindowtest::EditorOpen;
+using listwindowtest::SelectRow;
+using listwindowtest::ShowList;
+using listwindowtest::Tree;
+using listwindowtest::TypeMember;
+using listwindowtest::WithListPages;
 
-SettingsRoot& Tree(RootWindow& window)
+// Selects a tab of the main window as a click on it does.
+void SelectTab(RootWindow& window, int tab)
 {
-    return static_cast<SettingsRoot&>(window.Top());
+    TabCtrl_SetCurSel(window.m_tabControl, tab);
+    NMHDR header{window.m_tabControl, 0, static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageA(window.m_window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
 }
 
-RootWindow& EditorOf(SortedListEvaluatorBase& list)
+// Lines typed at the Query tab's console, each of which must run; coming back to the Configuration
+// tab refreshes the pages.
+void RunLines(RootWindow& window, const std::vector<std::string>& lines)
 {
-    return *static_cast<RootWindow*>(list.m_editor.get());
+    SelectTab(window, 1);
+    for (const std::string& line : lines)
+        EXPECT_EQ(consoletest::TypeLine(window, line), "") << line;
+    SelectTab(window, 0);
 }
 
-bool EditorOpen(SortedListEvaluatorBase& list)
+// The console's answer to a query typed at the Query tab.
+std::string Query(RootWindow& window, const std::string& query)
 {
-    return list.m_editor && EditorOf(list).m_window && IsWindow(EditorOf(list).m_window);
+    SelectTab(window, 1);
+    const std::string answer = consoletest::TypeLine(window, "q " + query);
+    SelectTab(window, 0);
+    return answer;
 }
 
-void Click(HWND button)
-{
-    SendMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(button));
-}
-
-// Shows the list's page and fills its rows from the list.
-void ShowList(RootWindow& window, SortedListEvaluatorBase& list)
-{
-    TreeView_SelectItem(window.m_navigationTree, list.m_treeItem);
-    list.RefreshControls(0);
-}
-
-void SelectRow(SortedListEvaluatorBase& list, int row)
-{
-    ListView_SetItemState(list.m_listView, row, LVIS_SELECTED, LVIS_SELECTED);
-}
-
-std::vector<std::string> ColumnTexts(HWND listView, int column)
-{
-    std::vector<std::string> texts;
-    for (int row = 0; row < ListView_GetItemCount(listView); ++row) {
-        char text[128] = {};
-        ListView_GetItemText(listView, row, column, text, sizeof text);
-        texts.push_back(text);
-    }
-    return texts;
-}
-
-// The text of the balloon shown in the window, "" when none is shown.
-std::string BalloonText(RootWindow& window)
-{
-    if (!window.m_balloonTip)
-        return "";
-    char text[512] = {};
-    TOOLINFOA tool{};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = window.m_window;
-    tool.uId = reinterpret_cast<UINT_PTR>(window.m_balloonControl);
-    tool.lpszText = text;
-    SendMessageA(window.m_balloonTip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
-    return text;
-}
-
-// Types text into the page control of an element's member and leaves it, as the user would.
-void TypeMember(Evaluator& element, const char16_t* member, const char* text)
-{
-    MemberInfo* info = static_cast<MemberMapEvaluator&>(element).GetMemberMap().Find(member);
-    ASSERT_TRUE(info && info->m_control);
-    HWND control = info->m_control;
-    SetFocus(control);
-    SetWindowTextA(control, text);
-    SendMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), EN_KILLFOCUS),
-                 reinterpret_cast<LPARAM>(control));
-}
-
-void RunLine(RootWindow& window, const std::u16string& instruction)
-{
-    window.ProcessInstruction(instruction);
-}
-
-std::string Query(RootWindow& window, const std::u16string& query)
-{
-    ExpressionResult result;
-    window.EvaluateExpression(query, result, RootEvaluator::QueryContext);
-    std::u16string text;
-    result.ToString(text, false);
-    return std::string(text.begin(), text.end());
-}
-
-// Runs the editor on a new file with the list pages registered; the steps, then Cancel.
-editortest::Outcome WithListPages(std::vector<Step> steps)
-{
-    ListPagesRegistered listPages;
-    TempDir dir;
-    steps.push_back([](RootWindow& window) { SendMessageA(window.m_window, WM_COMMAND, IDCANCEL, 0); });
-    const int count = static_cast<int>(steps.size());
-    editortest::Outcome outcome = RunEditor({dir.File("lists.zmk").string(), "-createNew"}, std::move(steps));
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.stepsRun, count);
-    return outcome;
-}
-
-const std::string kNewEqualInOrder = "The new entry would be equal in order to another already in the list. \n\n"
-                                     "Please check fields with bolded-type names";
+const std::string& kNewEqualInOrder = listwindowtest::kNewEqualInOrderBalloon;
 const std::string kEditedEqualInOrder = "The entry would be equal in sort order to another entry in the list. \n\n"
                                         "Please check fields with bolded-type names.";
 
@@ -127,7 +64,7 @@ TEST(ListPage, AddEditAndCancelWithTheEqualKeyBalloon)
     WithListPages({[](RootWindow& window) {
         ProxyProfileList& list = Tree(window).m_proxyProfiles;
         ShowList(window, list);
-        ASSERT_EQ(ColumnTexts(list.m_listView, 0), std::vector<std::string>{"Default"});
+        ASSERT_EQ(ColumnValues(list.m_listView, 0), std::vector<std::string>{"Default"});
 
         // Add, then OK unchanged: the new "Default" profile is equal in order to the listed one.
         Click(list.m_addButton);
@@ -161,9 +98,9 @@ TEST(ListPage, AddEditAndCancelWithTheEqualKeyBalloon)
         EXPECT_TRUE(window.m_enabled);
         EXPECT_TRUE(window.IsModified());
         EXPECT_EQ(list.PendingId(), 0u);
-        EXPECT_EQ(Query(window, u"proxyProfiles.Count"), "2");
-        EXPECT_EQ(Query(window, u"proxyProfiles." + DecimalText(pendingId) + u".profileName"), "Office");
-        EXPECT_EQ(ColumnTexts(list.m_listView, 0), (std::vector<std::string>{"Default", "Office"}));
+        EXPECT_EQ(Query(window, "proxyProfiles.Count"), "2");
+        EXPECT_EQ(Query(window, "proxyProfiles." + std::to_string(pendingId) + ".profileName"), "Office");
+        EXPECT_EQ(ColumnValues(list.m_listView, 0), (std::vector<std::string>{"Default", "Office"}));
 
         // Edit "Office" into "Default": refused; Cancel gives the profile its name back.
         SelectRow(list, 1);
@@ -177,41 +114,38 @@ TEST(ListPage, AddEditAndCancelWithTheEqualKeyBalloon)
         EXPECT_TRUE(EditorOpen(list));
         Click(editor.m_cancelButton);
         EXPECT_FALSE(EditorOpen(list));
-        EXPECT_EQ(Query(window, u"proxyProfiles.All.profileName"), "\"Default\"\r\n\"Office\"\r\n");
-        EXPECT_EQ(ColumnTexts(list.m_listView, 0), (std::vector<std::string>{"Default", "Office"}));
+        EXPECT_EQ(Query(window, "proxyProfiles.All.profileName"), "\"Default\"\n\"Office\"\n");
+        EXPECT_EQ(ColumnValues(list.m_listView, 0), (std::vector<std::string>{"Default", "Office"}));
     }});
 }
 
-// Three profiles, sorted by a click on the "Profile name" header: the refresh that rebuilds the rows
-// sorts them the same way again and leaves the column's direction as it was.
+// Three profiles, sorted by a click on the "Profile name" header: coming back from the Query tab,
+// whose instructions added a profile, rebuilds the rows, sorts them the same way again and leaves
+// the column's direction as it was.
 TEST(ListPage, ColumnSortSurvivesARefresh)
 {
     WithListPages({[](RootWindow& window) {
         ProxyProfileList& list = Tree(window).m_proxyProfiles;
-        for (const char16_t* name : {u"Zeta", u"Alpha"}) {
-            RunLine(window, u"proxyProfiles.New.profileName \"" + std::u16string(name) + u"\"");
-            RunLine(window, u"proxyProfiles.NewCommit");
-        }
+        RunLines(window, {"proxyProfiles.New.profileName \"Zeta\"", "proxyProfiles.NewCommit",
+                          "proxyProfiles.New.profileName \"Alpha\"", "proxyProfiles.NewCommit"});
         ShowList(window, list);
-        ASSERT_EQ(ColumnTexts(list.m_listView, 0), (std::vector<std::string>{"Alpha", "Default", "Zeta"}));
+        ASSERT_EQ(ColumnValues(list.m_listView, 0), (std::vector<std::string>{"Alpha", "Default", "Zeta"}));
         HWND header = ListView_GetHeader(list.m_listView);
         SendMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 5));
         SendMessageA(header, WM_LBUTTONUP, 0, MAKELPARAM(40, 5));
         const std::vector<std::string> sorted{"Zeta", "Default", "Alpha"};
-        ASSERT_EQ(ColumnTexts(list.m_listView, 0), sorted);
+        ASSERT_EQ(ColumnValues(list.m_listView, 0), sorted);
         HDITEMA column{};
         column.mask = HDI_LPARAM;
         Header_GetItem(header, 0, &column);
         const LPARAM direction = column.lParam;
 
-        RunLine(window, u"proxyProfiles.New.profileName \"Mid\"");
-        RunLine(window, u"proxyProfiles.NewCommit");
-        list.RefreshControls(0);
-        EXPECT_EQ(ColumnTexts(list.m_listView, 0), (std::vector<std::string>{"Zeta", "Mid", "Default", "Alpha"}));
+        RunLines(window, {"proxyProfiles.New.profileName \"Mid\"", "proxyProfiles.NewCommit"});
+        EXPECT_EQ(ColumnValues(list.m_listView, 0), (std::vector<std::string>{"Zeta", "Mid", "Default", "Alpha"}));
         Header_GetItem(header, 0, &column);
         EXPECT_EQ(column.lParam, direction);
-        list.RefreshControls(0);
-        EXPECT_EQ(ColumnTexts(list.m_listView, 0), (std::vector<std::string>{"Zeta", "Mid", "Default", "Alpha"}));
+        RunLines(window, {});
+        EXPECT_EQ(ColumnValues(list.m_listView, 0), (std::vector<std::string>{"Zeta", "Mid", "Default", "Alpha"}));
     }});
 }
 
@@ -261,11 +195,10 @@ TEST(ListPage, EditedEntryThatClashesIsRefusedBeforeRepositioning)
 {
     WithListPages({[](RootWindow& window) {
         BindingList& list = Tree(window).m_server.m_bindings;
-        RunLine(window, u"server.bindings.New.interface 10.0.0.1");
-        RunLine(window, u"server.bindings.New.port 2222");
-        RunLine(window, u"server.bindings.NewCommit");
+        RunLines(window, {"server.bindings.New.interface 10.0.0.1", "server.bindings.New.port 2222",
+                          "server.bindings.NewCommit"});
         ShowList(window, list);
-        ASSERT_EQ(ColumnTexts(list.m_listView, 1), (std::vector<std::string>{"22", "2222"}));
+        ASSERT_EQ(ColumnValues(list.m_listView, 1), (std::vector<std::string>{"22", "2222"}));
 
         SelectRow(list, 1);
         Click(list.m_editButton);
@@ -297,11 +230,9 @@ TEST(ListPage, EntryThatCannotBeRepositionedEndsTheEditWithAMessage)
 {
     const editortest::Outcome outcome = WithListPages({[](RootWindow& window) {
         BindingList& list = Tree(window).m_server.m_bindings;
-        for (const char16_t* port : {u"2222", u"3333"}) {
-            RunLine(window, u"server.bindings.New.interface 10.0.0.1");
-            RunLine(window, u"server.bindings.New.port " + std::u16string(port));
-            RunLine(window, u"server.bindings.NewCommit");
-        }
+        for (const std::string port : {"2222", "3333"})
+            RunLines(window, {"server.bindings.New.interface 10.0.0.1", "server.bindings.New.port " + port,
+                              "server.bindings.NewCommit"});
         ShowList(window, list);
         SelectRow(list, 1);
         const DWORD editedId = list.EntryIdAt(1);
@@ -321,6 +252,110 @@ TEST(ListPage, EntryThatCannotBeRepositionedEndsTheEditWithAMessage)
     }});
     ASSERT_EQ(outcome.boxes.size(), 1u);
     EXPECT_EQ(outcome.boxes[0].text, "Removed entry should be re-inserted.");
+}
+
+// The entry editor window is sized to the page it shows: 120 pixels and a caption button's height
+// more than the page, at least 450 and at most the work area less 30; its width is the label column
+// and 572 pixels, with the navigation tree when the element has sub-pages (else 180 less).
+TEST(ListPage, EntryEditorWindowIsSizedToItsPage)
+{
+    WithListPages({[](RootWindow& window) {
+        SettingsRoot& tree = Tree(window);
+        SIZE area{};
+        ASSERT_TRUE(GetWorkAreaSize(area));
+        const INT caption = GetSystemMetrics(SM_CYSIZE);
+        struct Opened {
+            RootWindow& editor;
+            SIZE size;
+            INT page;
+            INT labels;
+        };
+        const auto open = [](SortedListEvaluatorBase& list) {
+            Click(list.m_addButton);
+            RootWindow& editor = EditorOf(list);
+            RECT frame{};
+            GetWindowRect(editor.m_window, &frame);
+            return Opened{editor, {frame.right - frame.left, frame.bottom - frame.top},
+                          editor.m_editedEvaluator->GetWindowHeight(), editor.m_editedEvaluator->GetLabelWidth()};
+        };
+
+        // A short page without sub-pages: the least height.
+        ShowList(window, tree.m_server.m_bindings);
+        const Opened binding = open(tree.m_server.m_bindings);
+        EXPECT_FALSE(binding.editor.m_showTree);
+        EXPECT_LT(binding.page + caption + 120, 450);
+        EXPECT_EQ(binding.size.cy, 450);
+        EXPECT_EQ(binding.size.cx, binding.labels + 572 - 180);
+        Click(binding.editor.m_cancelButton);
+
+        // A page taller than the work area, with sub-pages: the work area's height less 30, and the
+        // navigation tree's width (as the page was made) in the width.
+        WinGroupList& groups = tree.m_access.m_winGroups;
+        ShowList(window, groups);
+        const Opened group = open(groups);
+        EXPECT_TRUE(group.editor.m_showTree);
+        EXPECT_GT(group.page + caption + 150, area.cy);
+        EXPECT_EQ(group.size.cy, area.cy - 30);
+        const RECT treeTemplate = MapDialogUnits(group.editor.m_configurationPage, RECT{3, 3, 3 + 45, 3 + 35});
+        EXPECT_EQ(group.size.cx, treeTemplate.right - treeTemplate.left + group.labels + 572);
+
+        // A page between the two, opened from the group's editor: the page's height and 120 more.
+        auto& rules = groups.PendingElement()->m_connectRules.m_ipRules;
+        TreeView_SelectItem(group.editor.m_navigationTree, rules.m_treeItem);
+        rules.RefreshControls(0);
+        const Opened rule = open(rules);
+        EXPECT_EQ(rule.size.cy, rule.page + caption + 120);
+        EXPECT_GT(rule.size.cy, 450);
+        EXPECT_EQ(rule.size.cx, rule.labels + 572 - 180);
+        RECT frame{};
+        GetWindowRect(rule.editor.m_window, &frame);
+        EXPECT_GE(frame.top, 0);
+        EXPECT_LE(frame.bottom, area.cy);
+        Click(rule.editor.m_cancelButton);
+        Click(group.editor.m_cancelButton);
+    }});
+}
+
+// Destroying a list page while its entry editor is open cancels the edit: the editor window goes and
+// the element gets its earlier values back. Cancelling a group's editor destroys the pages of the
+// group, so an editor opened from one of them goes too.
+TEST(ListPage, DestroyingThePageCancelsItsEditor)
+{
+    WithListPages({[](RootWindow& window) {
+        SettingsRoot& tree = Tree(window);
+        ProxyProfileList& profiles = tree.m_proxyProfiles;
+        ShowList(window, profiles);
+        SelectRow(profiles, 0);
+        Click(profiles.m_editButton);
+        ASSERT_TRUE(EditorOpen(profiles));
+        HWND profileEditor = EditorOf(profiles).m_window;
+        TypeMember(*profiles.ElementAt(0), u"profileName", "Renamed");
+        DestroyWindow(profiles.m_hWnd);
+        EXPECT_FALSE(IsWindow(profileEditor));
+        EXPECT_EQ(profiles.m_editorMode, SortedListEvaluatorBase::EditorMode::None);
+        EXPECT_TRUE(window.m_enabled);
+        EXPECT_EQ(Query(window, "proxyProfiles.1.profileName"), "Default");
+
+        WinGroupList& groups = tree.m_access.m_winGroups;
+        ShowList(window, groups);
+        Click(groups.m_addButton);
+        ASSERT_TRUE(EditorOpen(groups));
+        RootWindow& groupEditor = EditorOf(groups);
+        auto& rules = groups.PendingElement()->m_connectRules.m_ipRules;
+        TreeView_SelectItem(groupEditor.m_navigationTree, rules.m_treeItem);
+        rules.RefreshControls(0);
+        Click(rules.m_addButton);
+        ASSERT_TRUE(EditorOpen(rules));
+        HWND ruleEditor = EditorOf(rules).m_window;
+        EXPECT_FALSE(groupEditor.m_enabled);
+        TypeMember(rules.PendingElement()->m_ipRule, u"ip", "10.9.0.0");
+        Click(groupEditor.m_cancelButton);
+        EXPECT_FALSE(EditorOpen(groups));
+        EXPECT_FALSE(IsWindow(ruleEditor));
+        EXPECT_TRUE(window.m_enabled);
+        EXPECT_EQ(groups.EntryCount(), 1u);
+        EXPECT_EQ(Query(window, "access.winGroups.Count"), "1");
+    }});
 }
 
 } // namespace

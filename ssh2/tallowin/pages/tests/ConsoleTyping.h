@@ -1,0 +1,16 @@
+// Lines typed at the Query tab's console of a running main window, and the console's answers.
+#pragma once
+
+#include "ssh2/tallowin/pages/RootWindow.h"
+
+#include <string>
+
+namespace consoletest {
+
+// The console output's whole text, its line breaks as "\n".
+std::string OutputText(const RootWindow& window);
+// Types the line at the console input and presses Enter. The answer comes back: what the console
+// printed after the line's echo, each line ended by "\n" but the last; "" for an instruction that ran.
+std::string TypeLine(RootWindow& window, const std::string& line);
+
+} // namespace consoletest
