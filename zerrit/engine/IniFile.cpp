@@ -32,6 +32,11 @@ bool SectionName(std::string_view line, std::string_view& name)
     return true;
 }
 
+bool IsQuoted(std::string_view value)
+{
+    return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+}
+
 // The key and value of a "key=value" line, or false for any other line.
 bool KeyValue(std::string_view line, std::string_view& key, std::string_view& value)
 {
@@ -40,14 +45,17 @@ bool KeyValue(std::string_view line, std::string_view& key, std::string_view& va
         return false;
     key = Trim(line.substr(0, equals));
     value = Trim(line.substr(equals + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    if (IsQuoted(value))
         value = value.substr(1, value.size() - 2);
     return true;
 }
 
+// A value that reading would trim or unquote is written in quotes, so it reads back as it was.
 std::string KeyLine(std::string_view key, std::string_view value)
 {
-    return std::string(key) + "=" + std::string(value);
+    const bool quote = !value.empty() && (IsBlank(static_cast<unsigned char>(value.front())) ||
+                                          IsBlank(static_cast<unsigned char>(value.back())) || IsQuoted(value));
+    return std::string(key) + (quote ? "=\"" + std::string(value) + "\"" : "=" + std::string(value));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // An INI file kept as its lines and changed the way the Windows profile functions change one: sections and
 // keys are found ignoring letter case, a key is updated in place, a new key goes after the last line of its
-// section, a new section goes to the end, and values are written as key=value without quotes. Lines it
-// does not touch (comments, unknown keys) are kept as they are.
+// section, a new section goes to the end, and values are written as key=value, in quotes only where reading
+// would otherwise trim or unquote them. Lines it does not touch (comments, unknown keys) are kept as they are.
 #pragma once
 
 #include <string>

@@ -172,6 +172,25 @@ TEST(IniFile, FollowsTheProfileRules)
     EXPECT_EQ(TempDir::Read(file.Path()), "[One]\r\nKEY=plain\r\nnew=v\r\n[two]\r\n[three]\r\nk=v\r\n");
 }
 
+TEST(IniFile, ValuesReadBackAsTheyWereWritten)
+{
+    TempDir dir;
+    const std::string path = dir.File("q.ini");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain", "k=plain"},        {" lead", "k=\" lead\""},     {"trail\t", "k=\"trail\t\""},
+        {"\"both\"", "k=\"\"both\"\""}, {"'single'", "k=\"'single'\""}, {"\"open", "k=\"open"},
+        {"\x0b\x14\"", "k=\"\x0b\x14\"\""}, {"", "k="},
+    };
+    for (const auto& [value, line] : cases) {
+        TempDir::Write(path, "");
+        IniFile file(path);
+        file.WriteString("S", "k", value);
+        file.UpdateFile();
+        EXPECT_EQ(TempDir::Read(path), "[S]\r\n" + line + "\r\n") << value;
+        EXPECT_EQ(IniFile(path).ReadString("S", "k", "<none>"), value) << line;
+    }
+}
+
 TEST(ProgramFiles, SettingsFileBesideTheProgramUnlessOverridden)
 {
     TempDir dir; // an empty registry
