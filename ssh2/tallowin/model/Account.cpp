@@ -3,6 +3,7 @@
 #include "ssh2/tallowin/model/FoldedText.h"
 #include "ssh2/tallowin/model/MemberConditions.h"
 #include "ssh2/tallowin/model/MemberFlags.h"
+#include "ssh2/tallowin/model/OfferedValues.h"
 #include "ssh2/tallowin/model/RecordDefaults.h"
 
 #include <cryptopp/cryptlib.h>
@@ -95,6 +96,11 @@ void Account::DescribeMembers(MemberMap& map)
     else
         DescribeWindowsIdentity(map);
     DescribeCommonMembers(map);
+}
+
+void Account::ProcessInstruction(const std::u16string& instruction, RootEvaluator& root)
+{
+    ProcessWithOfferedValues(*this, u"group", instruction, root);
 }
 
 void Account::DescribeVirtualIdentity(MemberMap& map)

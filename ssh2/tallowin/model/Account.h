@@ -33,6 +33,9 @@ public:
     Account& operator=(const Account& other);
 
     void DescribeMembers(MemberMap& map) override;
+    // A virtual account's group takes any name: the virtual groups are offered, not required
+    // (OfferedValues.h), so a group left empty or erased since types back; saving refuses the empty one.
+    void ProcessInstruction(const std::u16string& instruction, RootEvaluator& root) override;
 
     bool IsVirtual() const { return m_virtual; }
 

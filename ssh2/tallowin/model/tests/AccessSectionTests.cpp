@@ -1,5 +1,5 @@
-// The access section in the settings tree: its defaults, refusals in the Windows group list, a
-// virtual account that may name only an existing virtual group, copies that keep ids and report
+// The access section in the settings tree: its defaults, refusals in the Windows group list,
+// virtual accounts whose group names are texts of their own, copies that keep ids and report
 // failures, and full descriptions that type back.
 #include "ModelTestSupport.h"
 
@@ -46,13 +46,17 @@ TEST_F(AccessSectionTest, ANewTreeHasOneGroupOfEachKindAndNoAccounts)
     EXPECT_EQ(m_root.m_domainOrder.EntryCount(), 0u);
 }
 
-TEST_F(AccessSectionTest, AVirtualAccountNamesAnExistingVirtualGroup)
+TEST_F(AccessSectionTest, AVirtualAccountsGroupIsItsOwnTextWhateverTheVirtualGroupsHold)
 {
-    Run({u"access.virtAccounts.New.virtAccount \"v\""});
-    EXPECT_NE(m_console.Run(u"access.virtAccounts.New.group \"Nobody\""), "");
-    Run({u"access.virtAccounts.New.group \"Virtual Users\"", u"access.virtAccounts.NewCommit"});
-    ASSERT_EQ(m_root.m_access.m_virtAccounts.EntryCount(), 1u);
-    EXPECT_TRUE(m_root.m_access.m_virtAccounts.ElementAt(0)->IsVirtual());
+    Run({u"access.virtAccounts.New.virtAccount \"v\"", u"access.virtAccounts.New.group \"Virtual Users\"",
+         u"access.virtAccounts.NewCommit", u"access.virtAccounts.New.virtAccount \"w\"",
+         u"access.virtAccounts.New.group \"Nobody\"", u"access.virtAccounts.NewCommit",
+         u"access.virtGroups.1.group \"Staff\""});
+    const VirtAccountList& accounts = m_root.m_access.m_virtAccounts;
+    ASSERT_EQ(accounts.EntryCount(), 2u);
+    EXPECT_TRUE(accounts.ElementAt(0)->IsVirtual());
+    EXPECT_EQ(accounts.ElementAt(0)->m_group, u"Virtual Users");  // the renamed group's old name
+    EXPECT_EQ(accounts.ElementAt(1)->m_group, u"Nobody");
 }
 
 TEST_F(AccessSectionTest, WindowsGroupCommitsAndInstructionsAreRefusedByClashThenOrder)

@@ -67,6 +67,7 @@ TEST(AccountTest, ANewVirtualAccountUsesItsGroupsWindowsAccount)
     ASSERT_EQ(console.Run(u"useDefaultWinAccount false"), "");
     ExpectNameRequired(account, u"winAccount");
     ExpectNameRequired(account, u"virtAccount");
+    ExpectNameRequired(account, u"group");  // any name: no virtual group is needed to name one
 }
 
 struct ConditionCase {

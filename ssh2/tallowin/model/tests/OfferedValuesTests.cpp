@@ -1,8 +1,8 @@
 // Members whose value list only offers values take, from an instruction, every value their page
 // control can store, so that a tree holding such a value answers "*" and "%" with instructions that
 // type back into a fresh tree: a new forwarding rule's empty proxy profile, profile names with
-// spaces, quotes and backslashes, a share's lower-case or longer drive text, and a connect rule
-// whose profile was erased.
+// spaces, quotes and backslashes, a share's lower-case or longer drive text, a connect rule whose
+// profile was erased, and virtual accounts left without a group or naming an erased one.
 #include "ModelTestSupport.h"
 
 #include "ssh2/tallowin/evaluator/ValueSyntax.h"
@@ -60,6 +60,12 @@ const Case kCases[] = {
      {u"proxyProfiles.New.profileName \"Gone\"", u"proxyProfiles.NewCommit",
       u"access.winGroups.1.connectRules.ipRules.1.instr.proxyProfile \"Gone\"",
       u"proxyProfiles.Erase 2"}},
+    {"virtual account left without a group",
+     {u"access.virtAccounts.New.virtAccount \"ann\"", u"access.virtAccounts.NewCommit"}},
+    {"virtual account whose group was erased",
+     {u"access.virtGroups.New.group \"Gone\"", u"access.virtGroups.NewCommit",
+      u"access.virtAccounts.New.virtAccount \"ann\"", u"access.virtAccounts.New.group \"Gone\"",
+      u"access.virtAccounts.NewCommit", u"access.virtGroups.Erase 2"}},
     ShareOnDrive("share on a lower-case drive", u"h:"),
     ShareOnDrive("share on a drive text longer than a letter", u"C:x"),
 };
