@@ -2,6 +2,7 @@
 // conditions, the byte range at the control, the final check at OK, enumeration and value-list combos
 // with completion, links to a nested page and to the password dialog, file and folder browsing
 // answered through the layer's responder, Load Defaults, and a refusal of the command language.
+#include "BalloonText.h"
 #include "PageSession.h"
 #include "ProbeRecord.h"
 
@@ -25,6 +26,7 @@ namespace {
 using dialogtest::ModalSteps;
 using dialogtest::TypeText;
 using dialogtest::WindowText;
+using pagetest::BalloonText;
 using pagetest::Pump;
 using pagetest::WithPages;
 using probe::Probe;
@@ -51,19 +53,6 @@ protected:
                 return link;
         return nullptr;
     }
-    static std::string BalloonText(RootWindow& window)
-    {
-        char text[256] = {};
-        TOOLINFOA tool{};
-        tool.cbSize = sizeof tool;
-        tool.hwnd = window.m_window;
-        tool.uId = reinterpret_cast<UINT_PTR>(window.m_balloonControl);
-        tool.lpszText = text;
-        if (window.m_balloonTip)
-            SendMessageA(window.m_balloonTip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
-        return text;
-    }
-
     Probe record;
     PasswordWindowsRegistered passwords;
 };

@@ -6,6 +6,7 @@
 #include "ssh2/tallowin/lists/SortedListEvaluatorBase.h"
 #include "ssh2/tallowin/model/SettingsRoot.h"
 #include "ssh2/tallowin/pages/RootWindow.h"
+#include "ssh2/tallowin/pages/tests/BalloonText.h"
 #include "ssh2/tallowin/tests/EditorSession.h"
 
 #include <string>
@@ -42,8 +43,7 @@ RootWindow& EditFirstEntry(RootWindow& window, SortedListEvaluator<Owner>& owner
 std::vector<std::string> ColumnValues(HWND listView, int column);
 Row RowTexts(HWND listView, int row);
 Row HeaderTexts(HWND listView);
-// The text of the balloon shown in the window, "" when none is shown.
-std::string BalloonText(RootWindow& window);
+using pagetest::BalloonText;
 // The title of a window.
 std::string TitleOf(HWND window);
 
