@@ -104,8 +104,8 @@ public:
     void RemoveChannel(uint32_t id);
     uint32_t ChannelCount() const { return m_channelCount; }
 
-    // One channel pass of the wait loop.
-    void ServiceChannels();
+    // One channel pass of the wait loop; true when a channel was chosen to send.
+    bool ServiceChannels();
     bool CanSendChannelData() const;
     uint32_t SendBudget() const { return m_sendBudget; }
 

@@ -192,11 +192,11 @@ void Manager::ServiceChannel(uint32_t id)
         RemoveChannel(id);
 }
 
-void Manager::ServiceChannels()
+bool Manager::ServiceChannels()
 {
     if (m_transport.m_sendState != 4 || !m_authenticator.m_authenticated) {
         Output().Flush(false, -1, false);
-        return;
+        return false;
     }
     OnSessionReady();
     const uint32_t tableSize = static_cast<uint32_t>(m_channels.size());
@@ -205,7 +205,7 @@ void Manager::ServiceChannels()
             ServiceChannel(id);
     Output().Flush(false, -1, false);
     if (!CanSendChannelData())
-        return;
+        return false;
 
     Channel* chosen = nullptr;
     double best = 0;
@@ -218,11 +218,12 @@ void Manager::ServiceChannels()
             }
         }
     if (!chosen)
-        return;
+        return false;
     chosen->SendQueued(std::min(m_sendBudget, chosen->RemoteWindow()));
     CloseAfterEofIfDone(*chosen);
     Output().Flush(false, -1, false);
     OnActivity();
+    return true;
 }
 
 } // namespace SSH

@@ -14,6 +14,9 @@ constexpr size_t kSinkMaxBuffer = 0x400000;
 constexpr size_t kSinkAutoFlushBound = 32768;
 // As much as the socket source takes in one receive: a few packets of a bulk transfer.
 constexpr CryptoPP::lword kPumpLimit = 65536;
+// Channel passes repeat within one loop pass while they send, until this much is held: a bulk
+// transfer's packets then leave in one send per loop pass, with one receive before them.
+constexpr size_t kHeldPacketsLimit = 65536;
 constexpr unsigned long kDisconnectFlushMs = 1000;
 
 // Any answer to a keep-alive will do. Stateless and static: a request still pending when the
@@ -70,7 +73,8 @@ void ManagerWithLoop::DoLoop(CryptoPP::SocketSource& source, CryptoPP::SocketSin
     sink.SetMaxBufferSize(kSinkMaxBuffer);
     sink.SetAutoFlushBound(kSinkAutoFlushBound);
     m_outMeter = new CryptoPP::MeterFilter(new CryptoPP::Redirector(sink, CryptoPP::Redirector::PASS_EVERYTHING));
-    Detach(new PacketEncoder(GetTransport(), m_outMeter));
+    m_encoder = new PacketEncoder(GetTransport(), m_outMeter);
+    Detach(m_encoder);
 
     try {
         m_timer.StartTimer();
@@ -127,12 +131,7 @@ void ManagerWithLoop::Pass(CryptoPP::WaitObjectContainer& container)
     if (t.m_receiveState == 7 || m_source->SourceExhausted())
         throw RemoteDisconnect();
 
-    const bool established = t.m_sendState == 4;
-    if (established)
-        BeforeChannelPass();
-    ServiceChannels();
-    if (established)
-        AfterChannelPass();
+    RunChannelPasses();
 
     const uint64_t now = Now();
     RekeyIfDue(now);
@@ -140,11 +139,40 @@ void ManagerWithLoop::Pass(CryptoPP::WaitObjectContainer& container)
     m_sink->Flush(false, -1, false);
 }
 
-void ManagerWithLoop::RekeyIfDue(uint64_t now)
+// The packets of the passes are held and leave together. A pass that would start with a
+// re-exchange due, counting the held bytes as sent, is not run: the exchange starts after the same
+// packet as with one channel pass per loop pass.
+void ManagerWithLoop::RunChannelPasses()
+{
+    struct Hold {
+        explicit Hold(PacketEncoder& encoder) : held(encoder) { held.HoldPackets(); }
+        ~Hold() { held.EndHold(); }
+        PacketEncoder& held;
+    } hold(*m_encoder);
+    for (;;) {
+        const bool established = GetTransport().m_sendState == 4;
+        if (established)
+            BeforeChannelPass();
+        const bool sent = ServiceChannels();
+        if (established)
+            AfterChannelPass();
+        const size_t held = m_encoder->HeldSize();
+        if (!sent || held >= kHeldPacketsLimit || RekeyDue(Now(), held))
+            break;
+    }
+    m_encoder->ReleasePackets();
+}
+
+bool ManagerWithLoop::RekeyDue(uint64_t now, uint64_t unsentBytes) const
 {
     if (!m_rekeyEnabled || GetTransport().m_kexInProgress)
-        return;
-    if (now - m_lastKexTime >= uint64_t{m_rekeySeconds} * 1000 || MeteredBytes() >= m_rekeyBytes)
+        return false;
+    return now - m_lastKexTime >= uint64_t{m_rekeySeconds} * 1000 || MeteredBytes() + unsentBytes >= m_rekeyBytes;
+}
+
+void ManagerWithLoop::RekeyIfDue(uint64_t now)
+{
+    if (RekeyDue(now, 0))
         SendKexInit(false);
 }
 

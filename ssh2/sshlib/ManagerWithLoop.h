@@ -1,12 +1,14 @@
 // Runs one SSH connection on the calling thread over a connected socket: builds the inbound
 // (meter, packet decoder, manager) and outbound (packet encoder, meter, socket sink) chains,
 // sends the version line and the first KEXINIT, then loops: wait on the connection's objects
-// until the nearest deadline, read what the socket holds, serve the channels, re-exchange keys by
-// age and volume, keep an idle connection alive. It never returns normally: every end leaves as
+// until the nearest deadline, read what the socket holds, serve the channels (pass after pass
+// while they send, their packets leaving together), re-exchange keys by age and volume, keep an
+// idle connection alive. It never returns normally: every end leaves as
 // an exception, after an SSH_MSG_DISCONNECT of ours where one is due.
 #pragma once
 
 #include "ssh2/sshlib/Manager.h"
+#include "ssh2/sshlib/PacketEncoder.h"
 #include "ssh2/sshlib/VersionInfo.h"
 
 #include "cryptopp_network/socket.h"
@@ -43,6 +45,9 @@ public:
 
 private:
     void Pass(CryptoPP::WaitObjectContainer& container);
+    void RunChannelPasses();
+    // True when a re-exchange is due by age, or by volume with unsentBytes counted as sent.
+    bool RekeyDue(uint64_t now, uint64_t unsentBytes) const;
     unsigned long WaitLimit(uint64_t now) const;
     void RekeyIfDue(uint64_t now);
     void KeepAlive(uint64_t now, bool bytesArrived);
@@ -52,6 +57,7 @@ private:
 
     CryptoPP::SocketSource* m_source = nullptr;
     CryptoPP::SocketSink* m_sink = nullptr;
+    PacketEncoder* m_encoder = nullptr; // the attachment
     CryptoPP::MeterFilter* m_inMeter = nullptr;
     CryptoPP::MeterFilter* m_outMeter = nullptr;
     mutable CryptoPP::Timer m_timer;

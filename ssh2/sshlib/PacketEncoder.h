@@ -2,8 +2,11 @@
 // line, sent unchanged while the send state is 0, or into one binary packet (RFC 4253
 // section 6): compressed payload, length, random padding, encryption and MAC, with the
 // transport's current outgoing stages. Each packet is assembled in one reused buffer, MACed and
-// encrypted there in place (which overwrites its plaintext) and handed to the output in one put,
-// its MAC included. The output sees one continuous byte stream.
+// encrypted there in place (which overwrites its plaintext); the bytes of the put that carries
+// the message end are encrypted from the caller's buffer straight into their place, not copied
+// in first. A finished packet goes to the output in one put, its MAC included, unless packets are
+// held: then finished packets collect one after another and leave together in one put when the
+// hold is released. The output sees one continuous byte stream.
 #pragma once
 
 #include "ssh2/sshlib/ReusedBuffer.h"
@@ -20,15 +23,36 @@ public:
 
     // Blocking input only.
     size_t Put2(const CryptoPP::byte* data, size_t length, int messageEnd, bool blocking) override;
+    // Puts out the finished packets unless they are held.
+    bool IsolatedFlush(bool hardFlush, bool blocking) override;
+
+    // From HoldPackets on, finished packets stay here, a flush included, until ReleasePackets puts
+    // them out in one put. EndHold only stops holding (it never throws): what is held then leaves
+    // with the next packet or flush.
+    void HoldPackets() { m_holding = true; }
+    void ReleasePackets();
+    void EndHold() noexcept { m_holding = false; }
+    // Bytes of finished packets not yet put out.
+    size_t HeldSize() const { return m_current; }
 
 private:
     // Without compression a binary packet's payload goes straight into the packet buffer.
     bool CollectsPayloadDirectly() const;
     void EmitVersionLine();
-    void EmitPacket();
+    // Finishes the packet whose payload is the bytes collected so far followed by the tail.
+    void EmitPacket(const CryptoPP::byte* tail, size_t tailLength);
+    // Encrypts the packet's signedLength bytes: what lies in the buffer in place, the tail from the
+    // caller's bytes into its place after the first prefixLength bytes.
+    void EncryptPacket(CryptoPP::byte* packet, size_t prefixLength, const CryptoPP::byte* tail, size_t tailLength,
+                       size_t signedLength);
+    void PutFinishedPackets();
 
     Transport& m_transport;
-    ReusedBuffer m_packet; // the packet being built: length and padding-length fields, then payload
+    // Finished packets (the first m_current bytes), then the packet being built: its length and
+    // padding-length fields, then its payload so far.
+    ReusedBuffer m_packet;
+    size_t m_current = 0;
+    bool m_holding = false;
 };
 
 } // namespace SSH

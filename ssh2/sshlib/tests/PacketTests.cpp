@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+
 using namespace SshTest;
 
 namespace {
@@ -70,10 +72,14 @@ protected:
         m_receiver.m_inCompressor->SetAlgorithm(compression, false);
     }
 
-    std::string Encode(const std::string& payload)
+    // The payload's first `split` bytes in one put, the rest in the put that ends the message
+    // (the way a channel sends its data).
+    std::string Encode(const std::string& payload, size_t split = std::string::npos)
     {
-        m_encoder.Put(reinterpret_cast<const CryptoPP::byte*>(payload.data()), payload.size());
-        m_encoder.MessageEnd();
+        const auto* bytes = reinterpret_cast<const CryptoPP::byte*>(payload.data());
+        split = std::min(split, payload.size());
+        m_encoder.Put(bytes, split);
+        m_encoder.Put2(bytes + split, payload.size() - split, -1, true);
         return Drain(*m_wire);
     }
 
@@ -127,18 +133,24 @@ TEST_P(RoundTrip, EveryPayloadArrivesIntact)
     const auto [cipher, mac, compression] = GetParam();
     UseAlgorithms(cipher, mac, compression);
     const unsigned int macLength = m_sender.m_outMac->MacLength();
+    // Bytes put before the one that ends the message: all of them; none; a prefix that ends a
+    // 16-byte block (5 header bytes and 11); one that ends neither an 8- nor a 16-byte block.
+    const size_t kSplits[] = {std::string::npos, 0, 11, 9};
     std::string wire;
-    for (const std::string& payload : kPayloads) {
-        const std::string packet = Encode(payload);
-        if (std::string(compression) == "none") {
-            EXPECT_EQ(packet.size(), m_sender.PacketSizeForPayload(payload.size()) + macLength);
+    std::vector<std::string> sent;
+    for (const std::string& payload : kPayloads)
+        for (size_t split : kSplits) {
+            const std::string packet = Encode(payload, split);
+            if (std::string(compression) == "none") {
+                EXPECT_EQ(packet.size(), m_sender.PacketSizeForPayload(payload.size()) + macLength);
+            }
+            wire += packet;
+            sent.push_back(payload);
         }
-        wire += packet;
-    }
     Feed(wire);
-    EXPECT_EQ(Received(), kPayloads);
-    EXPECT_EQ(m_sender.m_outSequence, kPayloads.size());
-    EXPECT_EQ(m_receiver.m_inSequence, kPayloads.size());
+    EXPECT_EQ(Received(), sent);
+    EXPECT_EQ(m_sender.m_outSequence, sent.size());
+    EXPECT_EQ(m_receiver.m_inSequence, sent.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPairs, RoundTrip,
@@ -153,17 +165,19 @@ INSTANTIATE_TEST_SUITE_P(AllPairs, RoundTrip,
                              return name;
                          });
 
-// Counts the puts that carry bytes.
+// Counts the puts that carry bytes and keeps the bytes.
 class PutCounter : public CryptoPP::Bufferless<CryptoPP::Sink> {
 public:
-    size_t Put2(const CryptoPP::byte*, size_t length, int, bool) override
+    size_t Put2(const CryptoPP::byte* data, size_t length, int, bool) override
     {
         puts += length != 0;
         bytes += length;
+        wire.append(reinterpret_cast<const char*>(data), length);
         return 0;
     }
     size_t puts = 0;
     size_t bytes = 0;
+    std::string wire;
 };
 
 TEST_F(PacketLink, EachPacketReachesTheOutputInOnePutWithItsMac)
@@ -181,6 +195,51 @@ TEST_F(PacketLink, EachPacketReachesTheOutputInOnePutWithItsMac)
         EXPECT_EQ(counter->puts, ++packets);
         EXPECT_EQ(counter->bytes, bytes);
     }
+}
+
+TEST_F(PacketLink, HeldPacketsLeaveInOnePutWhenReleased)
+{
+    UseAlgorithms("aes128-cbc", "hmac-sha1", "none");
+    auto* counter = new PutCounter;
+    SSH::PacketEncoder encoder(m_sender, counter);
+    const auto send = [&](const std::string& payload) {
+        encoder.Put2(reinterpret_cast<const CryptoPP::byte*>(payload.data()), payload.size(), -1, true);
+    };
+    size_t held = 0;
+    encoder.HoldPackets();
+    for (const std::string& payload : kPayloads) {
+        send(payload);
+        held += m_sender.PacketSizeForPayload(static_cast<uint32_t>(payload.size())) + 20;
+    }
+    encoder.Put(reinterpret_cast<const CryptoPP::byte*>("\x5e"), 1); // a message begun, not ended
+    encoder.Flush(false);
+    EXPECT_EQ(counter->puts, 0u) << "a flush does not put out held packets";
+    EXPECT_EQ(encoder.HeldSize(), held);
+    encoder.ReleasePackets();
+    EXPECT_EQ(counter->puts, 1u);
+    EXPECT_EQ(counter->bytes, held) << "the message begun stays in the encoder";
+    encoder.MessageEnd();
+    EXPECT_EQ(counter->puts, 2u) << "released, a packet goes out when it is finished";
+
+    // A hold ended without release: the held packet leaves with the next one, in one put.
+    encoder.HoldPackets();
+    send("held");
+    encoder.EndHold();
+    EXPECT_EQ(counter->puts, 2u);
+    send("next");
+    EXPECT_EQ(counter->puts, 3u);
+    // ... or with the next flush.
+    encoder.HoldPackets();
+    send("flushed");
+    encoder.EndHold();
+    encoder.Flush(false);
+    EXPECT_EQ(counter->puts, 4u);
+    EXPECT_EQ(encoder.HeldSize(), 0u);
+
+    Feed(counter->wire);
+    std::vector<std::string> expected = kPayloads;
+    expected.insert(expected.end(), {"\x5e", "held", "next", "flushed"});
+    EXPECT_EQ(Received(), expected);
 }
 
 TEST_F(PacketLink, OneByteAtATimeDecodesTheSame)
