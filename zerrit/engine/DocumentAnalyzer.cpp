@@ -4,6 +4,7 @@
 #include "zerrit/engine/TextRules.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace zerrit {
@@ -23,10 +24,22 @@ constexpr std::array<DepthTag, 8> kDepthTags = {{
 }};
 
 struct CollectedWord {
-    std::string word;
+    std::string_view word;
     bool phraseEnd = false;
     bool atTag = false; // stopped before a "<" (document text only)
 };
+
+// Bytes that end or may end a word: blanks, "<", ",", ".", "-" and "@".
+constexpr std::array<bool, 256> MakeWordBreakTable()
+{
+    std::array<bool, 256> breaks{};
+    for (int c = 0; c <= 32; ++c)
+        breaks[c] = true;
+    for (const char c : std::string_view("<,.-@"))
+        breaks[static_cast<unsigned char>(c)] = true;
+    return breaks;
+}
+constexpr std::array<bool, 256> kWordBreak = MakeWordBreakTable();
 
 // Collects one word from text at pos: it ends at a blank, at the end, after a "," or "." (consumed, phrase
 // end; a "." after an "@" belongs to a document word), or before the byte that follows a "-" (the "-" is
@@ -35,10 +48,15 @@ CollectedWord CollectWord(std::string_view text, size_t& pos, bool documentText)
 {
     CollectedWord result;
     const size_t start = pos;
-    size_t end = pos;  // the word is text[start, end)
+    size_t end = pos; // the word is text[start, end)
     bool hasAt = false;
-    for (; pos < text.size() && !IsBlank(static_cast<unsigned char>(text[pos])); end = ++pos) {
-        const char c = text[pos];
+    bool afterHyphen = false;
+    for (; pos < text.size(); end = ++pos) {
+        const unsigned char c = static_cast<unsigned char>(text[pos]);
+        if (!kWordBreak[c] && !afterHyphen)
+            continue;
+        if (IsBlank(c))
+            break;
         if (documentText && c == '<') {
             result.atTag = true;
             break;
@@ -48,13 +66,14 @@ CollectedWord CollectWord(std::string_view text, size_t& pos, bool documentText)
             result.phraseEnd = true;
             break;
         }
-        if (pos > start && text[pos - 1] == '-' && c != '-') {
+        if (afterHyphen && c != '-') {
             --end;
             break;
         }
+        afterHyphen = c == '-';
         hasAt = hasAt || c == '@';
     }
-    result.word.assign(text.substr(start, end - start));
+    result.word = text.substr(start, end - start);
     return result;
 }
 
@@ -96,7 +115,14 @@ std::string AltWord(std::string_view attributes, std::string_view upper)
 
 } // namespace
 
-DocumentAnalyzer::DocumentAnalyzer(AnalysisFilters filters) : m_filters(std::move(filters)) {}
+DocumentAnalyzer::DocumentAnalyzer(AnalysisFilters filters)
+    : m_filters(std::move(filters)),
+      m_excludedElements(static_cast<std::uint16_t>((m_filters.excludeTitle ? kInTitle : 0) |
+                                                    (m_filters.excludeMetaDescription ? kFromMetaDescription : 0) |
+                                                    (m_filters.excludeMetaKeywords ? kFromMetaKeywords : 0) |
+                                                    (m_filters.excludeAltTag ? kFromImageAlt : 0)))
+{
+}
 
 KeywordTable DocumentAnalyzer::TakeTable()
 {
@@ -105,27 +131,18 @@ KeywordTable DocumentAnalyzer::TakeTable()
     return table;
 }
 
-std::uint16_t DocumentAnalyzer::ElementsFromDepths() const
-{
-    std::uint16_t set = 0;
-    for (size_t j = 0; j < m_depth.size(); ++j)
-        if (m_depth[j] > 0)
-            set |= static_cast<std::uint16_t>(1u << j);
-    return set;
-}
-
 std::uint16_t DocumentAnalyzer::AttributeElements() const
 {
-    if (m_lastTag == "IMG")
+    if (m_lastTag == TagKind::Image)
         return kFromImageAlt;
-    if (m_lastTag == "META") {
+    if (m_lastTag == TagKind::Meta) {
         switch (m_metaKind) {
         case MetaKind::Keywords: return kFromMetaKeywords;
         case MetaKind::Description: return kFromMetaDescription;
         case MetaKind::Other: return kFromOtherMeta;
         }
     }
-    return ElementsFromDepths();
+    return m_depthElements;
 }
 
 bool DocumentAnalyzer::GetNextWord(int slot)
@@ -136,7 +153,7 @@ bool DocumentAnalyzer::GetNextWord(int slot)
         SkipBlanks(m_document, m_position, m_document.size());
         if (m_position >= m_document.size())
             return false;
-        CollectedWord collected = CollectWord(m_document, m_position, true);
+        const CollectedWord collected = CollectWord(m_document, m_position, true);
         if (collected.atTag && collected.word.empty()) {
             if (slot > 1)
                 m_window[slot - 1].phraseEnd = true;
@@ -145,7 +162,7 @@ bool DocumentAnalyzer::GetNextWord(int slot)
         }
         if (collected.word.empty())
             continue;
-        m_window[slot] = Tword{std::move(collected.word), ElementsFromDepths(), collected.phraseEnd};
+        m_window[slot] = Tword{collected.word, m_depthElements, collected.phraseEnd};
         return true;
     }
 }
@@ -154,9 +171,14 @@ void DocumentAnalyzer::ChangeDepth(const std::string& name)
 {
     const bool closing = !name.empty() && name[0] == '/';
     const std::string_view bare = std::string_view(name).substr(closing ? 1 : 0);
-    for (const DepthTag& tag : kDepthTags)
-        if (tag.name == bare)
-            m_depth[tag.counter] += closing ? -1 : 1;
+    for (const DepthTag& tag : kDepthTags) {
+        if (tag.name == bare) {
+            std::int32_t& depth = m_depth[tag.counter];
+            depth += closing ? -1 : 1;
+            const auto bit = static_cast<std::uint16_t>(1u << tag.counter);
+            m_depthElements = static_cast<std::uint16_t>(depth > 0 ? m_depthElements | bit : m_depthElements & ~bit);
+        }
+    }
 }
 
 void DocumentAnalyzer::ReadTag()
@@ -168,12 +190,12 @@ void DocumentAnalyzer::ReadTag()
            m_document[m_position] != '>')
         ++m_position;
     const std::string name = UpperCase1252(m_document.substr(nameStart, m_position - nameStart));
-    m_lastTag = name;
+    m_lastTag = name == "IMG" ? TagKind::Image : name == "META" ? TagKind::Meta : TagKind::Other;
     ChangeDepth(name);
     if (name == "SCRIPT" || name == "STYLE")
         ReadScriptOrStyle(name);
     else
-        ReadAttributeText(name);
+        ReadAttributeText();
 }
 
 void DocumentAnalyzer::ReadScriptOrStyle(const std::string& name)
@@ -199,15 +221,17 @@ void DocumentAnalyzer::ReadScriptOrStyle(const std::string& name)
     m_position = std::min(m_position + 1, m_document.size());
 }
 
-void DocumentAnalyzer::ReadAttributeText(const std::string& name)
+void DocumentAnalyzer::ReadAttributeText()
 {
     const size_t end = FindFrom(m_document, '>', m_position);
     const std::string_view attributes = m_document.substr(m_position, end - m_position);
     m_position = std::min(end + 1, m_document.size());
+    if (m_lastTag == TagKind::Other)
+        return;
 
     std::string words;
     const std::string upper = UpperCase1252(attributes);
-    if (name == "META") {
+    if (m_lastTag == TagKind::Meta) {
         const size_t namePos = FirstPos("NAME", upper);
         const size_t contentPos = FirstPos("CONTENT", upper);
         const bool nameFirst = namePos > 0 && namePos < contentPos;
@@ -224,7 +248,7 @@ void DocumentAnalyzer::ReadAttributeText(const std::string& name)
         if (before("DESCRIPTION"))
             m_metaKind = MetaKind::Description;
         words = MetaWords(attributes, upper, nameFirst);
-    } else if (name == "IMG") {
+    } else {
         words = AltWord(attributes, upper);
     }
     words = TrimQuotes(words);
@@ -246,10 +270,10 @@ bool DocumentAnalyzer::ReadAttributeWord(int slot)
             m_attributePending = false;
             return false;
         }
-        CollectedWord collected = CollectWord(m_attributeText, pos, false);
+        const CollectedWord collected = CollectWord(m_attributeText, pos, false);
         m_attributePosition = pos + 1;
         if (!collected.word.empty()) {
-            m_window[slot] = Tword{std::move(collected.word), AttributeElements(), collected.phraseEnd};
+            m_window[slot] = Tword{collected.word, AttributeElements(), collected.phraseEnd};
             return true;
         }
         if (m_attributePosition >= length) {
@@ -259,54 +283,99 @@ bool DocumentAnalyzer::ReadAttributeWord(int slot)
     }
 }
 
-bool DocumentAnalyzer::IsFiltered(std::string& word)
+void DocumentAnalyzer::MakeRoom(int slot, size_t size)
 {
-    if (word.size() <= 2 || IsStopListEntry(word))
+    TextStore& texts = m_table.Texts();
+    if (texts.Room() >= size)
+        return;
+    // The words of the slots before go along, so that they stay one text with the word to come.
+    const char* from = slot > 1 ? m_window[1].word.data() : nullptr;
+    const size_t carried = slot > 1 ? static_cast<size_t>(texts.End() - from) : 0;
+    texts.StartBlock(carried + size);
+    if (carried == 0)
+        return;
+    std::memcpy(texts.End(), from, carried);
+    for (int k = 1; k < slot; ++k)
+        m_window[k].word = std::string_view(texts.End() + (m_window[k].word.data() - from), m_window[k].word.size());
+    texts.Keep(carried);
+}
+
+DocumentAnalyzer::StrippedWord DocumentAnalyzer::StripToTexts(int slot)
+{
+    const std::string_view word = m_window[slot].word;
+    MakeRoom(slot, std::min(word.size(), kMaxKeywordLength) + 1);
+    char* const to = m_table.Texts().End();
+    std::string_view stripped;
+    if (word.size() <= kMaxKeywordLength) {
+        // Most words lose nothing: copied and hashed in one pass.
+        std::uint64_t hash = KeywordTable::kWordHashStart;
+        bool mayStrip = false;
+        for (size_t i = 0; i < word.size(); ++i) {
+            const auto c = static_cast<unsigned char>(word[i]);
+            to[i] = static_cast<char>(c);
+            hash = KeywordTable::WordHashStep(hash, c);
+            mayStrip |= kStrippedBytes[c];
+        }
+        if (!mayStrip)
+            return StrippedWord{std::string_view(to, word.size()), hash};
+        stripped = std::string_view(to, StripPunctuation(to, word.size()));
+    } else {
+        m_longWord.assign(word);
+        StripPunctuation(m_longWord);
+        std::memcpy(to, m_longWord.data(), std::min(m_longWord.size(), kMaxKeywordLength));
+        stripped = m_longWord;
+    }
+    return StrippedWord{stripped, KeywordTable::WordHash(std::string_view(to, std::min(stripped.size(), kMaxKeywordLength)))};
+}
+
+bool DocumentAnalyzer::IsFiltered(int slot)
+{
+    Tword& tword = m_window[slot];
+    if (tword.word.size() <= 2 || IsStopListEntry(tword.word))
         return true;
-    StripPunctuation(word);
-    if (!m_filters.ignoredUpper.empty() && m_filters.ignoredUpper.count(UpperCase1252(word)) != 0)
+    const StrippedWord stripped = StripToTexts(slot);
+    if (!m_filters.ignoredUpper.empty() && m_filters.ignoredUpper.count(UpperCase1252(stripped.word)) != 0)
         return true;
-    return word.empty();
+    if (stripped.word.empty())
+        return true;
+    TextStore& texts = m_table.Texts();
+    tword.word = std::string_view(texts.End(), std::min(stripped.word.size(), kMaxKeywordLength));
+    tword.hash = stripped.hash;
+    texts.End()[tword.word.size()] = ' ';
+    texts.Keep(tword.word.size() + 1);
+    return false;
 }
 
 void DocumentAnalyzer::AddPhrases(int shortest, int longest)
 {
-    // The words joined by blanks, cut to kMaxKeywordLength bytes; each phrase is a prefix of it, and so is
-    // its hash.
-    std::array<char, kMaxKeywordLength> text;
-    size_t size = 0;
-    std::uint32_t hash = KeywordTable::kHashStart;
-    const auto append = [&](std::string_view part) {
-        part = part.substr(0, text.size() - size);
-        part.copy(text.data() + size, part.size());
-        size += part.size();
-        hash = KeywordTable::CaseBlindHash(part, hash);
-    };
-    std::uint16_t elements = 0;
+    // The words of slots 1 to k are one text; the phrase is its first kMaxKeywordLength bytes.
+    const char* const start = m_window[1].word.data();
+    std::uint64_t hash = m_window[1].hash;
+    std::uint16_t elements = m_window[1].elements;
     for (int k = 1; k <= longest; ++k) {
         if (k > 1) {
             if (m_window[k - 1].phraseEnd)
                 return;
-            append(" ");
+            hash = KeywordTable::JoinHash(hash, m_window[k].hash);
+            elements &= m_window[k].elements;
         }
-        append(m_window[k].word);
-        elements = k == 1 ? m_window[1].elements : elements & m_window[k].elements;
-        if (k >= shortest)
-            AddEntry(std::string_view(text.data(), size), hash, elements);
+        if (k < shortest)
+            continue;
+        const size_t size = static_cast<size_t>(m_window[k].word.data() + m_window[k].word.size() - start);
+        if (size <= kMaxKeywordLength) {
+            AddEntry(std::string_view(start, size), KeywordTable::FinishHash(hash), elements, k > 1);
+        } else {
+            const std::string_view cut(start, kMaxKeywordLength);
+            AddEntry(cut, KeywordTable::CaseBlindHash(cut), elements, cut.find(' ') != std::string_view::npos);
+        }
     }
 }
 
-void DocumentAnalyzer::AddEntry(std::string_view text, std::uint32_t hash, std::uint16_t elements)
+void DocumentAnalyzer::AddEntry(std::string_view text, std::uint32_t hash, std::uint16_t elements, bool phrase)
 {
-    const bool excluded = ((elements & kInTitle) && m_filters.excludeTitle) ||
-                          ((elements & kFromMetaDescription) && m_filters.excludeMetaDescription) ||
-                          ((elements & kFromMetaKeywords) && m_filters.excludeMetaKeywords) ||
-                          ((elements & kFromImageAlt) && m_filters.excludeAltTag);
-    if (excluded)
+    if (elements & m_excludedElements)
         return;
-    const bool phrase = text.find(' ') != std::string_view::npos;
     (phrase ? m_totals.phrasesCounted : m_totals.wordsCounted) += 1;
-    text = text.substr(0, kMaxKeywordLength);
     if (text.size() < 2)
         return;
     m_table.AddLater(text, hash, elements, m_totals.wordsCounted,
@@ -316,7 +385,8 @@ void DocumentAnalyzer::AddEntry(std::string_view text, std::uint32_t hash, std::
 void DocumentAnalyzer::ShiftWindow()
 {
     for (int k = 1; k < 4; ++k)
-        m_window[k] = std::move(m_window[k + 1]);
+        m_window[k] = m_window[k + 1];
+    m_window[4].word = {};
     m_window[4].elements = 0;
 }
 
@@ -326,7 +396,7 @@ bool DocumentAnalyzer::ReadAcceptedWord(int slot)
 {
     if (!GetNextWord(slot))
         return false;
-    while (IsFiltered(m_window[slot].word)) {
+    while (IsFiltered(slot)) {
         ClearSlot(slot);
         if (!GetNextWord(slot))
             return false;
@@ -339,10 +409,11 @@ void DocumentAnalyzer::ProcessDocument(std::string_view document)
     m_document = document.substr(0, document.find('\0'));
     m_position = 0;
     m_depth.fill(0);
+    m_depthElements = 0;
     m_window.fill(Tword{});
     m_attributeText.clear();
     m_attributePending = false;
-    m_lastTag.clear();
+    m_lastTag = TagKind::Other;
     m_metaKind = MetaKind::Other;
     m_table.Clear();
     m_table.Reserve(m_document.size() / kBytesPerEntry);

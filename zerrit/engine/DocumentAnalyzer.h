@@ -29,11 +29,14 @@ struct AnalysisTotals {
     std::uint32_t distinctPhrases = 0;
 };
 
-// A word of the window.
+// A word of the window. An accepted word lies in the table's texts, a blank after it, right after the word
+// of the slot before it, so that the words of a phrase are one text; a word just read lies where it was
+// read.
 struct Tword {
-    std::string word;
+    std::string_view word;  // accepted: at most kMaxKeywordLength bytes (the rest cannot be part of an entry)
     std::uint16_t elements = 0;
     bool phraseEnd = false; // no phrase continues past this word
+    std::uint64_t hash = 0; // accepted: KeywordTable::WordHash(word)
 };
 
 class DocumentAnalyzer {
@@ -52,36 +55,50 @@ public:
 private:
     enum class MetaKind { Other, Keywords, Description };
 
+    enum class TagKind { Other, Image, Meta };
+
     bool GetNextWord(int slot);
     void ReadTag();
     void ReadScriptOrStyle(const std::string& name);
-    void ReadAttributeText(const std::string& name);
+    void ReadAttributeText();
     bool ReadAttributeWord(int slot);
-    bool IsFiltered(std::string& word);
+    // Accepts the word just read into the slot by moving it, stripped, after the slot before it.
+    bool IsFiltered(int slot);
+    // The word of the slot stripped, its first kMaxKeywordLength bytes written (not kept) where it goes,
+    // and their KeywordTable::WordHash.
+    struct StrippedWord {
+        std::string_view word;
+        std::uint64_t hash;
+    };
+    StrippedWord StripToTexts(int slot);
+    // Room for `size` bytes after the slot before `slot`.
+    void MakeRoom(int slot, size_t size);
     // Counts the phrases of shortest to longest words that start at slot 1, shortest first.
     void AddPhrases(int shortest, int longest);
-    // hash: KeywordTable::CaseBlindHash(text).
-    void AddEntry(std::string_view text, std::uint32_t hash, std::uint16_t elements);
+    // hash: KeywordTable::CaseBlindHash(text); text lies in the table's texts.
+    void AddEntry(std::string_view text, std::uint32_t hash, std::uint16_t elements, bool phrase);
     void ShiftWindow();
     void ClearSlot(int slot);
     bool ReadAcceptedWord(int slot);
-    std::uint16_t ElementsFromDepths() const;
     std::uint16_t AttributeElements() const;
     void ChangeDepth(const std::string& name);
 
     AnalysisFilters m_filters;
+    std::uint16_t m_excludedElements; // an occurrence with any of these bits is not counted
     KeywordTable m_table;
     AnalysisTotals m_totals;
 
     std::string_view m_document;
     size_t m_position = 0;
     std::array<std::int32_t, 13> m_depth{};
-    std::array<Tword, 5> m_window; // slots 1 to 4; slot 1 is the oldest
+    std::uint16_t m_depthElements = 0; // bit j for every counter j above 0
+    std::array<Tword, 5> m_window;     // slots 1 to 4; slot 1 is the oldest
+    std::string m_longWord;            // a word over kMaxKeywordLength bytes while it is stripped
 
     std::string m_attributeText;
     size_t m_attributePosition = 1; // 1-based
     bool m_attributePending = false;
-    std::string m_lastTag;          // upper case
+    TagKind m_lastTag = TagKind::Other;
     MetaKind m_metaKind = MetaKind::Other;
 };
 

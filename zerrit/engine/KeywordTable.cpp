@@ -3,20 +3,47 @@
 #include "zerrit/engine/Cp1252.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace zerrit {
 namespace {
 
-constexpr size_t kTextBlockSize = 1u << 20;
 constexpr size_t kInitialIndexSize = 1u << 12;
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b)
+bool EqualUpperCase(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (UpperCase1252(static_cast<unsigned char>(a[i])) != UpperCase1252(static_cast<unsigned char>(b[i])))
             return false;
+    return true;
+}
+
+std::uint64_t Load8(const char* at)
+{
+    std::uint64_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return bytes;
+}
+
+// Texts that lie in a TextStore, read TextStore::kSlack bytes at a time. Most repeated occurrences are
+// spelt as the first one: the bytes are compared before their upper case.
+bool EqualIgnoringCase(std::string_view a, std::string_view b)
+{
+    static_assert(TextStore::kSlack == 8);
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i += 8) {
+        std::uint64_t differ = Load8(a.data() + i) ^ Load8(b.data() + i);
+        if (const size_t left = a.size() - i; left < 8) {
+            // Only the first `left` bytes in memory belong to the texts.
+            const unsigned outside = 8 * static_cast<unsigned>(8 - left);
+            differ &= std::endian::native == std::endian::little ? ~std::uint64_t{0} >> outside
+                                                                 : ~std::uint64_t{0} << outside;
+        }
+        if (differ != 0)
+            return EqualUpperCase(a.substr(i), b.substr(i));
+    }
     return true;
 }
 
@@ -35,45 +62,51 @@ void KeywordTable::Clear()
     m_queued = 0;
     m_entryBlocks.clear();
     m_chains.clear();
-    m_textBlocks.clear();
+    m_texts.Clear();
     m_index.assign(kInitialIndexSize, IndexCell{0, kNone});
+    m_indexMask = m_index.size() - 1;
 }
 
-std::uint32_t KeywordTable::Find(std::string_view text, std::uint32_t hash) const
+KeywordTable::Found KeywordTable::Find(std::string_view text, std::uint32_t hash) const
 {
-    const size_t mask = m_index.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (size_t i = hash & m_indexMask;; i = (i + 1) & m_indexMask) {
         const IndexCell& cell = m_index[i];
         if (cell.slot == kNone)
-            return kNone;
+            return Found{kNone, i};
         if (cell.hash == hash && EqualIgnoringCase(EntryAt(cell.slot).text, text))
-            return cell.slot;
+            return Found{cell.slot, i};
     }
 }
 
 void KeywordTable::InsertIndex(std::uint32_t hash, std::uint32_t slot)
 {
-    const size_t mask = m_index.size() - 1;
-    size_t i = hash & mask;
+    size_t i = hash & m_indexMask;
     while (m_index[i].slot != kNone)
-        i = (i + 1) & mask;
+        i = (i + 1) & m_indexMask;
     m_index[i] = IndexCell{hash, slot};
 }
 
-void KeywordTable::GrowIndex()
+void KeywordTable::GrowIndex(size_t cells)
 {
-    std::vector<IndexCell> old(m_index.size() * 2, IndexCell{0, kNone});
+    std::vector<IndexCell> old(cells, IndexCell{0, kNone});
     old.swap(m_index);
+    m_indexMask = m_index.size() - 1;
     for (const IndexCell& cell : old)
         if (cell.slot != kNone)
             InsertIndex(cell.hash, cell.slot);
 }
 
-std::uint32_t KeywordTable::CaseBlindHash(std::string_view more, std::uint32_t hash)
+std::uint32_t KeywordTable::CaseBlindHash(std::string_view text)
 {
-    for (char c : more)
-        hash = (hash ^ UpperCase1252(static_cast<unsigned char>(c))) * 16777619u;
-    return hash;
+    std::uint64_t phrase = 0;
+    size_t start = 0;
+    for (size_t blank = text.find(' ');; blank = text.find(' ', start)) {
+        const std::uint64_t word = WordHash(text.substr(start, blank - start));
+        phrase = start == 0 ? word : JoinHash(phrase, word);
+        if (blank == std::string_view::npos)
+            return FinishHash(phrase);
+        start = blank + 1;
+    }
 }
 
 void KeywordTable::Reserve(size_t entries)
@@ -81,62 +114,46 @@ void KeywordTable::Reserve(size_t entries)
     size_t cells = m_index.size();
     while (cells * 3 < entries * 4)
         cells *= 2;
-    if (cells != m_index.size()) {
-        std::vector<IndexCell> old(cells, IndexCell{0, kNone});
-        old.swap(m_index);
-        for (const IndexCell& cell : old)
-            if (cell.slot != kNone)
-                InsertIndex(cell.hash, cell.slot);
-    }
+    if (cells != m_index.size())
+        GrowIndex(cells);
     m_chains.reserve(entries);
 }
 
 bool KeywordTable::Add(std::string_view text, std::uint16_t elements, std::uint64_t position)
 {
     Flush();
-    return AddHashed(text, CaseBlindHash(text), elements, position);
+    // Compared where it would be kept, and kept only when it makes a new entry.
+    if (m_texts.Room() < text.size())
+        m_texts.StartBlock(text.size());
+    std::memcpy(m_texts.End(), text.data(), text.size());
+    text = std::string_view(m_texts.End(), text.size());
+    const bool made = AddHashed(text, CaseBlindHash(text), elements, position, kNone);
+    if (made)
+        m_texts.Keep(text.size());
+    return made;
 }
 
-void KeywordTable::AddLater(std::string_view text, std::uint32_t hash, std::uint16_t elements,
-                            std::uint64_t position, std::uint32_t* newEntries)
+void KeywordTable::FetchEntry(Pending& pending)
 {
-    if (m_queued == kQueueLength)
-        CountOldest();
-    Pending& pending = m_queue[(m_queueStart + m_queued) % kQueueLength];
-    text.copy(pending.text, kMaxKeywordLength);
-    pending.length = static_cast<std::uint8_t>(std::min(text.size(), kMaxKeywordLength));
-    pending.elements = elements;
-    pending.hash = hash;
-    pending.position = position;
-    pending.newEntries = newEntries;
-    __builtin_prefetch(&m_index[pending.hash & (m_index.size() - 1)]);
-    ++m_queued;
-    if (m_queued > kFetchSlotAhead)
-        FetchSlot(m_queue[(m_queueStart + m_queued - 1 - kFetchSlotAhead) % kQueueLength]);
-    if (m_queued > kFetchTextAhead)
-        FetchText(m_queue[(m_queueStart + m_queued - 1 - kFetchTextAhead) % kQueueLength]);
-}
-
-void KeywordTable::FetchSlot(const Pending& pending) const
-{
-    const IndexCell& cell = m_index[pending.hash & (m_index.size() - 1)];
-    if (cell.slot != kNone && cell.hash == pending.hash)
+    const IndexCell& cell = m_index[pending.hash & m_indexMask];
+    if (cell.slot != kNone && cell.hash == pending.hash) {
+        pending.slot = cell.slot;
         __builtin_prefetch(&EntryAt(cell.slot));
+    }
 }
 
 void KeywordTable::FetchText(const Pending& pending) const
 {
-    const IndexCell& cell = m_index[pending.hash & (m_index.size() - 1)];
-    if (cell.slot != kNone && cell.hash == pending.hash)
-        __builtin_prefetch(EntryAt(cell.slot).text.data());
+    if (pending.slot != kNone)
+        __builtin_prefetch(EntryAt(pending.slot).text.data());
 }
 
 void KeywordTable::CountOldest()
 {
     const Pending& pending = m_queue[m_queueStart];
-    if (AddHashed(std::string_view(pending.text, pending.length), pending.hash, pending.elements, pending.position))
+    if (AddHashed(pending.text, pending.hash, pending.elements, pending.position, pending.slot))
         *pending.newEntries += 1;
-    m_queueStart = (m_queueStart + 1) % kQueueLength;
+    m_queueStart = (m_queueStart + 1) & (kQueueLength - 1);
     --m_queued;
 }
 
@@ -146,33 +163,29 @@ void KeywordTable::Flush()
         CountOldest();
 }
 
-bool KeywordTable::AddHashed(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position)
+// slotHint: an entry that may be the one of text (entries are never removed, and there is one per text).
+bool KeywordTable::AddHashed(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position,
+                             std::uint32_t slotHint)
 {
-    if (const std::uint32_t found = Find(text, hash); found != kNone) {
-        KeywordEntry& entry = EntryAt(found);
+    const bool hinted = slotHint != kNone && EqualIgnoringCase(EntryAt(slotHint).text, text);
+    const Found found = hinted ? Found{slotHint, 0} : Find(text, hash);
+    if (found.slot != kNone) {
+        KeywordEntry& entry = EntryAt(found.slot);
         entry.count += 1;
         entry.elements |= elements;
         entry.positionSum += position;
         return false;
     }
-    if (m_textBlocks.empty() || m_textBlocks.back().capacity() - m_textBlocks.back().size() < text.size()) {
-        m_textBlocks.emplace_back();
-        m_textBlocks.back().reserve(kTextBlockSize);
-    }
-    std::string& block = m_textBlocks.back();
-    const size_t offset = block.size();
-    block.append(text);
-
     const auto slot = static_cast<std::uint32_t>(m_chains.size());
     if (slot % kEntriesPerBlock == 0) {
         m_entryBlocks.emplace_back();
         m_entryBlocks.back().reserve(kEntriesPerBlock);
     }
-    m_entryBlocks.back().push_back(KeywordEntry{std::string_view(block).substr(offset, text.size()), 1, elements, position});
+    m_entryBlocks.back().push_back(KeywordEntry{text, 1, elements, position});
     m_chains.push_back(static_cast<std::uint16_t>(ChainOf(text)));
-    InsertIndex(hash, slot);
+    m_index[found.position] = IndexCell{hash, slot};
     if (m_chains.size() * 4 > m_index.size() * 3)
-        GrowIndex();
+        GrowIndex(m_index.size() * 2);
     return true;
 }
 

@@ -3,9 +3,13 @@
 // Entries belong to 256 x 256 chains keyed by the 1252 upper case of their first two bytes, newest first;
 // that order decides the order of the result rows. Each entry records its chain, and a walk lists the
 // entries chain by chain from one counting pass over them. A hash index over the upper-cased texts finds
-// an entry. AddLater queues occurrences for a few steps and fetches
-// the memory each will touch while the ones before it are counted.
+// an entry. AddLater queues occurrences for a few steps and fetches the memory each will touch while the
+// ones before it are counted. An entry's text is not copied: it is the text of the occurrence that made
+// the entry, kept in Texts() (or elsewhere for as long as the table lives).
 #pragma once
+
+#include "zerrit/engine/Cp1252.h"
+#include "zerrit/engine/TextStore.h"
 
 #include <array>
 #include <cstdint>
@@ -45,20 +49,59 @@ public:
 
     // Counts one occurrence of text (2 to kMaxKeywordLength bytes) found at word position `position`.
     // The entry is the one whose text equals `text` ignoring 1252 letter case; a new entry goes to the head
-    // of its chain. Returns true when the entry is new.
+    // of its chain and keeps a copy of text in Texts(). Returns true when the entry is new.
     bool Add(std::string_view text, std::uint16_t elements, std::uint64_t position);
 
-    // As Add, counted in the same order but a few calls later; *newEntries (which must outlive the
-    // call of Flush) goes up by one when the entry is new. Walk and Size see the queued occurrences
-    // only after Flush.
+    // As Add, counted in the same order but a few calls later, without copying: text must be kept in
+    // Texts(). *newEntries (which must outlive the call of Flush)
+    // goes up by one when the entry is new. Walk and Size see the queued occurrences only after Flush.
     // hash: CaseBlindHash(text).
     void AddLater(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position,
-                  std::uint32_t* newEntries);
+                  std::uint32_t* newEntries)
+    {
+        if (m_queued == kQueueLength)
+            CountOldest();
+        const size_t at = (m_queueStart + m_queued) & (kQueueLength - 1);
+        m_queue[at] = Pending{text.substr(0, kMaxKeywordLength), hash, elements, kNone, position, newEntries};
+        __builtin_prefetch(&m_index[hash & m_indexMask]);
+        ++m_queued;
+        if (m_queued > kFetchEntryAfter)
+            FetchEntry(m_queue[(at - kFetchEntryAfter) & (kQueueLength - 1)]);
+        if (m_queued > kFetchTextAfter)
+            FetchText(m_queue[(at - kFetchTextAfter) & (kQueueLength - 1)]);
+    }
     void Flush();
 
-    // The hash of the 1252 upper case of `more` continued from `hash` (the hash of what comes before).
-    static constexpr std::uint32_t kHashStart = 2166136261u;
-    static std::uint32_t CaseBlindHash(std::string_view more, std::uint32_t hash = kHashStart);
+    // Bytes that live as long as the table (and move with it).
+    TextStore& Texts() { return m_texts; }
+
+    // The hash of a text ignoring 1252 letter case, built from the blank-separated parts so that a phrase's
+    // hash follows from its words' hashes: CaseBlindHash("a b") == FinishHash(JoinHash(WordHash("a"),
+    // WordHash("b"))), and CaseBlindHash(w) == FinishHash(WordHash(w)) for w without a blank (byte 32).
+    static std::uint32_t CaseBlindHash(std::string_view text);
+    static std::uint64_t WordHash(std::string_view word)
+    {
+        std::uint64_t hash = kWordHashStart;
+        for (const char c : word)
+            hash = WordHashStep(hash, static_cast<unsigned char>(c));
+        return hash;
+    }
+    // WordHash of a word continued by one more byte, from kWordHashStart.
+    static constexpr std::uint64_t kWordHashStart = 14695981039346656037ull;
+    static std::uint64_t WordHashStep(std::uint64_t hash, unsigned char c)
+    {
+        return (hash ^ UpperCase1252(c)) * 1099511628211ull;
+    }
+    static std::uint64_t JoinHash(std::uint64_t phrase, std::uint64_t word) { return phrase * kJoinFactor ^ word; }
+    static std::uint32_t FinishHash(std::uint64_t phrase)
+    {
+        phrase ^= phrase >> 33;
+        phrase *= 0xFF51AFD7ED558CCDull;
+        phrase ^= phrase >> 33;
+        phrase *= 0xC4CEB9FE1A85EC53ull;
+        phrase ^= phrase >> 33;
+        return static_cast<std::uint32_t>(phrase);
+    }
 
     // Makes room for about `entries` entries without growing.
     void Reserve(size_t entries);
@@ -80,6 +123,7 @@ public:
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr std::uint64_t kJoinFactor = 0x9E3779B97F4A7C15ull;
 
     // Entries live in blocks that are never reallocated: they keep their addresses, and the table grows
     // without copying them or holding room it does not use.
@@ -108,31 +152,43 @@ private:
 
     // An occurrence waiting in the queue.
     struct Pending {
-        char text[kMaxKeywordLength];
-        std::uint8_t length;
-        std::uint16_t elements;
+        std::string_view text;
         std::uint32_t hash;
+        std::uint16_t elements;
+        std::uint32_t slot; // the entry the first index position names when the hashes match, or kNone
         std::uint64_t position;
         std::uint32_t* newEntries;
     };
+    // An occurrence is counted kQueueLength steps after it was queued. Its index position is fetched
+    // when it is queued, the entry that position names kFetchEntryAfter steps later, and the entry's text
+    // kFetchTextAfter steps later.
     static constexpr size_t kQueueLength = 16; // a power of two
-    // Steps before its turn at which an occurrence's slot and then its text are fetched.
-    static constexpr size_t kFetchSlotAhead = 10, kFetchTextAhead = 5;
+    static constexpr size_t kFetchEntryAfter = 5, kFetchTextAfter = 10;
+    static_assert(kFetchEntryAfter < kFetchTextAfter && kFetchTextAfter < kQueueLength);
 
-    bool AddHashed(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position);
-    void FetchSlot(const Pending& pending) const;
+    // Where Find stopped: the slot of the entry found (kNone if none) and its index position, or the empty
+    // position where a new entry of that text goes.
+    struct Found {
+        std::uint32_t slot;
+        size_t position;
+    };
+
+    bool AddHashed(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position,
+                   std::uint32_t slotHint);
+    void FetchEntry(Pending& pending);
     void FetchText(const Pending& pending) const;
     void CountOldest();
-    std::uint32_t Find(std::string_view text, std::uint32_t hash) const;
+    Found Find(std::string_view text, std::uint32_t hash) const;
     void InsertIndex(std::uint32_t hash, std::uint32_t slot);
-    void GrowIndex();
+    void GrowIndex(size_t cells);
 
     // Slot i: entry i and the chain it belongs to (the upper case of its first two bytes), in the order the
     // entries were made.
     std::vector<std::vector<KeywordEntry>> m_entryBlocks; // each holds at most kEntriesPerBlock, reserved
     std::vector<std::uint16_t> m_chains;
-    std::vector<std::string> m_textBlocks; // owners of the entry texts; a block never reallocates
+    TextStore m_texts;
     std::vector<IndexCell> m_index;       // open addressing, linear probing, at most three quarters full
+    size_t m_indexMask = 0;               // m_index.size() - 1, a power of two less one
     std::array<Pending, kQueueLength> m_queue{};
     size_t m_queueStart = 0, m_queued = 0;  // the oldest occurrence and how many wait
 };

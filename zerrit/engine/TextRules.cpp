@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace zerrit {
 namespace {
@@ -17,7 +18,6 @@ constexpr std::array<std::string_view, 36> kStopWords = {
 
 bool IsTrimmedByte(unsigned char c) { return c <= 32 || c == '"' || c == '\'' || c == '='; }
 
-// The bytes that StripPunctuation removes: the punctuation entries but "+" ("." stays in e-mail-like words).
 constexpr std::array<bool, 256> MakeStrippedTable()
 {
     std::array<bool, 256> stripped{};
@@ -25,46 +25,92 @@ constexpr std::array<bool, 256> MakeStrippedTable()
         stripped[static_cast<unsigned char>(c)] = c != '+';
     return stripped;
 }
-constexpr std::array<bool, 256> kStripped = MakeStrippedTable();
 
 constexpr size_t kLongestStopWord =
     std::max_element(kStopWords.begin(), kStopWords.end(), [](std::string_view a, std::string_view b) {
         return a.size() < b.size();
     })->size();
+static_assert(kLongestStopWord < 8);
+
+// A text of up to 7 bytes as one number: its bytes, then its length in the top byte.
+constexpr std::uint64_t PackShort(std::string_view text)
+{
+    std::uint64_t packed = std::uint64_t{text.size()} << 56;
+    for (size_t i = 0; i < text.size(); ++i)
+        packed |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    return packed;
+}
+
+// The stop words packed, in an open-addressing table (linear probing, 0 when empty).
+constexpr size_t kStopTableBits = 7;
+static_assert(kStopWords.size() * 2 < (size_t{1} << kStopTableBits));
+constexpr size_t StopTablePosition(std::uint64_t packed)
+{
+    return static_cast<size_t>((packed * 0x9E3779B97F4A7C15ull) >> (64 - kStopTableBits));
+}
+using StopTable = std::array<std::uint64_t, size_t{1} << kStopTableBits>;
+constexpr StopTable MakeStopTable()
+{
+    StopTable table{};
+    for (const std::string_view word : kStopWords) {
+        size_t i = StopTablePosition(PackShort(word));
+        while (table[i] != 0)
+            i = (i + 1) % table.size();
+        table[i] = PackShort(word);
+    }
+    return table;
+}
+constexpr StopTable kStopTable = MakeStopTable();
 
 } // namespace
+
+const std::array<bool, 256> kStrippedBytes = MakeStrippedTable();
 
 bool IsStopListEntry(std::string_view word)
 {
     if (word.size() == 1 && kPunctuation.find(word[0]) != std::string_view::npos)
         return true;
-    return word.size() <= kLongestStopWord && std::find(kStopWords.begin(), kStopWords.end(), word) != kStopWords.end();
+    if (word.size() > kLongestStopWord)
+        return false;
+    const std::uint64_t packed = PackShort(word);
+    for (size_t i = StopTablePosition(packed); kStopTable[i] != 0; i = (i + 1) % kStopTable.size())
+        if (kStopTable[i] == packed)
+            return true;
+    return false;
 }
 
 // Removing the entries one after the other, each with the entity removal in its passes, comes to this: the
 // entities go in the first entry's passes, left to right (an "&" with no ";" after it ends them all), and
 // then every stripped byte goes; removing a byte never creates an entity.
-void StripPunctuation(std::string& word)
+size_t StripPunctuation(char* word, size_t size)
 {
-    const bool emailLike = word.find('@') != std::string::npos && word.find('.') != std::string::npos;
-    size_t out = 0;
+    const std::string_view text(word, size);
+    size_t first = 0; // the first byte that may go
+    while (first < size && !kStrippedBytes[static_cast<unsigned char>(word[first])])
+        ++first;
+    if (first == size)
+        return size;
+    const bool emailLike = text.find('@') != std::string_view::npos && text.find('.') != std::string_view::npos;
+    size_t out = first;
     bool entitiesLeft = true;
-    for (size_t i = 0; i < word.size(); ++i) {
+    for (size_t i = first; i < size; ++i) {
         const char c = word[i];
         if (c == '&' && entitiesLeft) {
-            const size_t end = word.find(';', i + 1);
-            if (end != std::string::npos) {
+            const size_t end = text.find(';', i + 1);
+            if (end != std::string_view::npos) {
                 i = end;
                 continue;
             }
             entitiesLeft = false;
         }
-        const bool stripped = kStripped[static_cast<unsigned char>(c)] && !(c == '.' && emailLike);
+        const bool stripped = kStrippedBytes[static_cast<unsigned char>(c)] && !(c == '.' && emailLike);
         if (!stripped)
             word[out++] = c;
     }
-    word.resize(out);
+    return out;
 }
+
+void StripPunctuation(std::string& word) { word.resize(StripPunctuation(word.data(), word.size())); }
 
 std::string TrimQuotes(std::string_view text)
 {

@@ -1,6 +1,7 @@
 // Small text rules of the analysis: the stop list, punctuation stripping, quote trimming, LastPos.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -9,9 +10,14 @@ namespace zerrit {
 // True for the 53 entries of the stop list (17 punctuation bytes and 36 short words), compared exactly.
 bool IsStopListEntry(std::string_view word);
 
+// The bytes that StripPunctuation may remove: the punctuation entries of the stop list but "+".
+extern const std::array<bool, 256> kStrippedBytes;
+
 // Removes the punctuation bytes of the stop list and HTML entities ("&" through the first ";" after it).
 // "+" always stays; "." stays in an e-mail-like word (one with "@" and "."). One pass over the word.
 void StripPunctuation(std::string& word);
+// The same on the `size` bytes at word; returns the size left.
+size_t StripPunctuation(char* word, size_t size);
 
 // Drops leading and trailing bytes up to 32, '"', '\'' and '='.
 std::string TrimQuotes(std::string_view text);

@@ -138,6 +138,28 @@ TEST(Engine, WordsOverTheEntryLimitAreOneEntry)
     EXPECT_EQ(result.entries.at(std::string(255, 'x')).count, 2u);
 }
 
+TEST(Engine, PhrasesStayWholeAcrossTextBlocks)
+{
+    // Far more words than one block of texts holds, with a word over the entry limit: every block change
+    // must carry the words a phrase still joins. The table of many repetitions must hold the texts of a
+    // few.
+    const std::string pattern = "alpha beta " + std::string(300, 'x') + " gamma, delta-epsilon ";
+    const auto texts = [&](int repetitions) {
+        std::string html;
+        for (int i = 0; i < repetitions; ++i)
+            html += pattern;
+        const Analysis result = Analyse(html);
+        std::vector<std::string> seen;
+        for (const auto& [text, counted] : result.entries)
+            seen.push_back(text);
+        return std::make_pair(seen, result.totals.wordsCounted);
+    };
+    const auto [few, fewWords] = texts(3);
+    const auto [many, manyWords] = texts(5000);
+    EXPECT_EQ(manyWords * 3, fewWords * 5000);
+    EXPECT_EQ(many, few);
+}
+
 TEST(Engine, DeepNestingAndManyTagsDoNotExhaustTheStack)
 {
     std::string html;
@@ -246,7 +268,8 @@ TEST(Figures, QueuedOccurrencesCountLikeImmediateOnes)
     for (std::uint32_t i = 0; i < 12000; ++i) {
         const std::string text = (i % 2 ? "Key " : "kEY ") + std::to_string(i * 7919 % 5000);
         newNow += now.Add(text, static_cast<std::uint16_t>(1u << (i % 12)), i) ? 1 : 0;
-        later.AddLater(text, KeywordTable::CaseBlindHash(text), static_cast<std::uint16_t>(1u << (i % 12)), i, &newLater);
+        const std::string_view kept = later.Texts().Copy(text);
+        later.AddLater(kept, KeywordTable::CaseBlindHash(kept), static_cast<std::uint16_t>(1u << (i % 12)), i, &newLater);
     }
     later.Flush();
     const auto entries = [](const KeywordTable& table) {
