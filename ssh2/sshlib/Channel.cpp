@@ -357,9 +357,9 @@ void Channel::SendQueued(uint32_t budget)
         if (segment.extended)
             WriteUint32(out, segment.dataType);
         WriteUint32(out, n);
-        // The data and the message end in one put: the encoder encrypts the data from here.
-        out.Put2(m_outData.Data(), n, -1, true);
+        out.Put(m_outData.Data(), n);
         m_outData.Consume(n);
+        out.MessageEnd();
         budget -= n;
         segment.length -= n;
         m_remoteWindow -= n;

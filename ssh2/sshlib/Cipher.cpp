@@ -11,8 +11,6 @@
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/arc4.h>
 
-#include <cstring>
-
 
 namespace SSH {
 
@@ -99,16 +97,6 @@ void Cipher::ProcessInPlace(CryptoPP::byte* data, size_t length)
 {
     if (m_cipher && length != 0)
         m_cipher->ProcessData(data, data, length);
-}
-
-void Cipher::ProcessInto(CryptoPP::byte* out, const CryptoPP::byte* in, size_t length)
-{
-    if (length == 0)
-        return;
-    if (m_cipher)
-        m_cipher->ProcessData(out, in, length);
-    else
-        std::memcpy(out, in, length);
 }
 
 } // namespace SSH

@@ -40,8 +40,6 @@ public:
     // Encrypts or decrypts whole blocks in place, continuing the stream the filter works on; the
     // filter must hold no partial block. Without a cipher the bytes stay as they are.
     void ProcessInPlace(CryptoPP::byte* data, size_t length);
-    // The same from one buffer into another that does not overlap it; without a cipher a copy.
-    void ProcessInto(CryptoPP::byte* out, const CryptoPP::byte* in, size_t length);
 
 private:
     void FirstPut(const CryptoPP::byte*) override {}

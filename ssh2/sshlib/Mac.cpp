@@ -142,20 +142,13 @@ bool Mac::Verified() const
 
 void Mac::Sign(uint32_t sequence, const CryptoPP::byte* packet, size_t length, CryptoPP::byte* value)
 {
-    Sign(sequence, {{packet, length}}, value);
-}
-
-void Mac::Sign(uint32_t sequence, std::initializer_list<std::span<const CryptoPP::byte>> pieces, CryptoPP::byte* value)
-{
     const unsigned int macLength = MacLength();
     if (macLength == 0)
         return;
     CryptoPP::byte number[4];
     platform::StoreBigEndian32(number, sequence);
     m_mac->Update(number, sizeof(number));
-    for (const std::span<const CryptoPP::byte>& piece : pieces)
-        if (!piece.empty())
-            m_mac->Update(piece.data(), piece.size());
+    m_mac->Update(packet, length);
     m_mac->TruncatedFinal(value, macLength);
 }
 

@@ -9,9 +9,7 @@
 #include <cryptopp/integer.h>
 #include <cryptopp/secblock.h>
 
-#include <initializer_list>
 #include <memory>
-#include <span>
 #include <string>
 
 namespace SSH {
@@ -67,11 +65,10 @@ public:
     bool Verified() const;
 
     // The MAC of one packet without the filter: over the 32-bit sequence number, then the
-    // packet's bytes (given whole or as consecutive pieces). Sign writes MacLength() bytes; Check
-    // compares them with the received value in constant time (true when the length is 0). Neither
-    // may run while the filter holds part of a message.
+    // packet's bytes. Sign writes MacLength() bytes; Check compares them with the received value
+    // in constant time (true when the length is 0). Neither may run while the filter holds part
+    // of a message.
     void Sign(uint32_t sequence, const CryptoPP::byte* packet, size_t length, CryptoPP::byte* value);
-    void Sign(uint32_t sequence, std::initializer_list<std::span<const CryptoPP::byte>> pieces, CryptoPP::byte* value);
     bool Check(uint32_t sequence, const CryptoPP::byte* packet, size_t length, const CryptoPP::byte* value);
 
 private:

@@ -2,11 +2,9 @@
 // line, sent unchanged while the send state is 0, or into one binary packet (RFC 4253
 // section 6): compressed payload, length, random padding, encryption and MAC, with the
 // transport's current outgoing stages. Each packet is assembled in one reused buffer, MACed and
-// encrypted there in place (which overwrites its plaintext); the bytes of the put that carries
-// the message end are encrypted from the caller's buffer straight into their place, not copied
-// in first. A finished packet goes to the output in one put, its MAC included, unless packets are
-// held: then finished packets collect one after another and leave together in one put when the
-// hold is released. The output sees one continuous byte stream.
+// encrypted there in place (which overwrites its plaintext), and goes to the output in one put,
+// its MAC included, unless packets are held: then finished packets collect one after another and
+// leave together in one put when the hold is released. The output sees one continuous byte stream.
 #pragma once
 
 #include "ssh2/sshlib/ReusedBuffer.h"
@@ -39,12 +37,7 @@ private:
     // Without compression a binary packet's payload goes straight into the packet buffer.
     bool CollectsPayloadDirectly() const;
     void EmitVersionLine();
-    // Finishes the packet whose payload is the bytes collected so far followed by the tail.
-    void EmitPacket(const CryptoPP::byte* tail, size_t tailLength);
-    // Encrypts the packet's signedLength bytes: what lies in the buffer in place, the tail from the
-    // caller's bytes into its place after the first prefixLength bytes.
-    void EncryptPacket(CryptoPP::byte* packet, size_t prefixLength, const CryptoPP::byte* tail, size_t tailLength,
-                       size_t signedLength);
+    void EmitPacket();
     void PutFinishedPackets();
 
     Transport& m_transport;

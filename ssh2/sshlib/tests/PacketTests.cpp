@@ -133,9 +133,8 @@ TEST_P(RoundTrip, EveryPayloadArrivesIntact)
     const auto [cipher, mac, compression] = GetParam();
     UseAlgorithms(cipher, mac, compression);
     const unsigned int macLength = m_sender.m_outMac->MacLength();
-    // Bytes put before the one that ends the message: all of them; none; a prefix that ends a
-    // 16-byte block (5 header bytes and 11); one that ends neither an 8- nor a 16-byte block.
-    const size_t kSplits[] = {std::string::npos, 0, 11, 9};
+    // Bytes put before the one that ends the message: all of them; none; some.
+    const size_t kSplits[] = {std::string::npos, 0, 9};
     std::string wire;
     std::vector<std::string> sent;
     for (const std::string& payload : kPayloads)
