@@ -181,7 +181,7 @@ bool KeywordTable::AddHashed(std::string_view text, std::uint32_t hash, std::uin
         m_entryBlocks.emplace_back();
         m_entryBlocks.back().reserve(kEntriesPerBlock);
     }
-    m_entryBlocks.back().push_back(KeywordEntry{text, 1, elements, position});
+    m_entryBlocks.back().push_back(KeywordEntry{KeywordText(text), elements, 1, position});
     m_chains.push_back(static_cast<std::uint16_t>(ChainOf(text)));
     m_index[found.position] = IndexCell{hash, slot};
     if (m_chains.size() * 4 > m_index.size() * 3)

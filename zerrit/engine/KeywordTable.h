@@ -34,10 +34,28 @@ constexpr std::uint16_t kAnyHeading = 0x3F;
 // Texts are cut to this many bytes.
 constexpr size_t kMaxKeywordLength = 255;
 
+// A text of at most kMaxKeywordLength bytes, read as a std::string_view: where it starts and its length.
+class KeywordText {
+public:
+    KeywordText() = default;
+    explicit KeywordText(std::string_view text) : m_data(text.data()), m_size(static_cast<std::uint8_t>(text.size())) {}
+    operator std::string_view() const { return std::string_view(m_data, m_size); }
+    const char* data() const { return m_data; }
+    size_t size() const { return m_size; }
+    const char* begin() const { return m_data; }
+    const char* end() const { return m_data + m_size; }
+
+private:
+    const char* m_data = nullptr;
+    std::uint8_t m_size = 0;
+};
+
+// The fields after the text go into the text's padding where the compiler lays out potentially
+// overlapping members so: an entry takes 24 bytes rather than 32.
 struct KeywordEntry {
-    std::string_view text;       // as first met, at most kMaxKeywordLength bytes
+    [[no_unique_address]] KeywordText text; // as first met
+    std::uint16_t elements = 0;             // union of the occurrences' element sets
     std::uint32_t count = 0;
-    std::uint16_t elements = 0;  // union of the occurrences' element sets
     std::uint64_t positionSum = 0;
 };
 

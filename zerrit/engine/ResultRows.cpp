@@ -22,7 +22,7 @@ bool Admitted(const KeywordEntry& entry, Display display)
 {
     if (display == Display::All)
         return true;
-    const bool phrase = entry.text.find(' ') != std::string_view::npos;
+    const bool phrase = std::string_view(entry.text).find(' ') != std::string_view::npos;
     return display == Display::PhrasesOnly ? phrase : !phrase;
 }
 
