@@ -6,7 +6,7 @@
 
 namespace {
 
-std::string Text(const DuDarString& s) { return std::string(s.c_str(), s.size()); }
+std::string InfoText(const DuDarString& s) { return std::string(s.c_str(), s.size()); }
 
 TEST(ErrorInfo, FormatPutsSeparatorsOnlyInsideAGroup)
 {
@@ -15,8 +15,8 @@ TEST(ErrorInfo, FormatPutsSeparatorsOnlyInsideAGroup)
     info.AddError("b");
     info.AddWarning("c");
     info.AddError("d", info.infos);
-    EXPECT_EQ(Text(info.Format("\n")), "[Error] a\n[Error] b[Warning] c[Info] d");
-    EXPECT_EQ(Text(info.Join(info.errors, "- ", ", ")), "- a, - b");
+    EXPECT_EQ(InfoText(info.Format("\n")), "[Error] a\n[Error] b[Warning] c[Info] d");
+    EXPECT_EQ(InfoText(info.Join(info.errors, "- ", ", ")), "- a, - b");
 }
 
 TEST(ErrorInfo, EmptyCollectorFormatsToEmptyText)
@@ -36,7 +36,7 @@ TEST(ErrorInfo, ClearEmptiesEveryListAndTheMarker)
     EXPECT_EQ(info.af_, 0u);
     EXPECT_EQ(info.errors.size() + info.warnings.size() + info.infos.size(), 0u);
     info.AddError("after");
-    EXPECT_EQ(Text(info.Format("|")), "[Error] after");
+    EXPECT_EQ(InfoText(info.Format("|")), "[Error] after");
 }
 
 TEST(ErrorInfo, FailedCollectorAcceptsNothingAndFormatsEmpty)

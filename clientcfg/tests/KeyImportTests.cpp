@@ -115,7 +115,7 @@ std::string HostKeyRecord(const std::string& host, uint32_t port, const CryptoPP
     return Text(entry.Encode());
 }
 
-CryptoPP::SecByteBlock PublicBlob(const std::string& pubFile)
+CryptoPP::SecByteBlock PublicBlobOfFile(const std::string& pubFile)
 {
     return keytest::OneLineBlob(Fixture(pubFile));
 }
@@ -125,8 +125,8 @@ const char* const NoFormat = "unrecognized or invalid import format";
 // Every fixture through both importers: which format won, or why none did.
 TEST(KeyImport, EveryFixtureThroughBothImporters)
 {
-    const CryptoPP::SecByteBlock rsaBlob = PublicBlob("rsa.pub");
-    const CryptoPP::SecByteBlock dsaBlob = PublicBlob("dsa.pub");
+    const CryptoPP::SecByteBlock rsaBlob = PublicBlobOfFile("rsa.pub");
+    const CryptoPP::SecByteBlock dsaBlob = PublicBlobOfFile("dsa.pub");
     const std::string rsaLine = Fixture("rsa.pub");
     const std::string record = keytest::PlainKeypairRecord("mine", rsaBlob, keytest::PemBody(Fixture("rsa.pem")));
     const std::string records = String(HostKeyRecord("one", 22, rsaBlob)) + String(HostKeyRecord("two", 2222, dsaBlob));
@@ -173,7 +173,7 @@ TEST(KeyImport, KeypairsCarryThePassphraseOfTheirFile)
     EXPECT_TRUE(keypairs[0].passphraseProtected);
     EXPECT_EQ(Text(keypairs[0].GetPassphrase()), "secret");
     EXPECT_EQ(keypairs[0].GetPrivateKey(true), der);
-    EXPECT_EQ(keypairs[0].publicKeyBlob, PublicBlob("rsa.pub"));
+    EXPECT_EQ(keypairs[0].publicKeyBlob, PublicBlobOfFile("rsa.pub"));
     EXPECT_TRUE(handler.CopyCachedPassphrase().empty());
     EXPECT_EQ(handler.done, 1);
 
@@ -183,7 +183,7 @@ TEST(KeyImport, KeypairsCarryThePassphraseOfTheirFile)
 
     // A record is taken as it is, without a passphrase question.
     RecordingKeypairHandler recordHandler;
-    const std::string record = keytest::PlainKeypairRecord("mine", PublicBlob("rsa.pub"), der);
+    const std::string record = keytest::PlainKeypairRecord("mine", PublicBlobOfFile("rsa.pub"), der);
     ASSERT_EQ(ImportKeypair(record, keypairs, recordHandler), "record");
     EXPECT_EQ(recordHandler.passphraseCalls, 0);
     EXPECT_EQ(keypairs[2].GetComment(), "mine");
@@ -327,8 +327,8 @@ TEST(PemPrivateKey, DerivesTheKeyOfTheFileFormat)
 
 TEST(KeyImport, HostKeyEntriesOfEachFormat)
 {
-    const CryptoPP::SecByteBlock rsaBlob = PublicBlob("rsa.pub");
-    const CryptoPP::SecByteBlock dsaBlob = PublicBlob("dsa.pub");
+    const CryptoPP::SecByteBlock rsaBlob = PublicBlobOfFile("rsa.pub");
+    const CryptoPP::SecByteBlock dsaBlob = PublicBlobOfFile("dsa.pub");
     std::deque<HostKeyEntry> entries;
     ASSERT_EQ(ImportHostKey(Fixture("rsa.rfc4716"), entries), "ssh2");
     EXPECT_EQ(entries[0].host, "");
@@ -390,7 +390,7 @@ TEST(KeyImport, HandlersSwitchFormatsOffAndHearTheOrder)
 // Edited copies of the SSH2 public key file and the one-line key.
 TEST(PublicKeyFiles, EditedCopies)
 {
-    const CryptoPP::SecByteBlock blob = PublicBlob("rsa.pub");
+    const CryptoPP::SecByteBlock blob = PublicBlobOfFile("rsa.pub");
     const std::string file = Fixture("rsa.rfc4716");
     const std::string begin = "---- BEGIN SSH2 PUBLIC KEY ----\n";
     const std::string body = file.substr(file.find('\n', file.find("Comment:")) + 1);
@@ -486,7 +486,7 @@ TEST(KeyFileReaders, HostKeyListsOneLineKeysAndHex)
     for (char& c : colons)
         if (c == ' ')
             c = ':';
-    EXPECT_EQ(ReadHexKeyBlob(Block(colons + "f"), KeyBlobCheck::Lenient).keyBlob, PublicBlob("rsa.pub"));
+    EXPECT_EQ(ReadHexKeyBlob(Block(colons + "f"), KeyBlobCheck::Lenient).keyBlob, PublicBlobOfFile("rsa.pub"));
 }
 
 } // namespace

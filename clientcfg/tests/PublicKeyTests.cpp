@@ -13,7 +13,7 @@ namespace {
 using keytest::Block;
 using keytest::String;
 
-std::string DataFormatText(const SshPublicKey& key)
+std::string KeyFormatText(const SshPublicKey& key)
 {
     try {
         key.GetInfo();
@@ -87,7 +87,7 @@ TEST(SshPublicKey, ReadsOnlyTheFieldsThatGiveTheSize)
     };
     for (const auto& f : failures) {
         const SshPublicKey key = KeyOf(f.blob);
-        EXPECT_EQ(DataFormatText(key), f.text) << f.blob.size();
+        EXPECT_EQ(KeyFormatText(key), f.text) << f.blob.size();
         EXPECT_FALSE(key.IsValid());
     }
 }

@@ -19,12 +19,12 @@ SecByteBlock Bytes(const std::string& text)
     return SecByteBlock(reinterpret_cast<const CryptoPP::byte*>(text.data()), text.size());
 }
 
-std::string Text(const SecByteBlock& bytes)
+std::string BoxText(const SecByteBlock& bytes)
 {
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-const std::string Key = "any key text";
+const std::string kBoxKey = "any key text";
 
 TEST(SecretBox, LengthGrowsInSteps)
 {
@@ -34,40 +34,40 @@ TEST(SecretBox, LengthGrowsInSteps)
     } cases[] = {{0, 46}, {1, 46}, {14, 46}, {15, 61}, {29, 61}, {30, 76}, {1000, 46 + 15 * 66}};
     for (const auto& c : cases) {
         const std::string plaintext(c.plaintext, 'p');
-        const SecByteBlock box = SealSecret(plaintext, Key);
+        const SecByteBlock box = SealSecret(plaintext, kBoxKey);
         EXPECT_EQ(box.size(), c.box) << c.plaintext;
-        EXPECT_EQ(Text(OpenSecret(box, Key)), plaintext) << c.plaintext;
+        EXPECT_EQ(BoxText(OpenSecret(box, kBoxKey)), plaintext) << c.plaintext;
     }
 }
 
 TEST(SecretBox, SealingTwiceGivesDifferentBoxesThatBothOpen)
 {
-    const SecByteBlock first = SealSecret(std::string("secret"), Key);
-    const SecByteBlock second = SealSecret(std::string("secret"), Key);
+    const SecByteBlock first = SealSecret(std::string("secret"), kBoxKey);
+    const SecByteBlock second = SealSecret(std::string("secret"), kBoxKey);
     EXPECT_NE(first, second);
-    EXPECT_EQ(Text(OpenSecret(first, Key)), "secret");
-    EXPECT_EQ(Text(OpenSecret(second, Key)), "secret");
+    EXPECT_EQ(BoxText(OpenSecret(first, kBoxKey)), "secret");
+    EXPECT_EQ(BoxText(OpenSecret(second, kBoxKey)), "secret");
 }
 
 // Any changed byte (cipher text, salt or tag), a short box or another key is refused alike.
 TEST(SecretBox, RefusesTamperedShortAndForeignBoxes)
 {
-    const SecByteBlock box = SealSecret(std::string("sixteen bytes!!!"), Key);
+    const SecByteBlock box = SealSecret(std::string("sixteen bytes!!!"), kBoxKey);
     for (size_t i = 0; i < box.size(); ++i) {
         SecByteBlock changed = box;
         changed[i] ^= 0x01;
         SecByteBlock out = Bytes("old");
-        EXPECT_FALSE(TryOpenSecret(changed, Key, out)) << "byte " << i;
+        EXPECT_FALSE(TryOpenSecret(changed, kBoxKey, out)) << "byte " << i;
         EXPECT_EQ(out.size(), 0u);
     }
-    const SecByteBlock empty = SealSecret(std::string(), Key);
+    const SecByteBlock empty = SealSecret(std::string(), kBoxKey);
     const SecByteBlock cases[] = {
         SecByteBlock(empty.data(), 45),     // one byte short of the smallest box
         SecByteBlock(box.data() + 1, box.size() - 1),
         SecByteBlock(),
     };
     for (const SecByteBlock& c : cases)
-        EXPECT_THROW(OpenSecret(c, Key), CryptoPP::InvalidArgument) << c.size();
+        EXPECT_THROW(OpenSecret(c, kBoxKey), CryptoPP::InvalidArgument) << c.size();
     EXPECT_THROW(OpenSecret(box, std::string("another key")), CryptoPP::InvalidArgument);
     try {
         OpenSecret(box, EmbeddedKey1());
@@ -81,10 +81,10 @@ TEST(SecretBox, RefusesTamperedShortAndForeignBoxes)
 TEST(SecretBox, LayoutMatchesTheFormat)
 {
     const std::string plaintext = "the plaintext of twenty-nine.";
-    const SecByteBlock box = SealSecret(plaintext, Key);
+    const SecByteBlock box = SealSecret(plaintext, kBoxKey);
     ASSERT_EQ(box.size(), 61u);
     SecByteBlock k(32);
-    CryptoPP::SHA256().CalculateDigest(k, reinterpret_cast<const CryptoPP::byte*>(Key.data()), Key.size());
+    CryptoPP::SHA256().CalculateDigest(k, reinterpret_cast<const CryptoPP::byte*>(kBoxKey.data()), kBoxKey.size());
     const CryptoPP::byte* salt = box.data() + box.size() - 28;
     CryptoPP::byte saltHash[32];
     CryptoPP::SHA256().CalculateDigest(saltHash, salt, 8);

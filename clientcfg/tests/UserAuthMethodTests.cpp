@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string Text(const CryptoPP::SecByteBlock& bytes)
+std::string AuthText(const CryptoPP::SecByteBlock& bytes)
 {
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
@@ -88,25 +88,25 @@ TEST(UserAuthMethods, PasswordRevealedOnlyForOneRequestAndChangeCommitted)
     EXPECT_TRUE(method.SSH::UserAuthMethodPassword::password.empty());
     EXPECT_TRUE(method.password.plain.empty());
     method.BeginAttempt();
-    EXPECT_EQ(Text(method.SSH::UserAuthMethodPassword::password), "old-pw");
+    EXPECT_EQ(AuthText(method.SSH::UserAuthMethodPassword::password), "old-pw");
     EXPECT_FALSE(method.change);
     method.EndAttempt();
     EXPECT_TRUE(method.SSH::UserAuthMethodPassword::password.empty());
 
     EXPECT_TRUE(method.Succeeded()); // no change: the password stays
-    EXPECT_EQ(Text(method.password.Reveal()), "old-pw");
+    EXPECT_EQ(AuthText(method.password.Reveal()), "old-pw");
 
     method.changePassword = true;
     method.newPassword.Protect("new-pw");
     method.BeginAttempt();
     EXPECT_TRUE(method.change);
-    EXPECT_EQ(Text(method.SSH::UserAuthMethodPassword::newPassword), "new-pw");
+    EXPECT_EQ(AuthText(method.SSH::UserAuthMethodPassword::newPassword), "new-pw");
     method.EndAttempt();
     EXPECT_TRUE(method.Succeeded());
     EXPECT_FALSE(method.changePassword);
     EXPECT_TRUE(method.newPassword.IsEmpty());
     method.BeginAttempt(); // the next request sends the former new password, unchanged
-    EXPECT_EQ(Text(method.SSH::UserAuthMethodPassword::password), "new-pw");
+    EXPECT_EQ(AuthText(method.SSH::UserAuthMethodPassword::password), "new-pw");
     EXPECT_FALSE(method.change);
     method.EndAttempt();
 }
@@ -119,7 +119,7 @@ TEST(UserAuthMethods, KbdiResponsesByPromptIndex)
     method.responses[1].Protect("b");
     method.BeginAttempt();
     ASSERT_EQ(method.SSH::UserAuthMethodKbdi::responses.size(), 2u);
-    EXPECT_EQ(Text(method.SSH::UserAuthMethodKbdi::responses[1]), "b");
+    EXPECT_EQ(AuthText(method.SSH::UserAuthMethodKbdi::responses[1]), "b");
     EXPECT_TRUE(method.responsesReady);
     method.EndAttempt();
     EXPECT_TRUE(method.SSH::UserAuthMethodKbdi::responses.empty());
@@ -172,7 +172,7 @@ TEST(UserAuthMethods, CopiesAreMemberWise)
     AppendMethodCopy(list, key);
     const auto& copy = static_cast<const UserAuthMethodPublicKey&>(*list.at(0));
     EXPECT_EQ(copy.DisplayName(), "publickey - position 3");
-    EXPECT_EQ(Text(copy.keypair.GetBlob()), Text(key.keypair.GetBlob()));
+    EXPECT_EQ(AuthText(copy.keypair.GetBlob()), AuthText(key.keypair.GetBlob()));
 }
 
 class SshdLogin : public testing::Test {

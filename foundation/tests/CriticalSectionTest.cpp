@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr DWORD kWaitMs = 10000;
+constexpr DWORD kSectionWaitMs = 10000;
 
 struct Holding {
     CriticalSection* section;
@@ -35,13 +35,13 @@ TEST(CriticalSection, TryEnterWhileAnotherThreadHoldsIt)
     const bool hasTryEnter = SystemHasTryEnter();
     CriticalSection section;
     Holding holding{&section, CreateEventA(nullptr, TRUE, FALSE, nullptr), CreateEventA(nullptr, TRUE, FALSE, nullptr),
-                    hasTryEnter ? kWaitMs : 200};
+                    hasTryEnter ? kSectionWaitMs : 200};
     HANDLE thread = CreateThread(nullptr, 0, HoldSection, &holding, 0, nullptr);
-    ASSERT_EQ(WaitForSingleObject(holding.entered, kWaitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(holding.entered, kSectionWaitMs), WAIT_OBJECT_0);
     if (hasTryEnter) {
         EXPECT_FALSE(section.TryEnter());
         SetEvent(holding.release);
-        ASSERT_EQ(WaitForSingleObject(thread, kWaitMs), WAIT_OBJECT_0);
+        ASSERT_EQ(WaitForSingleObject(thread, kSectionWaitMs), WAIT_OBJECT_0);
         ASSERT_TRUE(section.TryEnter());
     } else {
         // waits for the holder, like Enter
@@ -53,7 +53,7 @@ TEST(CriticalSection, TryEnterWhileAnotherThreadHoldsIt)
     EXPECT_TRUE(section.TryEnter());
     section.Leave();
     section.Leave();
-    ASSERT_EQ(WaitForSingleObject(thread, kWaitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(thread, kSectionWaitMs), WAIT_OBJECT_0);
     CloseHandle(thread);
     CloseHandle(holding.entered);
     CloseHandle(holding.release);

@@ -66,7 +66,7 @@ struct FailingOperation {
     std::function<void(KvLib::Event&)> raising;
 };
 
-const FailingOperation kFailingOperations[] = {
+const FailingOperation kFailingEventOperations[] = {
     {u"SetEvent()", [](auto& e) { e.Set(true); }, [](auto& e) { e.Set(true); }},
     {u"ResetEvent()", [](auto& e) { e.Set(false); }, [](auto& e) { e.Set(false); }},
     {u"ResetEvent()", [](auto& e) { e.Reset(); }, [](auto& e) { e.Reset(); }},
@@ -105,7 +105,7 @@ TEST_P(KvLibEventFailure, RaisingFormThrowsAndRecordingFormKeepsTheFailure)
     EXPECT_EQ(recording.ErrorCode(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, KvLibEventFailure, ::testing::ValuesIn(kFailingOperations));
+INSTANTIATE_TEST_SUITE_P(Operations, KvLibEventFailure, ::testing::ValuesIn(kFailingEventOperations));
 
 TEST_F(KvLibEventFailureNoRaise, NonRaisingSetOfTheRaisingFormOnlyRecords)
 {

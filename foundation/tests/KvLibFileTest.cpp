@@ -174,21 +174,21 @@ TEST_F(KvLibFileTest, CopiesShareTheHandleAndAWrapperNeverClosesIt)
 }
 
 // The wide road and the ANSI road (as on platforms without the wide functions), and a narrow path.
-enum class Road { Wide, Ansi, Narrow };
+enum class FileRoad { Wide, Ansi, Narrow };
 
-class KvLibFileRoads : public KvLibFileTest, public ::testing::WithParamInterface<Road> {};
+class KvLibFileRoads : public KvLibFileTest, public ::testing::WithParamInterface<FileRoad> {};
 
 TEST_P(KvLibFileRoads, NamesOutsideAsciiOpenOnEveryRoad)
 {
     const std::string name = "Zo\xC3\xAB \xE2\x82\xAC.txt";
     m_dir.WriteBytes(name, "content");
     std::optional<KvLib::ScopedAnsiFunctions> ansi;
-    if (GetParam() == Road::Ansi)
+    if (GetParam() == FileRoad::Ansi)
         ansi.emplace();
-    const KvLib::WindowsPath path = GetParam() == Road::Narrow
+    const KvLib::WindowsPath path = GetParam() == FileRoad::Narrow
                                         ? KvLib::WindowsPath(cpstring(m_dir.Path(name).c_str(), cpstring::UpToZero, GetACP()))
                                         : KvLib::WindowsPath(m_dir.WidePath(name));
-    EXPECT_EQ(path.IsWide(), GetParam() == Road::Wide);
+    EXPECT_EQ(path.IsWide(), GetParam() == FileRoad::Wide);
     KvLib::File file(path, GENERIC_READ, OPEN_EXISTING, 0, FILE_SHARE_READ);
     EXPECT_EQ(ReadText(file, 7), "content");
 
@@ -196,6 +196,6 @@ TEST_P(KvLibFileRoads, NamesOutsideAsciiOpenOnEveryRoad)
     EXPECT_EQ(missing.FunctionName(), u"CreateFileA()") << "the ANSI name whichever road";
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, KvLibFileRoads, ::testing::Values(Road::Wide, Road::Ansi, Road::Narrow));
+INSTANTIATE_TEST_SUITE_P(Roads, KvLibFileRoads, ::testing::Values(FileRoad::Wide, FileRoad::Ansi, FileRoad::Narrow));
 
 } // namespace

@@ -29,7 +29,7 @@ protected:
     std::string m_dir;
 };
 
-std::string Bytes(const datavect<BYTE>& data) { return std::string(reinterpret_cast<const char*>(data.begin()), data.size()); }
+std::string ValueBytes(const datavect<BYTE>& data) { return std::string(reinterpret_cast<const char*>(data.begin()), data.size()); }
 
 TEST_F(RegKeyTest, PathsSplitAtTheFirstBackslash)
 {
@@ -55,7 +55,7 @@ TEST_F(RegKeyTest, BinaryValuesRoundTripAndListInOrder)
     KvLib::RegKey::SetBinaryValue(key.Handle(), "first", data, 2, REG_BINARY);
     datavect<BYTE> read;
     KvLib::RegKey::QueryBinaryValue(key.Handle(), "SECOND", read, REG_BINARY);
-    EXPECT_EQ(Bytes(read), std::string("\0\1\2\0", 4));
+    EXPECT_EQ(ValueBytes(read), std::string("\0\1\2\0", 4));
 
     KvLib::RegKey child("HKEY_CURRENT_USER\\SOFTWARE\\Halvane\\Keypairs\\child");
     child.Create(KEY_READ, nullptr);
@@ -132,7 +132,7 @@ TEST_F(RegKeyTest, ValueChangingBetweenSizeAndReadIsReadWhole)
     for (int i = 0; i < 200; ++i) {
         datavect<BYTE> read;
         KvLib::RegKey::QueryBinaryValue(key.Handle(), "v", read, REG_BINARY);
-        const std::string bytes = Bytes(read);
+        const std::string bytes = ValueBytes(read);
         ASSERT_TRUE(bytes == small || bytes == large) << bytes.size() << " bytes";
     }
     stop = true;

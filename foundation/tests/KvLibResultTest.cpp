@@ -30,7 +30,7 @@ public:
     bool Succeeded() const override { return ErrorCode() == 0; }
 };
 
-widestring Text(const std::u16string& text) { return widestring(text.c_str()); }
+widestring ResultText(const std::u16string& text) { return widestring(text.c_str()); }
 
 TEST(KvLibResult, UntouchedResultSucceedsWithAnEmptyName)
 {
@@ -48,7 +48,7 @@ TEST(KvLibResult, FailureTextNamesFunctionSourceCodeAndSystemText)
     EXPECT_EQ(result.ErrorCode(), 6u);
     EXPECT_EQ(result.ErrorSource(), u"Windows");
     ASSERT_FALSE(DescribeWindowsError(6).empty());
-    EXPECT_EQ(result.FailureText(), Text(u"Probe() failed: Windows error: 6: " + DescribeWindowsError(6)));
+    EXPECT_EQ(result.FailureText(), ResultText(u"Probe() failed: Windows error: 6: " + DescribeWindowsError(6)));
     EXPECT_EQ(result.ResultText(), result.FailureText());
     EXPECT_EQ(PlainResult(5).FailureText(), u" failed: error code: 5.");
 }

@@ -14,7 +14,7 @@ using TextTest::Units;
 namespace {
 
 constexpr UINT Latin1252 = 1252;
-constexpr UINT ShiftJis = 932;
+constexpr UINT kShiftJis = 932;
 const char Hash = '#';
 
 // Sample texts, and which of them each route can hold.
@@ -85,7 +85,7 @@ widestring Ucs4ThroughShiftJis(const widestring& w)
 {
     ucs4string units;
     WideToUcs4(w, units);
-    cpstring narrow(ShiftJis);
+    cpstring narrow(kShiftJis);
     Ucs4ToCodePage(units, narrow);
     return ToWideString(narrow);
 }
@@ -111,7 +111,7 @@ widestring AsciiToShiftJis(const widestring& w)
 {
     ascstring ascii;
     WideToAscii(w, ascii);
-    cpstring narrow(ShiftJis);
+    cpstring narrow(kShiftJis);
     AsciiToCodePage(ascii, narrow);
     return ToWideString(narrow);
 }
@@ -133,7 +133,7 @@ const Route Routes[] = {
     {"CodePage65001", AllSamples, ThroughCodePage<CP_UTF8>},
     {"AnsiCodePage", AllSamples, ThroughCodePage<CP_ACP>},  // UTF-8 unless configured
     {"CodePage1252", Ascii | Latin | Euro, ThroughCodePage<Latin1252>},
-    {"CodePage932", Ascii | Kana, ThroughCodePage<ShiftJis>},
+    {"CodePage932", Ascii | Kana, ThroughCodePage<kShiftJis>},
     {"Ascii", Ascii, ThroughAscii},
     {"Utf8ThroughCodePage1252", Ascii | Latin | Euro, Utf8ThroughLatin},
     {"Ucs4ThroughCodePage932", Ascii | Kana, Ucs4ThroughShiftJis},
@@ -288,7 +288,7 @@ const ExactCase ExactCases[] = {
          return WidenedBytes(narrow);
      }, U"a##"},
     {"Utf8ToCodePageGivenDefault", [] {
-         cpstring narrow(ShiftJis);
+         cpstring narrow(kShiftJis);
          Utf8ToCodePage(ToUtf8String(widestring(u"\u3042\u20AC")), narrow, &Hash);
          return WidenedBytes(narrow);
      }, WidenedBytes(Bytes({0x82, 0xA0, '#'}))},
@@ -345,7 +345,7 @@ TEST(TextConversion, MalformedUtf8GivesEmptyResults)
 
 TEST(TextConversion, InvalidNarrowSourcesGiveEmptyResults)
 {
-    const cpstring endsInLead = CodePageBytes(ShiftJis, {'a', 0x82});
+    const cpstring endsInLead = CodePageBytes(kShiftJis, {'a', 0x82});
     ASSERT_FALSE(endsInLead.IsValid());
     utf8string utf8;
     utf8 = "old";
@@ -400,7 +400,7 @@ TEST(TextConversion, OldDestinationUnitsAreZeroed)
 
     utf8string utf8;
     utf8.assign(secretLength, 'S');
-    CodePageToUtf8(CodePageBytes(ShiftJis, {0x82}), utf8);  // invalid source: empty result
+    CodePageToUtf8(CodePageBytes(kShiftJis, {0x82}), utf8);  // invalid source: empty result
     EXPECT_TRUE(utf8.empty());
     EXPECT_TRUE(StaleUnitsAreZero(utf8, secretLength));
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr DWORD kWaitMs = 10000;
+constexpr DWORD kThreadWaitMs = 10000;
 
 // An event owned by the test.
 class TestEvent {
@@ -64,7 +64,7 @@ protected:
     bool ReleaseAndAwaitDeletion(TestThread* thread)
     {
         thread->Release();
-        return WaitForSingleObject(log_.deleted.Handle(), kWaitMs) == WAIT_OBJECT_0;
+        return WaitForSingleObject(log_.deleted.Handle(), kThreadWaitMs) == WAIT_OBJECT_0;
     }
 
     TestThread::Log log_;
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(ThreadObjectTest, StartWhileRunningIsRefusedAndLeavesTheThreadAlone)
 {
-    TestThread* thread = MakeOwned([this] { WaitForSingleObject(gate_.Handle(), kWaitMs); });
+    TestThread* thread = MakeOwned([this] { WaitForSingleObject(gate_.Handle(), kThreadWaitMs); });
     thread->Start();
     try {
         thread->Start();
@@ -84,7 +84,7 @@ TEST_F(ThreadObjectTest, StartWhileRunningIsRefusedAndLeavesTheThreadAlone)
     EXPECT_TRUE(thread->IsRunning());
     EXPECT_EQ(WaitForSingleObject(thread->StoppedEvent(), 50), static_cast<DWORD>(WAIT_TIMEOUT));
     gate_.Set();
-    EXPECT_EQ(WaitForSingleObject(thread->StoppedEvent(), kWaitMs), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(thread->StoppedEvent(), kThreadWaitMs), WAIT_OBJECT_0);
     EXPECT_EQ(log_.exits, 1);
     EXPECT_TRUE(ReleaseAndAwaitDeletion(thread));
 }
@@ -94,17 +94,17 @@ TEST_F(ThreadObjectTest, RestartResetsTheStoppedEvent)
     std::atomic<int> runs{0};
     TestThread* thread = MakeOwned([&] {
         if (++runs == 2)
-            WaitForSingleObject(gate_.Handle(), kWaitMs);
+            WaitForSingleObject(gate_.Handle(), kThreadWaitMs);
     });
     thread->Start();
-    ASSERT_EQ(WaitForSingleObject(thread->StoppedEvent(), kWaitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(thread->StoppedEvent(), kThreadWaitMs), WAIT_OBJECT_0);
     EXPECT_FALSE(thread->IsRunning());
 
     thread->Start();
     // the second run is still waiting at the gate: its wait must not return at once
     EXPECT_EQ(WaitForSingleObject(thread->StoppedEvent(), 100), static_cast<DWORD>(WAIT_TIMEOUT));
     gate_.Set();
-    EXPECT_EQ(WaitForSingleObject(thread->StoppedEvent(), kWaitMs), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(thread->StoppedEvent(), kThreadWaitMs), WAIT_OBJECT_0);
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(log_.exits, 2);
     EXPECT_TRUE(ReleaseAndAwaitDeletion(thread));
@@ -114,7 +114,7 @@ TEST_F(ThreadObjectTest, RaisingBodyStillRunsOnExitAndDropsItsReference)
 {
     auto* thread = new TestThread([] { throw std::runtime_error("body failed"); }, log_);
     thread->Start(); // only the thread holds a reference
-    ASSERT_EQ(WaitForSingleObject(log_.deleted.Handle(), kWaitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(log_.deleted.Handle(), kThreadWaitMs), WAIT_OBJECT_0);
     EXPECT_EQ(log_.exits, 1);
     EXPECT_NE(log_.deletedOnThread, GetCurrentThreadId());
 }
@@ -127,10 +127,10 @@ TEST_F(ThreadObjectTest, OwnerOutlivingTheThreadDeletesOnRelease)
                         0);
     });
     thread->Start();
-    ASSERT_EQ(WaitForSingleObject(thread->StoppedEvent(), kWaitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(thread->StoppedEvent(), kThreadWaitMs), WAIT_OBJECT_0);
     ASSERT_NE(osThread, nullptr);
     // the thread drops its reference after setting the event and then ends; the owner's keeps the object
-    ASSERT_EQ(WaitForSingleObject(osThread, kWaitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(osThread, kThreadWaitMs), WAIT_OBJECT_0);
     CloseHandle(osThread);
     EXPECT_FALSE(log_.deleted.IsSet());
     EXPECT_TRUE(ReleaseAndAwaitDeletion(thread));

@@ -17,21 +17,21 @@ constexpr int kNone = -1;
 
 std::atomic<int> g_signal{kNone};
 std::atomic<int> g_fallbackEvent{kNone};
-std::atomic<DWORD> g_thread{0};
-HANDLE g_seen = nullptr;
+std::atomic<DWORD> g_signalThread{0};
+HANDLE g_signalSeen = nullptr;
 
 void OnCrtSignal(int signalNumber)
 {
     g_signal = signalNumber;
-    g_thread = GetCurrentThreadId();
-    SetEvent(g_seen);
+    g_signalThread = GetCurrentThreadId();
+    SetEvent(g_signalSeen);
 }
 
 // The handler registered before the run time's: it gets what the run time passes on.
 BOOL WINAPI Fallback(DWORD event)
 {
     g_fallbackEvent = int(event);
-    SetEvent(g_seen);
+    SetEvent(g_signalSeen);
     return TRUE;
 }
 
@@ -46,7 +46,7 @@ protected:
     }
     void SetUp() override
     {
-        g_seen = NewEvent(false, false);
+        g_signalSeen = NewEvent(false, false);
         g_signal = kNone;
         g_fallbackEvent = kNone;
     }
@@ -54,7 +54,7 @@ protected:
     {
         for (CrtSignalNumber number : {SIGINT, SIGBREAK, SIGABRT, SIGTERM})
             signal(number, SIG_DFL);
-        CloseHandle(g_seen);
+        CloseHandle(g_signalSeen);
     }
 };
 
@@ -85,11 +85,11 @@ TEST_P(CrtSignalEvent, ReachesItsHandlerOnTheControlThread)
     ASSERT_EQ(signal(c.installedFor, c.handler), SIG_DFL);
     platform::console::RaiseControlEvent(c.event);
     const bool anyone = c.signalSeen != kNone || c.fallbackSeen != kNone;
-    ASSERT_EQ(WaitForSingleObject(g_seen, anyone ? 5000 : 300), anyone ? WAIT_OBJECT_0 : DWORD(WAIT_TIMEOUT));
+    ASSERT_EQ(WaitForSingleObject(g_signalSeen, anyone ? 5000 : 300), anyone ? WAIT_OBJECT_0 : DWORD(WAIT_TIMEOUT));
     EXPECT_EQ(g_signal.load(), c.signalSeen);
     EXPECT_EQ(g_fallbackEvent.load(), c.fallbackSeen);
     if (c.signalSeen != kNone) {
-        EXPECT_EQ(g_thread.load(), platform::console::ControlEventThreadId());
+        EXPECT_EQ(g_signalThread.load(), platform::console::ControlEventThreadId());
     }
     // A delivered handler is back at the default; an ignored signal stays ignored.
     const bool delivered = c.signalSeen != kNone;
@@ -109,7 +109,7 @@ TEST_F(CrtSignal, NumbersAbortAndTerminateAndUnknownSignals)
     EXPECT_EQ(signal(SIGABRT, OnCrtSignal), SIG_DFL);
     EXPECT_EQ(signal(SIGTERM, OnCrtSignal), SIG_DFL);
     platform::console::RaiseControlEvent(CTRL_BREAK_EVENT);
-    ASSERT_EQ(WaitForSingleObject(g_seen, 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(g_signalSeen, 5000), WAIT_OBJECT_0);
     EXPECT_EQ(g_signal.load(), kNone);
     EXPECT_EQ(g_fallbackEvent.load(), int(CTRL_BREAK_EVENT));
     EXPECT_EQ(signal(SIGABRT, SIG_DFL), OnCrtSignal);

@@ -14,7 +14,7 @@ struct Shown {
 };
 Shown g_shown;
 
-int Record(HWND, std::u16string_view text, std::u16string_view caption, UINT type, int defaultButton)
+int RecordBox(HWND, std::u16string_view text, std::u16string_view caption, UINT type, int defaultButton)
 {
     g_shown = {std::u16string(text), std::u16string(caption), type};
     return defaultButton;
@@ -22,7 +22,7 @@ int Record(HWND, std::u16string_view text, std::u16string_view caption, UINT typ
 
 class MessageBoxBackend : public testing::Test {
 protected:
-    void SetUp() override { m_previous = platform::SetMessageBoxBackend(Record); }
+    void SetUp() override { m_previous = platform::SetMessageBoxBackend(RecordBox); }
     void TearDown() override { platform::SetMessageBoxBackend(m_previous); }
 
 private:

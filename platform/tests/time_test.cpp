@@ -11,7 +11,7 @@
 
 namespace {
 
-ULONGLONG Ticks(const FILETIME& time) { return (ULONGLONG{time.dwHighDateTime} << 32) | time.dwLowDateTime; }
+ULONGLONG TicksOf(const FILETIME& time) { return (ULONGLONG{time.dwHighDateTime} << 32) | time.dwLowDateTime; }
 
 FILETIME FileTime(ULONGLONG ticks) { return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)}; }
 
@@ -41,7 +41,7 @@ TEST(TimeConversion, KnownTimesBothWays)
         FILETIME fileTime{};
         if (known.time.wYear <= 30827) {
             ASSERT_TRUE(SystemTimeToFileTime(&time, &fileTime)) << known.time.wYear;
-            EXPECT_EQ(Ticks(fileTime), known.ticks) << known.time.wYear;
+            EXPECT_EQ(TicksOf(fileTime), known.ticks) << known.time.wYear;
         }
         fileTime = FileTime(known.ticks);
         SYSTEMTIME back{};
@@ -63,7 +63,7 @@ TEST(TimeConversion, EveryDayRoundTripsAndTheWeekdaysAdvance)
         }
         FILETIME back{};
         ASSERT_TRUE(SystemTimeToFileTime(&time, &back));
-        ASSERT_EQ(Ticks(back), Ticks(fileTime)) << day;
+        ASSERT_EQ(TicksOf(back), TicksOf(fileTime)) << day;
         previous = time;
     }
 }
@@ -84,7 +84,7 @@ TEST(TimeConversion, InvalidFieldsAreRefused)
         SetLastError(0);
         EXPECT_FALSE(SystemTimeToFileTime(&time, &untouched)) << time.wYear << "-" << time.wMonth << "-" << time.wDay;
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-        EXPECT_EQ(Ticks(untouched), 42u);
+        EXPECT_EQ(TicksOf(untouched), 42u);
     }
     for (const SYSTEMTIME& leapDay : {SYSTEMTIME{2000, 2, 0, 29, 0, 0, 0, 0}, SYSTEMTIME{2400, 2, 0, 29, 0, 0, 0, 0}}) {
         FILETIME fileTime;
@@ -128,9 +128,9 @@ TEST_F(TimeZone, LocalFileTimeShiftsByThePresentOffset)
     const FILETIME utc = FileTime(125'911'584'000'000'000ull);
     FILETIME local{}, back{};
     ASSERT_TRUE(FileTimeToLocalFileTime(&utc, &local));
-    EXPECT_EQ(Ticks(local) - Ticks(utc), 3 * 3600 * kTicksPerSecond);
+    EXPECT_EQ(TicksOf(local) - TicksOf(utc), 3 * 3600 * kTicksPerSecond);
     ASSERT_TRUE(LocalFileTimeToFileTime(&local, &back));
-    EXPECT_EQ(Ticks(back), Ticks(utc));
+    EXPECT_EQ(TicksOf(back), TicksOf(utc));
 
     SYSTEMTIME system, wall;
     GetSystemTime(&system);
@@ -138,7 +138,7 @@ TEST_F(TimeZone, LocalFileTimeShiftsByThePresentOffset)
     FILETIME systemFt, wallFt;
     SystemTimeToFileTime(&system, &systemFt);
     SystemTimeToFileTime(&wall, &wallFt);
-    LONGLONG shift = static_cast<LONGLONG>(Ticks(wallFt) - Ticks(systemFt));
+    LONGLONG shift = static_cast<LONGLONG>(TicksOf(wallFt) - TicksOf(systemFt));
     EXPECT_NEAR(static_cast<double>(shift), 3.0 * 3600 * kTicksPerSecond, 2.0 * kTicksPerSecond);
 }
 
@@ -157,7 +157,7 @@ TEST(Clocks, SystemTimeIsTheUnixClock)
 {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
-    double seconds = static_cast<double>(Ticks(now) - 116'444'736'000'000'000ull) / kTicksPerSecond;
+    double seconds = static_cast<double>(TicksOf(now) - 116'444'736'000'000'000ull) / kTicksPerSecond;
     EXPECT_NEAR(seconds, static_cast<double>(std::time(nullptr)), 2.0);
 }
 

@@ -37,7 +37,7 @@ public:
     std::string output;
 };
 
-void MakeTree(const TempDir& dir)
+void MakeSampleTree(const TempDir& dir)
 {
     std::filesystem::create_directories(dir / "t/a/deep");
     std::filesystem::create_directories(dir / "t/b");
@@ -47,7 +47,7 @@ void MakeTree(const TempDir& dir)
     WriteFile(dir / "t/b/four", "4");
 }
 
-void ListWith(SeamSession& s, SFTP::ListInterface& operation, const std::string& directory, bool recursive)
+void ListTreeWith(SeamSession& s, SFTP::ListInterface& operation, const std::string& directory, bool recursive)
 {
     ListRequest request;
     request.m_directory = W(directory);
@@ -58,12 +58,12 @@ void ListWith(SeamSession& s, SFTP::ListInterface& operation, const std::string&
 TEST(TreeOperations, RecursiveRemoveTakesFilesInListingOrderThenDirectoriesChildrenFirst)
 {
     TempDir dir;
-    MakeTree(dir);
+    MakeSampleTree(dir);
     SeamSession s(SftpServer(dir.Path()));
     ASSERT_TRUE(s.Ready());
     FakeHost host;
     RemoteRemoveOperation remove(widestring(), host);
-    ListWith(s, remove, "t", true);
+    ListTreeWith(s, remove, "t", true);
     EXPECT_EQ(host.failures, 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir / "t"));
     // every file line comes before the directory lines; a/deep goes before a
@@ -94,11 +94,11 @@ TEST(TreeOperations, AMaskInAnotherCaseIsVerifiedAndDroppedWhenTheServerDoesNotK
     ASSERT_TRUE(s.Ready());
     FakeHost host;
     RemoteRemoveOperation remove(W("Readme.TXT"), host); // the LSTAT of d/Readme.TXT answers status 2
-    ListWith(s, remove, "d", false);
+    ListTreeWith(s, remove, "d", false);
     EXPECT_TRUE(host.actions.empty());
     EXPECT_TRUE(std::filesystem::exists(dir / "d/README.txt"));
     RemoteRemoveOperation exact(W("*.txt"), host);
-    ListWith(s, exact, "d", false);
+    ListTreeWith(s, exact, "d", false);
     EXPECT_EQ(host.actions, std::vector<std::string>{"OK removing remote file d/README.txt"});
     EXPECT_TRUE(std::filesystem::exists(dir / "d/other"));
 }
@@ -106,7 +106,7 @@ TEST(TreeOperations, AMaskInAnotherCaseIsVerifiedAndDroppedWhenTheServerDoesNotK
 TEST(TreeOperations, RecursiveChmodChangesEveryFileAndListShowsLongNames)
 {
     TempDir dir;
-    MakeTree(dir);
+    MakeSampleTree(dir);
     SeamSession s(SftpServer(dir.Path()));
     ASSERT_TRUE(s.Ready());
     FakeHost host;
@@ -114,27 +114,27 @@ TEST(TreeOperations, RecursiveChmodChangesEveryFileAndListShowsLongNames)
     mode.hasPermissions = true;
     mode.permissions = 0600;
     RemoteAttributeOperation chmod(W("?????"), host, mode, RemoteAttributeOperation::Mode); // five-letter names
-    ListWith(s, chmod, "t", true);
+    ListTreeWith(s, chmod, "t", true);
     EXPECT_EQ(host.actions, std::vector<std::string>{"OK changing remote mode on t/a/deep/three"});
     struct stat st {};
     stat((dir / "t/a/deep/three").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     RemoteListOperation list(W("f*"), host);
-    ListWith(s, list, "t", true);
+    ListTreeWith(s, list, "t", true);
     EXPECT_NE(host.output.find(" four\n"), std::string::npos);
 }
 
 TEST(TreeOperations, RecursiveGetQueuesSafeNamesAndRefusesTheOthers)
 {
     TempDir dir;
-    MakeTree(dir);
+    MakeSampleTree(dir);
     SeamSession s(ScriptedPeer(dir.Path(), {"--version", "3", "--inject-name", "../escape", "--inject-name", "c:x",
                                             "--inject-name", "bad\\name", "--inject-name", std::string("ctl\x01")}));
     ASSERT_TRUE(s.Ready());
     FakeHost host;
     TransferOptions options;
     RemoteGetOperation get(widestring(), host, W("/tmp/target"), options, true);
-    ListWith(s, get, "", true);
+    ListTreeWith(s, get, "", true);
     EXPECT_EQ(host.failures, 4);
     std::vector<std::string> queued = host.queued;
     std::sort(queued.begin(), queued.end());

@@ -9,7 +9,7 @@
 
 namespace {
 
-widestring W(const char16_t* text) { return widestring(text); }
+widestring PathW(const char16_t* text) { return widestring(text); }
 
 struct JoinCase {
     const char16_t* first;
@@ -31,13 +31,13 @@ TEST(JoinPathTest, OneSeparatorBetweenNonEmptyParts)
         {u"", u"", u""},
     };
     for (const JoinCase& c : cases) {
-        EXPECT_EQ(JoinPath(W(c.first), W(c.second), u'/'), W(c.joined)) << "slash";
+        EXPECT_EQ(JoinPath(PathW(c.first), PathW(c.second), u'/'), PathW(c.joined)) << "slash";
         std::u16string first(c.first), second(c.second), joined(c.joined);
         for (std::u16string* text : {&first, &second, &joined})
             for (char16_t& ch : *text)
                 if (ch == u'/')
                     ch = u'\\';
-        EXPECT_EQ(JoinPath(W(first.c_str()), W(second.c_str()), u'\\'), W(joined.c_str())) << "backslash";
+        EXPECT_EQ(JoinPath(PathW(first.c_str()), PathW(second.c_str()), u'\\'), PathW(joined.c_str())) << "backslash";
     }
 }
 
@@ -63,13 +63,13 @@ TEST(SplitPathTest, SplitsAtLastSeparatorWithSomethingAfterIt)
         {u"//", u"", u""},        {u"/x/y/z", u"/x/y", u"z"}, {u"", u"", u""},
     };
     for (const JoinCase& c : cases) {
-        const PathParts parts = SplitPath(W(c.first), u'/');
-        EXPECT_EQ(parts.parent, W(c.second)) << "path " << ToUtf8String(W(c.first));
-        EXPECT_EQ(parts.name, W(c.joined)) << "path " << ToUtf8String(W(c.first));
+        const PathParts parts = SplitPath(PathW(c.first), u'/');
+        EXPECT_EQ(parts.parent, PathW(c.second)) << "path " << ToUtf8String(PathW(c.first));
+        EXPECT_EQ(parts.name, PathW(c.joined)) << "path " << ToUtf8String(PathW(c.first));
     }
-    const PathParts local = SplitPath(W(u"\\x\\y\\"), u'\\');
-    EXPECT_EQ(local.parent, W(u"\\x"));
-    EXPECT_EQ(local.name, W(u"y"));
+    const PathParts local = SplitPath(PathW(u"\\x\\y\\"), u'\\');
+    EXPECT_EQ(local.parent, PathW(u"\\x"));
+    EXPECT_EQ(local.name, PathW(u"y"));
 }
 
 TEST(SplitListTest, PiecesAndJoinBack)
@@ -77,26 +77,26 @@ TEST(SplitListTest, PiecesAndJoinBack)
     using List = std::vector<widestring>;
     const std::pair<const char16_t*, List> cases[] = {
         {u"", List{}},
-        {u"a/b", List{W(u"a"), W(u"b")}},
-        {u"/a", List{W(u""), W(u"a")}},
-        {u"a/", List{W(u"a")}},
-        {u"a//b", List{W(u"a"), W(u""), W(u"b")}},
-        {u"/", List{W(u"")}},
+        {u"a/b", List{PathW(u"a"), PathW(u"b")}},
+        {u"/a", List{PathW(u""), PathW(u"a")}},
+        {u"a/", List{PathW(u"a")}},
+        {u"a//b", List{PathW(u"a"), PathW(u""), PathW(u"b")}},
+        {u"/", List{PathW(u"")}},
     };
     for (const auto& [text, pieces] : cases) {
-        EXPECT_EQ(SplitList(W(text), u'/'), pieces) << ToUtf8String(W(text));
+        EXPECT_EQ(SplitList(PathW(text), u'/'), pieces) << ToUtf8String(PathW(text));
     }
-    EXPECT_EQ(JoinList(List{W(u""), W(u"a")}, u'/'), W(u"/a"));
-    EXPECT_EQ(JoinList(List{W(u"a")}, u'/'), W(u"a"));
-    EXPECT_EQ(JoinList(List{}, u'/'), W(u""));
-    EXPECT_EQ(JoinList(SplitList(W(u"/x//y"), u'/'), u'/'), W(u"/x//y"));
-    EXPECT_EQ(JoinList(SplitList(W(u"/x/y/"), u'/'), u'/'), W(u"/x/y"));
+    EXPECT_EQ(JoinList(List{PathW(u""), PathW(u"a")}, u'/'), PathW(u"/a"));
+    EXPECT_EQ(JoinList(List{PathW(u"a")}, u'/'), PathW(u"a"));
+    EXPECT_EQ(JoinList(List{}, u'/'), PathW(u""));
+    EXPECT_EQ(JoinList(SplitList(PathW(u"/x//y"), u'/'), u'/'), PathW(u"/x//y"));
+    EXPECT_EQ(JoinList(SplitList(PathW(u"/x/y/"), u'/'), u'/'), PathW(u"/x/y"));
 }
 
 TEST(TrimWhitespaceTest, EndsOnly)
 {
-    EXPECT_EQ(TrimWhitespace(W(u"\t a b\n")), W(u"a b"));
-    EXPECT_EQ(TrimWhitespace(W(u"   ")), W(u""));
+    EXPECT_EQ(TrimWhitespace(PathW(u"\t a b\n")), PathW(u"a b"));
+    EXPECT_EQ(TrimWhitespace(PathW(u"   ")), PathW(u""));
     EXPECT_EQ(TrimWhitespace(std::u16string(u"\r\nx\ty \r")), std::u16string(u"x\ty"));
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-widestring W(const char16_t* text) { return widestring(text); }
+widestring LayoutW(const char16_t* text) { return widestring(text); }
 
 struct WrapCase {
     const char* what;
@@ -44,8 +44,8 @@ TEST(WrapTextTest, Table)
          u"aaaaaaaaaaaaaaa \nbbbbbb", {}},
     };
     for (const WrapCase& c : cases) {
-        const WrappedText wrapped = WrapText(W(c.text), c.colours, c.width, c.x, c.indent);
-        EXPECT_EQ(wrapped.text, W(c.wrapped)) << c.what;
+        const WrappedText wrapped = WrapText(LayoutW(c.text), c.colours, c.width, c.x, c.indent);
+        EXPECT_EQ(wrapped.text, LayoutW(c.wrapped)) << c.what;
         EXPECT_EQ(wrapped.colours, c.wrappedColours) << c.what;
     }
 }
@@ -74,7 +74,7 @@ TEST(FormatColumnsTest, ShortensFromTheLeft)
         {u"abcde", 5, u"...", u"abcde"},    {u"\xFEFF" u"abcde", 5, u"...", u"\xFEFF" u"abcde"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FormatColumns(W(c.text), c.width, W(c.marker)), W(c.result)) << c.width;
+        EXPECT_EQ(FormatColumns(LayoutW(c.text), c.width, LayoutW(c.marker)), LayoutW(c.result)) << c.width;
 }
 
 TEST(ParseDigitsTest, LeadingDigitsModulo32Bits)
@@ -91,17 +91,17 @@ TEST(ParseDigitsTest, LeadingDigitsModulo32Bits)
 
 TEST(MakeSentenceTest, TrimsAndEndsWithOnePeriod)
 {
-    EXPECT_EQ(MakeSentence(W(u"  Connection refused\r\n"), SentenceAll), W(u"Connection refused."));
-    EXPECT_EQ(MakeSentence(W(u" Done.\t"), SentenceAll), W(u"Done."));
-    EXPECT_EQ(MakeSentence(W(u" \r\n"), SentenceAll), W(u""));
-    EXPECT_EQ(MakeSentence(W(u" x "), SentenceTrimLeft), W(u"x "));
+    EXPECT_EQ(MakeSentence(LayoutW(u"  Connection refused\r\n"), SentenceAll), LayoutW(u"Connection refused."));
+    EXPECT_EQ(MakeSentence(LayoutW(u" Done.\t"), SentenceAll), LayoutW(u"Done."));
+    EXPECT_EQ(MakeSentence(LayoutW(u" \r\n"), SentenceAll), LayoutW(u""));
+    EXPECT_EQ(MakeSentence(LayoutW(u" x "), SentenceTrimLeft), LayoutW(u"x "));
 }
 
 TEST(HasBomTest, WideMark)
 {
-    EXPECT_FALSE(W(u"").HasBom());
-    EXPECT_TRUE(W(u"\xFEFFx").HasBom());
-    EXPECT_FALSE(W(u"\x00FFx").HasBom());
+    EXPECT_FALSE(LayoutW(u"").HasBom());
+    EXPECT_TRUE(LayoutW(u"\xFEFFx").HasBom());
+    EXPECT_FALSE(LayoutW(u"\x00FFx").HasBom());
 }
 
 } // namespace

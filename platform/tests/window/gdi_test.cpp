@@ -196,7 +196,7 @@ LRESULT CALLBACK MarkCorner(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return result;
 }
 
-QColor Probe(const QImage& image, int x, int y)
+QColor GdiProbe(const QImage& image, int x, int y)
 {
     return QColor(image.pixel(x, y));
 }
@@ -215,12 +215,12 @@ TEST(Gdi, PaintingOverridesShowInTheGrabbedWidget)
     ShowWindow(parent.window, SW_SHOW);
 
     const QImage image = platform::WidgetOfWindow(parent.window)->grab().toImage();
-    EXPECT_EQ(Probe(image, 68, 38), QColor(Qt::red));   // the bottom-right corner of the painted child
-    EXPECT_EQ(Probe(image, 75, 10), QColor(Qt::blue));  // the mark on the static
+    EXPECT_EQ(GdiProbe(image, 68, 38), QColor(Qt::red));   // the bottom-right corner of the painted child
+    EXPECT_EQ(GdiProbe(image, 75, 10), QColor(Qt::blue));  // the mark on the static
     bool textDrawn = false;
     for (int x = 10; x < 70 && !textDrawn; ++x)
         for (int y = 10; y < 25 && !textDrawn; ++y)
-            textDrawn = Probe(image, x, y).blue() > 128 && Probe(image, x, y).red() < 128;
+            textDrawn = GdiProbe(image, x, y).blue() > 128 && GdiProbe(image, x, y).red() < 128;
     EXPECT_TRUE(textDrawn);
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string TextOf(HWND window)
+std::string CoreTextOf(HWND window)
 {
     char buffer[256];
     const int length = GetWindowTextA(window, buffer, sizeof buffer);
@@ -23,7 +23,7 @@ struct Top {
     ~Top() { DestroyWindow(window); }
 };
 
-WNDPROC g_editProcedure = nullptr;
+WNDPROC g_coreEditProcedure = nullptr;
 std::vector<UINT> g_seen;
 
 LRESULT CALLBACK SwallowChars(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -31,7 +31,7 @@ LRESULT CALLBACK SwallowChars(HWND window, UINT message, WPARAM wParam, LPARAM l
     g_seen.push_back(message);
     if (message == WM_CHAR && wParam == 'x')
         return 0;
-    return CallWindowProcA(g_editProcedure, window, message, wParam, lParam);
+    return CallWindowProcA(g_coreEditProcedure, window, message, wParam, lParam);
 }
 
 void Pump()
@@ -49,7 +49,7 @@ TEST(WindowCore, EditTextAndSelectionByMessages)
     HWND edit = CreateWindowExA(0, "Edit", "start", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, top.window,
                                 reinterpret_cast<HMENU>(7), nullptr, nullptr);
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(TextOf(edit), "start");
+    EXPECT_EQ(CoreTextOf(edit), "start");
     EXPECT_EQ(GetDlgItem(top.window, 7), edit);
     EXPECT_EQ(GetDlgCtrlID(edit), 7);
     SendMessageA(edit, EM_SETSEL, 1, 3);
@@ -58,11 +58,11 @@ TEST(WindowCore, EditTextAndSelectionByMessages)
     EXPECT_EQ(start, 1u);
     EXPECT_EQ(end, 3u);
     SendMessageA(edit, WM_CHAR, 'Z', 1);
-    EXPECT_EQ(TextOf(edit), "sZrt");
+    EXPECT_EQ(CoreTextOf(edit), "sZrt");
     SendMessageA(edit, WM_CHAR, VK_BACK, 1);
-    EXPECT_EQ(TextOf(edit), "srt");
+    EXPECT_EQ(CoreTextOf(edit), "srt");
     SendMessageA(edit, WM_KEYDOWN, VK_DELETE, 1);
-    EXPECT_EQ(TextOf(edit), "st");
+    EXPECT_EQ(CoreTextOf(edit), "st");
     EXPECT_EQ(GetWindowTextLengthA(edit), 2);
 }
 
@@ -70,15 +70,15 @@ TEST(WindowCore, SwallowedCharNeverReachesTheWidget)
 {
     Top top;
     HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD, 0, 0, 100, 20, top.window, nullptr, nullptr, nullptr);
-    g_editProcedure = reinterpret_cast<WNDPROC>(
+    g_coreEditProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SwallowChars)));
-    ASSERT_NE(g_editProcedure, nullptr);
+    ASSERT_NE(g_coreEditProcedure, nullptr);
     g_seen.clear();
     // Keys typed on the widget itself go through the queue and the chain.
     for (WPARAM key : {WPARAM{'A'}, WPARAM{'X'}, WPARAM{'B'}})
         PostMessageA(edit, WM_KEYDOWN, key, 1);
     Pump();
-    EXPECT_EQ(TextOf(edit), "ab");
+    EXPECT_EQ(CoreTextOf(edit), "ab");
     EXPECT_EQ(std::count(g_seen.begin(), g_seen.end(), UINT{WM_CHAR}), 3);
 }
 

@@ -5,12 +5,12 @@
 
 namespace {
 
-int g_sizes = 0;
+int g_sizeCount = 0;
 
 LRESULT CALLBACK CountSizes(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_SIZE)
-        ++g_sizes;
+        ++g_sizeCount;
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -39,9 +39,9 @@ TEST(WindowPosition, SizeMessageOnlyForAChangedSize)
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        g_sizes = 0;
+        g_sizeCount = 0;
         EXPECT_TRUE(SetWindowPos(child, nullptr, step.x, step.y, step.cx, step.cy, step.flags));
-        EXPECT_EQ(g_sizes, step.sizes);
+        EXPECT_EQ(g_sizeCount, step.sizes);
     }
     RECT rect{};
     GetWindowRect(child, &rect);
@@ -50,11 +50,11 @@ TEST(WindowPosition, SizeMessageOnlyForAChangedSize)
     EXPECT_EQ(origin.x, 20);
     EXPECT_EQ(origin.y, 30);
 
-    g_sizes = 0;
+    g_sizeCount = 0;
     MoveWindow(child, 20, 30, 0, 0, TRUE);
     MoveWindow(child, 5, 5, 70, 40, TRUE);
     MoveWindow(child, 6, 6, 70, 40, TRUE);
-    EXPECT_EQ(g_sizes, 1);
+    EXPECT_EQ(g_sizeCount, 1);
     DestroyWindow(child);
 }
 

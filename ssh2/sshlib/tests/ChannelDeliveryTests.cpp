@@ -87,7 +87,7 @@ public:
     DataChannel channel;
 };
 
-std::string Bytes(size_t size, char first)
+std::string PatternBytes(size_t size, char first)
 {
     std::string bytes(size, first);
     for (size_t i = 0; i < size; i += 7)
@@ -97,7 +97,7 @@ std::string Bytes(size_t size, char first)
 
 TEST_F(ChannelDelivery, APacketReachesATargetThatKeepsUpInOnePut)
 {
-    const std::string packet = Bytes(35840, 'a');
+    const std::string packet = PatternBytes(35840, 'a');
     channel.Receive(packet);
     EXPECT_EQ(channel.target.puts, std::vector<size_t>{packet.size()});
     EXPECT_EQ(channel.target.bytes, packet);
@@ -109,7 +109,7 @@ TEST_F(ChannelDelivery, APacketReachesATargetThatKeepsUpInOnePut)
 TEST_F(ChannelDelivery, ABlockedTargetGetsTheBytesLaterInOrderOneStepPerCall)
 {
     channel.target.blocked = true;
-    const std::string parts[] = {Bytes(30000, 'a'), Bytes(30000, 'k'), Bytes(30000, 'u')};
+    const std::string parts[] = {PatternBytes(30000, 'a'), PatternBytes(30000, 'k'), PatternBytes(30000, 'u')};
     for (const std::string& part : parts)
         channel.Receive(part);
     EXPECT_TRUE(channel.target.puts.empty());
@@ -130,10 +130,10 @@ TEST_F(ChannelDelivery, ABlockedTargetGetsTheBytesLaterInOrderOneStepPerCall)
 TEST_F(ChannelDelivery, AThrowingTargetLosesOnlyTheStepItThrewOn)
 {
     channel.target.throwNext = true;
-    channel.Receive(Bytes(1000, 'a'));
+    channel.Receive(PatternBytes(1000, 'a'));
     EXPECT_EQ(channel.exceptions, std::vector<std::string>{"target full"});
     EXPECT_FALSE(channel.InputWaiting());
-    const std::string next = Bytes(2000, 'n');
+    const std::string next = PatternBytes(2000, 'n');
     channel.Receive(next);
     EXPECT_EQ(channel.target.bytes, next);
     EXPECT_EQ(channel.BytesDelivered(), 3000u);

@@ -9,7 +9,7 @@ using namespace SshTest;
 
 namespace {
 
-const std::vector<std::string> kPayloads = {
+const std::vector<std::string> kCompressionPayloads = {
     std::string("\x5e\x00\x00\x00\x00\x00\x00\x00\x05hello", 14),
     std::string(3000, 'a'),
     "",
@@ -61,7 +61,7 @@ TEST(Compression, EachCompressedPayloadInflatesCompletelyInZlib)
     compressor.SetAlgorithm("zlib", true);
     z_stream stream{};
     ASSERT_EQ(inflateInit(&stream), Z_OK);
-    for (const std::string& payload : kPayloads) {
+    for (const std::string& payload : kCompressionPayloads) {
         Put(compressor, payload);
         compressor.Flush(true);
         EXPECT_EQ(Inflate(stream, Drain(*compressed)), payload);
@@ -76,7 +76,7 @@ TEST(Compression, ZlibPartialFlushesDecompressPacketByPacket)
     decompressor.SetAlgorithm("zlib", false);
     z_stream stream{};
     ASSERT_EQ(deflateInit(&stream, 6), Z_OK);
-    for (const std::string& payload : kPayloads) {
+    for (const std::string& payload : kCompressionPayloads) {
         Put(decompressor, Deflate(stream, payload));
         decompressor.Flush(true, -1);
         EXPECT_EQ(Drain(*decompressed), payload);

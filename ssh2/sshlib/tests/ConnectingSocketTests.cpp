@@ -115,7 +115,7 @@ struct ProxyCase {
     std::string queuedAfter; // bytes of the server behind the final reply
 };
 
-std::string Bytes(std::initializer_list<int> values)
+std::string ByteString(std::initializer_list<int> values)
 {
     std::string text;
     for (int value : values)
@@ -123,44 +123,44 @@ std::string Bytes(std::initializer_list<int> values)
     return text;
 }
 
-const std::string kSocks5Ok = Bytes({5, 0, 0, 1, 127, 0, 0, 1, 0, 22});
+const std::string kSocks5Ok = ByteString({5, 0, 0, 1, 127, 0, 0, 1, 0, 22});
 
 std::vector<ProxyCase> ProxyCases()
 {
     const DWORD kFailed = ConnectingSocket::CS_FAILED;
     const DWORD kConnected = ConnectingSocket::CS_CONNECTED;
     return {
-        {"Socks4Granted", 0, "", nullptr, {{9, "", Bytes({0, 90, 0, 0, 0, 0, 0, 0}) + "SSH"}}, false, kConnected, "", 0, "", "SSH"},
-        {"Socks4ReplyInTwoParts", 0, "", nullptr, {{9, "", Bytes({0, 90, 0})}, {0, "", Bytes({0, 0, 0, 0, 0})}}, false, kConnected, "", 0, "", ""},
-        {"Socks4BadVersion", 0, "", nullptr, {{9, "", Bytes({4, 90, 0, 0, 0, 0, 0, 0})}}, false, kFailed,
+        {"Socks4Granted", 0, "", nullptr, {{9, "", ByteString({0, 90, 0, 0, 0, 0, 0, 0}) + "SSH"}}, false, kConnected, "", 0, "", "SSH"},
+        {"Socks4ReplyInTwoParts", 0, "", nullptr, {{9, "", ByteString({0, 90, 0})}, {0, "", ByteString({0, 0, 0, 0, 0})}}, false, kConnected, "", 0, "", ""},
+        {"Socks4BadVersion", 0, "", nullptr, {{9, "", ByteString({4, 90, 0, 0, 0, 0, 0, 0})}}, false, kFailed,
          "Reading SOCKS4 reply version", 0x80004001u, "SOCKS4 reply has unrecognized version (4)", ""},
-        {"Socks4Rejected", 0, "", nullptr, {{9, "", Bytes({0, 91, 0, 0, 0, 0, 0, 0})}}, false, kFailed,
+        {"Socks4Rejected", 0, "", nullptr, {{9, "", ByteString({0, 91, 0, 0, 0, 0, 0, 0})}}, false, kFailed,
          "SOCKS4 connect request", 91, "SOCKS4 connect request failed: Request rejected or failed", ""},
-        {"Socks4ReplyCutShort", 0, "", nullptr, {{9, "", Bytes({0, 90, 0})}}, true, kFailed, "Reading proxy reply",
+        {"Socks4ReplyCutShort", 0, "", nullptr, {{9, "", ByteString({0, 90, 0})}}, true, kFailed, "Reading proxy reply",
          0x80004005u, "Proxy server closed the connection before its reply was complete", ""},
-        {"Socks5NoAuth", 1, "", nullptr, {{3, "", Bytes({5, 0})}, {10, "", kSocks5Ok + "SSH"}}, false, kConnected, "", 0, "", "SSH"},
+        {"Socks5NoAuth", 1, "", nullptr, {{3, "", ByteString({5, 0})}, {10, "", kSocks5Ok + "SSH"}}, false, kConnected, "", 0, "", "SSH"},
         // The proxy answers the greeting and the connect request at once and holds the connection.
-        {"Socks5RepliesSentAhead", 1, "", nullptr, {{3, "", Bytes({5, 0}) + kSocks5Ok + "SSH"}}, false, kConnected, "", 0, "",
+        {"Socks5RepliesSentAhead", 1, "", nullptr, {{3, "", ByteString({5, 0}) + kSocks5Ok + "SSH"}}, false, kConnected, "", 0, "",
          "SSH"},
-        {"Socks5ClosedAfterMethodReply", 1, "", nullptr, {{3, "", Bytes({5, 0})}}, true, kFailed, "Reading proxy reply",
+        {"Socks5ClosedAfterMethodReply", 1, "", nullptr, {{3, "", ByteString({5, 0})}}, true, kFailed, "Reading proxy reply",
          0x80004005u, "Proxy server closed the connection before its reply was complete", ""},
-        {"Socks5UserPassword", 1, "user", "secret", {{4, "", Bytes({5, 2})}, {13, "", Bytes({1, 0})}, {10, "", kSocks5Ok}}, false,
+        {"Socks5UserPassword", 1, "user", "secret", {{4, "", ByteString({5, 2})}, {13, "", ByteString({1, 0})}, {10, "", kSocks5Ok}}, false,
          kConnected, "", 0, "", ""},
-        {"Socks5AuthRefused", 1, "user", "wrong", {{4, "", Bytes({5, 2})}, {12, "", Bytes({1, 1})}}, false, kFailed,
+        {"Socks5AuthRefused", 1, "user", "wrong", {{4, "", ByteString({5, 2})}, {12, "", ByteString({1, 1})}}, false, kFailed,
          "Authenticating to SOCKS5 proxy server", 0x80004005u, "SOCKS5 proxy authentication failed with code 1", ""},
-        {"Socks5DemandsUserWeLack", 1, "", nullptr, {{3, "", Bytes({5, 2})}}, false, kFailed, "SOCKS5 method negotiation",
+        {"Socks5DemandsUserWeLack", 1, "", nullptr, {{3, "", ByteString({5, 2})}}, false, kFailed, "SOCKS5 method negotiation",
          0x8000FFFFu, "SOCKS5 method negotiation failed - server demands username-password, but we don't have a username", ""},
-        {"Socks5UserWithoutPassword", 1, "user", nullptr, {{4, "", Bytes({5, 2})}}, false, kFailed, "Authenticating to SOCKS server",
+        {"Socks5UserWithoutPassword", 1, "user", nullptr, {{4, "", ByteString({5, 2})}}, false, kFailed, "Authenticating to SOCKS server",
          0x80004005u, "Authentication is being used and no proxy password has been specified", ""},
-        {"Socks5NoAcceptableMethod", 1, "", nullptr, {{3, "", Bytes({5, 255})}}, false, kFailed, "SOCKS5 method negotiation",
+        {"Socks5NoAcceptableMethod", 1, "", nullptr, {{3, "", ByteString({5, 255})}}, false, kFailed, "SOCKS5 method negotiation",
          0x80004005u, "SOCKS5 method negotiation failed - no matching authentication method", ""},
-        {"Socks5BadVersion", 1, "", nullptr, {{3, "", Bytes({4, 0})}}, false, kFailed, "Reading SOCKS5 reply version",
+        {"Socks5BadVersion", 1, "", nullptr, {{3, "", ByteString({4, 0})}}, false, kFailed, "Reading SOCKS5 reply version",
          0x80004001u, "SOCKS5 reply has unrecognized version (4)", ""},
-        {"Socks5ConnectRefused", 1, "", nullptr, {{3, "", Bytes({5, 0})}, {10, "", Bytes({5, 5, 0, 1, 0, 0, 0, 0, 0, 0})}}, false,
+        {"Socks5ConnectRefused", 1, "", nullptr, {{3, "", ByteString({5, 0})}, {10, "", ByteString({5, 5, 0, 1, 0, 0, 0, 0, 0, 0})}}, false,
          kFailed, "SOCKS5 connect request", 5, "SOCKS5 connect request failed: Connection refused", ""},
-        {"Socks5EmptyBoundName", 1, "", nullptr, {{3, "", Bytes({5, 0})}, {10, "", Bytes({5, 0, 0, 3, 0, 0, 22})}}, false,
+        {"Socks5EmptyBoundName", 1, "", nullptr, {{3, "", ByteString({5, 0})}, {10, "", ByteString({5, 0, 0, 3, 0, 0, 22})}}, false,
          kConnected, "", 0, "", ""},
-        {"Socks5BadAddressType", 1, "", nullptr, {{3, "", Bytes({5, 0})}, {10, "", Bytes({5, 0, 0, 9, 0})}}, false, kFailed,
+        {"Socks5BadAddressType", 1, "", nullptr, {{3, "", ByteString({5, 0})}, {10, "", ByteString({5, 0, 0, 9, 0})}}, false, kFailed,
          "Reading address type in SOCKS5 connect reply", 0x80004001u, "SOCKS5 connect reply has unrecognized address type (9)", ""},
         {"HttpEstablished", 2, "", nullptr, {{0, "\r\n\r\n", "HTTP/1.1 200 Connection established\r\nVia: x\r\n\r\nSSH-2.0"}}, false,
          kConnected, "", 0, "", "SSH-2.0"},
@@ -225,11 +225,11 @@ TEST_F(ConnectingSocketTest, RequestsOnTheWire)
     };
     const std::string longUser(300, 'u');
     const Case cases[] = {
-        {0, "", nullptr, {{22, "", Bytes({0, 90, 0, 0, 0, 0, 0, 0})}},
-         Bytes({4, 1, 0, 22, 0, 0, 0, 1, 0}) + "server.local" + Bytes({0})},
-        {1, longUser.c_str(), "pw", {{4, "", Bytes({5, 2})}, {260, "", Bytes({1, 0})}, {19, "", kSocks5Ok}},
-         Bytes({5, 2, 0, 2, 1, 255}) + std::string(255, 'u') + Bytes({2}) + "pw" + Bytes({5, 1, 0, 3, 12}) + "server.local" +
-             Bytes({0, 22})},
+        {0, "", nullptr, {{22, "", ByteString({0, 90, 0, 0, 0, 0, 0, 0})}},
+         ByteString({4, 1, 0, 22, 0, 0, 0, 1, 0}) + "server.local" + ByteString({0})},
+        {1, longUser.c_str(), "pw", {{4, "", ByteString({5, 2})}, {260, "", ByteString({1, 0})}, {19, "", kSocks5Ok}},
+         ByteString({5, 2, 0, 2, 1, 255}) + std::string(255, 'u') + ByteString({2}) + "pw" + ByteString({5, 1, 0, 3, 12}) + "server.local" +
+             ByteString({0, 22})},
         {2, "Aladdin", "open sesame", {{0, "\r\n\r\n", "HTTP/1.0 200 OK\r\n\r\n"}},
          "CONNECT server.local:22 HTTP/1.0\r\nProxy-Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n\r\n"},
         {2, "Aladdin", nullptr, {{0, "\r\n\r\n", "HTTP/1.0 200 OK\r\n\r\n"}}, "CONNECT server.local:22 HTTP/1.0\r\n\r\n"},

@@ -22,7 +22,7 @@ struct MacVector {
     const char* value;
 };
 
-const MacVector kVectors[] = {
+const MacVector kMacVectors[] = {
     {"hmac-sha1", "RFC 2202 section 3, test case 1", "0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b", "Hi There",
      "b617318655057264e28bc0b6fb378c8ef146be00"},
     {"hmac-sha1", "RFC 2202 section 3, test case 2", "4a656665", "what do ya want for nothing?",
@@ -51,7 +51,7 @@ TEST_P(MacVectors, ValueMatchesThePublishedVector)
     EXPECT_EQ(Hex(value), v.value) << v.source;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rfc2202, MacVectors, testing::ValuesIn(kVectors));
+INSTANTIATE_TEST_SUITE_P(Rfc2202, MacVectors, testing::ValuesIn(kMacVectors));
 
 // One key exchange's outputs and a MAC stage pair keyed from them.
 class MacStage : public testing::Test {

@@ -19,7 +19,7 @@ namespace {
 constexpr CryptoPP::byte kMsgIgnore = 2;
 constexpr CryptoPP::byte kMsgPasswordChangeRequest = 60;
 
-class MessageList : public CryptoPP::Bufferless<CryptoPP::Sink> {
+class PasswordMessageList : public CryptoPP::Bufferless<CryptoPP::Sink> {
 public:
     size_t Put2(const CryptoPP::byte* data, size_t length, int messageEnd, bool) override
     {
@@ -57,7 +57,7 @@ protected:
     }
 };
 
-class TestManager : public SSH::Manager {
+class PasswordTestManager : public SSH::Manager {
 public:
     using SSH::Manager::Manager;
     unsigned int GetMaxWaitObjects() const override { return 4032; }
@@ -112,7 +112,7 @@ protected:
           auth(m_configured),
           m_toServer(new CryptoPP::ByteQueue),
           m_manager(m_client, auth, new SSH::PacketEncoder(m_client, m_toServer)),
-          m_fromClient(new MessageList),
+          m_fromClient(new PasswordMessageList),
           m_serverDecoder(m_server, m_fromClient)
     {
         m_server.SetProtocolSide(SSH::SideServer);
@@ -153,8 +153,8 @@ protected:
     std::shared_ptr<SSH::UserAuthMethodPassword> m_configured;
     ChangingAuthenticator auth;
     CryptoPP::ByteQueue* m_toServer;
-    TestManager m_manager;
-    MessageList* m_fromClient;
+    PasswordTestManager m_manager;
+    PasswordMessageList* m_fromClient;
     SSH::PacketDecoder m_serverDecoder;
 };
 

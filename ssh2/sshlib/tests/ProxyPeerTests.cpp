@@ -5,7 +5,7 @@
 
 namespace {
 
-const char kBanner[] = "SSH-2.0-target\r\n";
+const char kTargetBanner[] = "SSH-2.0-target\r\n";
 
 // One connection attempt through a proxy and how it must end; the error fields are checked where set.
 struct Attempt {
@@ -30,7 +30,7 @@ protected:
     // Connects to the greeting target through the proxy; the attempt's final state.
     DWORD ConnectThrough(u_short proxyPort, const Attempt& attempt)
     {
-        ScriptedPeer target({{0, "", kBanner}}, false);
+        ScriptedPeer target({{0, "", kTargetBanner}}, false);
         PlainSecret secret(attempt.password ? attempt.password : "");
         ConnectingSocket socket;
         socket.m_target.SetHost(attempt.targetHost, target.port);
@@ -44,7 +44,7 @@ protected:
         m_errorText = socket.m_errorText;
         m_errorCode = socket.m_errorCode;
         if (socket.m_state == ConnectingSocket::CS_CONNECTED) {
-            EXPECT_EQ(ReadQueued(socket, sizeof kBanner - 1), kBanner);
+            EXPECT_EQ(ReadQueued(socket, sizeof kTargetBanner - 1), kTargetBanner);
         }
         return socket.m_state;
     }

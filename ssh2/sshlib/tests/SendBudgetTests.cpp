@@ -8,7 +8,7 @@
 
 namespace {
 
-class NoLogin : public SSH::UserAuthHandler {
+class NoLoginHandler : public SSH::UserAuthHandler {
 public:
     void Start() override {}
     bool HandleMessage(CryptoPP::BufferedTransformation&) override { return false; }
@@ -51,7 +51,7 @@ TEST_P(SendBudget, FollowsTheObservedSpeed)
     CryptoPP::AutoSeededRandomPool rng;
     SSH::Transport transport(rng, nullptr, 26214400, 10000, -1);
     transport.m_sendState = 4;
-    NoLogin login;
+    NoLoginHandler login;
     MeasuredSink sink(c.observedSpeed);
     BudgetManager manager(transport, login, sink);
     SshTest::ExecResult result;

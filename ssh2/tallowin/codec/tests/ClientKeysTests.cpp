@@ -14,7 +14,7 @@ namespace {
 using namespace keyfixtures;
 using CryptoPP::SecByteBlock;
 
-std::u16string Wide(const std::string& text)
+std::u16string WideOf(const std::string& text)
 {
     return Widen(text);
 }
@@ -127,10 +127,10 @@ TEST_F(ClientKeysTest, InfoListsMatchingKeys)
     EXPECT_EQ(Query(u"Info no.such.member"), u"No keys");
     AddThree();
     const std::u16string info = Query(u"Info 1");
-    EXPECT_EQ(info, u"Key 1, Algorithm: ssh-dss, Size: 1024\r\n  MD5: " + Wide(DsaFixture().md5Fingerprint) +
-                        u"\r\n  B-B: " + Wide(DsaFixture().bubbleBabble) +
+    EXPECT_EQ(info, u"Key 1, Algorithm: ssh-dss, Size: 1024\r\n  MD5: " + WideOf(DsaFixture().md5Fingerprint) +
+                        u"\r\n  B-B: " + WideOf(DsaFixture().bubbleBabble) +
                         u"\r\n  Insert time: 2005-10-03T12:34:56Z\r\n  Comment: middle\r\n");
-    EXPECT_EQ(Query(u"Info \"" + Wide(rsa.md5Fingerprint.substr(0, 11)) + u"\"").rfind(u"Key 0, Algorithm: ssh-rsa, Size: 2048\r\n", 0), 0u);
+    EXPECT_EQ(Query(u"Info \"" + WideOf(rsa.md5Fingerprint.substr(0, 11)) + u"\"").rfind(u"Key 0, Algorithm: ssh-rsa, Size: 2048\r\n", 0), 0u);
     EXPECT_EQ(Query(u"Info \"nothing like it\""), u"");
     const std::u16string all = Query(u"Info");
     EXPECT_NE(all.find(u"Key 2, "), std::u16string::npos);
@@ -168,23 +168,23 @@ TEST_F(ClientKeysTest, ImportFromFiles)
 {
     const std::string dsaPath = ScratchDirectory() + "/import.pub";
     WriteText(dsaPath, DsaFixture().rfc4716);
-    Run(u"Import \"" + Wide(dsaPath) + u"\"");
+    Run(u"Import \"" + WideOf(dsaPath) + u"\"");
     ASSERT_EQ(keys.m_keys.size(), 1u);
     EXPECT_EQ(keys.m_keys[0].GetComment(), "\"1024-bit DSA fixture\"");
-    const std::u16string again = u"Import \"" + Wide(dsaPath) + u"\"";
+    const std::u16string again = u"Import \"" + WideOf(dsaPath) + u"\"";
     EXPECT_EQ(Refusal(again), u"ClientKeys: Input '" + again + u"': Key is already in the list - MD5: " +
-                                  Wide(DsaFixture().md5Fingerprint));
+                                  WideOf(DsaFixture().md5Fingerprint));
     const std::string big = ScratchDirectory() + "/big.pub";
     WriteText(big, std::string(KeyFileSizeLimit + 1, ' '));
-    const std::u16string tooBig = u"Import \"" + Wide(big) + u"\"";
+    const std::u16string tooBig = u"Import \"" + WideOf(big) + u"\"";
     EXPECT_EQ(Refusal(tooBig), u"ClientKeys: Input '" + tooBig + u"': the file is too big");
     const std::string junk = ScratchDirectory() + "/junk.pub";
     WriteText(junk, "not a key");
-    const std::u16string notKey = u"Import \"" + Wide(junk) + u"\"";
+    const std::u16string notKey = u"Import \"" + WideOf(junk) + u"\"";
     EXPECT_EQ(Refusal(notKey), u"ClientKeys: Input '" + notKey + u"': unrecognized or invalid import format");
-    const std::u16string missing = u"Import \"" + Wide(ScratchDirectory()) + u"/none.pub\"";
+    const std::u16string missing = u"Import \"" + WideOf(ScratchDirectory()) + u"/none.pub\"";
     EXPECT_NE(Refusal(missing).find(u"CreateFileA()"), std::u16string::npos);
-    Run(u"Import \"" + Wide(ScratchDirectory()) + u"/list-rsa.pub\"");
+    Run(u"Import \"" + WideOf(ScratchDirectory()) + u"/list-rsa.pub\"");
     EXPECT_EQ(keys.m_keys[1].GetComment(), "list-rsa key");
 }
 

@@ -14,16 +14,16 @@ using namespace accesstest;
 
 // One part of a record and the versions that hold it: since (empty: all) up to, not including,
 // before (empty: none). The fixtures' versions all have the form d.dd, so texts compare as versions.
-struct Part {
+struct LayoutPart {
     std::string since;
     std::string before;
     std::string bytes;
 };
 
-std::string Layout(const std::string& version, const std::vector<Part>& parts)
+std::string Layout(const std::string& version, const std::vector<LayoutPart>& parts)
 {
     std::string bytes;
-    for (const Part& part : parts)
+    for (const LayoutPart& part : parts)
         if (version >= part.since && (part.before.empty() || version < part.before))
             bytes += part.bytes;
     return bytes;
@@ -58,7 +58,7 @@ struct OldGroup {
 
 std::string OldGroupRecord(const std::string& version, const OldGroup& g)
 {
-    std::vector<Part> identity;
+    std::vector<LayoutPart> identity;
     if (g.isVirtual)
         identity = {{"", "", Wide(g.group)}, {"4.01", "", Wide(g.runAsDomain) + Wide(g.runAsAccount)}};
     else
@@ -103,7 +103,7 @@ std::string OldAccountRecord(const std::string& version, const OldAccount& a)
     for (const std::string& blob : a.oldKeyBlobs)
         oldKeys += String(blob);
     const std::string command = OldLogonCommand(version, a.logonCommand, true);
-    std::vector<Part> identity;
+    std::vector<LayoutPart> identity;
     if (a.isVirtual)
         identity = {{"", "", Wide(a.virtAccount) + String(std::string(36, '\x11'))},
                     {"4.01", "", Boolean(a.useDefaultWinAccount)}};

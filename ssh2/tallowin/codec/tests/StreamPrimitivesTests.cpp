@@ -12,19 +12,19 @@
 namespace {
 
 using namespace CfgEncDec;
-using Bytes = std::vector<BYTE>;
+using ByteVector = std::vector<BYTE>;
 
-Bytes Written(const std::function<void(BufferedTransformation&)>& write)
+ByteVector Written(const std::function<void(BufferedTransformation&)>& write)
 {
     CryptoPP::ByteQueue queue;
     write(queue);
-    Bytes bytes(static_cast<size_t>(queue.MaxRetrievable()));
+    ByteVector bytes(static_cast<size_t>(queue.MaxRetrievable()));
     queue.Get(bytes.data(), bytes.size());
     return bytes;
 }
 
 // The text of the failure of read on a stream of the bytes, and the bytes it left.
-std::string Failure(const Bytes& bytes, const std::function<void(BufferedTransformation&)>& read, size_t* left = nullptr)
+std::string Failure(const ByteVector& bytes, const std::function<void(BufferedTransformation&)>& read, size_t* left = nullptr)
 {
     CryptoPP::StringStore in(bytes.data(), bytes.size());
     try {
@@ -39,18 +39,18 @@ std::string Failure(const Bytes& bytes, const std::function<void(BufferedTransfo
 
 TEST(StreamPrimitives, GoldenBytes)
 {
-    EXPECT_EQ(Written([](auto& out) { WriteWideString(out, u"ab"); }), (Bytes{0, 0, 0, 4, 0x61, 0, 0x62, 0}));
-    EXPECT_EQ(Written([](auto& out) { WriteWideString(out, u""); }), (Bytes{0, 0, 0, 0}));
-    EXPECT_EQ(Written([](auto& out) { WriteWideString(out, u"\u20ac"); }), (Bytes{0, 0, 0, 2, 0xAC, 0x20}));
-    EXPECT_EQ(Written([](auto& out) { WriteUint32(out, 0x01020304); }), (Bytes{1, 2, 3, 4}));
-    EXPECT_EQ(Written([](auto& out) { WriteUint64(out, 0x0102030405060708ull); }), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(Written([](auto& out) { WriteString(out, "xy"); }), (Bytes{0, 0, 0, 2, 'x', 'y'}));
-    EXPECT_EQ(Written([](auto& out) { WriteBoolean(out, true); }), (Bytes{1}));
+    EXPECT_EQ(Written([](auto& out) { WriteWideString(out, u"ab"); }), (ByteVector{0, 0, 0, 4, 0x61, 0, 0x62, 0}));
+    EXPECT_EQ(Written([](auto& out) { WriteWideString(out, u""); }), (ByteVector{0, 0, 0, 0}));
+    EXPECT_EQ(Written([](auto& out) { WriteWideString(out, u"\u20ac"); }), (ByteVector{0, 0, 0, 2, 0xAC, 0x20}));
+    EXPECT_EQ(Written([](auto& out) { WriteUint32(out, 0x01020304); }), (ByteVector{1, 2, 3, 4}));
+    EXPECT_EQ(Written([](auto& out) { WriteUint64(out, 0x0102030405060708ull); }), (ByteVector{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(Written([](auto& out) { WriteString(out, "xy"); }), (ByteVector{0, 0, 0, 2, 'x', 'y'}));
+    EXPECT_EQ(Written([](auto& out) { WriteBoolean(out, true); }), (ByteVector{1}));
 }
 
 TEST(StreamPrimitives, ReadsBack)
 {
-    const Bytes bytes = {0x02, 0, 0, 0, 4, 0x61, 0, 0x62, 0, 0, 0, 0, 1, 'z', 0xFE, 0xDC, 0xBA, 0x98};
+    const ByteVector bytes = {0x02, 0, 0, 0, 4, 0x61, 0, 0x62, 0, 0, 0, 0, 1, 'z', 0xFE, 0xDC, 0xBA, 0x98};
     CryptoPP::StringStore in(bytes.data(), bytes.size());
     bool flag = false;
     std::u16string wide;
@@ -66,7 +66,7 @@ TEST(StreamPrimitives, ReadsBack)
     EXPECT_EQ(number, 0xFEDCBA98);
     EXPECT_NO_THROW(CheckFullyConsumed(in));
     // A true byte of 2 is written back as 1.
-    EXPECT_EQ(Written([&](auto& out) { WriteBoolean(out, flag); }), (Bytes{1}));
+    EXPECT_EQ(Written([&](auto& out) { WriteBoolean(out, flag); }), (ByteVector{1}));
 }
 
 TEST(StreamPrimitives, FailuresNameTheirCause)
@@ -79,7 +79,7 @@ TEST(StreamPrimitives, FailuresNameTheirCause)
     BYTE byte = 0;
     // A length larger than what is left fails before anything is taken for the contents, even one
     // near 4 GiB that nothing could hold.
-    const Bytes huge = {0xFF, 0xFF, 0xFF, 0xF0, 'a', 'b'};
+    const ByteVector huge = {0xFF, 0xFF, 0xFF, 0xF0, 'a', 'b'};
     for (const auto& read : std::vector<std::function<void(BufferedTransformation&)>>{
              [&](auto& in) { ReadString(in, text); }, [&](auto& in) { ReadWideString(in, wide); },
              [&](auto& in) { ReadDataString(in, vector); }, [&](auto& in) { ReadBlockString(in, block); }}) {
@@ -122,11 +122,11 @@ TEST(RecordBlob, CommitsArriveInOrder)
 TEST(RecordBlob, WrittenAndReadBackThroughTheRecordContexts)
 {
     const auto failNever = [](ErrorInfo&) { FAIL() << "coder failed"; };
-    const Bytes blob = Written([&](auto& out) {
+    const ByteVector blob = Written([&](auto& out) {
         WriteBlob(out, [](EncodeContext& context) { return EncodeWord32(context, 7) + EncodeString(context, "ok", 2); },
                   failNever);
     });
-    EXPECT_EQ(blob, (Bytes{0, 0, 0, 10, 0, 0, 0, 7, 0, 0, 0, 2, 'o', 'k'}));
+    EXPECT_EQ(blob, (ByteVector{0, 0, 0, 10, 0, 0, 0, 7, 0, 0, 0, 2, 'o', 'k'}));
     // The decoder reads only the number: the rest of the blob is accepted.
     CryptoPP::StringStore in(blob.data(), blob.size());
     DWORD number = 0;
@@ -134,7 +134,7 @@ TEST(RecordBlob, WrittenAndReadBackThroughTheRecordContexts)
     EXPECT_EQ(number, 7u);
     EXPECT_NO_THROW(CheckFullyConsumed(in));
     // A failing decoder hands its texts over.
-    const Bytes shortBlob = {0, 0, 0, 2, 0, 0};
+    const ByteVector shortBlob = {0, 0, 0, 2, 0, 0};
     CryptoPP::StringStore cut(shortBlob.data(), shortBlob.size());
     std::string texts;
     ReadBlob(cut, [&](DecodeContext& context) { return DecodeWord32(context, number); },

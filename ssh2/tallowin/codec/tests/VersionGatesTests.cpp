@@ -16,7 +16,7 @@ namespace {
 
 using namespace oldlayout;
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+std::string NarrowText(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 std::string Text(const DuDarString& text) { return std::string(text.c_str(), text.size()); }
 
 // A file of version whose group and account lists are valid for it: the one group is the
@@ -63,7 +63,7 @@ OldRules RulesWithoutProfiles()
 const DuDarString& ConnectProfile(const Group& group) { return group.m_connectRules.m_ipRules.ElementAt(0)->m_instr.m_proxyProfile; }
 const DuDarString& C2SProfile(const Group& group) { return group.m_srvSideFwding.m_c2s.ElementAt(0)->m_sProxyProfile; }
 
-struct GateCase {
+struct VersionGateCase {
     const char* name;
     const char* version;
     std::function<void(OldFile&)> prepare;
@@ -71,7 +71,7 @@ struct GateCase {
 };
 
 const SessionSection& Session(const SettingsRoot& tree) { return tree.m_session; }
-const LoggingSection& Logging(const SettingsRoot& tree) { return tree.m_server.m_logging; }
+const LoggingSection& LoggingOf(const SettingsRoot& tree) { return tree.m_server.m_logging; }
 
 void TwoBindings(OldFile& f) { f.bindings = {{0x0A000001, 2222}, {0x0A000002, 2223}}; }
 // Only aes256-cbc, hmac-sha1 and zlib on.
@@ -82,7 +82,7 @@ void AllAlgorithmsOff(OldFile& f)
 }
 
 // clang-format off
-const GateCase Cases[] = {
+const VersionGateCase Cases[] = {
     {"one binding without a count before 3.95", "3.90", TwoBindings, [](const SettingsRoot& t, const SettingsRoot&) {
          ASSERT_EQ(t.m_server.m_bindings.EntryCount(), 1u);
          EXPECT_EQ(t.m_server.m_bindings.ElementAt(0)->m_interface, 0x0A000001u);
@@ -98,30 +98,30 @@ const GateCase Cases[] = {
     {"one log level before 3.12", "3.10", [](OldFile& f) { f.oldLogLevel = 1; }, [](const SettingsRoot& t, const SettingsRoot& d) {
          EventList level1;
          level1.SetToLogLevel(1);
-         EXPECT_EQ(Logging(t).m_eventLogLevel, 1);
-         EXPECT_EQ(Logging(t).m_logFileLevel, 1);
-         EXPECT_EQ(Logging(t).m_eventLogEventList.m_flags, level1.m_flags);
-         EXPECT_EQ(Logging(t).m_logFileEventList.m_flags, level1.m_flags);
-         EXPECT_EQ(Logging(t).m_logToEventLog, Logging(d).m_logToEventLog);
-         EXPECT_EQ(Logging(t).m_logFileDir, Logging(d).m_logFileDir);
-         EXPECT_EQ(Logging(t).m_logFileCodePage, Logging(d).m_logFileCodePage); }},
+         EXPECT_EQ(LoggingOf(t).m_eventLogLevel, 1);
+         EXPECT_EQ(LoggingOf(t).m_logFileLevel, 1);
+         EXPECT_EQ(LoggingOf(t).m_eventLogEventList.m_flags, level1.m_flags);
+         EXPECT_EQ(LoggingOf(t).m_logFileEventList.m_flags, level1.m_flags);
+         EXPECT_EQ(LoggingOf(t).m_logToEventLog, LoggingOf(d).m_logToEventLog);
+         EXPECT_EQ(LoggingOf(t).m_logFileDir, LoggingOf(d).m_logFileDir);
+         EXPECT_EQ(LoggingOf(t).m_logFileCodePage, LoggingOf(d).m_logFileCodePage); }},
     {"old custom level taken unchanged", "3.10", [](OldFile& f) { f.oldLogLevel = 9; }, [](const SettingsRoot& t, const SettingsRoot& d) {
-         EXPECT_EQ(Logging(t).m_eventLogLevel, 9);
-         EXPECT_EQ(Logging(t).m_logFileLevel, 9);
-         EXPECT_EQ(Logging(t).m_eventLogEventList.m_flags, Logging(d).m_eventLogEventList.m_flags);
-         EXPECT_EQ(Logging(t).m_logFileEventList.m_flags, Logging(d).m_eventLogEventList.m_flags); }},
+         EXPECT_EQ(LoggingOf(t).m_eventLogLevel, 9);
+         EXPECT_EQ(LoggingOf(t).m_logFileLevel, 9);
+         EXPECT_EQ(LoggingOf(t).m_eventLogEventList.m_flags, LoggingOf(d).m_eventLogEventList.m_flags);
+         EXPECT_EQ(LoggingOf(t).m_logFileEventList.m_flags, LoggingOf(d).m_eventLogEventList.m_flags); }},
     {"old log path from 3.12", "3.12", nullptr, [](const SettingsRoot& t, const SettingsRoot& d) {
-         EXPECT_TRUE(Logging(t).m_logToEventLog);
-         EXPECT_EQ(Logging(t).m_eventLogLevel, 3);
-         EXPECT_EQ(Narrow(Logging(t).m_logFileDir), "E:\\old");
-         EXPECT_EQ(Logging(t).m_logFileRolloverMb, Logging(d).m_logFileRolloverMb);
-         EXPECT_EQ(Logging(t).m_logFileCodePage, 1252u); }},
+         EXPECT_TRUE(LoggingOf(t).m_logToEventLog);
+         EXPECT_EQ(LoggingOf(t).m_eventLogLevel, 3);
+         EXPECT_EQ(NarrowText(LoggingOf(t).m_logFileDir), "E:\\old");
+         EXPECT_EQ(LoggingOf(t).m_logFileRolloverMb, LoggingOf(d).m_logFileRolloverMb);
+         EXPECT_EQ(LoggingOf(t).m_logFileCodePage, 1252u); }},
     {"old log path without a separator", "3.90", [](OldFile& f) { f.oldLogPath = u"app.log"; }, [](const SettingsRoot& t, const SettingsRoot& d) {
-         EXPECT_EQ(Logging(t).m_logFileDir, Logging(d).m_logFileDir); }},
+         EXPECT_EQ(LoggingOf(t).m_logFileDir, LoggingOf(d).m_logFileDir); }},
     {"log directory and rollover from 3.95", "3.95", nullptr, [](const SettingsRoot& t, const SettingsRoot&) {
-         EXPECT_EQ(Narrow(Logging(t).m_logFileDir), "D:\\logs");
-         EXPECT_EQ(Logging(t).m_logFileRolloverMb, 7u);
-         EXPECT_EQ(Logging(t).m_logFileRolloverRepeatHr, 6); }},
+         EXPECT_EQ(NarrowText(LoggingOf(t).m_logFileDir), "D:\\logs");
+         EXPECT_EQ(LoggingOf(t).m_logFileRolloverMb, 7u);
+         EXPECT_EQ(LoggingOf(t).m_logFileRolloverRepeatHr, 6); }},
     {"old re-exchange before 3.09", "3.07", [](OldFile& f) { f.oldStartReexchange = false; f.startReexchange = true; }, [](const SettingsRoot& t, const SettingsRoot& d) {
          EXPECT_FALSE(Session(t).m_startReexchange);
          EXPECT_EQ(Session(t).m_keepAliveTimeout, Session(d).m_keepAliveTimeout); }},
@@ -132,7 +132,7 @@ const GateCase Cases[] = {
          EXPECT_EQ(t.m_server.m_ext.m_sftpPlugins, d.m_server.m_ext.m_sftpPlugins);
          EXPECT_EQ(t.m_server.m_gorvat.m_maxBufWidth, 120u); }},
     {"plug-ins from 3.25", "3.25", nullptr, [](const SettingsRoot& t, const SettingsRoot&) {
-         EXPECT_EQ(Narrow(t.m_server.m_ext.m_sftpPlugins), "plug"); }},
+         EXPECT_EQ(NarrowText(t.m_server.m_ext.m_sftpPlugins), "plug"); }},
     {"128-bit ciphers cleared before 3.07", "3.00", nullptr, [](const SettingsRoot& t, const SettingsRoot&) {
          EXPECT_FALSE(t.m_algs.m_encr.Flag(2));
          EXPECT_FALSE(t.m_algs.m_encr.Flag(3));
@@ -151,7 +151,7 @@ const GateCase Cases[] = {
          for (size_t i = 0; i < 5; ++i)
              EXPECT_FALSE(t.m_algs.m_kex.Flag(i)) << i; }},
     {"session fields before their gates", "3.07", nullptr, [](const SettingsRoot& t, const SettingsRoot& d) {
-         EXPECT_EQ(Narrow(Session(t).m_bannerFile), "banner.txt");
+         EXPECT_EQ(NarrowText(Session(t).m_bannerFile), "banner.txt");
          EXPECT_EQ(Session(t).m_maxLoginAttempts, 4u);
          EXPECT_EQ(Session(t).m_loginAttemptDelay, Session(d).m_loginAttemptDelay);
          EXPECT_EQ(Session(t).m_ipBlockWindowSecs, Session(d).m_ipBlockWindowSecs);
@@ -179,7 +179,7 @@ const GateCase Cases[] = {
     {"domain order from 4.03, a repeated domain dropped", "4.03", [](OldFile& f) { f.domains = {{5, u"CORP"}, {7, u"corp"}, {1, u""}}; }, [](const SettingsRoot& t, const SettingsRoot&) {
          ASSERT_EQ(t.m_domainOrder.EntryCount(), 2u);
          EXPECT_EQ(t.m_domainOrder.ElementAt(0)->m_priority, 1u);
-         EXPECT_EQ(Narrow(t.m_domainOrder.ElementAt(1)->m_domain), "CORP"); }},
+         EXPECT_EQ(NarrowText(t.m_domainOrder.ElementAt(1)->m_domain), "CORP"); }},
     {"default proxy profiles before 3.26", "3.25", [](OldFile& f) { f.proxyProfiles = ProfilesOf({"Other"}); }, [](const SettingsRoot& t, const SettingsRoot&) {
          ASSERT_EQ(t.m_proxyProfiles.EntryCount(), 1u);
          EXPECT_EQ(Text(t.m_proxyProfiles.ElementAt(0)->m_profileName), "Default"); }},
@@ -219,7 +219,7 @@ const GateCase Cases[] = {
          EXPECT_EQ(everyone.m_priority, 100u);
          EXPECT_FALSE(everyone.m_loginAllowed);
          ASSERT_EQ(t.m_access.m_winAccounts.EntryCount(), 1u);
-         EXPECT_EQ(Narrow(t.m_access.m_winAccounts.ElementAt(0)->m_winAccount), "joe");
+         EXPECT_EQ(NarrowText(t.m_access.m_winAccounts.ElementAt(0)->m_winAccount), "joe");
          EXPECT_EQ(t.m_access.m_virtGroups.EntryCount(), 0u); }},
     {"all others allowed before 3.27", "3.26", [](OldFile& f) {
          f.winAccounts = {OldWinAccount(f.version, u"", u"<<all others>>", 1)}; },
@@ -238,7 +238,7 @@ const GateCase Cases[] = {
          EXPECT_EQ(groups.ElementAt(1)->m_groupType, GroupEveryone);
          EXPECT_TRUE(groups.ElementAt(1)->m_group.empty());
          EXPECT_EQ(groups.ElementAt(2)->m_priority, 140u);
-         EXPECT_EQ(Narrow(groups.ElementAt(2)->m_group), "Guests"); }},
+         EXPECT_EQ(NarrowText(groups.ElementAt(2)->m_group), "Guests"); }},
     {"an unknown everyone name changes nothing", "3.27", [](OldFile& f) {
          f.winGroups = {OldWinGroup(f.version, u"Admins")};
          f.everyoneName = u"nobody"; },
@@ -248,8 +248,8 @@ const GateCase Cases[] = {
          f.winAccounts = {OldWinAccount(f.version, u"", u""), OldWinAccount(f.version, u"CORP", u"joe")}; },
      [](const SettingsRoot& t, const SettingsRoot&) {
          ASSERT_EQ(t.m_access.m_winAccounts.EntryCount(), 1u);
-         EXPECT_EQ(Narrow(t.m_access.m_winAccounts.ElementAt(0)->m_winDomain), "CORP");
-         EXPECT_EQ(Narrow(t.m_access.m_winAccounts.ElementAt(0)->m_winAccount), "joe"); }},
+         EXPECT_EQ(NarrowText(t.m_access.m_winAccounts.ElementAt(0)->m_winDomain), "CORP");
+         EXPECT_EQ(NarrowText(t.m_access.m_winAccounts.ElementAt(0)->m_winAccount), "joe"); }},
     {"virtual lists from 3.95", "3.95", [](OldFile& f) {
          f.winGroups = {OldWinGroup(f.version, u"")}; },
      [](const SettingsRoot& t, const SettingsRoot&) {
@@ -282,10 +282,10 @@ std::string Decoded(const OldFile& file, PellmarSettings& settings)
 {
     const std::string bytes = WriteOldLayout(file);
     CryptoPP::StringStore store(bytes);
-    return settings.Decode(store) ? "" : Narrow(settings.Status());
+    return settings.Decode(store) ? "" : NarrowText(settings.Status());
 }
 
-class VersionGateTest : public testing::TestWithParam<GateCase> {};
+class VersionGateTest : public testing::TestWithParam<VersionGateCase> {};
 
 TEST_P(VersionGateTest, ReadsTheLayoutOfItsVersion)
 {
@@ -299,7 +299,7 @@ TEST_P(VersionGateTest, ReadsTheLayoutOfItsVersion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Gates, VersionGateTest, testing::ValuesIn(Cases),
-                         [](const testing::TestParamInfo<GateCase>& info) {
+                         [](const testing::TestParamInfo<VersionGateCase>& info) {
                              std::string name = info.param.name;
                              for (char& c : name)
                                  if (!isalnum(static_cast<unsigned char>(c)))
@@ -319,7 +319,7 @@ TEST(VersionGates, OldFilesSaveAsTheCurrentVersionAndReadBack)
     EXPECT_EQ(saved.substr(4, 12), "Pellmar 4.03");
     PellmarSettings reread(false);
     CryptoPP::StringStore store(saved);
-    EXPECT_TRUE(reread.Decode(store)) << Narrow(reread.Status());
+    EXPECT_TRUE(reread.Decode(store)) << NarrowText(reread.Status());
 }
 
 TEST(VersionGates, RefusalsOfOldFiles)

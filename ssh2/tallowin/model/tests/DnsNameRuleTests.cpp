@@ -10,7 +10,7 @@ using namespace ruletest;
 
 namespace {
 
-DnsNameRule Make(const std::string& name)
+DnsNameRule MakeDnsRule(const std::string& name)
 {
     DnsNameRule rule;
     rule.m_dnsName = DuDarString(name.c_str(), static_cast<INT>(name.size()));
@@ -49,7 +49,7 @@ TEST(DnsNameRule, DecodeFoldsTheDomainByteIntoTheName)
 
 TEST(DnsNameRule, StoredFormAndTruncation)
 {
-    EXPECT_EQ(Encoded(Make("*.x.y")), "000000052a2e782e7900");
+    EXPECT_EQ(Encoded(MakeDnsRule("*.x.y")), "000000052a2e782e7900");
     ExpectPrefixesRefusedWith<DnsNameRule>("000000052a2e782e7900", [](DWORD length) {
         return length < 9 ? "called from DnsNameRule::Decode() at m_dnsName"
                           : "called from DnsNameRule::Decode() at matchDomain";
@@ -63,32 +63,32 @@ TEST(DnsNameRule, OrderFromTheLastByteBackwards)
 {
     const char* ordered[] = {"b.x.y", "a.x.y", "*.x.y", "x.y"};
     for (size_t i = 0; i + 1 < std::size(ordered); ++i) {
-        EXPECT_LT(DnsNameRule::CompareSortOrder(Make(ordered[i]), Make(ordered[i + 1])), 0) << ordered[i];
-        EXPECT_GT(DnsNameRule::CompareSortOrder(Make(ordered[i + 1]), Make(ordered[i])), 0) << ordered[i];
+        EXPECT_LT(DnsNameRule::CompareSortOrder(MakeDnsRule(ordered[i]), MakeDnsRule(ordered[i + 1])), 0) << ordered[i];
+        EXPECT_GT(DnsNameRule::CompareSortOrder(MakeDnsRule(ordered[i + 1]), MakeDnsRule(ordered[i])), 0) << ordered[i];
     }
-    EXPECT_LT(DnsNameRule::CompareSortOrder(Make("a.x.y"), Make("A.x.y")), 0);
-    EXPECT_EQ(DnsNameRule::CompareSortOrder(Make("host.lan"), Make("host.lan")), 0);
+    EXPECT_LT(DnsNameRule::CompareSortOrder(MakeDnsRule("a.x.y"), MakeDnsRule("A.x.y")), 0);
+    EXPECT_EQ(DnsNameRule::CompareSortOrder(MakeDnsRule("host.lan"), MakeDnsRule("host.lan")), 0);
     // Bytes count as signed: a UTF-8 lead byte sorts after ASCII.
-    EXPECT_GT(DnsNameRule::CompareSortOrder(Make("\xc3\xa9"), Make("ee")), 0);
+    EXPECT_GT(DnsNameRule::CompareSortOrder(MakeDnsRule("\xc3\xa9"), MakeDnsRule("ee")), 0);
 }
 
 TEST(DnsNameRule, NameCheck)
 {
     for (const char* name : {"*", "*.lan", "host.lan", "a-b.c", "x"})
-        EXPECT_TRUE(Make(name).HasValidName()) << name;
+        EXPECT_TRUE(MakeDnsRule(name).HasValidName()) << name;
     for (std::string name : {"host-.lan", "a..b", "lan.", "", "-a.b", "a.*", "**", "h\xc3\xa9.lan"})
-        EXPECT_FALSE(Make(name).HasValidName()) << name;
+        EXPECT_FALSE(MakeDnsRule(name).HasValidName()) << name;
     std::string longest;
     while (longest.size() < 253)
         longest += longest.empty() ? "a" : ".a";
-    EXPECT_TRUE(Make(longest).HasValidName());
-    EXPECT_FALSE(Make(longest + "a").HasValidName());
+    EXPECT_TRUE(MakeDnsRule(longest).HasValidName());
+    EXPECT_FALSE(MakeDnsRule(longest + "a").HasValidName());
 }
 
 TEST(DnsNameRule, AssignmentStopsOnARecordedFailure)
 {
-    DnsNameRule source = Make("new.lan");
-    DnsNameRule target = Make("old.lan");
+    DnsNameRule source = MakeDnsRule("new.lan");
+    DnsNameRule target = MakeDnsRule("old.lan");
     target.m_allocFailure = 40;
     target = source;
     EXPECT_STREQ(target.m_dnsName.c_str(), "old.lan");

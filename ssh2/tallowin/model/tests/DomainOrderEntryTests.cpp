@@ -8,7 +8,7 @@ using namespace modeltest;
 
 namespace {
 
-DWORD Commit(DomainOrderList& list, DWORD priority, const char16_t* domain)
+DWORD CommitEntry(DomainOrderList& list, DWORD priority, const char16_t* domain)
 {
     DomainOrderEntry* entry = list.CreateNew();
     entry->m_priority = priority;
@@ -36,30 +36,30 @@ TEST(DomainOrderTest, EntriesAreListedByUnsignedPriority)
     const DWORD priorities[] = {100, 5, 0x80000000u, 20};
     const char16_t* domains[] = {u"A", u"B", u"C", u"D"};
     for (int i = 0; i < 4; ++i)
-        ASSERT_EQ(Commit(list, priorities[i], domains[i]), InsertDone);
+        ASSERT_EQ(CommitEntry(list, priorities[i], domains[i]), InsertDone);
     const DWORD expected[] = {5, 20, 100, 0x80000000u};
     for (DWORD i = 0; i < 4; ++i)
         EXPECT_EQ(list.ElementAt(i)->m_priority, expected[i]);
 }
 
-struct ClashCase {
+struct OrderClashCase {
     DWORD priority;
     const char16_t* domain;
     DWORD result;  // committing it beside {100, "CORP"} and {50, ""}
 };
 
-const ClashCase ClashCases[] = {
+const OrderClashCase ClashCases[] = {
     {100, u"OTHER", InsertEqualKey}, {7, u"corp", InsertClash},    {100, u"corp", InsertClash},
     {7, u"", InsertClash},           {7, u"CORP2", InsertDone},    {7, u"\u00c4", InsertDone},
 };
 
 TEST(DomainOrderTest, SamePriorityIsRefusedAsEqualAndSameDomainAsNonUnique)
 {
-    for (const ClashCase& c : ClashCases) {
+    for (const OrderClashCase& c : ClashCases) {
         DomainOrderList list;
-        ASSERT_EQ(Commit(list, 100, u"CORP"), InsertDone);
-        ASSERT_EQ(Commit(list, 50, u""), InsertDone);
-        EXPECT_EQ(Commit(list, c.priority, c.domain), c.result) << c.priority << " " << U8(c.domain);
+        ASSERT_EQ(CommitEntry(list, 100, u"CORP"), InsertDone);
+        ASSERT_EQ(CommitEntry(list, 50, u""), InsertDone);
+        EXPECT_EQ(CommitEntry(list, c.priority, c.domain), c.result) << c.priority << " " << U8(c.domain);
     }
 }
 

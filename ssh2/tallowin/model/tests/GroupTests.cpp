@@ -10,7 +10,7 @@ using namespace modeltest;
 
 namespace {
 
-Group WinGroup(DWORD priority, BYTE type, const char16_t* name = u"", const char16_t* domain = u"")
+Group MakeWinGroup(DWORD priority, BYTE type, const char16_t* name = u"", const char16_t* domain = u"")
 {
     Group group;
     group.m_priority = priority;
@@ -21,7 +21,7 @@ Group WinGroup(DWORD priority, BYTE type, const char16_t* name = u"", const char
 }
 
 template <class List, class T>
-DWORD Commit(List& list, const T& element)
+DWORD CommitGroup(List& list, const T& element)
 {
     *list.CreateNew() = element;
     const DWORD result = list.CommitNew();
@@ -92,17 +92,17 @@ TEST(GroupTest, VirtualGroupsSortByFoldedNameAndRefuseTheSameName)
     for (const char16_t* name : {u"Zed", u"aB", u"_x", u"a_b", u"alpha"}) {
         VirtGroup group;
         group.m_group = name;
-        ASSERT_EQ(Commit(list, group), InsertDone) << U8(name);
+        ASSERT_EQ(CommitGroup(list, group), InsertDone) << U8(name);
     }
     const char16_t* expected[] = {u"_x", u"a_b", u"aB", u"alpha", u"Zed"};
     for (DWORD i = 0; i < 5; ++i)
         EXPECT_EQ(list.ElementAt(i)->m_group, expected[i]);
     VirtGroup same;
     same.m_group = u"ALPHA";
-    EXPECT_EQ(Commit(list, same), InsertEqualKey);
+    EXPECT_EQ(CommitGroup(list, same), InsertEqualKey);
 }
 
-struct ClashCase {
+struct GroupClashCase {
     const char* what;
     Group existing;
     Group added;
@@ -111,23 +111,23 @@ struct ClashCase {
 
 TEST(GroupTest, WindowsGroupsClashWhenTheyNameTheSameGroup)
 {
-    const ClashCase cases[] = {
-        {"two everyone entries", WinGroup(1, GroupEveryone, u"a"), WinGroup(2, GroupEveryone, u"b"), InsertClash},
-        {"local and domain", WinGroup(1, GroupLocal, u"Users"), WinGroup(2, GroupDomain, u"Users", u"D"), InsertDone},
-        {"local, case", WinGroup(1, GroupLocal, u"Users", u"X"), WinGroup(2, GroupLocal, u"USERS", u"Y"), InsertClash},
-        {"domain, case", WinGroup(1, GroupDomain, u"Users", u"CORP"), WinGroup(2, GroupDomain, u"Users", u"corp"),
+    const GroupClashCase cases[] = {
+        {"two everyone entries", MakeWinGroup(1, GroupEveryone, u"a"), MakeWinGroup(2, GroupEveryone, u"b"), InsertClash},
+        {"local and domain", MakeWinGroup(1, GroupLocal, u"Users"), MakeWinGroup(2, GroupDomain, u"Users", u"D"), InsertDone},
+        {"local, case", MakeWinGroup(1, GroupLocal, u"Users", u"X"), MakeWinGroup(2, GroupLocal, u"USERS", u"Y"), InsertClash},
+        {"domain, case", MakeWinGroup(1, GroupDomain, u"Users", u"CORP"), MakeWinGroup(2, GroupDomain, u"Users", u"corp"),
          InsertClash},
-        {"other domain", WinGroup(1, GroupDomain, u"Users", u"CORP"), WinGroup(2, GroupDomain, u"Users", u"LAB"),
+        {"other domain", MakeWinGroup(1, GroupDomain, u"Users", u"CORP"), MakeWinGroup(2, GroupDomain, u"Users", u"LAB"),
          InsertDone},
-        {"same priority", WinGroup(5, GroupLocal, u"A"), WinGroup(5, GroupLocal, u"B"), InsertEqualKey},
-        {"clash before order", WinGroup(5, GroupLocal, u"A"), WinGroup(5, GroupLocal, u"a"), InsertClash},
-        {"unsigned order", WinGroup(0x80000000u, GroupLocal, u"A"), WinGroup(0xFFFFFFFFu, GroupLocal, u"B"),
+        {"same priority", MakeWinGroup(5, GroupLocal, u"A"), MakeWinGroup(5, GroupLocal, u"B"), InsertEqualKey},
+        {"clash before order", MakeWinGroup(5, GroupLocal, u"A"), MakeWinGroup(5, GroupLocal, u"a"), InsertClash},
+        {"unsigned order", MakeWinGroup(0x80000000u, GroupLocal, u"A"), MakeWinGroup(0xFFFFFFFFu, GroupLocal, u"B"),
          InsertDone},
     };
-    for (const ClashCase& c : cases) {
+    for (const GroupClashCase& c : cases) {
         WinGroupList list;
-        ASSERT_EQ(Commit(list, c.existing), InsertDone) << c.what;
-        EXPECT_EQ(Commit(list, c.added), c.result) << c.what;
+        ASSERT_EQ(CommitGroup(list, c.existing), InsertDone) << c.what;
+        EXPECT_EQ(CommitGroup(list, c.added), c.result) << c.what;
         if (c.result == InsertDone) {
             EXPECT_LT(Group::CompareSortOrder(*list.ElementAt(0), *list.ElementAt(1)), 0) << c.what;
         }
@@ -138,18 +138,18 @@ TEST(GroupTest, WindowsGroupsClashWhenTheyNameTheSameGroup)
 TEST(GroupTest, FindLocalGroupMatchesLocalEntriesOnly)
 {
     WinGroupList list;
-    ASSERT_EQ(Commit(list, WinGroup(1, GroupEveryone)), InsertDone);
-    ASSERT_EQ(Commit(list, WinGroup(2, GroupLocal, u"Users")), InsertDone);
-    ASSERT_EQ(Commit(list, WinGroup(3, GroupLocal, u"Admins")), InsertDone);
+    ASSERT_EQ(CommitGroup(list, MakeWinGroup(1, GroupEveryone)), InsertDone);
+    ASSERT_EQ(CommitGroup(list, MakeWinGroup(2, GroupLocal, u"Users")), InsertDone);
+    ASSERT_EQ(CommitGroup(list, MakeWinGroup(3, GroupLocal, u"Admins")), InsertDone);
     EXPECT_EQ(list.FindLocalGroup(u"admins"), 2);
     WinGroupList domainOnly;
-    ASSERT_EQ(Commit(domainOnly, WinGroup(1, GroupDomain, u"Admins", u"CORP")), InsertDone);
+    ASSERT_EQ(CommitGroup(domainOnly, MakeWinGroup(1, GroupDomain, u"Admins", u"CORP")), InsertDone);
     EXPECT_EQ(domainOnly.FindLocalGroup(u"admins"), -1);
 }
 
 TEST(GroupTest, MixingKindsThrowsAndChangesNothing)
 {
-    Group windows = WinGroup(7, GroupLocal, u"Users");
+    Group windows = MakeWinGroup(7, GroupLocal, u"Users");
     VirtGroup virtualGroup;
     try {
         Group::CompareSortOrder(windows, virtualGroup);
@@ -170,7 +170,7 @@ TEST(GroupTest, MixingKindsThrowsAndChangesNothing)
 }
 
 // Every member away from its default, nested lists included.
-void ChangeEverything(Group& group)
+void ChangeEveryGroupMember(Group& group)
 {
     Console console(group);
     for (const char16_t* line :
@@ -188,7 +188,7 @@ void ChangeEverything(Group& group)
 TEST(GroupTest, CopiesHoldEveryMemberAndNestedList)
 {
     Group source;
-    ChangeEverything(source);
+    ChangeEveryGroupMember(source);
     Console sourceConsole(source);
     const std::string script = sourceConsole.Query(u"*");
     Group fresh;

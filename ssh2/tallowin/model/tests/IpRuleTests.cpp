@@ -8,7 +8,7 @@ using namespace ruletest;
 
 namespace {
 
-IpRule Make(DWORD ip, BYTE sigBits)
+IpRule MakeIpRule(DWORD ip, BYTE sigBits)
 {
     IpRule rule;
     rule.m_ip = ip;
@@ -49,7 +49,7 @@ TEST(IpRule, DecodeMasksTheAddressAndKeepsTheBits)
     };
     for (const DecodeCase& c : cases) {
         IpRule rule;
-        const std::string hex = Encoded(Make(c.stored, c.sigBits));
+        const std::string hex = Encoded(MakeIpRule(c.stored, c.sigBits));
         ASSERT_EQ(DecodeHex(rule, hex).read, 5u);
         EXPECT_EQ(rule.m_ip, c.held) << hex;
         EXPECT_EQ(rule.m_sigBits, c.sigBits) << hex;
@@ -58,7 +58,7 @@ TEST(IpRule, DecodeMasksTheAddressAndKeepsTheBits)
 
 TEST(IpRule, StoredFormAndTruncation)
 {
-    EXPECT_EQ(Encoded(Make(Ip(192, 168, 0, 0), 16)), "c0a8000010");
+    EXPECT_EQ(Encoded(MakeIpRule(Ip(192, 168, 0, 0), 16)), "c0a8000010");
     ExpectPrefixesRefusedWith<IpRule>("c0a8000010", [](DWORD length) {
         return length < 4 ? "called from IpRule::Decode() at m_ip" : "called from IpRule::Decode() at m_sigBits";
     });
@@ -66,29 +66,29 @@ TEST(IpRule, StoredFormAndTruncation)
     EXPECT_EQ(DecodeHex(rule, "c0a800").errors,
               "DecodeWord32(): premature end of input data|called from IpRule::Decode() at m_ip");
     BufferEncodeContext full(4);
-    EXPECT_EQ(Make(0, 0).Encode(full), 0u);
+    EXPECT_EQ(MakeIpRule(0, 0).Encode(full), 0u);
     EXPECT_EQ(modeltest::Errors(full), "EncodeByte(): out of space|called from IpRule::Encode() at m_sigBits");
 }
 
 TEST(IpRule, OrderIsDescendingByMaskedAddress)
 {
-    EXPECT_EQ(IpRule::CompareMasked(Make(Ip(10, 0, 0, 0), 8), Make(Ip(10, 0, 0, 0), 16)), 0);
-    EXPECT_EQ(IpRule::CompareMasked(Make(Ip(10, 1, 2, 3), 8), Make(Ip(10, 9, 9, 9), 8)), 0);
-    EXPECT_LT(IpRule::CompareMasked(Make(Ip(10, 1, 0, 0), 16), Make(Ip(10, 0, 0, 0), 8)), 0);
-    EXPECT_GT(IpRule::CompareMasked(Make(0, 0), Make(Ip(0, 0, 0, 1), 32)), 0);
+    EXPECT_EQ(IpRule::CompareMasked(MakeIpRule(Ip(10, 0, 0, 0), 8), MakeIpRule(Ip(10, 0, 0, 0), 16)), 0);
+    EXPECT_EQ(IpRule::CompareMasked(MakeIpRule(Ip(10, 1, 2, 3), 8), MakeIpRule(Ip(10, 9, 9, 9), 8)), 0);
+    EXPECT_LT(IpRule::CompareMasked(MakeIpRule(Ip(10, 1, 0, 0), 16), MakeIpRule(Ip(10, 0, 0, 0), 8)), 0);
+    EXPECT_GT(IpRule::CompareMasked(MakeIpRule(0, 0), MakeIpRule(Ip(0, 0, 0, 1), 32)), 0);
     // Unsigned: the first octet 192 is above 10.
-    EXPECT_LT(IpRule::CompareMasked(Make(Ip(192, 168, 1, 0), 24), Make(Ip(10, 0, 0, 0), 8)), 0);
+    EXPECT_LT(IpRule::CompareMasked(MakeIpRule(Ip(192, 168, 1, 0), 24), MakeIpRule(Ip(10, 0, 0, 0), 8)), 0);
     // Any address under 0 bits masks to 0.
-    EXPECT_EQ(IpRule::CompareMasked(Make(Ip(200, 1, 1, 1), 0), Make(0, 0)), 0);
+    EXPECT_EQ(IpRule::CompareMasked(MakeIpRule(Ip(200, 1, 1, 1), 0), MakeIpRule(0, 0)), 0);
 }
 
 TEST(IpRule, ValidityAndMemberLimits)
 {
     ErrorInfo errors;
-    EXPECT_TRUE(Make(0, 0).IsValid(errors));
-    EXPECT_TRUE(Make(0, 32).IsValid(errors));
+    EXPECT_TRUE(MakeIpRule(0, 0).IsValid(errors));
+    EXPECT_TRUE(MakeIpRule(0, 32).IsValid(errors));
     EXPECT_FALSE(errors.HasErrors());
-    EXPECT_FALSE(Make(0, 33).IsValid(errors));
+    EXPECT_FALSE(MakeIpRule(0, 33).IsValid(errors));
     ASSERT_EQ(errors.errors.size(), 1u);
     EXPECT_STREQ(errors.errors[0].c_str(), "IpRule::IsValid(): invalid significant bits value");
 
@@ -103,7 +103,7 @@ TEST(IpRule, ValidityAndMemberLimits)
 
 TEST(IpRule, AssignmentCopiesTheFailureWordAndFields)
 {
-    IpRule source = Make(Ip(1, 2, 3, 4), 9);
+    IpRule source = MakeIpRule(Ip(1, 2, 3, 4), 9);
     source.m_allocFailure = 12;
     IpRule target;
     target = source;

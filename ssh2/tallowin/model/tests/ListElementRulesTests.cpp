@@ -40,7 +40,7 @@ DWORD Offer(const T& existing, const T& added, DWORD addedId)
 }
 
 template <class List, class T>
-DWORD Commit(List& list, const T& element)
+DWORD CommitElement(List& list, const T& element)
 {
     *list.CreateNew() = element;
     const DWORD result = list.CommitNew();
@@ -56,7 +56,7 @@ Binding MakeBinding(DWORD address, DWORD port)
     return binding;
 }
 
-Group WinGroup(DWORD priority, BYTE type, const char16_t* name = u"")
+Group RuleWinGroup(DWORD priority, BYTE type, const char16_t* name = u"")
 {
     Group group;
     group.m_priority = priority;
@@ -72,7 +72,7 @@ VirtGroup NamedVirtGroup(const char16_t* name)
     return group;
 }
 
-Account WinAccount(const char16_t* domain, const char16_t* name)
+Account RuleWinAccount(const char16_t* domain, const char16_t* name)
 {
     Account account;
     account.m_winDomain = domain;
@@ -95,7 +95,7 @@ DomainOrderEntry Domain(DWORD priority, const char16_t* domain)
     return entry;
 }
 
-ShareMapping Share(const char16_t* drive, const char16_t* remoteDir)
+ShareMapping RuleShare(const char16_t* drive, const char16_t* remoteDir)
 {
     ShareMapping share;
     share.m_localDrive = drive;
@@ -143,19 +143,19 @@ const InsertCase InsertCases[] = {
     {"binding: another address", [] { return Offer<BindingList>(MakeBinding(0x0A000001, 22), MakeBinding(0x0A000002, 22), 2); },
      InsertDone},
     {"Windows group: two everyone entries clash, also with a repeated id",
-     [] { return Offer<WinGroupList>(WinGroup(1, GroupEveryone), WinGroup(2, GroupEveryone), 1); }, InsertClash},
+     [] { return Offer<WinGroupList>(RuleWinGroup(1, GroupEveryone), RuleWinGroup(2, GroupEveryone), 1); }, InsertClash},
     {"Windows group: the same priority",
-     [] { return Offer<WinGroupList>(WinGroup(5, GroupLocal, u"A"), WinGroup(5, GroupLocal, u"B"), 2); }, InsertEqualKey},
+     [] { return Offer<WinGroupList>(RuleWinGroup(5, GroupLocal, u"A"), RuleWinGroup(5, GroupLocal, u"B"), 2); }, InsertEqualKey},
     {"Windows group: a repeated id comes before the same priority",
-     [] { return Offer<WinGroupList>(WinGroup(5, GroupLocal, u"A"), WinGroup(5, GroupLocal, u"B"), 1); },
+     [] { return Offer<WinGroupList>(RuleWinGroup(5, GroupLocal, u"A"), RuleWinGroup(5, GroupLocal, u"B"), 1); },
      InsertDuplicateId},
     {"virtual group: the same name in other case is equal, never a clash",
      [] { return Offer<VirtGroupList>(NamedVirtGroup(u"Sales"), NamedVirtGroup(u"SALES"), 2); }, InsertEqualKey},
     {"Windows account: the same domain and name in other case",
-     [] { return Offer<WinAccountList>(WinAccount(u"Corp", u"Admin"), WinAccount(u"CORP", u"admin"), 2); },
+     [] { return Offer<WinAccountList>(RuleWinAccount(u"Corp", u"Admin"), RuleWinAccount(u"CORP", u"admin"), 2); },
      InsertEqualKey},
     {"Windows account: the same name in another domain",
-     [] { return Offer<WinAccountList>(WinAccount(u"Corp", u"Admin"), WinAccount(u"LAB", u"Admin"), 2); }, InsertDone},
+     [] { return Offer<WinAccountList>(RuleWinAccount(u"Corp", u"Admin"), RuleWinAccount(u"LAB", u"Admin"), 2); }, InsertDone},
     {"virtual account: the same name in other case",
      [] { return Offer<VirtAccountList>(NamedVirtAccount(u"joe"), NamedVirtAccount(u"JOE"), 2); }, InsertEqualKey},
     {"domain order: the same domain at another priority clashes",
@@ -165,7 +165,7 @@ const InsertCase InsertCases[] = {
     {"domain order: a repeated id", [] { return Offer<DomainOrderList>(Domain(5, u"CORP"), Domain(7, u"LAB"), 1); },
      InsertDuplicateId},
     {"share: the same drive letter in other case and the same resource",
-     [] { return Offer<ShareList>(Share(u"X:", u"\\\\srv\\x"), Share(u"x:", u"\\\\srv\\x"), 2); }, InsertEqualKey},
+     [] { return Offer<ShareList>(RuleShare(u"X:", u"\\\\srv\\x"), RuleShare(u"x:", u"\\\\srv\\x"), 2); }, InsertEqualKey},
     {"proxy profile: the same name", [] { return Offer<ProxyProfileList>(Profile("Default"), Profile("Default"), 2); },
      InsertEqualKey},
     {"proxy profile: names differ in case", [] { return Offer<ProxyProfileList>(Profile("Default"), Profile("default"), 2); },
@@ -217,9 +217,9 @@ TEST(ListElementRules, RepositioningAWindowsGroupTestsTheClashFirst)
     for (const GroupChange& c : changes) {
         WinGroupList list;
         list.DeleteAll();
-        for (const Group& group : {WinGroup(1, GroupEveryone), WinGroup(2, GroupLocal, u"Users"),
-                                   WinGroup(3, GroupLocal, u"Admins")})
-            ASSERT_EQ(Commit(list, group), InsertDone);
+        for (const Group& group : {RuleWinGroup(1, GroupEveryone), RuleWinGroup(2, GroupLocal, u"Users"),
+                                   RuleWinGroup(3, GroupLocal, u"Admins")})
+            ASSERT_EQ(CommitElement(list, group), InsertDone);
         Group& changed = *list.ElementAt(2);
         changed.m_priority = c.priority;
         changed.m_group = c.name;
@@ -236,8 +236,8 @@ TEST(ListElementRules, RepositioningADomainOrderEntryTestsTheDomainAndThePriorit
          {std::tuple{DWORD{7}, u"Corp", RepositionClash}, std::tuple{DWORD{5}, u"LAB", RepositionEqualKey},
           std::tuple{DWORD{1}, u"LAB", RepositionMoved}}) {
         DomainOrderList list;
-        ASSERT_EQ(Commit(list, Domain(5, u"CORP")), InsertDone);
-        ASSERT_EQ(Commit(list, Domain(7, u"LAB")), InsertDone);
+        ASSERT_EQ(CommitElement(list, Domain(5, u"CORP")), InsertDone);
+        ASSERT_EQ(CommitElement(list, Domain(7, u"LAB")), InsertDone);
         list.ElementAt(1)->m_priority = priority;
         list.ElementAt(1)->m_domain = domain;
         const auto [result, left] =

@@ -8,7 +8,7 @@ using namespace ruletest;
 
 namespace {
 
-PortRangeRule Make(DWORD minPort, DWORD from, DWORD to)
+PortRangeRule MakePortRange(DWORD minPort, DWORD from, DWORD to)
 {
     PortRangeRule rule(minPort);
     rule.m_portFrom = from;
@@ -34,7 +34,7 @@ TEST(PortRangeRule, ValidityInCheckOrder)
     };
     for (const ValidityCase& c : cases) {
         ErrorInfo errors;
-        const bool valid = Make(c.minPort, c.from, c.to).IsValid(errors);
+        const bool valid = MakePortRange(c.minPort, c.from, c.to).IsValid(errors);
         EXPECT_EQ(valid, c.error == nullptr) << c.from << "-" << c.to;
         if (c.error != nullptr) {
             ASSERT_EQ(errors.errors.size(), 1u);
@@ -59,14 +59,14 @@ TEST(PortRangeRule, DefaultsAndLimitsFollowTheLowerBound)
 
 TEST(PortRangeRule, OrderByFromThenTo)
 {
-    EXPECT_LT(PortRangeRule::CompareSortOrder(Make(1, 1, 100), Make(1, 1, 200)), 0);
-    EXPECT_GT(PortRangeRule::CompareSortOrder(Make(1, 2, 3), Make(1, 1, 200)), 0);
-    EXPECT_EQ(PortRangeRule::CompareSortOrder(Make(0, 5, 6), Make(1, 5, 6)), 0);
+    EXPECT_LT(PortRangeRule::CompareSortOrder(MakePortRange(1, 1, 100), MakePortRange(1, 1, 200)), 0);
+    EXPECT_GT(PortRangeRule::CompareSortOrder(MakePortRange(1, 2, 3), MakePortRange(1, 1, 200)), 0);
+    EXPECT_EQ(PortRangeRule::CompareSortOrder(MakePortRange(0, 5, 6), MakePortRange(1, 5, 6)), 0);
 }
 
 TEST(PortRangeRule, StoredFormAssignmentAndTruncation)
 {
-    EXPECT_EQ(Encoded(Make(1, 22, 80)), "0000001600000050");
+    EXPECT_EQ(Encoded(MakePortRange(1, 22, 80)), "0000001600000050");
     ExpectPrefixesRefusedWith<PortRangeRule>(
         "0000001600000050",
         [](DWORD length) {
@@ -75,7 +75,7 @@ TEST(PortRangeRule, StoredFormAssignmentAndTruncation)
         },
         1u);
     PortRangeRule target(1);
-    target = Make(0, 0, 10);
+    target = MakePortRange(0, 0, 10);
     EXPECT_EQ(target.m_minPort, 0u);
     EXPECT_EQ(target.m_portFrom, 0u);
 }

@@ -9,7 +9,7 @@ using namespace modeltest;
 
 namespace {
 
-const char* const DefaultDescription =
+const char* const kSessionDefaultDescription =
     "bannerFile \"\"\r\nloginTimeout 60\r\nmaxLoginAttempts 3\r\nloginAttemptDelay 3\r\nipBlockWindowSecs 300\r\n"
     "ipBlockThreshold 20\r\nipBlockLockoutSecs 3600\r\npwCacheAutoSave pkAccounts\r\n"
     "clearPwFromCacheOnFailure false\r\nkerberos5Auth allowed\r\nntlmAuth allowed\r\nstartReexchange true\r\n"
@@ -29,7 +29,7 @@ TEST(SessionSection, DefaultsAsTheFullDescriptionShowsThem)
 {
     SessionSection session;
     Console console(session);
-    EXPECT_EQ(console.Query(u"*"), DefaultDescription);
+    EXPECT_EQ(console.Query(u"*"), kSessionDefaultDescription);
     EXPECT_EQ(console.Query(u"%"), "SetDefaults\r\n");
     EXPECT_EQ(session.AccessMemberInfo(u"bannerFile").m_options, 1u);
     EXPECT_EQ(U8(session.AccessMemberInfo(u"keepAliveTimeout").m_caption), "Keep-alive / broken session detection (s)");

@@ -15,7 +15,7 @@ struct NameCase {
     const char16_t* caption;
 };
 
-const NameCase Names[] = {
+const NameCase kEnumNames[] = {
     {ProxyTypeEnumInfo::Instance(), u"None", 0, u"None"},
     {ProxyTypeEnumInfo::Instance(), u"SOCKS4", 1, u"SOCKS4"},
     {ProxyTypeEnumInfo::Instance(), u"SOCKS5", 2, u"SOCKS5"},
@@ -47,7 +47,7 @@ const NameCase Names[] = {
 
 TEST(SettingsEnums, EveryNameHasItsValueAndCaption)
 {
-    for (const NameCase& row : Names) {
+    for (const NameCase& row : kEnumNames) {
         DWORD value = 99;
         std::u16string caption;
         EXPECT_TRUE(row.info.FindName(row.name, value)) << U8(row.info.TypeName()) << " " << U8(row.name);

@@ -17,7 +17,7 @@ ShareMapping Share(const char16_t* drive, const char16_t* remote)
     return share;
 }
 
-DWORD Commit(ShareList& list, const ShareMapping& share)
+DWORD CommitShare(ShareList& list, const ShareMapping& share)
 {
     *list.CreateNew() = share;
     const DWORD result = list.CommitNew();
@@ -55,8 +55,8 @@ TEST(ShareMappingTest, SortOrderFoldsTheDriveLetterOnlyAndKeepsRemoteCase)
         EXPECT_EQ(Sign(ShareMapping::CompareSortOrder(second, first)), -c.sign);
 
         ShareList list;
-        EXPECT_EQ(Commit(list, first), InsertDone);
-        EXPECT_EQ(Commit(list, second), c.sign == 0 ? InsertEqualKey : InsertDone);
+        EXPECT_EQ(CommitShare(list, first), InsertDone);
+        EXPECT_EQ(CommitShare(list, second), c.sign == 0 ? InsertEqualKey : InsertDone);
     }
 }
 
@@ -65,7 +65,7 @@ TEST(ShareMappingTest, TheListKeepsSortOrderAndIsEmptyByDefault)
     ShareList list;
     EXPECT_EQ(list.EntryCount(), 0u);
     for (const char16_t* drive : {u"d:", u"", u"C:"})
-        ASSERT_EQ(Commit(list, Share(drive, u"\\\\s\\x")), InsertDone);
+        ASSERT_EQ(CommitShare(list, Share(drive, u"\\\\s\\x")), InsertDone);
     EXPECT_EQ(list.ElementAt(0)->m_localDrive, u"");
     EXPECT_EQ(list.ElementAt(1)->m_localDrive, u"C:");
     EXPECT_EQ(list.ElementAt(2)->m_localDrive, u"d:");

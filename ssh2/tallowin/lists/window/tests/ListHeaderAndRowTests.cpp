@@ -44,8 +44,8 @@ Shown InEditorOfFirst(RootWindow& window, SortedListEvaluator<Owner>& owners,
     return {&editor, &list};
 }
 
-SortedListEvaluatorBase& GroupListenRules(Group& group) { return group.m_listenRules; }
-SortedListEvaluatorBase& AccountListenRules(Account& account) { return account.m_listenRules; }
+SortedListEvaluatorBase& ListenRulesOfGroup(Group& group) { return group.m_listenRules; }
+SortedListEvaluatorBase& ListenRulesOfAccount(Account& account) { return account.m_listenRules; }
 SortedListEvaluatorBase& GroupC2S(Group& group) { return group.m_srvSideFwding.m_c2s; }
 SortedListEvaluatorBase& GroupS2C(Group& group) { return group.m_srvSideFwding.m_s2c; }
 SortedListEvaluatorBase& AccountShares(Account& account) { return account.m_shares; }
@@ -105,7 +105,7 @@ const Case kCases[] = {
      {u"access.winGroups.1.listenRules.New.ipRule.ip 10.1.0.0", u"access.winGroups.1.listenRules.New.ipRule.sigBits 16",
       u"access.winGroups.1.listenRules.New.portRangeRule.portFrom 8000",
       u"access.winGroups.1.listenRules.New.portRangeRule.portTo 8080", u"access.winGroups.1.listenRules.NewCommit"},
-     [](RootWindow& w) { return InEditorOfFirst(w, Tree(w).m_access.m_winGroups, &GroupListenRules); },
+     [](RootWindow& w) { return InEditorOfFirst(w, Tree(w).m_access.m_winGroups, &ListenRulesOfGroup); },
      {"IP address", "Significant bits", "Port from", "Port to", "Allow listening"},
      0,  // the larger masked address sorts first
      {"10.1.0.0", "16", "8000", "8080", "true"},
@@ -113,7 +113,7 @@ const Case kCases[] = {
      1},
     {"listen rules of an account",
      AccountAliceWith({kAccount + u"listenRules.New.portRangeRule.portFrom 2200", kAccount + u"listenRules.NewCommit"}),
-     [](RootWindow& w) { return InEditorOfFirst(w, Tree(w).m_access.m_winAccounts, &AccountListenRules); },
+     [](RootWindow& w) { return InEditorOfFirst(w, Tree(w).m_access.m_winAccounts, &ListenRulesOfAccount); },
      {"IP address", "Significant bits", "Port from", "Port to", "Allow listening"},
      0,
      {"0.0.0.0", "0", "2200", "65535", "false"},

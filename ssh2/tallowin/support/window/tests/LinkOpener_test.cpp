@@ -10,9 +10,9 @@
 
 namespace {
 
-std::vector<std::string> opened;
+std::vector<std::string> g_linkOpened;
 
-void RecordOpen(const char* target) { opened.emplace_back(target); }
+void RecordLinkOpen(const char* target) { g_linkOpened.emplace_back(target); }
 
 struct LinkCase {
     const char* target;
@@ -23,8 +23,8 @@ class LinkOpenerTest : public testing::TestWithParam<LinkCase> {
 protected:
     void SetUp() override
     {
-        opened.clear();
-        previous = platform::SetShellOpenObserver(RecordOpen);
+        g_linkOpened.clear();
+        previous = platform::SetShellOpenObserver(RecordLinkOpen);
     }
     void TearDown() override { platform::SetShellOpenObserver(previous); }
 
@@ -35,7 +35,7 @@ TEST_P(LinkOpenerTest, OpensOnlyWebAndMailAddresses)
 {
     const LinkCase& c = GetParam();
     EXPECT_EQ(OpenLink(c.target), c.opens);
-    EXPECT_EQ(opened, c.opens ? std::vector<std::string>{c.target} : std::vector<std::string>{});
+    EXPECT_EQ(g_linkOpened, c.opens ? std::vector<std::string>{c.target} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, LinkOpenerTest, testing::Values(

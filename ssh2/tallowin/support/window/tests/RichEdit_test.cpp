@@ -11,9 +11,9 @@
 
 namespace {
 
-std::vector<std::string> opened;
+std::vector<std::string> g_richOpened;
 
-void RecordOpen(const char* target) { opened.emplace_back(target); }
+void RecordRichOpen(const char* target) { g_richOpened.emplace_back(target); }
 
 class RichEditHelpers : public testing::Test {
 protected:
@@ -26,8 +26,8 @@ protected:
         edit = CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 0, 0, 200,
                                60, parent, nullptr, nullptr, nullptr);
         ASSERT_NE(edit, nullptr);
-        opened.clear();
-        previousObserver = platform::SetShellOpenObserver(RecordOpen);
+        g_richOpened.clear();
+        previousObserver = platform::SetShellOpenObserver(RecordRichOpen);
     }
     void TearDown() override
     {
@@ -144,13 +144,13 @@ TEST_F(RichEditHelpers, OnlyWebAndMailLinksOpen)
     SetRichEditText(edit, text);
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         SCOPED_TRACE(i);
-        opened.clear();
+        g_richOpened.clear();
         const ENLINK link = Click(ranges[i].cpMin, ranges[i].cpMax);
         EXPECT_EQ(OpenRichEditLink(&link), pieces[i].opens);
-        EXPECT_EQ(opened, pieces[i].opens ? std::vector<std::string>{Ansi(pieces[i].text)} : std::vector<std::string>{});
+        EXPECT_EQ(g_richOpened, pieces[i].opens ? std::vector<std::string>{Ansi(pieces[i].text)} : std::vector<std::string>{});
     }
 
-    opened.clear();
+    g_richOpened.clear();
     const LONG start = ranges[0].cpMin;
     const LONG end = ranges[0].cpMax;
     const ENLINK refused[] = {
@@ -160,7 +160,7 @@ TEST_F(RichEditHelpers, OnlyWebAndMailLinksOpen)
     for (const ENLINK& link : refused)
         EXPECT_FALSE(OpenRichEditLink(&link));
     EXPECT_FALSE(OpenRichEditLink(nullptr));
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(g_richOpened.empty());
 }
 
 } // namespace

@@ -9,12 +9,12 @@
 
 namespace {
 
-std::vector<LPARAM> g_commands;  // lParam of the WM_COMMAND with wParam 0 the parent received
+std::vector<LPARAM> g_splitterCommands;  // lParam of the WM_COMMAND with wParam 0 the parent received
 
 LRESULT CALLBACK PageProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COMMAND && wParam == 0)
-        g_commands.push_back(lParam);
+        g_splitterCommands.push_back(lParam);
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -29,7 +29,7 @@ protected:
             return RegisterClassA(&windowClass);
         }();
         ASSERT_NE(atom, 0);
-        g_commands.clear();
+        g_splitterCommands.clear();
         page = CreateWindowExA(0, "SplitterTestPage", "", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 500, 200, nullptr,
                                nullptr, nullptr, nullptr);
         tree = Child(3, 3, 120, 150);
@@ -86,7 +86,7 @@ TEST_F(Splitter, TheWindowsBesideFollowTheBar)
     EXPECT_EQ(In(title).right - In(title).left, 100);
     EXPECT_EQ(In(content).left, 129 + moved);
     EXPECT_EQ(In(content).right, 129 + 360);
-    EXPECT_EQ(g_commands, (std::vector<LPARAM>{reinterpret_cast<LPARAM>(bar)}));
+    EXPECT_EQ(g_splitterCommands, (std::vector<LPARAM>{reinterpret_cast<LPARAM>(bar)}));
 }
 
 TEST_F(Splitter, TheBarStopsAtTheMargins)
@@ -95,7 +95,7 @@ TEST_F(Splitter, TheBarStopsAtTheMargins)
     EXPECT_EQ(In(bar).left, 118);  // x held at the left margin
     DragTo(490);
     EXPECT_EQ(In(bar).left, 500 - 120 - 2);
-    EXPECT_EQ(g_commands.size(), 2u);
+    EXPECT_EQ(g_splitterCommands.size(), 2u);
 }
 
 TEST_F(Splitter, AReleaseWhereItStartedMovesNothing)
@@ -103,11 +103,11 @@ TEST_F(Splitter, AReleaseWhereItStartedMovesNothing)
     DragTo(-1);
     EXPECT_EQ(In(bar).left, 125);
     EXPECT_EQ(In(tree).right, 123);
-    EXPECT_TRUE(g_commands.empty());
+    EXPECT_TRUE(g_splitterCommands.empty());
     // A button released over the bar after a press elsewhere is not a drop.
     SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(2, 20));
     EXPECT_EQ(In(bar).left, 125);
-    EXPECT_TRUE(g_commands.empty());
+    EXPECT_TRUE(g_splitterCommands.empty());
 }
 
 } // namespace
