@@ -1,6 +1,7 @@
 // Connections through real proxies (microsocks, dante, tinyproxy) started on free loopback ports
 // and configured only by a proxy settings record in the test registry.
 #include "clientcfg/tests/ProxyRecordWriter.h"
+#include "clientcfg/tests/RegistryFileOverride.h"
 
 #include "ssh2/sshlib/tests/ConnectTestSupport.h"
 
@@ -14,11 +15,11 @@ protected:
     {
         WinsockFixture::SetUp();
         m_registryDir = MakeTempDir("clientcfg-proxyreg");
-        ::setenv("SUITE_REGISTRY_FILE", (m_registryDir + "/registry.sqlite").c_str(), 1);
+        m_registry.emplace(m_registryDir + "/registry.sqlite");
     }
     void TearDown() override
     {
-        ::unsetenv("SUITE_REGISTRY_FILE");
+        m_registry.reset();
         std::system(("rm -rf " + m_registryDir).c_str());
         WinsockFixture::TearDown();
     }
@@ -41,6 +42,7 @@ protected:
     }
 
     std::string m_registryDir;
+    std::optional<RegistryFileOverride> m_registry;
     bool m_proxied = false;
     std::string m_failure;
 };

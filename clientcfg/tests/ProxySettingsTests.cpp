@@ -1,6 +1,7 @@
 // The proxy registry record (every failure text, the forward-compatible tail), the DNS-name
 // check, the bypass list, and what a connection takes from the settings.
 #include "clientcfg/tests/ProxyRecordWriter.h"
+#include "clientcfg/tests/RegistryFileOverride.h"
 
 #include "ssh2/sshlib/ConnectingSocket.h"
 #include "ssh2/sshlib/NetAddress.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-CryptoPP::ByteQueue QueueOf(const std::string& bytes)
+CryptoPP::ByteQueue ProxyQueueOf(const std::string& bytes)
 {
     CryptoPP::ByteQueue queue;
     queue.Put(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
@@ -27,9 +28,9 @@ std::string BytesOf(const CryptoPP::ByteQueue& queue)
 
 // The decode's failure text, or "" when the record decodes.
 template <class Record>
-std::string DecodeFailure(Record& record, const std::string& bytes)
+std::string RecordDecodeFailure(Record& record, const std::string& bytes)
 {
-    CryptoPP::ByteQueue queue = QueueOf(bytes);
+    CryptoPP::ByteQueue queue = ProxyQueueOf(bytes);
     try {
         record.Decode(queue);
         return "";
@@ -45,14 +46,15 @@ protected:
         m_dir = "/tmp/clientcfg-proxy-" + std::to_string(getpid()) + "-" +
                 testing::UnitTest::GetInstance()->current_test_info()->name();
         std::system(("rm -rf " + m_dir + " && mkdir -p " + m_dir).c_str());
-        ::setenv("SUITE_REGISTRY_FILE", (m_dir + "/registry.sqlite").c_str(), 1);
+        m_registry.emplace(m_dir + "/registry.sqlite");
     }
     void TearDown() override
     {
-        ::unsetenv("SUITE_REGISTRY_FILE");
+        m_registry.reset();
         std::system(("rm -rf " + m_dir).c_str());
     }
     std::string m_dir;
+    std::optional<RegistryFileOverride> m_registry;
 };
 
 TEST(ProxyRecord, FailureTexts)
@@ -77,10 +79,10 @@ TEST(ProxyRecord, FailureTexts)
     };
     for (const auto& row : rows) {
         ProxySettingsRecord record;
-        EXPECT_EQ(DecodeFailure(record, row.bytes), row.text) << row.what;
+        EXPECT_EQ(RecordDecodeFailure(record, row.bytes), row.text) << row.what;
     }
     ProxySettingsRecord record;
-    const std::string passwordFailure = DecodeFailure(record, damaged);
+    const std::string passwordFailure = RecordDecodeFailure(record, damaged);
     EXPECT_NE(passwordFailure.find("[Error] "), std::string::npos) << passwordFailure;
 }
 
@@ -89,10 +91,10 @@ TEST(ProxyRecord, EveryTruncationFailsCleanly)
     const std::string full = ProxyRecord(
         {.user = "user", .password = "secret", .bypass = {{0, Ip4Body(0x0A010000, 16)}, {2, "*.example.org"}}});
     ProxySettingsRecord whole;
-    ASSERT_EQ(DecodeFailure(whole, full), "");
+    ASSERT_EQ(RecordDecodeFailure(whole, full), "");
     for (size_t cut = 0; cut < full.size(); ++cut) {
         ProxySettingsRecord record;
-        EXPECT_EQ(DecodeFailure(record, full.substr(0, cut)), "premature end of data") << cut;
+        EXPECT_EQ(RecordDecodeFailure(record, full.substr(0, cut)), "premature end of data") << cut;
     }
 }
 
@@ -102,7 +104,7 @@ TEST(ProxyRecord, DecodesEveryFieldAndSkipsUnsupportedEntries)
                                            .password = "open sesame", .resolveLocally = true,
                                            .bypass = {{0, Ip4Body(0x0A010000, 16)}, {1, "sixteen bytes..."}, {2, "*.lan"}}});
     ProxySettingsRecord record;
-    ASSERT_EQ(DecodeFailure(record, bytes), "");
+    ASSERT_EQ(RecordDecodeFailure(record, bytes), "");
     EXPECT_TRUE(record.useProxy);
     EXPECT_EQ(record.proxyServer, "proxy.example");
     EXPECT_EQ(record.proxyPort, 3128u);
@@ -126,7 +128,7 @@ TEST(ProxyRecord, NewerRevisionKeepsItsTail)
     for (const auto& [format, revision] : {std::pair{0u, 1u}, std::pair{1u, 0u}}) {
         const std::string bytes = ProxyRecord({.format = format, .revision = revision, .tail = "\x01future"});
         ProxySettingsRecord record;
-        ASSERT_EQ(DecodeFailure(record, bytes), "") << format << revision;
+        ASSERT_EQ(RecordDecodeFailure(record, bytes), "") << format << revision;
         EXPECT_EQ(record.revision, 1);
         EXPECT_EQ(BytesOf(record.extensionData), "\x01future");
         // Written back with format byte 0 and the revision, tail at the end.
@@ -139,7 +141,7 @@ TEST(ProxyRecord, PortCheckBelongsToTheSettings)
     for (uint32_t port : {0u, 65536u}) {
         const std::string bytes = ProxyRecord({.port = port});
         ProxySettingsRecord record;
-        EXPECT_EQ(DecodeFailure(record, bytes), "") << port;
+        EXPECT_EQ(RecordDecodeFailure(record, bytes), "") << port;
     }
     EXPECT_EQ(ProxyTypeName(0), "SOCKSv4");
     EXPECT_EQ(ProxyTypeName(2), "HTTP");
