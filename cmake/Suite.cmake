@@ -13,6 +13,14 @@ if(SUITE_SANITIZE)
     set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
 endif()
 
+# Test binaries compile their sources in batches (one translation unit per batch), so that the
+# GoogleTest templates and the project headers are parsed, instantiated and compiled once a batch,
+# not once a file. So the names a test file declares outside functions (in its anonymous namespace,
+# static, or brought in by a using-directive) must not clash with another test file's of the same
+# binary. Off, each file is its own unit (quicker to rebuild one changed file); a source that cannot
+# share a unit is marked SKIP_UNITY_BUILD_INCLUSION in its folder.
+option(SUITE_UNITY_TESTS "Compile each test binary's sources in batches" ON)
+set(SUITE_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per batch when SUITE_UNITY_TESTS is on")
 
 # suite_register_tests(TARGET LABEL): a GoogleTest binary's build settings and CTest entries.
 # Test code is compiled unoptimised over precompiled GoogleTest headers. The binary's tests run in
@@ -22,6 +30,9 @@ function(suite_register_tests target label)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/UnshardedChildren.cpp)
     target_compile_options(${target} PRIVATE -O0 -g1)
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    if(SUITE_UNITY_TESTS)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SUITE_UNITY_BATCH_SIZE})
+    endif()
     get_target_property(sources ${target} SOURCES)
     set(count 0)
     foreach(source IN LISTS sources)
