@@ -48,32 +48,50 @@ CollectedWord CollectWord(std::string_view text, size_t& pos, bool documentText)
 {
     CollectedWord result;
     const size_t start = pos;
-    size_t end = pos; // the word is text[start, end)
     bool hasAt = false;
-    bool afterHyphen = false;
-    for (; pos < text.size(); end = ++pos) {
-        const unsigned char c = static_cast<unsigned char>(text[pos]);
-        if (!kWordBreak[c] && !afterHyphen)
-            continue;
+    const auto endsAfter = [&](unsigned char c) { // "," or "." that ends the word and a phrase
+        return c == ',' || (c == '.' && !(documentText && hasAt));
+    };
+    for (;;) {
+        while (pos < text.size() && !kWordBreak[static_cast<unsigned char>(text[pos])])
+            ++pos;
+        if (pos == text.size())
+            break;
+        const auto c = static_cast<unsigned char>(text[pos]);
         if (IsBlank(c))
             break;
         if (documentText && c == '<') {
             result.atTag = true;
             break;
         }
-        if (c == ',' || (c == '.' && !(documentText && hasAt))) {
-            ++pos;
+        if (endsAfter(c)) {
+            result.word = text.substr(start, pos - start);
             result.phraseEnd = true;
-            break;
+            ++pos;
+            return result;
         }
-        if (afterHyphen && c != '-') {
-            --end;
-            break;
-        }
-        afterHyphen = c == '-';
         hasAt = hasAt || c == '@';
+        if (c != '-') {
+            ++pos;
+            continue;
+        }
+        while (++pos < text.size() && text[pos] == '-') {
+        }
+        if (pos == text.size())
+            break;
+        const auto next = static_cast<unsigned char>(text[pos]);
+        if (IsBlank(next))
+            break;
+        if (documentText && next == '<') {
+            result.atTag = true;
+            break;
+        }
+        if (endsAfter(next))
+            continue; // ends the word, the hyphens in it
+        result.word = text.substr(start, pos - 1 - start);
+        return result;
     }
-    result.word = text.substr(start, end - start);
+    result.word = text.substr(start, pos - start);
     return result;
 }
 

@@ -28,7 +28,7 @@ std::uint64_t Load8(const char* at)
 
 // Texts that lie in a TextStore, read TextStore::kSlack bytes at a time. Most repeated occurrences are
 // spelt as the first one: the bytes are compared before their upper case.
-bool EqualIgnoringCase(std::string_view a, std::string_view b)
+inline bool EqualIgnoringCase(std::string_view a, std::string_view b)
 {
     static_assert(TextStore::kSlack == 8);
     if (a.size() != b.size())
@@ -59,7 +59,7 @@ KeywordTable::KeywordTable() { Clear(); }
 
 void KeywordTable::Clear()
 {
-    m_queued = 0;
+    m_queueStart = m_queueEnd = 0;
     m_entryBlocks.clear();
     m_chains.clear();
     m_texts.Clear();
@@ -133,34 +133,43 @@ bool KeywordTable::Add(std::string_view text, std::uint16_t elements, std::uint6
     return made;
 }
 
-void KeywordTable::FetchEntry(Pending& pending)
+void KeywordTable::Count(const Pending& pending)
 {
-    const IndexCell& cell = m_index[pending.hash & m_indexMask];
-    if (cell.slot != kNone && cell.hash == pending.hash) {
-        pending.slot = cell.slot;
-        __builtin_prefetch(&EntryAt(cell.slot));
-    }
-}
-
-void KeywordTable::FetchText(const Pending& pending) const
-{
-    if (pending.slot != kNone)
-        __builtin_prefetch(EntryAt(pending.slot).text.data());
-}
-
-void KeywordTable::CountOldest()
-{
-    const Pending& pending = m_queue[m_queueStart];
     if (AddHashed(pending.text, pending.hash, pending.elements, pending.position, pending.slot))
         *pending.newEntries += 1;
-    m_queueStart = (m_queueStart + 1) & (kQueueLength - 1);
-    --m_queued;
+}
+
+void KeywordTable::AdvanceQueue()
+{
+    const size_t full = m_queueEnd - m_queueStart; // whole blocks
+    if (full == kQueueLength) {
+        for (size_t i = 0; i < kQueueBlock; ++i)
+            Count(m_queue[(m_queueStart + i) & (kQueueLength - 1)]);
+        m_queueStart += kQueueBlock;
+    }
+    if (m_queueEnd - m_queueStart >= 3 * kQueueBlock) {
+        for (size_t i = 0; i < kQueueBlock; ++i) {
+            const Pending& pending = m_queue[(m_queueStart + i) & (kQueueLength - 1)];
+            if (pending.slot != kNone)
+                __builtin_prefetch(EntryAt(pending.slot).text.data());
+        }
+    }
+    if (m_queueEnd - m_queueStart >= 2 * kQueueBlock) {
+        for (size_t i = 0; i < kQueueBlock; ++i) {
+            Pending& pending = m_queue[(m_queueEnd - 2 * kQueueBlock + i) & (kQueueLength - 1)];
+            const IndexCell& cell = m_index[pending.hash & m_indexMask];
+            if (cell.slot != kNone && cell.hash == pending.hash) {
+                pending.slot = cell.slot;
+                __builtin_prefetch(&EntryAt(cell.slot));
+            }
+        }
+    }
 }
 
 void KeywordTable::Flush()
 {
-    while (m_queued > 0)
-        CountOldest();
+    for (; m_queueStart != m_queueEnd; ++m_queueStart)
+        Count(m_queue[m_queueStart & (kQueueLength - 1)]);
 }
 
 // slotHint: an entry that may be the one of text (entries are never removed, and there is one per text).

@@ -77,16 +77,11 @@ public:
     void AddLater(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position,
                   std::uint32_t* newEntries)
     {
-        if (m_queued == kQueueLength)
-            CountOldest();
-        const size_t at = (m_queueStart + m_queued) & (kQueueLength - 1);
-        m_queue[at] = Pending{text.substr(0, kMaxKeywordLength), hash, elements, kNone, position, newEntries};
+        m_queue[m_queueEnd & (kQueueLength - 1)] =
+            Pending{text.substr(0, kMaxKeywordLength), hash, elements, kNone, position, newEntries};
         __builtin_prefetch(&m_index[hash & m_indexMask]);
-        ++m_queued;
-        if (m_queued > kFetchEntryAfter)
-            FetchEntry(m_queue[(at - kFetchEntryAfter) & (kQueueLength - 1)]);
-        if (m_queued > kFetchTextAfter)
-            FetchText(m_queue[(at - kFetchTextAfter) & (kQueueLength - 1)]);
+        if (++m_queueEnd % kQueueBlock == 0)
+            AdvanceQueue();
     }
     void Flush();
 
@@ -177,12 +172,11 @@ private:
         std::uint64_t position;
         std::uint32_t* newEntries;
     };
-    // An occurrence is counted kQueueLength steps after it was queued. Its index position is fetched
-    // when it is queued, the entry that position names kFetchEntryAfter steps later, and the entry's text
-    // kFetchTextAfter steps later.
-    static constexpr size_t kQueueLength = 16; // a power of two
-    static constexpr size_t kFetchEntryAfter = 5, kFetchTextAfter = 10;
-    static_assert(kFetchEntryAfter < kFetchTextAfter && kFetchTextAfter < kQueueLength);
+    // The queue goes by blocks of kQueueBlock occurrences. An occurrence's index position is fetched when
+    // it is queued. Each time a block is full, the oldest of four is counted, the texts of the entries that
+    // the next one names are fetched, and the entries that the block before the full one names.
+    static constexpr size_t kQueueBlock = 16;
+    static constexpr size_t kQueueLength = 4 * kQueueBlock; // a power of two
 
     // Where Find stopped: the slot of the entry found (kNone if none) and its index position, or the empty
     // position where a new entry of that text goes.
@@ -193,9 +187,9 @@ private:
 
     bool AddHashed(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position,
                    std::uint32_t slotHint);
-    void FetchEntry(Pending& pending);
-    void FetchText(const Pending& pending) const;
-    void CountOldest();
+    // Counts the oldest full block and moves the two after it one stage on (see kQueueBlock).
+    void AdvanceQueue();
+    void Count(const Pending& pending);
     Found Find(std::string_view text, std::uint32_t hash) const;
     void InsertIndex(std::uint32_t hash, std::uint32_t slot);
     void GrowIndex(size_t cells);
@@ -208,7 +202,7 @@ private:
     std::vector<IndexCell> m_index;       // open addressing, linear probing, at most three quarters full
     size_t m_indexMask = 0;               // m_index.size() - 1, a power of two less one
     std::array<Pending, kQueueLength> m_queue{};
-    size_t m_queueStart = 0, m_queued = 0;  // the oldest occurrence and how many wait
+    size_t m_queueStart = 0, m_queueEnd = 0; // occurrence numbers: the oldest waiting one and the next
 };
 
 } // namespace zerrit
