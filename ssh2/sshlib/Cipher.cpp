@@ -1,5 +1,6 @@
 #include "ssh2/sshlib/Cipher.h"
 
+#include "ssh2/sshlib/AesCbcEncryption.h"
 #include "ssh2/sshlib/KeyDerivation.h"
 
 #include <cryptopp/aes.h>
@@ -25,6 +26,15 @@ std::unique_ptr<CryptoPP::StreamTransformation> MakeCbc(const CryptoPP::byte* ke
     return std::make_unique<typename CryptoPP::CBC_Mode<BlockCipher>::Encryption>(key, keyLength, iv);
 }
 
+// Encryption on the processor's AES instructions where it has them.
+std::unique_ptr<CryptoPP::StreamTransformation> MakeAesCbc(const CryptoPP::byte* key, size_t keyLength,
+                                                           const CryptoPP::byte* iv, bool decrypt)
+{
+    if (!decrypt && AesCbcEncryption::Available())
+        return std::make_unique<AesCbcEncryption>(key, keyLength, iv);
+    return MakeCbc<CryptoPP::AES>(key, keyLength, iv, decrypt);
+}
+
 // The same keystream encrypts and decrypts; no keystream bytes are discarded.
 std::unique_ptr<CryptoPP::StreamTransformation> MakeArcfour(const CryptoPP::byte* key, size_t keyLength,
                                                             const CryptoPP::byte*, bool)
@@ -33,8 +43,8 @@ std::unique_ptr<CryptoPP::StreamTransformation> MakeArcfour(const CryptoPP::byte
 }
 
 const CipherSpec kCiphers[] = {
-    {"aes256-cbc", 32, 16, MakeCbc<CryptoPP::AES>},
-    {"aes128-cbc", 16, 16, MakeCbc<CryptoPP::AES>},
+    {"aes256-cbc", 32, 16, MakeAesCbc},
+    {"aes128-cbc", 16, 16, MakeAesCbc},
     {"blowfish-cbc", 16, 8, MakeCbc<CryptoPP::Blowfish>},
     {"3des-cbc", 24, 8, MakeCbc<CryptoPP::DES_EDE3>},
     {"twofish-cbc", 32, 16, MakeCbc<CryptoPP::Twofish>},
