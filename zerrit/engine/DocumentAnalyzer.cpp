@@ -364,6 +364,17 @@ bool DocumentAnalyzer::IsFiltered(int slot)
     return false;
 }
 
+inline void DocumentAnalyzer::AddEntry(std::string_view text, std::uint32_t hash, std::uint16_t elements, bool phrase)
+{
+    if (elements & m_excludedElements)
+        return;
+    (phrase ? m_totals.phrasesCounted : m_totals.wordsCounted) += 1;
+    if (text.size() < 2)
+        return;
+    m_table.AddLater(text, hash, elements, m_totals.wordsCounted,
+                     phrase ? &m_totals.distinctPhrases : &m_totals.distinctWords);
+}
+
 void DocumentAnalyzer::AddPhrases(int shortest, int longest)
 {
     // The words of slots 1 to k are one text; the phrase is its first kMaxKeywordLength bytes.
@@ -387,17 +398,6 @@ void DocumentAnalyzer::AddPhrases(int shortest, int longest)
             AddEntry(cut, KeywordTable::CaseBlindHash(cut), elements, cut.find(' ') != std::string_view::npos);
         }
     }
-}
-
-void DocumentAnalyzer::AddEntry(std::string_view text, std::uint32_t hash, std::uint16_t elements, bool phrase)
-{
-    if (elements & m_excludedElements)
-        return;
-    (phrase ? m_totals.phrasesCounted : m_totals.wordsCounted) += 1;
-    if (text.size() < 2)
-        return;
-    m_table.AddLater(text, hash, elements, m_totals.wordsCounted,
-                     phrase ? &m_totals.distinctPhrases : &m_totals.distinctWords);
 }
 
 void DocumentAnalyzer::ShiftWindow()
