@@ -52,18 +52,18 @@ CollectedWord CollectWord(std::string_view text, size_t& pos, bool documentText)
     const auto endsAfter = [&](unsigned char c) { // "," or "." that ends the word and a phrase
         return c == ',' || (c == '.' && !(documentText && hasAt));
     };
+    const auto endsBefore = [&] { // the end, a blank, or a tag at pos
+        if (pos == text.size() || IsBlank(static_cast<unsigned char>(text[pos])))
+            return true;
+        result.atTag = documentText && text[pos] == '<';
+        return result.atTag;
+    };
     for (;;) {
         while (pos < text.size() && !kWordBreak[static_cast<unsigned char>(text[pos])])
             ++pos;
-        if (pos == text.size())
+        if (endsBefore())
             break;
         const auto c = static_cast<unsigned char>(text[pos]);
-        if (IsBlank(c))
-            break;
-        if (documentText && c == '<') {
-            result.atTag = true;
-            break;
-        }
         if (endsAfter(c)) {
             result.word = text.substr(start, pos - start);
             result.phraseEnd = true;
@@ -77,16 +77,9 @@ CollectedWord CollectWord(std::string_view text, size_t& pos, bool documentText)
         }
         while (++pos < text.size() && text[pos] == '-') {
         }
-        if (pos == text.size())
+        if (endsBefore())
             break;
-        const auto next = static_cast<unsigned char>(text[pos]);
-        if (IsBlank(next))
-            break;
-        if (documentText && next == '<') {
-            result.atTag = true;
-            break;
-        }
-        if (endsAfter(next))
+        if (endsAfter(static_cast<unsigned char>(text[pos])))
             continue; // ends the word, the hyphens in it
         result.word = text.substr(start, pos - 1 - start);
         return result;
