@@ -15,11 +15,12 @@
 
 namespace {
 
-class AesCbcEncryption : public testing::TestWithParam<size_t> {};
+class AesCbcAgainstLibrary : public testing::TestWithParam<size_t> {};
 
-TEST_P(AesCbcEncryption, MatchesTheLibraryAcrossCalls)
+TEST_P(AesCbcAgainstLibrary, MatchesAcrossCalls)
 {
-    ASSERT_TRUE(SSH::AesCbcEncryption::Available()) << "the machine's processor has no AES instructions";
+    if (!SSH::AesCbcEncryption::Available())
+        GTEST_SKIP() << "the processor has no AES instructions: the crypto library's encryption is used";
     const size_t keyLength = GetParam();
     CryptoPP::AutoSeededRandomPool rng;
     CryptoPP::SecByteBlock key(keyLength);
@@ -51,7 +52,7 @@ TEST_P(AesCbcEncryption, MatchesTheLibraryAcrossCalls)
     EXPECT_THROW(ours.ProcessData(got.data(), plain.data(), 15), CryptoPP::InvalidArgument);
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyLengths, AesCbcEncryption, testing::Values(16, 32));
+INSTANTIATE_TEST_SUITE_P(KeyLengths, AesCbcAgainstLibrary, testing::Values(16, 32));
 
 TEST(AesCbcEncryptionKey, OtherLengthsAreRefused)
 {
