@@ -5,7 +5,7 @@
 // entries chain by chain from one counting pass over them. A hash index over the upper-cased texts finds
 // an entry. AddLater queues occurrences for a few steps and fetches the memory each will touch while the
 // ones before it are counted. An entry's text is not copied: it is the text of the occurrence that made
-// the entry, kept in Texts() (or elsewhere for as long as the table lives).
+// the entry, kept in Texts(), where texts are compared eight bytes at a time.
 #pragma once
 
 #include "zerrit/engine/Cp1252.h"
@@ -71,8 +71,8 @@ public:
     bool Add(std::string_view text, std::uint16_t elements, std::uint64_t position);
 
     // As Add, counted in the same order but a few calls later, without copying: text must be kept in
-    // Texts(). *newEntries (which must outlive the call of Flush)
-    // goes up by one when the entry is new. Walk and Size see the queued occurrences only after Flush.
+    // Texts(). *newEntries (which must outlive the call of Flush) goes up by one when the entry is new.
+    // Walk and Size see the queued occurrences only after Flush.
     // hash: CaseBlindHash(text).
     void AddLater(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position,
                   std::uint32_t* newEntries)
