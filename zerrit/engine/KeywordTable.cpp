@@ -63,37 +63,37 @@ void KeywordTable::Clear()
     m_entryBlocks.clear();
     m_chains.clear();
     m_texts.Clear();
-    m_index.assign(kInitialIndexSize, IndexCell{0, kNone});
+    m_index.assign(kInitialIndexSize, 0);
     m_indexMask = m_index.size() - 1;
 }
 
 KeywordTable::Found KeywordTable::Find(std::string_view text, std::uint32_t hash) const
 {
     for (size_t i = hash & m_indexMask;; i = (i + 1) & m_indexMask) {
-        const IndexCell& cell = m_index[i];
-        if (cell.slot == kNone)
+        const IndexCell cell = m_index[i];
+        if (cell == 0)
             return Found{kNone, i};
-        if (cell.hash == hash && EqualIgnoringCase(EntryAt(cell.slot).text, text))
-            return Found{cell.slot, i};
+        if (const std::uint32_t slot = SlotIfMatches(cell, hash);
+            slot != kNone && EqualIgnoringCase(EntryAt(slot).text, text))
+            return Found{slot, i};
     }
 }
 
-void KeywordTable::InsertIndex(std::uint32_t hash, std::uint32_t slot)
+void KeywordTable::InsertIndex(std::uint32_t slot)
 {
+    const std::uint32_t hash = CaseBlindHash(EntryAt(slot).text);
     size_t i = hash & m_indexMask;
-    while (m_index[i].slot != kNone)
+    while (m_index[i] != 0)
         i = (i + 1) & m_indexMask;
-    m_index[i] = IndexCell{hash, slot};
+    m_index[i] = CellOf(hash, slot);
 }
 
 void KeywordTable::GrowIndex(size_t cells)
 {
-    std::vector<IndexCell> old(cells, IndexCell{0, kNone});
-    old.swap(m_index);
+    m_index.assign(cells, 0);
     m_indexMask = m_index.size() - 1;
-    for (const IndexCell& cell : old)
-        if (cell.slot != kNone)
-            InsertIndex(cell.hash, cell.slot);
+    for (std::uint32_t slot = 0; slot < m_chains.size(); ++slot)
+        InsertIndex(slot);
 }
 
 std::uint32_t KeywordTable::CaseBlindHash(std::string_view text)
@@ -157,11 +157,9 @@ void KeywordTable::AdvanceQueue()
     if (m_queueEnd - m_queueStart >= 2 * kQueueBlock) {
         for (size_t i = 0; i < kQueueBlock; ++i) {
             Pending& pending = m_queue[(m_queueEnd - 2 * kQueueBlock + i) & (kQueueLength - 1)];
-            const IndexCell& cell = m_index[pending.hash & m_indexMask];
-            if (cell.slot != kNone && cell.hash == pending.hash) {
-                pending.slot = cell.slot;
-                __builtin_prefetch(&EntryAt(cell.slot));
-            }
+            pending.slot = SlotIfMatches(m_index[pending.hash & m_indexMask], pending.hash);
+            if (pending.slot != kNone)
+                __builtin_prefetch(&EntryAt(pending.slot));
         }
     }
 }
@@ -192,7 +190,7 @@ bool KeywordTable::AddHashed(std::string_view text, std::uint32_t hash, std::uin
     }
     m_entryBlocks.back().push_back(KeywordEntry{KeywordText(text), elements, 1, position});
     m_chains.push_back(static_cast<std::uint16_t>(ChainOf(text)));
-    m_index[found.position] = IndexCell{hash, slot};
+    m_index[found.position] = CellOf(hash, slot);
     if (m_chains.size() * 4 > m_index.size() * 3)
         GrowIndex(m_index.size() * 2);
     return true;

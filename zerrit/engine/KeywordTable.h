@@ -3,7 +3,7 @@
 // Entries belong to 256 x 256 chains keyed by the 1252 upper case of their first two bytes, newest first;
 // that order decides the order of the result rows. Each entry records its chain, and a walk lists the
 // entries chain by chain from one counting pass over them. A hash index over the upper-cased texts finds
-// an entry. AddLater queues occurrences for a few steps and fetches the memory each will touch while the
+// an entry; its cells are four bytes. AddLater queues occurrences for a few steps and fetches the memory each will touch while the
 // ones before it are counted. An entry's text is not copied: it is the text of the occurrence that made
 // the entry, kept in Texts(), where texts are compared eight bytes at a time.
 #pragma once
@@ -156,12 +156,17 @@ private:
     // The slots Walk visits, in its order.
     std::vector<std::uint32_t> WalkOrder() const;
 
-    // An index position: the text's hash beside its slot, so that probing touches no slot until the
-    // hashes match.
-    struct IndexCell {
-        std::uint32_t hash;
-        std::uint32_t slot; // kNone when empty
-    };
+    // An index position in 2^b positions: the slot plus one in the low b bits (0 when empty), the hash's
+    // other bits above them, so that probing touches no entry until those bits match. The slots of an index
+    // at most three quarters full fit in b bits; growing recomputes the hashes from the texts.
+    using IndexCell = std::uint32_t;
+    std::uint32_t SlotMask() const { return static_cast<std::uint32_t>(m_indexMask); }
+    IndexCell CellOf(std::uint32_t hash, std::uint32_t slot) const { return (hash & ~SlotMask()) | (slot + 1); }
+    // The slot a cell names if the hash matches its bits, else kNone (also when empty).
+    std::uint32_t SlotIfMatches(IndexCell cell, std::uint32_t hash) const
+    {
+        return cell != 0 && ((cell ^ hash) & ~SlotMask()) == 0 ? (cell & SlotMask()) - 1 : kNone;
+    }
 
     // An occurrence waiting in the queue.
     struct Pending {
@@ -191,7 +196,7 @@ private:
     void AdvanceQueue();
     void Count(const Pending& pending);
     Found Find(std::string_view text, std::uint32_t hash) const;
-    void InsertIndex(std::uint32_t hash, std::uint32_t slot);
+    void InsertIndex(std::uint32_t slot);
     void GrowIndex(size_t cells);
 
     // Slot i: entry i and the chain it belongs to (the upper case of its first two bytes), in the order the
