@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 namespace zerrit {
 namespace {
@@ -63,14 +64,14 @@ void KeywordTable::Clear()
     m_entryBlocks.clear();
     m_chains.clear();
     m_texts.Clear();
-    m_index.assign(kInitialIndexSize, 0);
-    m_indexMask = m_index.size() - 1;
+    m_index = FreshMemory(kInitialIndexSize * sizeof(IndexCell));
+    m_indexMask = kInitialIndexSize - 1;
 }
 
 KeywordTable::Found KeywordTable::Find(std::string_view text, std::uint32_t hash) const
 {
     for (size_t i = hash & m_indexMask;; i = (i + 1) & m_indexMask) {
-        const IndexCell cell = m_index[i];
+        const IndexCell cell = Cells()[i];
         if (cell == 0)
             return Found{kNone, i};
         if (const std::uint32_t slot = SlotIfMatches(cell, hash);
@@ -83,15 +84,15 @@ void KeywordTable::InsertIndex(std::uint32_t slot)
 {
     const std::uint32_t hash = CaseBlindHash(EntryAt(slot).text);
     size_t i = hash & m_indexMask;
-    while (m_index[i] != 0)
+    while (Cells()[i] != 0)
         i = (i + 1) & m_indexMask;
-    m_index[i] = CellOf(hash, slot);
+    Cells()[i] = CellOf(hash, slot);
 }
 
 void KeywordTable::GrowIndex(size_t cells)
 {
-    m_index.assign(cells, 0);
-    m_indexMask = m_index.size() - 1;
+    m_index = FreshMemory(cells * sizeof(IndexCell));
+    m_indexMask = cells - 1;
     for (std::uint32_t slot = 0; slot < m_chains.size(); ++slot)
         InsertIndex(slot);
 }
@@ -111,10 +112,10 @@ std::uint32_t KeywordTable::CaseBlindHash(std::string_view text)
 
 void KeywordTable::Reserve(size_t entries)
 {
-    size_t cells = m_index.size();
+    size_t cells = m_indexMask + 1;
     while (cells * 3 < entries * 4)
         cells *= 2;
-    if (cells != m_index.size())
+    if (cells != m_indexMask + 1)
         GrowIndex(cells);
     m_chains.reserve(entries);
 }
@@ -157,7 +158,7 @@ void KeywordTable::AdvanceQueue()
     if (m_queueEnd - m_queueStart >= 2 * kQueueBlock) {
         for (size_t i = 0; i < kQueueBlock; ++i) {
             Pending& pending = m_queue[(m_queueEnd - 2 * kQueueBlock + i) & (kQueueLength - 1)];
-            pending.slot = SlotIfMatches(m_index[pending.hash & m_indexMask], pending.hash);
+            pending.slot = SlotIfMatches(Cells()[pending.hash & m_indexMask], pending.hash);
             if (pending.slot != kNone)
                 __builtin_prefetch(&EntryAt(pending.slot));
         }
@@ -184,15 +185,13 @@ bool KeywordTable::AddHashed(std::string_view text, std::uint32_t hash, std::uin
         return false;
     }
     const auto slot = static_cast<std::uint32_t>(m_chains.size());
-    if (slot % kEntriesPerBlock == 0) {
-        m_entryBlocks.emplace_back();
-        m_entryBlocks.back().reserve(kEntriesPerBlock);
-    }
-    m_entryBlocks.back().push_back(KeywordEntry{KeywordText(text), elements, 1, position});
+    if (slot % kEntriesPerBlock == 0)
+        m_entryBlocks.emplace_back(kEntriesPerBlock * sizeof(KeywordEntry));
+    new (&EntryAt(slot)) KeywordEntry{KeywordText(text), elements, 1, position};
     m_chains.push_back(static_cast<std::uint16_t>(ChainOf(text)));
-    m_index[found.position] = CellOf(hash, slot);
-    if (m_chains.size() * 4 > m_index.size() * 3)
-        GrowIndex(m_index.size() * 2);
+    Cells()[found.position] = CellOf(hash, slot);
+    if (m_chains.size() * 4 > (m_indexMask + 1) * 3)
+        GrowIndex((m_indexMask + 1) * 2);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "zerrit/engine/Cp1252.h"
+#include "zerrit/engine/FreshMemory.h"
 #include "zerrit/engine/TextStore.h"
 
 #include <array>
@@ -79,7 +80,7 @@ public:
     {
         m_queue[m_queueEnd & (kQueueLength - 1)] =
             Pending{text.substr(0, kMaxKeywordLength), hash, elements, kNone, position, newEntries};
-        __builtin_prefetch(&m_index[hash & m_indexMask]);
+        __builtin_prefetch(&Cells()[hash & m_indexMask]);
         if (++m_queueEnd % kQueueBlock == 0)
             AdvanceQueue();
     }
@@ -144,11 +145,11 @@ private:
     static constexpr std::uint32_t kEntriesPerBlock = 1u << kEntryBlockBits;
     const KeywordEntry& EntryAt(std::uint32_t slot) const
     {
-        return m_entryBlocks[slot >> kEntryBlockBits][slot & (kEntriesPerBlock - 1)];
+        return m_entryBlocks[slot >> kEntryBlockBits].As<KeywordEntry>()[slot & (kEntriesPerBlock - 1)];
     }
     KeywordEntry& EntryAt(std::uint32_t slot)
     {
-        return m_entryBlocks[slot >> kEntryBlockBits][slot & (kEntriesPerBlock - 1)];
+        return m_entryBlocks[slot >> kEntryBlockBits].As<KeywordEntry>()[slot & (kEntriesPerBlock - 1)];
     }
 
     // Slots ahead of the one visited whose memory a walk fetches.
@@ -160,6 +161,7 @@ private:
     // other bits above them, so that probing touches no entry until those bits match. The slots of an index
     // at most three quarters full fit in b bits; growing recomputes the hashes from the texts.
     using IndexCell = std::uint32_t;
+    IndexCell* Cells() const { return m_index.As<IndexCell>(); }
     std::uint32_t SlotMask() const { return static_cast<std::uint32_t>(m_indexMask); }
     IndexCell CellOf(std::uint32_t hash, std::uint32_t slot) const { return (hash & ~SlotMask()) | (slot + 1); }
     // The slot a cell names if the hash matches its bits, else kNone (also when empty).
@@ -201,11 +203,11 @@ private:
 
     // Slot i: entry i and the chain it belongs to (the upper case of its first two bytes), in the order the
     // entries were made.
-    std::vector<std::vector<KeywordEntry>> m_entryBlocks; // each holds at most kEntriesPerBlock, reserved
+    std::vector<FreshMemory> m_entryBlocks; // room for kEntriesPerBlock entries each
     std::vector<std::uint16_t> m_chains;
     TextStore m_texts;
-    std::vector<IndexCell> m_index;       // open addressing, linear probing, at most three quarters full
-    size_t m_indexMask = 0;               // m_index.size() - 1, a power of two less one
+    FreshMemory m_index;     // open addressing, linear probing, at most three quarters full
+    size_t m_indexMask = 0;  // the number of cells less one, a power of two less one
     std::array<Pending, kQueueLength> m_queue{};
     size_t m_queueStart = 0, m_queueEnd = 0; // occurrence numbers: the oldest waiting one and the next
 };

@@ -33,8 +33,8 @@ void TextStore::Clear()
 void TextStore::StartBlock(size_t size)
 {
     size = std::max(size, kBlockSize);
-    m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size + kSlack));
-    m_end = m_blocks.back().get();
+    m_blocks.emplace_back(size + kSlack);
+    m_end = m_blocks.back().As<char>();
     m_limit = m_end + size;
 }
 

@@ -3,8 +3,9 @@
 // kept, so that the bytes of a kept text may be read kSlack at a time.
 #pragma once
 
+#include "zerrit/engine/FreshMemory.h"
+
 #include <cstddef>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -12,8 +13,8 @@ namespace zerrit {
 
 class TextStore {
 public:
-    static constexpr size_t kBlockSize = size_t{1} << 20;
     static constexpr size_t kSlack = 8;
+    static constexpr size_t kBlockSize = FreshMemory::kLargePage - kSlack; // a block with its slack fills a page
 
     TextStore() = default;
     TextStore(TextStore&& other) noexcept;
@@ -36,7 +37,7 @@ public:
     std::string_view Copy(std::string_view text);
 
 private:
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::vector<FreshMemory> m_blocks;
     char* m_end = nullptr;   // in the last block
     char* m_limit = nullptr; // the last block's end
 };

@@ -1,4 +1,5 @@
 #include "zerrit/engine/DocumentAnalyzer.h"
+#include "zerrit/engine/FreshMemory.h"
 #include "zerrit/engine/NumberText.h"
 #include "zerrit/engine/ResultRows.h"
 #include "zerrit/engine/TextRules.h"
@@ -6,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace zerrit {
@@ -280,6 +283,25 @@ TEST(Figures, QueuedOccurrencesCountLikeImmediateOnes)
     EXPECT_EQ(newNow, 5000u);
     EXPECT_EQ(newLater, newNow);
     EXPECT_EQ(entries(later), entries(now));
+}
+
+TEST(Memory, FreshMemoryIsZeroedWritableToItsEndAndLargeOnesAligned)
+{
+    for (const size_t bytes : {size_t{1}, size_t{4097}, FreshMemory::kLargePage / 2, FreshMemory::kLargePage + 1,
+                               3 * FreshMemory::kLargePage}) {
+        FreshMemory memory(bytes);
+        unsigned char* const at = memory.As<unsigned char>();
+        EXPECT_EQ(at[0] | at[bytes / 2] | at[bytes - 1], 0) << bytes;
+        at[0] = at[bytes - 1] = 1;
+        if (bytes >= FreshMemory::kLargePage / 2) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(at) % FreshMemory::kLargePage, 0u) << bytes;
+        }
+        FreshMemory moved(std::move(memory));
+        EXPECT_EQ(moved.As<unsigned char>(), at);
+        EXPECT_EQ(memory.As<unsigned char>(), nullptr);
+        moved = FreshMemory(bytes); // the old mapping goes, the new one is fresh
+        EXPECT_EQ(moved.As<unsigned char>()[bytes - 1], 0) << bytes;
+    }
 }
 
 TEST(Figures, ShownHundredthsAreWhatTheTextsShow)
