@@ -10,6 +10,7 @@
 #include "win/file.h"
 #include "win/codepage.h"
 #include "win/system.h"
+#include "win/virtual_memory.h"
 #include "win/seh.h"
 #include "win/messagebox.h"
 #include "win/user.h"
