@@ -1,6 +1,6 @@
-// Zeroed memory taken straight from the system in one mapping that never moves. From half of kLargePage
-// bytes on, a mapping is whole large pages, aligned to them and asked for in large pages: nothing is
-// cleared or copied up front, and first touches fault a large page at a time.
+// Zeroed memory taken straight from the system (VirtualAlloc) in one region that never moves: nothing is
+// cleared or copied up front. From half of kLargePage bytes on, the region is whole large pages, aligned
+// to them, so first touches fault a large page at a time.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +26,6 @@ public:
 
 private:
     void* m_data = nullptr;
-    size_t m_size = 0;
 };
 
 } // namespace zerrit
