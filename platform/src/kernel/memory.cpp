@@ -1,11 +1,10 @@
 // Local and global memory blocks. A block's handle is its address; the layer keeps every live block
 // in a registry, so a foreign or freed handle is refused with ERROR_INVALID_HANDLE.
+#include "kernel/address_registry.h"
 #include "kernel/fail.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <unordered_map>
 
 namespace platform {
 namespace {
@@ -16,16 +15,9 @@ struct Block {
     DWORD locks; // of a moveable block
 };
 
-struct BlockRegistry {
-    std::mutex lock;
-    std::unordered_map<void*, Block> blocks;
-};
+using BlockRegistry = AddressRegistry<Block>;
 
-BlockRegistry& Blocks()
-{
-    static BlockRegistry* registry = new BlockRegistry; // never destroyed: blocks may be freed during exit
-    return *registry;
-}
+BlockRegistry& Blocks() { return BlockRegistry::Instance(); }
 
 constexpr UINT kZeroInit = LMEM_ZEROINIT;
 static_assert(LMEM_ZEROINIT == GMEM_ZEROINIT);
@@ -39,7 +31,7 @@ HANDLE Allocate(UINT flags, UINT knownFlags, SIZE_T bytes)
         return Fail(ERROR_NOT_ENOUGH_MEMORY, HANDLE(nullptr));
     auto& registry = Blocks();
     std::lock_guard guard(registry.lock);
-    registry.blocks[memory] = Block{bytes, (flags & GMEM_MOVEABLE) != 0, 0};
+    registry.entries[memory] = Block{bytes, (flags & GMEM_MOVEABLE) != 0, 0};
     return memory;
 }
 
@@ -51,7 +43,7 @@ HANDLE Free(HANDLE handle)
     auto& registry = Blocks();
     {
         std::lock_guard guard(registry.lock);
-        if (registry.blocks.erase(handle) == 0)
+        if (registry.entries.erase(handle) == 0)
             return Fail(ERROR_INVALID_HANDLE, handle);
     }
     std::free(handle);
@@ -65,8 +57,8 @@ R WithBlock(HANDLE handle, R failureValue, Use use)
 {
     auto& registry = Blocks();
     std::lock_guard guard(registry.lock);
-    auto found = registry.blocks.find(handle);
-    if (found == registry.blocks.end())
+    auto found = registry.entries.find(handle);
+    if (found == registry.entries.end())
         return Fail(ERROR_INVALID_HANDLE, failureValue);
     return use(found->second);
 }

@@ -1,12 +1,12 @@
 // VirtualAlloc and VirtualFree over anonymous mappings. Each live region is registered with its mapped
 // length, so a foreign address or a second release is refused.
+#include "kernel/address_registry.h"
 #include "kernel/fail.h"
 
 #include <sys/mman.h>
 
 #include <cstdint>
 #include <mutex>
-#include <unordered_map>
 
 namespace platform {
 namespace {
@@ -15,16 +15,7 @@ constexpr SIZE_T kGranularity = SIZE_T{1} << 16;
 constexpr SIZE_T kLargePage = SIZE_T{1} << 21;
 constexpr SIZE_T kLargeFrom = kLargePage / 2;
 
-struct RegionRegistry {
-    std::mutex lock;
-    std::unordered_map<void*, SIZE_T> lengths;
-};
-
-RegionRegistry& Regions()
-{
-    static RegionRegistry* registry = new RegionRegistry; // never destroyed: regions may be freed during exit
-    return *registry;
-}
+using RegionRegistry = AddressRegistry<SIZE_T>; // a region's mapped length
 
 SIZE_T RoundUp(SIZE_T bytes, SIZE_T unit) { return (bytes + unit - 1) / unit * unit; }
 
@@ -60,9 +51,9 @@ LPVOID WINAPI VirtualAlloc(LPVOID lpAddress, SIZE_T dwSize, DWORD flAllocationTy
         return Fail(ERROR_NOT_ENOUGH_MEMORY, LPVOID(nullptr));
     if (large)
         madvise(region, length, MADV_HUGEPAGE); // a hint: the memory is the same without large pages
-    RegionRegistry& registry = Regions();
+    RegionRegistry& registry = RegionRegistry::Instance();
     std::lock_guard guard(registry.lock);
-    registry.lengths[region] = length;
+    registry.entries[region] = length;
     return region;
 }
 
@@ -73,13 +64,13 @@ BOOL WINAPI VirtualFree(LPVOID lpAddress, SIZE_T dwSize, DWORD dwFreeType)
         return Fail(ERROR_INVALID_PARAMETER);
     SIZE_T length;
     {
-        RegionRegistry& registry = Regions();
+        RegionRegistry& registry = RegionRegistry::Instance();
         std::lock_guard guard(registry.lock);
-        const auto found = registry.lengths.find(lpAddress);
-        if (found == registry.lengths.end())
+        const auto found = registry.entries.find(lpAddress);
+        if (found == registry.entries.end())
             return Fail(ERROR_INVALID_ADDRESS);
         length = found->second;
-        registry.lengths.erase(found);
+        registry.entries.erase(found);
     }
     munmap(lpAddress, length);
     return TRUE;
