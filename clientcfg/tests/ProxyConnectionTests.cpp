@@ -20,7 +20,7 @@ protected:
     void TearDown() override
     {
         m_registry.reset();
-        std::system(("rm -rf " + m_registryDir).c_str());
+        testsupport::RemoveTempTree(m_registryDir);
         WinsockFixture::TearDown();
     }
 

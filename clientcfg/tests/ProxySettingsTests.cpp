@@ -5,6 +5,7 @@
 
 #include "ssh2/sshlib/ConnectingSocket.h"
 #include "ssh2/sshlib/NetAddress.h"
+#include "testsupport/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -43,15 +44,13 @@ class ProxyRegistry : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = "/tmp/clientcfg-proxy-" + std::to_string(getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::system(("rm -rf " + m_dir + " && mkdir -p " + m_dir).c_str());
+        m_dir = testsupport::MakeTempTree("clientcfg-proxy");
         m_registry.emplace(m_dir + "/registry.sqlite");
     }
     void TearDown() override
     {
         m_registry.reset();
-        std::system(("rm -rf " + m_dir).c_str());
+        testsupport::RemoveTempTree(m_dir);
     }
     std::string m_dir;
     std::optional<RegistryFileOverride> m_registry;

@@ -36,7 +36,9 @@ TEST(LocalShellTest, EndTerminatesARunningChild)
         shell.Begin();
         shell.SetChild(info.hProcess, info.hThread);
     } // destroyed with the child still running
-    EXPECT_EQ(WaitForSingleObject(watch, INFINITE), WAIT_OBJECT_0);
+    // The child sleeps for a minute: ended within ten seconds, it was ended by the record, which gives
+    // exit code 0 (a child killed from outside reports 128 plus the signal).
+    ASSERT_EQ(WaitForSingleObject(watch, 10000), WAIT_OBJECT_0) << "the child still runs";
     DWORD code = 1;
     EXPECT_TRUE(GetExitCodeProcess(watch, &code));
     EXPECT_EQ(code, 0u);

@@ -8,6 +8,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "testsupport/TempTree.h"
+
 namespace testsupport {
 
 inline std::string BuiltProgram(const std::string& name)
@@ -50,16 +52,8 @@ inline void WriteFile(const std::string& path, const std::string& bytes)
 // A fresh directory under the temporary directory, removed with the object.
 class TempDir {
 public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/dravo_test_XXXXXX";
-        m_path = mkdtemp(pattern) != nullptr ? pattern : "";
-    }
-    ~TempDir()
-    {
-        if (!m_path.empty())
-            Shell("rm -rf '" + m_path + "'");
-    }
+    TempDir() : m_path(MakeTempTree("dravo_test")) {}
+    ~TempDir() { RemoveTempTree(m_path); }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::string& Path() const { return m_path; }

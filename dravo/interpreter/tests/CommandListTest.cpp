@@ -70,7 +70,7 @@ TEST_F(CommandList, TheFirstFailureSetsTheExitCodeAndStopsTheListUnlessContinued
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Shell("rm -rf " + third);
+        testsupport::RemoveTempTree(third);
         const Outcome run = Dravo(c.arguments);
         EXPECT_EQ(run.status, ShellStatus(c.code)) << run.output;
         EXPECT_EQ(Exists(third), c.thirdRan) << run.output;

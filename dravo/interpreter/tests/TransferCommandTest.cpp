@@ -109,7 +109,7 @@ TEST_F(TransferCommands, SwitchesAndTheirTexts)
     };
     for (const SwitchCase& c : cases) {
         SCOPED_TRACE(c.commands);
-        Shell("rm -rf " + local.Path() + "/*");
+        testsupport::EmptyTempTree(local.Path());
         const Outcome run = Dravo(Commands("cd " + Remote() + "; " + c.commands) + " -bg");
         EXPECT_EQ(ShellStatus(run.status), ShellStatus(c.exitCode)) << run.output;
         EXPECT_NE(run.output.find(c.text), std::string::npos) << run.output;

@@ -27,7 +27,7 @@ protected:
         peer = new SshTest::SshdPeer(std::string(kSftp) + "KbdInteractiveAuthentication yes\nLogLevel VERBOSE\nBanner " +
                                      banner + "\n");
         if (peer->Available()) {
-            Shell("rm -f " + peer->Dir() + "/user_rsa*; ssh-keygen -q -t rsa -b 2048 -m PEM -N '' -f " + peer->Dir() +
+            Shell("ssh-keygen -q -t rsa -b 2048 -m PEM -N '' -f " + peer->Dir() +
                   "/user_rsa");
             peer->AuthorizeKeys(ReadFile(peer->Dir() + "/user_rsa.pub"));
         }

@@ -5,6 +5,7 @@
 
 #include "ssh2/sshlib/ConnectingSocket.h"
 #include "ssh2/sshlib/ProxySecret.h"
+#include "testsupport/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -203,8 +204,9 @@ public:
     ~Daemon()
     {
         std::system(("pid=$(cat " + m_dir + "/daemon.pid) && kill $pid 2>/dev/null; for i in $(seq 200); do "
-                     "kill -0 $pid 2>/dev/null || break; sleep 0.05; done; rm -rf " + m_dir)
+                     "kill -0 $pid 2>/dev/null || break; sleep 0.05; done")
                         .c_str());
+        testsupport::RemoveTempTree(m_dir);
     }
     bool Started() const { return m_started; }
     // The last lines of a file of the daemon's directory (by default its output), for failure messages.
@@ -245,11 +247,7 @@ private:
 
 inline std::string MakeTempDir(const char* prefix)
 {
-    static std::atomic<int> counter{0};
-    std::string dir = "/tmp/" + std::string(prefix) + "-" + std::to_string(GetCurrentProcessId()) + "-" +
-                      std::to_string(counter++);
-    std::system(("rm -rf " + dir + " && mkdir -p " + dir).c_str());
-    return dir;
+    return testsupport::MakeTempTree(prefix);
 }
 
 inline void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }

@@ -1,6 +1,7 @@
 #include "ssh2/sshlib/tests/SshdPeer.h"
 
 #include "platform/tests/kerberos_realm.h" // FreePort, Listening
+#include "testsupport/TempTree.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -175,7 +176,7 @@ SshdPeer::~SshdPeer()
 {
     StopDaemon();
     if (!m_dir.empty())
-        Run("rm -rf " + m_dir);
+        testsupport::RemoveTempTree(m_dir);
 }
 
 void SshdPeer::StopDaemon() const
@@ -184,7 +185,7 @@ void SshdPeer::StopDaemon() const
     if (!pid.empty()) {
         KillSessions();
         ::kill(static_cast<pid_t>(std::stol(pid)), SIGTERM);
-        Run("rm -f " + m_dir + "/sshd.pid");
+        std::filesystem::remove(m_dir + "/sshd.pid");
     }
 }
 
