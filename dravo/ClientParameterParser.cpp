@@ -156,7 +156,8 @@ private:
     void ImportKeypairFile(const widestring& file, const widestring& passphrase)
     {
         try {
-            CryptoPP::SecByteBlock content = ReadFileLimited(KvLib::WindowsPath(file), KeyFileSizeLimit, true);
+            CryptoPP::SecByteBlock content;
+            ReadWholeFileByPath(content, file, KeyFileSizeLimit, true);
             std::deque<SshKeypair> keypairs;
             FilePassphrase handler(passphrase);
             ImportKeypairs(keypairs, content, handler);
