@@ -275,7 +275,6 @@ private:
 
     void ProfileMethods()
     {
-        std::vector<std::string> warnings;
         const bool usable = StoreUsable();
         const DWORD slot = m_params.profile.keypairSlot;
         AddProfileMethods(
@@ -297,10 +296,7 @@ private:
                                                               + u" specified by the profile failed: " + Reason(error));
                     return std::nullopt;
                 }
-            },
-            warnings);
-        for (const std::string& warning : warnings)
-            m_messages.AddWarning(Authentication, Wide(warning.c_str()));
+            });
     }
 
     void AlgorithmLists()
