@@ -188,12 +188,13 @@ private:
     {
         std::vector<SSH::UserAuthMethodPtr>& methods = m_params.methods;
         if (m_commandLine.HasSwitch(u"gka", true))
-            AppendMethodCopy(methods, UserAuthMethodGssApiKeyex(false));
+            AppendMethodCopy(methods, UserAuthMethodGssApiKeyex(true));
         const bool krb = m_commandLine.HasSwitch(u"krb", true);
         const bool ntlm = m_commandLine.HasSwitch(u"ntlm", true);
         if (m_commandLine.HasSwitch(u"gma", true)) {
             Secur32Dll::ProbePackages();
             UserAuthMethodGssApiWithMic method;
+            method.emptyUserName = true;
             if (Secur32Dll::KerberosAvailable)
                 method.mechanisms.push_back(SSH::MechOidKerberos5());
             if (Secur32Dll::NtlmAvailable)
@@ -260,10 +261,8 @@ private:
             if (passphrase.given) {
                 utf8string utf8;
                 WideToUtf8(passphrase.text, utf8);
-                const bool set = SetKeypairPassphrase(method.keypair, utf8);
+                SetKeypairPassphrase(method.keypair, utf8); // kept only for a protected keypair
                 utf8.Wipe();
-                if (!set)
-                    throw std::runtime_error("the passphrase does not decrypt the keypair");
             }
             method.slot = static_cast<DWORD>(slot);
             AppendMethodCopy(m_params.methods, method);
