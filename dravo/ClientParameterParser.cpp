@@ -96,14 +96,14 @@ public:
     void Run()
     {
         try {
-            Steps();
+            ParseConnectionParameters();
         } catch (const CmdLine::Err& error) {
             m_messages.AddError(m_group, Wide(error.what()));
         }
     }
 
 private:
-    void Steps()
+    void ParseConnectionParameters()
     {
         m_group = Unattended;
         if (m_options.unattended)
@@ -117,7 +117,7 @@ private:
         m_group = Connection;
         widestring value;
         if (m_options.profile && m_commandLine.GetSwitch(u"profile", value, true))
-            LoadProfile(value);
+            LoadProfileParameter(value);
         if (m_commandLine.GetParam(1, value, true))
             ParseHostParameter(m_params, value);
         else if (m_params.host.empty())
@@ -169,7 +169,7 @@ private:
         }
     }
 
-    void LoadProfile(const widestring& file)
+    void LoadProfileParameter(const widestring& file)
     {
         try {
             CorrindelProfile profile;
