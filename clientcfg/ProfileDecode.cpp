@@ -60,7 +60,7 @@ public:
     void Text(std::string& out) { EncDec::GetString(m_in, out); }
     void Unicode(widestring& out) { EncDec::GetUnicodeString(m_in, out); }
     void Bytes(CryptoPP::SecByteBlock& out) { EncDec::GetBytes(m_in, out); }
-    void PortText(std::string& out)
+    void GetPortText(std::string& out)
     {
         if (Has("3.05"))
             Text(out);
@@ -172,9 +172,9 @@ void ReadForwardings(FieldReader& f, std::vector<PortForwardingEntry>& list)
         PortForwardingEntry entry;
         entry.flag = f.Bool();
         f.Ip4(entry.listenInterface);
-        f.PortText(entry.listenPort);
+        f.GetPortText(entry.listenPort);
         f.Text(entry.destinationHost);
-        f.PortText(entry.destinationPort);
+        f.GetPortText(entry.destinationPort);
         if (f.Has("3.62"))
             f.Text(entry.comment);
         list.push_back(std::move(entry));

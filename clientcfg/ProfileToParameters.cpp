@@ -8,16 +8,13 @@
 
 namespace {
 
-// The password method of a profile, or null when its stored password does not open.
-SSH::UserAuthMethodPtr PasswordMethod(const ProfileSettings& profile, std::vector<std::string>& warnings)
+// The password method of a profile, with its stored password when it keeps one; a stored password
+// that does not open gives an empty one.
+SSH::UserAuthMethodPtr PasswordMethod(const ProfileSettings& profile)
 {
     auto method = std::make_shared<UserAuthMethodPassword>();
-    if (!profile.storePassword || profile.storedPassword.empty())
+    if (!profile.storePassword)
         return method;
-    if (!StoredPasswordOpens(profile.storedPassword)) {
-        warnings.push_back(kStoredPasswordWarning);
-        return nullptr;
-    }
     CryptoPP::SecByteBlock password;
     OpenStoredPassword(profile.storedPassword, password);
     method->password.Protect(password.data(), password.size());
@@ -49,14 +46,13 @@ SSH::UserAuthMethodPtr GssApiWithMicMethod(const ProfileSettings& profile)
     return method;
 }
 
-SSH::UserAuthMethodPtr InitialMethod(const ProfileSettings& profile, const ProfileKeypairLookup& keypairs,
-                                     std::vector<std::string>& warnings)
+SSH::UserAuthMethodPtr InitialMethod(const ProfileSettings& profile, const ProfileKeypairLookup& keypairs)
 {
     switch (profile.initialMethod) {
     case ProfileMethodNone:
         return std::make_shared<UserAuthMethodNone>();
     case ProfileMethodPassword:
-        return PasswordMethod(profile, warnings);
+        return PasswordMethod(profile);
     case ProfileMethodPublicKey:
         return PublicKeyMethod(profile, keypairs);
     case ProfileMethodKbdi: {
@@ -91,11 +87,10 @@ void ApplyProfileSettings(const ProfileSettings& profile, ClientParameters& para
     params.keyReexchange = profile.keyReexchange;
 }
 
-void AddProfileMethods(const ProfileSettings& profile, ClientParameters& params, const ProfileKeypairLookup& keypairs,
-                       std::vector<std::string>& warnings)
+void AddProfileMethods(const ProfileSettings& profile, ClientParameters& params, const ProfileKeypairLookup& keypairs)
 {
     if (profile.gssKeyexMethod)
         params.methods.push_back(std::make_shared<UserAuthMethodGssApiKeyex>(true));
-    if (SSH::UserAuthMethodPtr method = InitialMethod(profile, keypairs, warnings))
+    if (SSH::UserAuthMethodPtr method = InitialMethod(profile, keypairs))
         params.methods.push_back(std::move(method));
 }

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-inline constexpr char kStoredPasswordWarning[] = "Stored password could not be decrypted.";
-
 // Copies the profile into params.profile and takes its target, algorithm lists and switches;
 // sets profileLoaded. Parameters applied afterwards override these values.
 void ApplyProfileSettings(const ProfileSettings& profile, ClientParameters& params);
@@ -21,10 +19,7 @@ void ApplyProfileSettings(const ProfileSettings& profile, ClientParameters& para
 using ProfileKeypairLookup = std::function<std::optional<SshKeypair>(DWORD slot)>;
 
 // Appends to params.methods: "gssapi-keyex" when the profile enables it, then the method of its
-// initial method: "none"; "password" with the stored password when one is kept; "publickey" for
-// the keypair in the profile's slot; "keyboard-interactive" with its submethods;
-// "gssapi-with-mic" with the mechanisms the profile enables and the system offers. A stored
-// password that does not open adds the warning kStoredPasswordWarning to warnings and no
-// "password" method.
-void AddProfileMethods(const ProfileSettings& profile, ClientParameters& params, const ProfileKeypairLookup& keypairs,
-                       std::vector<std::string>& warnings);
+// initial method: "none"; "password" with the stored password when one is kept (empty when it
+// does not open); "publickey" for the keypair in the profile's slot; "keyboard-interactive" with
+// its submethods; "gssapi-with-mic" with the mechanisms the profile enables and the system offers.
+void AddProfileMethods(const ProfileSettings& profile, ClientParameters& params, const ProfileKeypairLookup& keypairs);

@@ -12,9 +12,3 @@ void OpenStoredPassword(const CryptoPP::SecByteBlock& box, CryptoPP::SecByteBloc
     if (!TryOpenSecret(box, ProfilePasswordKey(), out))
         out.CleanNew(0);
 }
-
-bool StoredPasswordOpens(const CryptoPP::SecByteBlock& box)
-{
-    CryptoPP::SecByteBlock plaintext;
-    return !box.empty() && TryOpenSecret(box, ProfilePasswordKey(), plaintext);
-}

@@ -7,6 +7,3 @@
 // out := the password in box (UTF-8, no terminator); empty when box is empty or does not open
 // (shorter than 46 bytes, wrong tag, a prefix length past the payload). Raises nothing.
 void OpenStoredPassword(const CryptoPP::SecByteBlock& box, CryptoPP::SecByteBlock& out);
-
-// Whether box holds a password that opens (an empty box holds none).
-bool StoredPasswordOpens(const CryptoPP::SecByteBlock& box);

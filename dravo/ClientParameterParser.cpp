@@ -96,14 +96,14 @@ public:
     void Run()
     {
         try {
-            Steps();
+            ParseConnectionParameters();
         } catch (const CmdLine::Err& error) {
             m_messages.AddError(m_group, Wide(error.what()));
         }
     }
 
 private:
-    void Steps()
+    void ParseConnectionParameters()
     {
         m_group = Unattended;
         if (m_options.unattended)
@@ -117,7 +117,7 @@ private:
         m_group = Connection;
         widestring value;
         if (m_options.profile && m_commandLine.GetSwitch(u"profile", value, true))
-            LoadProfile(value);
+            LoadProfileParameter(value);
         if (m_commandLine.GetParam(1, value, true))
             ParseHostParameter(m_params, value);
         else if (m_params.host.empty())
@@ -156,7 +156,8 @@ private:
     void ImportKeypairFile(const widestring& file, const widestring& passphrase)
     {
         try {
-            CryptoPP::SecByteBlock content = ReadFileLimited(KvLib::WindowsPath(file), KeyFileSizeLimit, true);
+            CryptoPP::SecByteBlock content;
+            ReadWholeFileByPath(content, file, KeyFileSizeLimit, true);
             std::deque<SshKeypair> keypairs;
             FilePassphrase handler(passphrase);
             ImportKeypairs(keypairs, content, handler);
@@ -168,7 +169,7 @@ private:
         }
     }
 
-    void LoadProfile(const widestring& file)
+    void LoadProfileParameter(const widestring& file)
     {
         try {
             CorrindelProfile profile;
@@ -187,12 +188,13 @@ private:
     {
         std::vector<SSH::UserAuthMethodPtr>& methods = m_params.methods;
         if (m_commandLine.HasSwitch(u"gka", true))
-            AppendMethodCopy(methods, UserAuthMethodGssApiKeyex(false));
+            AppendMethodCopy(methods, UserAuthMethodGssApiKeyex(true));
         const bool krb = m_commandLine.HasSwitch(u"krb", true);
         const bool ntlm = m_commandLine.HasSwitch(u"ntlm", true);
         if (m_commandLine.HasSwitch(u"gma", true)) {
             Secur32Dll::ProbePackages();
             UserAuthMethodGssApiWithMic method;
+            method.emptyUserName = true;
             if (Secur32Dll::KerberosAvailable)
                 method.mechanisms.push_back(SSH::MechOidKerberos5());
             if (Secur32Dll::NtlmAvailable)
@@ -259,10 +261,8 @@ private:
             if (passphrase.given) {
                 utf8string utf8;
                 WideToUtf8(passphrase.text, utf8);
-                const bool set = SetKeypairPassphrase(method.keypair, utf8);
+                SetKeypairPassphrase(method.keypair, utf8); // kept only for a protected keypair
                 utf8.Wipe();
-                if (!set)
-                    throw std::runtime_error("the passphrase does not decrypt the keypair");
             }
             method.slot = static_cast<DWORD>(slot);
             AppendMethodCopy(m_params.methods, method);
@@ -274,7 +274,6 @@ private:
 
     void ProfileMethods()
     {
-        std::vector<std::string> warnings;
         const bool usable = StoreUsable();
         const DWORD slot = m_params.profile.keypairSlot;
         AddProfileMethods(
@@ -296,10 +295,7 @@ private:
                                                               + u" specified by the profile failed: " + Reason(error));
                     return std::nullopt;
                 }
-            },
-            warnings);
-        for (const std::string& warning : warnings)
-            m_messages.AddWarning(Authentication, Wide(warning.c_str()));
+            });
     }
 
     void AlgorithmLists()

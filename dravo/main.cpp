@@ -108,6 +108,42 @@ widestring FromAnsi(const char* text)
     return ToWideString(cpstring(text, cpstring::UpToZero, GetACP()));
 }
 
+// The command line into the parameters, then the session or the help pages; the objects of the
+// command line (the CmdLine wiping its texts last) are gone when it returns.
+void RunCommandLine(int argc, char** argv)
+{
+    // Wiping: the caller's argument strings are zeroed at once, the copies at destruction, so
+    // passwords do not stay readable in the process's command line.
+    CmdLine commandLine(argc, argv, true);
+    widestring program;
+    commandLine.GetParam(0, program, true);
+    ParameterSet set;
+    RegisterClientParameters(set);
+    set.SetProgramName(u"dravo");
+    set.SetDescription(u"a command line SFTP client");
+    ProgramParameters params;
+    ParameterMessages messages;
+
+    HelpRequest help = FindHelpRequest(commandLine, set);
+    bool refused = false;
+    if (!help.Any()) {
+        if (ParseClientParameters(params, commandLine, messages, ParseOptions{})) {
+            set.PrintBanner();
+            set.PrintLegalNotice();
+            set.WriteText(u"\n");
+            if (messages.PrintWarnings())
+                set.WriteText(u"\n");
+            params.versionText = set.GetVersionText();
+            RunSshSession(params, params.versionText);
+            return;
+        }
+        refused = true;
+        help.usage = true;
+    }
+    PrintHelp(set, messages, help, refused);
+    ProgramResult().Set(ExitUsageError);
+}
+
 void Run(int argc, char** argv)
 {
     InstallStructuredExceptionTranslator();
@@ -120,39 +156,7 @@ void Run(int argc, char** argv)
     SetConsoleTitleA("Halvane SFTP Client");
     CryptoPP::Socket::StartSockets();
     InstallSignalHandlers();
-    {
-        // Wiping: the caller's argument strings are zeroed at once, the copies at destruction, so
-        // passwords do not stay readable in the process's command line.
-        CmdLine commandLine(argc, argv, true);
-        widestring program;
-        commandLine.GetParam(0, program, true);
-        ParameterSet set;
-        RegisterClientParameters(set);
-        set.SetProgramName(u"dravo");
-        set.SetDescription(u"a command line SFTP client");
-        ProgramParameters params;
-        ParameterMessages messages;
-
-        HelpRequest help = FindHelpRequest(commandLine, set);
-        bool refused = false;
-        if (!help.Any()) {
-            if (ParseClientParameters(params, commandLine, messages, ParseOptions{})) {
-                set.PrintBanner();
-                set.PrintLegalNotice();
-                set.WriteText(u"\n");
-                if (messages.PrintWarnings())
-                    set.WriteText(u"\n");
-                params.versionText = set.GetVersionText();
-                RunSshSession(params, params.versionText);
-                ShutdownWinsock();
-                return;
-            }
-            refused = true;
-            help.usage = true;
-        }
-        PrintHelp(set, messages, help, refused);
-        ProgramResult().Set(ExitUsageError);
-    }
+    RunCommandLine(argc, argv);
     ShutdownWinsock();
 }
 

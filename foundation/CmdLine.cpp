@@ -84,6 +84,7 @@ CmdLine::CmdLine(int32_t count, char** texts, bool wipe)
             if (texts[i])
                 ZeroCallerText(texts[i]);
     WideToCodePage(wideText_, narrowText_, nullptr);
+    text_ = wideText_;
     ParseTokens();
 }
 
@@ -91,6 +92,7 @@ CmdLine::CmdLine(WCHAR* text, bool wipe, bool escapes)
     : narrowText_(GetACP()), wideText_(text, widestring::UpToZero), wipe_(wipe), escapes_(escapes)
 {
     WideToCodePage(wideText_, narrowText_, nullptr);
+    text_ = wideText_;
     if (wipe_ && text)
         ZeroCallerText(text);
     Tokenize();
@@ -101,6 +103,7 @@ CmdLine::CmdLine(widestring& text, bool wipe, bool escapes)
     : narrowText_(GetACP()), wideText_(text), wipe_(wipe), escapes_(escapes)
 {
     WideToCodePage(wideText_, narrowText_, nullptr);
+    text_ = wideText_;
     if (wipe_)
         text.Wipe();
     Tokenize();
@@ -113,8 +116,15 @@ CmdLine::~CmdLine()
         Wipe();
 }
 
+bool CmdLine::GetText(const WCHAR*& text) const
+{
+    text = text_.Text();
+    return true;
+}
+
 void CmdLine::Wipe()
 {
+    text_.Wipe();
     wideText_.Wipe();
     narrowText_.Wipe();
     for (Item& item : items_) {

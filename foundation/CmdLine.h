@@ -43,6 +43,10 @@ public:
     // outside the signed 32-bit range is refused: false, and the switch stays unreferenced.
     bool GetSwitchNumber(const widestring& name, int32_t& number, bool mark);
 
+    // Points text at the parser's own copy of the command text it was built from (the argument
+    // vector's entries each in quotes, joined by blanks); valid while the parser lives. True.
+    bool GetText(const WCHAR*& text) const;
+
     bool IsHelpRequested() const;
     // Raises Err "Invalid command: <word>." when a command word was given that nobody took.
     void ThrowInvalidCommand() const;
@@ -72,6 +76,7 @@ private:
     Item* FindSwitch(const widestring& name);
 
     cpstring narrowText_;
+    widestring text_;     // as built, before tokenizing
     widestring wideText_; // after tokenizing, without the grouping quotes
     bool wipe_;
     bool escapes_; // a backslash directly before a double quote makes the quote literal

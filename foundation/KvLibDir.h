@@ -59,6 +59,11 @@ public:
     explicit DeleteFile(const WindowsPath& path);
 };
 
+// The local file commands' rename and removal: the outcome stays in the object (ErrorCode 0
+// after success), nothing is raised.
+using MoveFileResult = MoveFile<FileStatusBase>;
+using DeleteFileResult = DeleteFile<FileStatusBase>;
+
 #define KVLIB_DECLARE_BOTH_FORMS(Operation)          \
     extern template class Operation<StatusBase>;     \
     extern template class Operation<FileStatusBase>

@@ -19,10 +19,9 @@ void ReadWholeFile(CryptoPP::SecByteBlock& out, KvLib::File& file, DWORD limit, 
     out.swap(bytes);
 }
 
-CryptoPP::SecByteBlock ReadFileLimited(const KvLib::WindowsPath& path, DWORD limit, bool failWhenLarger)
+void ReadWholeFileByPath(CryptoPP::SecByteBlock& out, const KvLib::WindowsPath& path, DWORD limit,
+                         bool failWhenLarger)
 {
     KvLib::File file(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE);
-    CryptoPP::SecByteBlock bytes;
-    ReadWholeFile(bytes, file, limit, failWhenLarger);
-    return bytes;
+    ReadWholeFile(out, file, limit, failWhenLarger);
 }

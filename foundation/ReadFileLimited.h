@@ -13,8 +13,10 @@
 // limit bytes otherwise; a short read gives the bytes read. File errors raise KvLib::FileException.
 void ReadWholeFile(CryptoPP::SecByteBlock& out, KvLib::File& file, DWORD limit, bool failWhenLarger);
 
-// ReadWholeFile of the file at path, opened for reading (it must exist; others may read and write it).
-CryptoPP::SecByteBlock ReadFileLimited(const KvLib::WindowsPath& path, DWORD limit, bool failWhenLarger);
+// ReadWholeFile of the file at path, opened for reading (it must exist; others may read and write
+// it) and closed again. The bytes are zeroed before any buffer that held them is freed.
+void ReadWholeFileByPath(CryptoPP::SecByteBlock& out, const KvLib::WindowsPath& path, DWORD limit,
+                         bool failWhenLarger);
 
 // The limit of imported key files.
 inline constexpr DWORD KeyFileSizeLimit = 0x40000;

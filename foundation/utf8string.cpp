@@ -24,17 +24,25 @@ unsigned TrailUnitsOf(char unit)
 
 bool IsTrailByte(char unit) { return (static_cast<unsigned char>(unit) & 0xC0) == 0x80; }
 
+// The unit at index i; an index at or past the end raises std::out_of_range "invalid string position".
+char UnitAt(const utf8string& text, size_t i)
+{
+    if (i >= text.size())
+        throw std::out_of_range("invalid string position");
+    return text[i];
+}
+
 } // namespace
 
 bool utf8string::IsValid() const { return empty() || CharCount() != 0; }
 
 unsigned utf8string::TrailUnits(const char* p) const { return TrailUnitsOf(*p); }
 
-unsigned utf8string::TrailUnits(size_type i) const { return TrailUnitsOf(at(i)); }
+unsigned utf8string::TrailUnits(size_type i) const { return TrailUnitsOf(UnitAt(*this, i)); }
 
 bool utf8string::IsTrailUnit(const char* p) const { return IsTrailByte(*p); }
 
-bool utf8string::IsTrailUnit(size_type i) const { return IsTrailByte(at(i)); }
+bool utf8string::IsTrailUnit(size_type i) const { return IsTrailByte(UnitAt(*this, i)); }
 
 unsigned utf8string::CharCount() const
 {

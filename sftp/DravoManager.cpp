@@ -16,11 +16,6 @@ constexpr uint32_t kMaxPacket = 35840;
 // Parsed bytes the receive buffer keeps in front before it moves the rest down.
 constexpr size_t kCompactAfter = 65536;
 
-bool EndsWith(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 } // namespace
 
 DravoManager::ProtocolError::ProtocolError(const char* text) : TException(cpstring(text, cpstring::UpToZero, GetACP()))
@@ -198,8 +193,6 @@ void DravoManager::OnVersion(uint32_t version, const ExtensionPairs& extensions)
     for (const auto& [name, data] : extensions) {
         if (version >= 4 && name == "newline")
             newline = data;
-        if (EndsWith(name, "@openssh.com"))
-            m_isOpenSsh = true;
     }
     {
         CriticalSection::Guard guard(m_sendLock);

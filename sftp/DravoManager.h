@@ -146,7 +146,7 @@ private:
     std::atomic<uint32_t> m_requestedVersion;
     std::string m_newline = "\r\n";
     std::string m_serverSoftware;
-    std::atomic<bool> m_isOpenSsh;
+    const bool m_isOpenSsh; // the software text holds "OpenSSH"
     bool m_versionAccepted = false; // main thread
     bool m_broken = false;          // main thread: a protocol error ended parsing
 };

@@ -19,4 +19,25 @@ widestring TransferFailureHint(const TransferInterface::FailureInfo& failure, bo
 // The sentence, ":" and the error text when there is one, then the hint.
 widestring TransferFailureText(const TransferInterface::FailureInfo& failure, bool download);
 
+// The action line of one single file operation: the action text before the path, the error
+// prefix before the failure's text.
+struct ActionReportTexts {
+    const char16_t* action;
+    const char16_t* errorPrefix;
+};
+
+inline constexpr ActionReportTexts kRemoteMkdirReport{u"creating remote directory", u"Error creating remote directory:"};
+inline constexpr ActionReportTexts kRemoteRmdirReport{u"removing remote directory", u"Error removing remote directory:"};
+inline constexpr ActionReportTexts kRemoteRemoveReport{u"removing remote file", u"Error removing remote file:"};
+inline constexpr ActionReportTexts kRemoteChmodReport{u"changing remote mode on", u"Error changing remote mode:"};
+inline constexpr ActionReportTexts kRemoteChownReport{u"changing remote owner on", u"Error changing remote owner:"};
+inline constexpr ActionReportTexts kRemoteChgrpReport{u"changing remote group on", u"Error changing remote group:"};
+inline constexpr ActionReportTexts kChownLookupFailureReport{
+    u"changing remote owner on", u"Failed to change remote owner. Error getting existing owner/group:"};
+inline constexpr ActionReportTexts kChgrpLookupFailureReport{
+    u"changing remote group on", u"Failed to change remote group. Error getting existing owner/group:"};
+inline constexpr ActionReportTexts kLocalMkdirReport{u"creating local directory", u"Error creating local directory:"};
+inline constexpr ActionReportTexts kLocalRmdirReport{u"removing local directory", u"Error removing local directory:"};
+inline constexpr ActionReportTexts kLocalRemoveReport{u"removing local file", u"Error removing local file:"};
+
 } // namespace SFTP

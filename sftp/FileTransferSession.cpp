@@ -66,22 +66,10 @@ void FileTransferSession::WaitForThreads()
             running.push_back(thread->StoppedEvent());
     if (running.empty())
         return;
-    // A thread may still use the session, so the session outlives it whatever the wait takes.
-    bool warned = false;
-    for (;;) {
-        KvLib::RecordingWait wait;
-        DWORD result = 0;
-        wait.WaitForMultiple(running, kThreadWaitMs, true, result);
-        if (wait.Failed() || result != running.size())
-            return;
-        if (!warned) {
-            warned = true;
-            try {
-                Print("Waiting for the transfer and command threads to finish.", 1);
-            } catch (...) {
-            }
-        }
-    }
+    // A thread that outlasts the wait keeps its own object alive through its reference.
+    KvLib::RecordingWait wait;
+    DWORD result = 0;
+    wait.WaitForMultiple(running, kThreadWaitMs, true, result);
 }
 
 void FileTransferSession::EndSession(int32_t code, const std::string& description)

@@ -14,8 +14,8 @@ class FileTransferSession : public SFTP::DravoManager3 {
 public:
     // The front end must outlive the session.
     FileTransferSession(SSH::Manager& manager, SessionFrontEnd& frontEnd);
-    // Signals shutdown, interrupts console input, fails every request and waits for the threads:
-    // beyond 4000 ms with a warning, for as long as they run; no exception leaves it.
+    // Signals shutdown, interrupts console input, fails every request and waits at most 4000 ms
+    // for the threads to stop; no exception leaves it.
     ~FileTransferSession() override;
 
     void OnSessionReady() override;

@@ -195,12 +195,11 @@ bool RemoteListOperation::ProcessEntries(const EntriesInfo& info)
 bool RemoteAttributeOperation::ProcessEntries(const EntriesInfo& info)
 {
     const bool owner = m_kind == OwnerAndGroup || m_kind == OwnerOnly;
-    const widestring text = Wide(m_kind == Mode ? "changing remote mode on"
-                                 : owner        ? "changing remote owner on"
-                                                : "changing remote group on");
-    const widestring prefix = Wide(m_kind == Mode ? "Error changing remote mode:"
-                                   : owner        ? "Error changing remote owner:"
-                                                  : "Error changing remote group:");
+    const SFTP::ActionReportTexts& texts = m_kind == Mode ? SFTP::kRemoteChmodReport
+                                           : owner        ? SFTP::kRemoteChownReport
+                                                          : SFTP::kRemoteChgrpReport;
+    const widestring text = texts.action;
+    const widestring prefix = texts.errorPrefix;
     const bool v4 = info.manager->Version() >= 4;
     for (size_t i = 0; i < info.entries.size() && !m_aborted; ++i) {
         const SFTP::NameEntry& entry = info.entries[i];
@@ -224,9 +223,8 @@ bool RemoteAttributeOperation::ProcessEntries(const EntriesInfo& info)
                 m_window.push_back(action);
             } else {
                 m_host.RunRemoteAction(text,
-                                       Wide(m_kind == OwnerOnly
-                                                ? "Failed to change remote owner. Error getting existing owner/group:"
-                                                : "Failed to change remote group. Error getting existing owner/group:"),
+                                       m_kind == OwnerOnly ? SFTP::kChownLookupFailureReport.errorPrefix
+                                                           : SFTP::kChgrpLookupFailureReport.errorPrefix,
                                        path, SFTP::SftpStatus(SFTP::FX_OP_UNSUPPORTED, widestring(), ascstring()),
                                        false);
             }
@@ -254,8 +252,8 @@ bool RemoteRemoveOperation::ProcessEntries(const EntriesInfo& info)
             if (entry.attrs.type == SFTP::TYPE_DIRECTORY) {
                 m_directories.push_back(path);
             } else {
-                Action action{SFTP::PendingRequest(), path, Wide("removing remote file"),
-                              Wide("Error removing remote file:")};
+                Action action{SFTP::PendingRequest(), path, SFTP::kRemoteRemoveReport.action,
+                              SFTP::kRemoteRemoveReport.errorPrefix};
                 info.manager->IssueRemove(path, action.request);
                 m_window.push_back(action);
             }
@@ -276,8 +274,8 @@ void RemoteRemoveOperation::OnListEnd(const BasicInfo& info)
     while (!m_directories.empty() && !m_aborted) {
         const widestring path = m_directories.back();
         m_directories.pop_back();
-        Action action{SFTP::PendingRequest(), path, Wide("removing remote directory"),
-                      Wide("Error removing remote directory:")};
+        Action action{SFTP::PendingRequest(), path, SFTP::kRemoteRmdirReport.action,
+                      SFTP::kRemoteRmdirReport.errorPrefix};
         info.manager->IssueRmdir(path, action.request);
         m_window.push_back(action);
         ServiceWindow(info, !m_directories.empty());

@@ -52,7 +52,7 @@ void TransferPrinterBase::WriteFailureLists(const std::vector<widestring>& notes
 
 int32_t TransferPrinterBase::ScreenWidth()
 {
-    return m_console.GetScreenBufferInfo().dwSize.X;
+    return m_console.Width();
 }
 
 void TransferPrinterBase::WriteFileHeader(bool download, const widestring& localPath, const widestring& remotePath)

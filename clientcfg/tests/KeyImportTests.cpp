@@ -424,15 +424,19 @@ TEST(PublicKeyFiles, EditedCopies)
     EXPECT_EQ(ReadOneLinePublicKey(Block(Replace(line, "ssh-rsa ", "ssh-dss")), KeyBlobCheck::Lenient).keyBlob, blob);
 }
 
-TEST(ReadFileLimited, AtAndOverTheLimit)
+TEST(ReadWholeFileByPath, AtAndOverTheLimit)
 {
     const std::string path = keytest::ScratchDir() + "/big";
     keytest::WriteText(path, std::string(KeyFileSizeLimit, 'b'));
     const cpstring name(path.c_str(), cpstring::UpToZero, GetACP());
-    EXPECT_EQ(ReadFileLimited(name, KeyFileSizeLimit, true).size(), KeyFileSizeLimit);
+    CryptoPP::SecByteBlock content;
+    ReadWholeFileByPath(content, name, KeyFileSizeLimit, true);
+    EXPECT_EQ(content.size(), KeyFileSizeLimit);
     keytest::WriteText(path, std::string(KeyFileSizeLimit + 1, 'b'));
-    EXPECT_THROW(ReadFileLimited(name, KeyFileSizeLimit, true), CryptoPP::InvalidDataFormat);
-    EXPECT_EQ(ReadFileLimited(name, KeyFileSizeLimit, false).size(), KeyFileSizeLimit);
+    EXPECT_THROW(ReadWholeFileByPath(content, name, KeyFileSizeLimit, true), CryptoPP::InvalidDataFormat);
+    EXPECT_EQ(content.size(), KeyFileSizeLimit) << "a refused file leaves the block as it was";
+    ReadWholeFileByPath(content, name, KeyFileSizeLimit, false);
+    EXPECT_EQ(content.size(), KeyFileSizeLimit);
 }
 
 } // namespace

@@ -67,18 +67,17 @@ TEST(ProfileMapping, MethodsByInitialMethod)
         bool storePassword;
         std::vector<std::string> names;
         const char* password; // of the password method, when there is one
-        bool warned;
     } rows[] = {
-        {"none with key exchange", 0, true, {}, false, {"gssapi-keyex", "none"}, nullptr, false},
-        {"stored password", 1, false, Box("pw", ProfilePasswordKey()), true, {"password"}, "pw", false},
-        {"stored empty password", 1, false, Box("", ProfilePasswordKey()), true, {"password"}, "", false},
-        {"password not stored", 1, false, {}, false, {"password"}, "", false},
-        {"stored password under another key", 1, true,
+        {"none with key exchange", 0, true, {}, false, {"gssapi-keyex", "none"}, nullptr},
+        {"stored password", 1, false, Box("pw", ProfilePasswordKey()), true, {"password"}, "pw"},
+        {"stored empty password", 1, false, Box("", ProfilePasswordKey()), true, {"password"}, ""},
+        {"password not stored", 1, false, {}, false, {"password"}, ""},
+        {"stored password under another key: an empty one", 1, true,
          Box("pw", CryptoPP::SecByteBlock(reinterpret_cast<const CryptoPP::byte*>(foreignKey.data()), 52)), true,
-         {"gssapi-keyex"}, nullptr, true},
-        {"keypair slot", 2, false, {}, false, {"publickey - slot 7"}, nullptr, false},
-        {"keyboard-interactive", 3, false, {}, false, {"keyboard-interactive"}, nullptr, false},
-        {"gssapi-with-mic", 4, false, {}, false, {"gssapi-with-mic"}, nullptr, false},
+         {"gssapi-keyex", "password"}, ""},
+        {"keypair slot", 2, false, {}, false, {"publickey - slot 7"}, nullptr},
+        {"keyboard-interactive", 3, false, {}, false, {"keyboard-interactive"}, nullptr},
+        {"gssapi-with-mic", 4, false, {}, false, {"gssapi-with-mic"}, nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -91,10 +90,8 @@ TEST(ProfileMapping, MethodsByInitialMethod)
         profile.kbdiSubmethods = "pam";
         profile.gssMicDelegation = true;
         ClientParameters params;
-        std::vector<std::string> warnings;
-        AddProfileMethods(profile, params, [](DWORD) { return std::optional<SshKeypair>(SshKeypair()); }, warnings);
+        AddProfileMethods(profile, params, [](DWORD) { return std::optional<SshKeypair>(SshKeypair()); });
         EXPECT_EQ(Names(params), row.names);
-        EXPECT_EQ(warnings, row.warned ? std::vector<std::string>{kStoredPasswordWarning} : std::vector<std::string>{});
         if (row.password) {
             auto& method = static_cast<UserAuthMethodPassword&>(*params.methods.back());
             const CryptoPP::SecByteBlock password = method.password.Reveal();
@@ -117,8 +114,7 @@ TEST(ProfileMapping, KeypairSlotThatCannotBeUsed)
     profile.initialMethod = ProfileMethodPublicKey;
     profile.gssKeyexMethod = false;
     ClientParameters params;
-    std::vector<std::string> warnings;
-    AddProfileMethods(profile, params, [](DWORD) { return std::optional<SshKeypair>(); }, warnings);
+    AddProfileMethods(profile, params, [](DWORD) { return std::optional<SshKeypair>(); });
     EXPECT_TRUE(params.methods.empty());
 }
 
@@ -148,8 +144,7 @@ TEST(ProfileMapping, LoginWithAProfileFile)
     profile.GetSettings(loaded);
     ClientParameters params;
     ApplyProfileSettings(loaded, params);
-    std::vector<std::string> warnings;
-    AddProfileMethods(loaded, params, {}, warnings);
+    AddProfileMethods(loaded, params, {});
     ASSERT_EQ(Names(params), std::vector<std::string>{"password"});
 
     SshTest::Algorithms algorithms = SshTest::kDefaultAlgorithms;

@@ -158,16 +158,13 @@ TEST(StoredPassword, OpensOnlyUnderTheProfileKey)
     EXPECT_EQ(box15.size(), 61u);
     EXPECT_EQ(Open(box14), "fourteen bytes");
     EXPECT_EQ(Open(box15), "fifteen bytes!!");
-    EXPECT_TRUE(StoredPasswordOpens(box14));
 
     const CryptoPP::SecByteBlock emptyPassword = Seal("", ProfilePasswordKey());
     EXPECT_EQ(emptyPassword.size(), 46u);
     EXPECT_EQ(Open(emptyPassword), "");
-    EXPECT_TRUE(StoredPasswordOpens(emptyPassword));
 
     EXPECT_EQ(Open(CryptoPP::SecByteBlock(box14.data(), 45)), "");
     EXPECT_EQ(Open(CryptoPP::SecByteBlock()), "");
-    EXPECT_FALSE(StoredPasswordOpens(CryptoPP::SecByteBlock()));
     for (size_t i = 0; i < box15.size(); ++i) {
         CryptoPP::SecByteBlock damaged = box15;
         damaged[i] ^= 0x01;
@@ -177,7 +174,6 @@ TEST(StoredPassword, OpensOnlyUnderTheProfileKey)
     const CryptoPP::SecByteBlock foreign =
         Seal("fourteen bytes", CryptoPP::SecByteBlock(reinterpret_cast<const CryptoPP::byte*>(otherKey.data()), 52));
     EXPECT_EQ(Open(foreign), "");
-    EXPECT_FALSE(StoredPasswordOpens(foreign));
 }
 
 } // namespace

@@ -22,6 +22,8 @@ public:
     using UiConsole::ReadLine;
     using UiConsole::Write;
 
+    // The standard-input handle, taken from the system once; null when missing.
+    HANDLE InputHandle() const;
     bool IsInputMissing() const;
     bool IsOutputMissing() const;
     DWORD GetInputType() const;
@@ -32,15 +34,18 @@ public:
     // Screen and cursor; with output missing or redirected these report the substitute screen
     // and cursor, and the setters do nothing.
     CONSOLE_SCREEN_BUFFER_INFO GetScreenBufferInfo();
+    // The screen buffer's column count.
+    SHORT Width();
     void SetCursorPosition(COORD position);
     void SetTextAttribute(WORD attribute);
     CONSOLE_CURSOR_INFO GetCursorInfo();
     void SetCursorInfo(const CONSOLE_CURSOR_INFO& info);
     void SetCursorSize(DWORD percent);
     void ShowCursor(bool visible);
-    // One cell left or right, to the row above or below unless withinRow; false when it cannot.
-    bool CursorLeft(bool withinRow);
-    bool CursorRight(bool withinRow);
+    // One cell left or right, to the end of the row above or the start of the row below at a row's
+    // edge; false when it cannot.
+    bool StepCursorBack();
+    bool StepCursorForward();
     // Overwrite mode shows a half-cell cursor, insert mode a tenth.
     void SetOverwriteMode(bool overwrite);
 
@@ -65,7 +70,7 @@ public:
 
     // Input (ConsoleInput.cpp). ReadLine: false when input is missing, ended or the read was
     // cancelled. CancelInput returns once a running ReadLine has returned.
-    bool ReadLine(LineRequest& request) override;
+    bool ReadLine(ConsoleInputLine& request) override;
     void CancelInput();
     bool ReadInputRecord(INPUT_RECORD& record);
     bool IsInputAtEnd() const;

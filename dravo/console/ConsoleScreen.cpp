@@ -32,6 +32,7 @@ Console::~Console()
     }
 }
 
+HANDLE Console::InputHandle() const { return State().input; }
 bool Console::IsInputMissing() const { return State().input == nullptr; }
 bool Console::IsOutputMissing() const { return State().output == nullptr; }
 DWORD Console::GetInputType() const { return State().inputType; }
@@ -56,6 +57,8 @@ CONSOLE_SCREEN_BUFFER_INFO Console::GetScreenBufferInfo()
                                  static_cast<SHORT>(state.column / SubstituteWidth)};
     return info;
 }
+
+SHORT Console::Width() { return GetScreenBufferInfo().dwSize.X; }
 
 void Console::SetCursorPosition(COORD position)
 {
@@ -107,14 +110,14 @@ void Console::ShowCursor(bool visible)
     SetCursorInfo(info);
 }
 
-bool Console::CursorLeft(bool withinRow)
+bool Console::StepCursorBack()
 {
     ConsoleState& state = State();
     CriticalSection::Guard guard(state.consoleLock);
     if (state.output == nullptr)
         return false;
     if (IsOutputRedirected()) {
-        if (state.column == 0 || (withinRow && state.column % SubstituteWidth == 0))
+        if (state.column == 0)
             return false;
         --state.column;
         return true;
@@ -123,7 +126,7 @@ bool Console::CursorLeft(bool withinRow)
     COORD cursor = info.dwCursorPosition;
     if (cursor.X > 0)
         --cursor.X;
-    else if (!withinRow && cursor.Y > 0) {
+    else if (cursor.Y > 0) {
         cursor.X = static_cast<SHORT>(info.dwSize.X - 1);
         --cursor.Y;
     } else
@@ -132,15 +135,13 @@ bool Console::CursorLeft(bool withinRow)
     return true;
 }
 
-bool Console::CursorRight(bool withinRow)
+bool Console::StepCursorForward()
 {
     ConsoleState& state = State();
     CriticalSection::Guard guard(state.consoleLock);
     if (state.output == nullptr)
         return false;
     if (IsOutputRedirected()) {
-        if (withinRow && state.column % SubstituteWidth >= SubstituteWidth - 1)
-            return false;
         ++state.column;
         return true;
     }
@@ -148,7 +149,7 @@ bool Console::CursorRight(bool withinRow)
     COORD cursor = info.dwCursorPosition;
     if (cursor.X < info.dwSize.X - 1)
         ++cursor.X;
-    else if (!withinRow && cursor.Y < info.dwSize.Y - 1) {
+    else if (cursor.Y < info.dwSize.Y - 1) {
         cursor.X = 0;
         ++cursor.Y;
     } else

@@ -18,8 +18,9 @@ struct ColoredText {
     int32_t indent = 0; // spaces that start each continuation line of a wrapped text
 };
 
-struct LineRequest {
-    widestring result;   // the line read
+// What the line reader is asked for and fills in.
+struct ConsoleInputLine {
+    widestring text;     // the line read
     bool secret = false; // no echo, no history
     ColoredText prompt;  // only text and colours are used
 };
@@ -45,12 +46,12 @@ public:
 class UiConsole : public virtual UiOutput {
 public:
     virtual void Write(const ColoredText& text);
-    virtual bool ReadLine(LineRequest& request);
+    virtual bool ReadLine(ConsoleInputLine& request);
     void WriteMessage(const widestring& text, int32_t level) override;
 
     void Write(const widestring& text, const ColourMap& colours, bool wrap);
     void Write(const widestring& text, bool wrap, const ColourMap& colours);
-    // Reads through ReadLine(LineRequest&); the request's copy of the line is wiped.
+    // Reads through ReadLine(ConsoleInputLine&); the request's copy of the line is wiped.
     bool ReadLine(widestring& line, bool secret, const ColoredText& prompt);
 };
 

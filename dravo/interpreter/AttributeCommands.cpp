@@ -24,17 +24,17 @@ std::string Narrow(const widestring& text)
     throw CmdLine::Err(cpstring(text, cpstring::UpToZero, GetACP()));
 }
 
-struct AttributeTexts {
-    const char16_t* action;
-    const char16_t* errorPrefix;
-    const char16_t* statErrorPrefix; // null: the change needs nothing of the old attributes
+// The reports of one kind of change, and of the STAT that gives the old owner and group.
+struct AttributeReports {
+    void (CommandInterpreter::*change)(const widestring&, const SFTP::SftpStatus&);
+    void (CommandInterpreter::*lookupFailure)(const widestring&, const SFTP::SftpStatus&);
 };
 
-const AttributeTexts kModeTexts{u"changing remote mode on", u"Error changing remote mode:", nullptr};
-const AttributeTexts kOwnerTexts{u"changing remote owner on", u"Error changing remote owner:",
-                                 u"Failed to change remote owner. Error getting existing owner/group:"};
-const AttributeTexts kGroupTexts{u"changing remote group on", u"Error changing remote group:",
-                                 u"Failed to change remote group. Error getting existing owner/group:"};
+constexpr AttributeReports kModeReports{&CommandInterpreter::ReportRemoteChmod, nullptr};
+constexpr AttributeReports kOwnerReports{&CommandInterpreter::ReportRemoteChown,
+                                         &CommandInterpreter::ReportChownLookupFailure};
+constexpr AttributeReports kGroupReports{&CommandInterpreter::ReportRemoteChgrp,
+                                         &CommandInterpreter::ReportChgrpLookupFailure};
 
 // The target of an attribute command: parameter 2 with its mask, and -s.
 struct AttributeTarget {
@@ -113,9 +113,9 @@ void CommandInterpreter::ChangeAttributes(ListRequest& request, const widestring
         m_session->List(request, operation);
         return;
     }
-    const AttributeTexts& texts = kind == RemoteAttributeOperation::Mode        ? kModeTexts
-                                  : kind == RemoteAttributeOperation::GroupOnly ? kGroupTexts
-                                                                                : kOwnerTexts;
+    const AttributeReports& reports = kind == RemoteAttributeOperation::Mode        ? kModeReports
+                                      : kind == RemoteAttributeOperation::GroupOnly ? kGroupReports
+                                                                                    : kOwnerReports;
     const bool v4 = SftpVersion() >= 4;
     const widestring& path = request.m_directory;
     const uint32_t flags = kind == RemoteAttributeOperation::Mode ? SFTP::ATTR_PERMISSIONS
@@ -126,7 +126,7 @@ void CommandInterpreter::ChangeAttributes(ListRequest& request, const widestring
     const bool needsOld = kind == RemoteAttributeOperation::OwnerOnly || kind == RemoteAttributeOperation::GroupOnly;
     if (needsOld) {
         if (stat.Failed()) {
-            RunRemoteAction(texts.action, texts.statErrorPrefix, path, stat, false);
+            (this->*reports.lookupFailure)(path, stat);
             return;
         }
         if (kind == RemoteAttributeOperation::OwnerOnly) {
@@ -139,8 +139,7 @@ void CommandInterpreter::ChangeAttributes(ListRequest& request, const widestring
     }
     if (stat.Succeeded())
         attributes.type = old.type;
-    RunRemoteAction(texts.action, texts.errorPrefix, path, RemoteRequests::SetStat(*m_session, path, attributes),
-                    false);
+    (this->*reports.change)(path, RemoteRequests::SetStat(*m_session, path, attributes));
     if (stat.Succeeded() && old.type == SFTP::TYPE_DIRECTORY && request.m_recursive) {
         m_console.WriteColored(u"\n", ColourMap{{0, 0}}, false);
         RemoteAttributeOperation operation(widestring(), *this, attributes, kind);

@@ -8,6 +8,8 @@
 #include "foundation/KvLibDir.h"
 #include "foundation/KvLibFindFiles.h"
 #include "foundation/SystemErrorText.h"
+#include "foundation/TextConversion.h"
+#include "sftp/FailureTexts.h"
 #include "sftp/SftpConstants.h"
 #include "sftp/SupportRoutines.h"
 
@@ -131,30 +133,99 @@ bool CommandInterpreter::ListLocalDirectory(const widestring& directory, bool fi
 void CommandInterpreter::RunRemoteAction(const widestring& action, const widestring& errorPrefix,
                                          const widestring& path, const SFTP::SftpStatus& status, bool missingIsSuccess)
 {
-    const widestring fitted = Fitted(path, ConsoleWidth() - static_cast<int32_t>(action.size()) - 5);
     if (status.Succeeded()) {
-        WriteWithPath(Concat(action, u" "), fitted, u" ");
-        WriteOk();
+        WriteActionOk(action, path);
         return;
     }
     if (missingIsSuccess && status.code == SFTP::FX_NO_SUCH_FILE)
         return;
-    RecordCommandFailure();
-    WriteWithPath(Concat(action, u" "), fitted, u"\n ");
-    const widestring reason = status.message.empty() ? SFTP::SftpStatus::CodeTextWide(status.code) : status.message;
-    PrintMessage(Concat(errorPrefix, u" ", ServerMessage(reason)), MessageWarning);
+    WriteActionFailure(action, path, Concat(errorPrefix, u" ", ServerMessage(ToWideString(status.AnsiText()))));
 }
 
 void CommandInterpreter::RunLocalAction(const widestring& action, const widestring& errorPrefix,
                                         const widestring& path, DWORD errorCode)
 {
-    const widestring fitted = Fitted(path, ConsoleWidth() - static_cast<int32_t>(action.size()) - 5);
-    if (errorCode == 0) {
-        WriteWithPath(Concat(action, u" "), fitted, u" ");
-        WriteOk();
-        return;
-    }
+    if (errorCode == 0)
+        WriteActionOk(action, path);
+    else
+        WriteActionFailure(action, path, Concat(errorPrefix, u" ", SystemErrorTextWide(errorCode)));
+}
+
+void CommandInterpreter::WriteActionOk(const widestring& action, const widestring& path)
+{
+    WriteWithPath(Concat(action, u" "), Fitted(path, ConsoleWidth() - static_cast<int32_t>(action.size()) - 5), u" ");
+    WriteOk();
+}
+
+void CommandInterpreter::WriteActionFailure(const widestring& action, const widestring& path, const widestring& text)
+{
     RecordCommandFailure();
-    WriteWithPath(Concat(action, u" "), fitted, u"\n ");
-    PrintMessage(Concat(errorPrefix, u" ", SystemErrorTextWide(errorCode)), MessageWarning);
+    WriteWithPath(Concat(action, u" "), path, u"\n ");
+    PrintMessage(text, MessageWarning);
+}
+
+void CommandInterpreter::ReportRemoteMkdir(const widestring& path, const SFTP::SftpStatus& status)
+{
+    RunRemoteReport(SFTP::kRemoteMkdirReport, path, status);
+}
+
+void CommandInterpreter::ReportRemoteRmdir(const widestring& path, const SFTP::SftpStatus& status)
+{
+    RunRemoteReport(SFTP::kRemoteRmdirReport, path, status);
+}
+
+void CommandInterpreter::ReportRemoteRemove(const widestring& path, const SFTP::SftpStatus& status)
+{
+    RunRemoteReport(SFTP::kRemoteRemoveReport, path, status);
+}
+
+void CommandInterpreter::ReportRemoteChmod(const widestring& path, const SFTP::SftpStatus& status)
+{
+    RunRemoteReport(SFTP::kRemoteChmodReport, path, status);
+}
+
+void CommandInterpreter::ReportRemoteChown(const widestring& path, const SFTP::SftpStatus& status)
+{
+    RunRemoteReport(SFTP::kRemoteChownReport, path, status);
+}
+
+void CommandInterpreter::ReportRemoteChgrp(const widestring& path, const SFTP::SftpStatus& status)
+{
+    RunRemoteReport(SFTP::kRemoteChgrpReport, path, status);
+}
+
+void CommandInterpreter::ReportChownLookupFailure(const widestring& path, const SFTP::SftpStatus& status)
+{
+    RunRemoteReport(SFTP::kChownLookupFailureReport, path, status);
+}
+
+void CommandInterpreter::ReportChgrpLookupFailure(const widestring& path, const SFTP::SftpStatus& status)
+{
+    RunRemoteReport(SFTP::kChgrpLookupFailureReport, path, status);
+}
+
+void CommandInterpreter::ReportLocalMkdir(const widestring& path, DWORD errorCode)
+{
+    RunLocalReport(SFTP::kLocalMkdirReport, path, errorCode);
+}
+
+void CommandInterpreter::ReportLocalRmdir(const widestring& path, DWORD errorCode)
+{
+    RunLocalReport(SFTP::kLocalRmdirReport, path, errorCode);
+}
+
+void CommandInterpreter::ReportLocalRemove(const widestring& path, DWORD errorCode)
+{
+    RunLocalReport(SFTP::kLocalRemoveReport, path, errorCode);
+}
+
+void CommandInterpreter::RunRemoteReport(const SFTP::ActionReportTexts& texts, const widestring& path,
+                                         const SFTP::SftpStatus& status)
+{
+    RunRemoteAction(texts.action, texts.errorPrefix, path, status, false);
+}
+
+void CommandInterpreter::RunLocalReport(const SFTP::ActionReportTexts& texts, const widestring& path, DWORD errorCode)
+{
+    RunLocalAction(texts.action, texts.errorPrefix, path, errorCode);
 }

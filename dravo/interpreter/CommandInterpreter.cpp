@@ -80,6 +80,13 @@ bool AllIdle(std::initializer_list<TransferQueue*> queues)
 
 } // namespace
 
+void CommandThread::Create(ThreadRef<SessionCommandThread>& slot, const ProgramParameters& parameters)
+{
+    auto* thread = new CommandThread();
+    slot = ThreadRef<SessionCommandThread>(thread);
+    thread->SetParameters(parameters);
+}
+
 CommandInterpreter::CommandInterpreter() = default;
 
 CommandInterpreter::~CommandInterpreter() = default;
@@ -143,12 +150,18 @@ widestring CommandInterpreter::NormalizeRemotePath(const widestring& path, bool 
 
 void CommandInterpreter::PrintTransferStatus() { m_status.PrintTransferStatus(); }
 
+BackgroundTransferPrinter& CommandInterpreter::GetBackgroundPrinter() { return m_status; }
+
+void CommandInterpreter::SetRemoteDirectory(const widestring& path) { m_remoteDir = path; }
+
+void CommandInterpreter::ResetForegroundEvent() { m_readyEvent.Reset(); }
+
 void CommandInterpreter::WriteColored(const widestring& text, const ColourMap& colours)
 {
     m_console.WriteColored(text, colours, false);
 }
 
-int32_t CommandInterpreter::ConsoleWidth() { return m_console.GetScreenBufferInfo().dwSize.X; }
+int32_t CommandInterpreter::ConsoleWidth() { return m_console.Width(); }
 
 void CommandInterpreter::Run()
 {
@@ -158,7 +171,7 @@ void CommandInterpreter::Run()
     for (;;) {
         std::vector<HANDLE> handles{GetShutdownEvent().Get(), m_readyEvent.Get()};
         if (IsInteractive())
-            handles.push_back(GetStdHandle(STD_INPUT_HANDLE));
+            handles.push_back(m_console.InputHandle());
         DWORD index = 0;
         KvLib::Wait().WaitForMultiple(handles, INFINITE, false, index);
         if (index == WAIT_OBJECT_0) {
@@ -191,7 +204,7 @@ bool CommandInterpreter::ReadInitialDirectory()
         widestring directory;
         const SFTP::SftpStatus status = m_session->RealPath(u".", directory, INFINITE);
         if (status.Succeeded()) {
-            m_remoteDir = directory;
+            SetRemoteDirectory(directory);
             return true;
         }
         PrintMessage(Concat(u"Error getting inital remote working directory: ", ServerMessage(status.Text())),
@@ -254,15 +267,15 @@ bool CommandInterpreter::NextCommandLine(widestring& line)
         line = u"exit";
         return true;
     }
-    LineRequest request;
+    ConsoleInputLine request;
     request.prompt.text = u"sftp> ";
     request.prompt.colours = ColourMap{{0, 1}};
     if (m_console.ReadLine(request)) {
-        line = request.result;
-        request.result.Wipe();
+        line = request.text;
+        request.text.Wipe();
         return true;
     }
-    m_readyEvent.Reset();
+    ResetForegroundEvent();
     if (!m_console.IsInputAtEnd())
         return false;
     m_console.Write(widestring(u"\n"), ColourMap{{0, 0}}, false);
@@ -275,14 +288,17 @@ void CommandInterpreter::RunCommandLine(widestring& line)
     widestring text = WithoutLeadingBlanks(line);
     CmdLine commandLine(text, false, false);
     try {
-        Dispatch(commandLine, text);
+        Dispatch(commandLine);
     } catch (const CmdLine::Err& error) {
         ReportFailure(ToWideString(CmdLine::Err::NarrowMessage(error)));
     }
 }
 
-void CommandInterpreter::Dispatch(CmdLine& commandLine, widestring& line)
+void CommandInterpreter::Dispatch(CmdLine& commandLine)
 {
+    const WCHAR* typed = nullptr;
+    commandLine.GetText(typed);
+    const widestring line(typed);
     widestring word;
     if (!commandLine.GetCommand(word, false))
         return;
@@ -290,7 +306,7 @@ void CommandInterpreter::Dispatch(CmdLine& commandLine, widestring& line)
         commandLine.CheckUnreferenced(false);
         widestring again = word == u"cd.." ? widestring(u"cd ..") : widestring(u"lcd ..");
         CmdLine rewritten(again, false, false);
-        Dispatch(rewritten, again);
+        Dispatch(rewritten);
         return;
     }
     if (const CommandEntry* entry = FindCommand(word)) {

@@ -8,6 +8,7 @@
 #include "dravo/console/Console.h"
 #include "dravo/console/PathHelpers.h"
 #include "sftp/BackgroundTransferPrinter.h"
+#include "sftp/FailureTexts.h"
 #include "sftp/RemoteTreeOperation.h"
 #include "sftp/ResultCode.h"
 #include "sftp/SessionFrontEnd.h"
@@ -59,15 +60,36 @@ public:
     // empty components, "." and ".." (a relative path is returned unchanged).
     widestring NormalizeRemotePath(const widestring& path, bool askServer);
 
-    // One action line: the action text, the path fitted to the width, then "OK" at the right edge,
-    // or the failure as a warning after the error prefix (RecordCommandFailure first).
+    // One action line: the action text, the path fitted to the width, then "OK" at the right edge;
+    // or, after RecordCommandFailure, the action text with the whole path, a line end and the
+    // failure as a warning after the error prefix (the status's whole text, the system's text of
+    // the error code).
     void RunRemoteAction(const widestring& action, const widestring& errorPrefix, const widestring& path,
                          const SFTP::SftpStatus& status, bool missingIsSuccess) override;
     void RunLocalAction(const widestring& action, const widestring& errorPrefix, const widestring& path,
                         DWORD errorCode);
 
+    // The action lines of the single file operations (texts: FailureTexts.h); the remote ones
+    // take the finished request's status, the local ones the Windows error code.
+    void ReportRemoteMkdir(const widestring& path, const SFTP::SftpStatus& status);
+    void ReportRemoteRmdir(const widestring& path, const SFTP::SftpStatus& status);
+    void ReportRemoteRemove(const widestring& path, const SFTP::SftpStatus& status);
+    void ReportRemoteChmod(const widestring& path, const SFTP::SftpStatus& status);
+    void ReportRemoteChown(const widestring& path, const SFTP::SftpStatus& status);
+    void ReportRemoteChgrp(const widestring& path, const SFTP::SftpStatus& status);
+    // The status of the STAT that should have given the existing owner and group.
+    void ReportChownLookupFailure(const widestring& path, const SFTP::SftpStatus& status);
+    void ReportChgrpLookupFailure(const widestring& path, const SFTP::SftpStatus& status);
+    void ReportLocalMkdir(const widestring& path, DWORD errorCode);
+    void ReportLocalRmdir(const widestring& path, DWORD errorCode);
+    void ReportLocalRemove(const widestring& path, DWORD errorCode);
+
     // The status lines that background transfers left, before the prompt.
     void PrintTransferStatus();
+    BackgroundTransferPrinter& GetBackgroundPrinter();
+    void SetRemoteDirectory(const widestring& path);
+    // Resets the foreground-done event; a failure raises KvLib::EventException.
+    void ResetForegroundEvent();
 
     // RemoteOperationHost and TransferPrinterHost.
     void WriteColored(const widestring& text, const ColourMap& colours) override;
@@ -86,7 +108,8 @@ private:
     // False when no command runs in this pass.
     bool NextCommandLine(widestring& line);
     void RunCommandLine(widestring& line);
-    void Dispatch(CmdLine& commandLine, widestring& line);
+    // The command of the line, or the shell for "!" and lls (which read the line as typed).
+    void Dispatch(CmdLine& commandLine);
     void ReportFatal(int32_t code, const widestring& text);
 
 public:
@@ -133,6 +156,11 @@ public:
     static bool FullLocalPath(const widestring& path, widestring& full, DWORD& errorCode);
     // FullLocalPath, keeping the path as typed when it fails.
     static widestring FullLocalPathOrTyped(const widestring& path);
+    // The two halves of an action line: "OK" after the fitted path, or the failure.
+    void WriteActionOk(const widestring& action, const widestring& path);
+    void WriteActionFailure(const widestring& action, const widestring& path, const widestring& text);
+    void RunRemoteReport(const SFTP::ActionReportTexts& texts, const widestring& path, const SFTP::SftpStatus& status);
+    void RunLocalReport(const SFTP::ActionReportTexts& texts, const widestring& path, DWORD errorCode);
     // before (default colour), path (colour 2), after (default colour).
     void WriteWithPath(const widestring& before, const widestring& path, const widestring& after);
     // The cursor to W - 3 and "OK" with a line end in colour 1.
@@ -172,4 +200,11 @@ public:
     bool m_backgroundDefault = false;
     // The default transfer mode: the session's at the start of Run, changed by type.
     TransferMode m_transferMode = Binary;
+};
+
+// The command interpreter as the SFTP session's command thread.
+class CommandThread : public CommandInterpreter {
+public:
+    // Fills the slot with a new command thread that has copied what it needs of the parameters.
+    static void Create(ThreadRef<SessionCommandThread>& slot, const ProgramParameters& parameters);
 };

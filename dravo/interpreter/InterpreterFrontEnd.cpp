@@ -7,9 +7,7 @@
 
 void InterpreterFrontEnd::CreateCommandThread(ThreadRef<SessionCommandThread>& slot)
 {
-    auto* interpreter = new CommandInterpreter();
-    slot = ThreadRef<SessionCommandThread>(interpreter);
-    interpreter->SetParameters(m_parameters);
+    CommandThread::Create(slot, m_parameters);
 }
 
 KvLib::Event InterpreterFrontEnd::ShutdownEvent() { return GetShutdownEvent(); }

@@ -65,16 +65,14 @@ void CommandInterpreter::CommandLmkdir(CmdLine& commandLine)
 {
     const widestring path = FullLocalPathOrTyped(RequiredParam(commandLine, 1, "Missing 'local-path'."));
     commandLine.CheckUnreferenced(false);
-    RunLocalAction(u"creating local directory", u"Error creating local directory:", path,
-                   ErrorOf(KvLib::CreateDirectory<>(path)));
+    ReportLocalMkdir(path, ErrorOf(KvLib::CreateDirectory<>(path)));
 }
 
 void CommandInterpreter::CommandLrmdir(CmdLine& commandLine)
 {
     const widestring path = FullLocalPathOrTyped(RequiredParam(commandLine, 1, "Missing 'local-path'."));
     commandLine.CheckUnreferenced(false);
-    RunLocalAction(u"removing local directory", u"Error removing local directory:", path,
-                   ErrorOf(KvLib::RemoveDirectory<>(path)));
+    ReportLocalRmdir(path, ErrorOf(KvLib::RemoveDirectory<>(path)));
 }
 
 void CommandInterpreter::CommandLrename(CmdLine& commandLine)
@@ -83,7 +81,7 @@ void CommandInterpreter::CommandLrename(CmdLine& commandLine)
     const widestring newPath = FullLocalPathOrTyped(RequiredParam(commandLine, 2, "Missing 'local-new-path'."));
     commandLine.CheckUnreferenced(false);
     WriteTwoPaths(u"renaming local path ", oldPath, 21, u" to ", newPath, 8);
-    const DWORD error = ErrorOf(KvLib::MoveFile<>(oldPath, newPath));
+    const DWORD error = KvLib::MoveFileResult(oldPath, newPath).ErrorCode();
     WriteOutcome(error == 0, Concat(u"Renaming local file failed: ", SystemErrorTextWide(error)));
 }
 
@@ -97,7 +95,7 @@ void CommandInterpreter::CommandLrm(CmdLine& commandLine)
     commandLine.CheckUnreferenced(false);
 
     const auto removeFile = [this](const widestring& file) {
-        RunLocalAction(u"removing local file", u"Error removing local file:", file, ErrorOf(KvLib::DeleteFile<>(file)));
+        ReportLocalRemove(file, KvLib::DeleteFileResult(file).ErrorCode());
     };
     std::deque<widestring> walk;
     std::vector<widestring> directories; // to remove, the last entered first
@@ -141,6 +139,5 @@ void CommandInterpreter::CommandLrm(CmdLine& commandLine)
         return;
     m_console.WriteColored(u"\n", ColourMap{{0, 0}}, false);
     for (auto it = directories.rbegin(); it != directories.rend(); ++it)
-        RunLocalAction(u"removing local directory", u"Error removing local directory:", *it,
-                       ErrorOf(KvLib::RemoveDirectory<>(*it)));
+        ReportLocalRmdir(*it, ErrorOf(KvLib::RemoveDirectory<>(*it)));
 }

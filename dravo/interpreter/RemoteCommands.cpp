@@ -39,7 +39,7 @@ void CommandInterpreter::CommandCd(CmdLine& commandLine)
         ReportFailure(Concat(u"Error opening remote directory: ", ServerMessage(opened.Text())));
         return;
     }
-    m_remoteDir = canonical;
+    SetRemoteDirectory(canonical);
     RemoteRequests::Close(*m_session, handle);
     CommandPwd(commandLine);
 }
@@ -67,16 +67,14 @@ void CommandInterpreter::CommandMkdir(CmdLine& commandLine)
 {
     const widestring path = RemotePathParam(commandLine, 1, "Missing 'remote-path'.");
     commandLine.CheckUnreferenced(false);
-    RunRemoteAction(u"creating remote directory", u"Error creating remote directory:", path,
-                    RemoteRequests::MakeDir(*m_session, path), false);
+    ReportRemoteMkdir(path, RemoteRequests::MakeDir(*m_session, path));
 }
 
 void CommandInterpreter::CommandRmdir(CmdLine& commandLine)
 {
     const widestring path = RemotePathParam(commandLine, 1, "Missing 'remote-path'.");
     commandLine.CheckUnreferenced(false);
-    RunRemoteAction(u"removing remote directory", u"Error removing remote directory:", path,
-                    RemoteRequests::RemoveDir(*m_session, path), false);
+    ReportRemoteRmdir(path, RemoteRequests::RemoveDir(*m_session, path));
 }
 
 void CommandInterpreter::CommandRm(CmdLine& commandLine)
@@ -98,12 +96,10 @@ void CommandInterpreter::CommandRm(CmdLine& commandLine)
     if (stat.Succeeded() && attributes.type == SFTP::TYPE_DIRECTORY && request.m_recursive) {
         RemoteRemoveOperation remove(widestring(), *this);
         m_session->List(request, remove);
-        RunRemoteAction(u"removing remote directory", u"Error removing remote directory:", path,
-                        RemoteRequests::RemoveDir(*m_session, path), false);
+        ReportRemoteRmdir(path, RemoteRequests::RemoveDir(*m_session, path));
         return;
     }
-    RunRemoteAction(u"removing remote file", u"Error removing remote file:", path,
-                    RemoteRequests::Remove(*m_session, path), false);
+    ReportRemoteRemove(path, RemoteRequests::Remove(*m_session, path));
 }
 
 void CommandInterpreter::CommandRename(CmdLine& commandLine)

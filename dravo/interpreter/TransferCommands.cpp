@@ -108,7 +108,7 @@ void AwaitForeground(CommandInterpreter& interpreter, TransferQueue& queue)
 {
     CriticalSection::Guard guard(queue);
     if (!queue.IsIdle())
-        interpreter.m_readyEvent.Set(false);
+        interpreter.ResetForegroundEvent();
 }
 
 void HintWhenForeground(CommandInterpreter& interpreter, bool background)
@@ -245,7 +245,7 @@ void CommandInterpreter::CommandPut(CmdLine& commandLine)
     for (const auto& [local, remotePath] : files) {
         const TransferSettings settings = MakeSettings(choice, 1, local, remotePath);
         if (choice.background)
-            BackgroundUploadQueue().Add(settings, &m_status);
+            BackgroundUploadQueue().Add(settings, &GetBackgroundPrinter());
         else
             ForegroundUploadQueue().Add(settings, &m_progress);
     }
@@ -255,7 +255,7 @@ void CommandInterpreter::CommandPut(CmdLine& commandLine)
 void CommandInterpreter::QueueDownload(const TransferSettings& settings, bool background)
 {
     if (background)
-        BackgroundDownloadQueue().Add(settings, &m_status);
+        BackgroundDownloadQueue().Add(settings, &GetBackgroundPrinter());
     else
         ForegroundDownloadQueue().Add(settings, &m_progress);
 }

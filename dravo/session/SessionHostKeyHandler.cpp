@@ -80,7 +80,8 @@ void SessionHostKeyHandler::ImportHostKeyFile(const HostKeyEntry& server)
 {
     importedHostKeys.clear();
     try {
-        CryptoPP::SecByteBlock content = ReadFileLimited(KvLib::WindowsPath(m_settings.hostKeyFile), KeyFileSizeLimit, true);
+        CryptoPP::SecByteBlock content;
+        ReadWholeFileByPath(content, m_settings.hostKeyFile, KeyFileSizeLimit, true);
         std::deque<HostKeyEntry> imported;
         bool hasHostNames = false;
         HostKeyFileImportHandler handler(&hasHostNames);

@@ -1,5 +1,8 @@
 // The parser in the process: what the client parameters hold after a command line, with a profile
 // file and a key file made for the test, and the argument strings wiped.
+#include "clientcfg/KeypairStore.h"
+#include "clientcfg/UserAuthMethods.h"
+#include "clientcfg/tests/KeyTestSupport.h"
 #include "clientcfg/tests/ProfileWriter.h"
 #include "dravo/ClientParameterParser.h"
 #include "dravo/console/tests/ProcessRun.h"
@@ -81,6 +84,9 @@ TEST_F(ParserTest, TargetMethodsAndSwitches)
     EXPECT_EQ(p.port, 2022u);
     EXPECT_EQ(MethodNames(p),
               (std::vector<std::string>{"gssapi-keyex", "gssapi-with-mic", "password", "keyboard-interactive"}));
+    // Both GSS-API methods ask with an empty user name; the server takes the user from the ticket.
+    EXPECT_TRUE(static_cast<const UserAuthMethodGssApiKeyex&>(*p.methods[0]).emptyUserName);
+    EXPECT_TRUE(static_cast<const UserAuthMethodGssApiWithMic&>(*p.methods[1]).emptyUserName);
     EXPECT_EQ(std::string(p.cipherList), "aes128-ctr");
     EXPECT_TRUE(p.keepAliveGiven);
     EXPECT_FALSE(p.keepAlive);
@@ -175,6 +181,38 @@ TEST_F(ParserTest, KeypairFileBecomesTheFirstPublicKeyMethod)
         EXPECT_TRUE(parsed.params.methods.empty());
         ASSERT_EQ(parsed.messages.Warnings().size(), 1u);
         EXPECT_EQ(parsed.messages.Warnings().begin()->first, 800);
+    }
+}
+
+// -pp is handed to the slot's keypair as it is: a passphrase that does not fit shows at the login,
+// not here. A slot that cannot be read gives its warning and no method.
+TEST_F(ParserTest, SlotKeypairTakesThePassphraseWithoutTryingIt)
+{
+    const std::string key = m_dir.File("id_rsa");
+    int status = -1;
+    Shell("ssh-keygen -q -t rsa -b 2048 -m PEM -N '' -f " + key + " 2>&1", &status);
+    ASSERT_EQ(status, 0) << "ssh-keygen";
+    keytest::SetRegistryValue(KeypairStorePath, KeypairStore::GetValueName(2),
+                              keytest::PlainKeypairRecord("store key", keytest::OneLineBlob(ReadFile(key + ".pub")),
+                                                          keytest::PemBody(ReadFile(key))));
+    {
+        Arguments arguments({"host", "-pk=2", "-pp=not the passphrase"});
+        Parsed parsed;
+        Parse(arguments, parsed);
+        ASSERT_TRUE(parsed.ok) << FirstError(parsed);
+        EXPECT_EQ(MethodNames(parsed.params), std::vector<std::string>{"publickey"});
+        EXPECT_TRUE(parsed.messages.Warnings().empty());
+    }
+    {
+        Arguments arguments({"host", "-pk=3", "-pp=x"});
+        Parsed parsed;
+        Parse(arguments, parsed);
+        ASSERT_TRUE(parsed.ok) << FirstError(parsed);
+        EXPECT_TRUE(parsed.params.methods.empty());
+        ASSERT_EQ(parsed.messages.Warnings().size(), 1u);
+        EXPECT_EQ(ToUtf8String(parsed.messages.Warnings().begin()->second)
+                      .rfind("Getting keypair at slot 3 specified with -pk parameter failed: ", 0),
+                  0u);
     }
 }
 

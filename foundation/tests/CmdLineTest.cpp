@@ -247,6 +247,9 @@ TEST(CmdLine, ArgumentVectorKeepsEntriesWhole)
     widestring value;
     EXPECT_TRUE(line.GetSwitch(W(u"o"), value, false));
     EXPECT_EQ(value, W(u"x y"));
+    const WCHAR* built = nullptr;
+    ASSERT_TRUE(line.GetText(built));
+    EXPECT_EQ(std::u16string(built), u"\"prog\" \"a \"b\" c\" \"-o=x y\"");
     // wiping zeroed the caller's entries
     EXPECT_EQ(program[0], '\0');
     EXPECT_EQ(quoted[6], '\0');
@@ -255,16 +258,20 @@ TEST(CmdLine, ArgumentVectorKeepsEntriesWhole)
 
 TEST(CmdLine, WipeZeroesCallerTextAndKeepsLengths)
 {
-    WCHAR text[] = u"login -password=secret";
+    WCHAR text[] = u"login  -password=secret";
     CmdLine line(text, true, false);
     for (WCHAR unit : text)
         EXPECT_EQ(unit, 0);
+    const WCHAR* built = nullptr;
+    ASSERT_TRUE(line.GetText(built));
+    EXPECT_EQ(std::u16string(built), u"login  -password=secret") << "the text as given";
     widestring value;
     ASSERT_TRUE(line.GetSwitch(W(u"password"), value, true));
     EXPECT_EQ(value, W(u"secret"));
     line.Wipe();
     ASSERT_TRUE(line.GetSwitch(W(u"password"), value, true));
     EXPECT_EQ(value, widestring(std::u16string(6, u'\0').c_str(), 6));
+    EXPECT_EQ(built[0], 0) << "the copy of the text is wiped too";
 }
 
 } // namespace

@@ -145,8 +145,8 @@ const FailingDirOperation kFailingOperations[] = {
     {u"CreateDirectoryA()", [](const widestring& p) { return Recorded(KvLib::CreateDirectory(Joined(p, u"/sub"))); }},
     {u"RemoveDirectoryA()", [](const widestring& p) { return Recorded(KvLib::RemoveDirectory(p)); }},
     {u"GetFileAttributesA()", [](const widestring& p) { DWORD a = 0; return Recorded(KvLib::GetFileAttributes(p, a)); }},
-    {u"MoveFileA()", [](const widestring& p) { return Recorded(KvLib::MoveFile(p, Joined(p, u"2"))); }},
-    {u"DeleteFileA()", [](const widestring& p) { return Recorded(KvLib::DeleteFile(p)); }},
+    {u"MoveFileA()", [](const widestring& p) { return Recorded(KvLib::MoveFileResult(p, Joined(p, u"2"))); }},
+    {u"DeleteFileA()", [](const widestring& p) { return Recorded(KvLib::DeleteFileResult(p)); }},
 };
 
 TEST_P(KvLibDirTest, FailuresAreRecordedUnderTheAnsiName)

@@ -129,7 +129,12 @@ TEST(TextClasses, IndexAtLengthRaisesForUtf8AndGivesZeroForCodePage)
 {
     const utf8string utf8 = Units<utf8string>({0x41});
     EXPECT_THROW(utf8.TrailUnits(size_t{1}), std::out_of_range);
-    EXPECT_THROW(utf8.IsTrailUnit(size_t{1}), std::out_of_range);
+    try {
+        utf8.IsTrailUnit(size_t{1});
+        ADD_FAILURE() << "an index at the length was read";
+    } catch (const std::out_of_range& error) {
+        EXPECT_STREQ(error.what(), "invalid string position");
+    }
 
     const cpstring sjis = CodePageBytes(ShiftJis, {0x82});
     EXPECT_EQ(sjis.TrailUnits(size_t{1}), 0u);

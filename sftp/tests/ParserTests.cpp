@@ -95,7 +95,7 @@ void CheckStream(const std::vector<std::string>& pieces, const std::string& what
         o.Feed(piece);
     ASSERT_TRUE(o.log->Saw("ready")) << what;
     EXPECT_EQ(o.session.Version(), 3u) << what;
-    EXPECT_TRUE(o.session.IsOpenSsh()) << what;
+    EXPECT_FALSE(o.session.IsOpenSsh()) << what; // an "@openssh.com" extension does not name the server
     ASSERT_NE(realpath.Name(), nullptr) << what;
     EXPECT_EQ(realpath.Name()->entries.at(0).filename, W("/home")) << what;
     EXPECT_EQ(realpath.Name()->entries.at(0).attrs.type, SFTP::TYPE_DIRECTORY) << what; // from the long name

@@ -9,11 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace SftpTest;
 
 namespace {
 
+// Waits for the given event once it has seen the session's version: the shutdown event, or an
+// event of its own that the session never signals.
 class FakeCommandThread : public SessionCommandThread {
 public:
     FakeCommandThread(KvLib::Event shutdown, std::atomic<int>& versionAtStart)
@@ -41,13 +45,18 @@ class FakeFrontEnd : public SessionFrontEnd {
 public:
     void CreateCommandThread(ThreadRef<SessionCommandThread>& slot) override
     {
-        slot = ThreadRef<SessionCommandThread>(new FakeCommandThread(shutdown, versionAtStart));
+        slot = ThreadRef<SessionCommandThread>(
+            new FakeCommandThread(stubborn ? release : shutdown, versionAtStart));
+        commandThread = slot;
     }
     KvLib::Event ShutdownEvent() override { return shutdown; }
     void InterruptConsoleInput() override { ++interrupts; }
     ResultCode& ExitCode() override { return exitCode; }
 
     KvLib::Event shutdown{false, true};
+    bool stubborn = false;              // the command thread ignores the shutdown event
+    KvLib::Event release{false, true};  // ends a stubborn command thread
+    ThreadRef<SessionCommandThread> commandThread;
     std::atomic<int> versionAtStart{-1};
     std::atomic<int> interrupts{0};
     ResultCode exitCode;
@@ -106,6 +115,37 @@ TEST(SessionObject, ThreadsStartOnceTheVersionIsKnownAndStopAtDestruction)
     frontEnd.shutdown.IsSignaled(shutdown);
     EXPECT_TRUE(shutdown);
     EXPECT_EQ(frontEnd.interrupts, 1);
+}
+
+TEST(SessionObject, DestructionWaitsAtMostFourSecondsForAThreadThatDoesNotStop)
+{
+    TempDir dir;
+    FakeFrontEnd frontEnd;
+    frontEnd.stubborn = true;
+    auto s = std::make_unique<SessionUnderTest>(SftpServer(dir.Path()), frontEnd);
+    while (frontEnd.versionAtStart == -1)
+        std::this_thread::yield();
+    s->connection.Stop();
+    // Releases the thread after 15 s at the latest, so a destructor that waits on ends and fails.
+    KvLib::Event destroyed{false, true};
+    std::thread watchdog([&] {
+        DWORD result = 0;
+        KvLib::Wait().WaitForSingle(destroyed.Get(), 15000, result);
+        frontEnd.release.Set(true);
+    });
+    testing::internal::CaptureStdout();
+    const auto start = std::chrono::steady_clock::now();
+    s.reset();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const bool stillRunning = frontEnd.commandThread->IsRunning();
+    destroyed.Set(true);
+    watchdog.join();
+    EXPECT_GE(waited, std::chrono::milliseconds(3900));
+    EXPECT_LT(waited, std::chrono::seconds(10)) << "the destructor waited for the thread";
+    EXPECT_EQ(printed, "");
+    EXPECT_TRUE(stillRunning) << "the thread keeps its object alive through its own reference";
+    KvLib::Wait().Wait(frontEnd.commandThread->StoppedEvent());
 }
 
 } // namespace

@@ -157,17 +157,22 @@ TEST(Requests, VersionRulesOfTheRequestLayouts)
     EXPECT_EQ(ReadFile(v2.dir / "g"), "x");
 }
 
-TEST(Requests, SymlinkArgumentsFollowTheServerKindOnDisk)
+// Only the software text tells an OpenSSH server (which reads the two paths the other way
+// round); its "@openssh.com" extensions do not.
+TEST(Requests, SymlinkArgumentsFollowTheServerSoftwareText)
 {
     struct Row {
         const char* what;
         ServerOptions (*server)(const std::string&, const std::vector<std::string>&);
         const char* software;
+        const char* linkMade; // the link the server made, pointing at the other name
+        const char* linkTarget;
     };
     const Row rows[] = {
-        {"scripted peer: link path first", ScriptedPeer, "ScriptedPeer_1.0"},
-        {"sftp-server known by its software text", SftpServer, "OpenSSH_9.2p1"},
-        {"sftp-server known by its extensions alone", SftpServer, "Unnamed_1.0"},
+        {"scripted peer: link path first", ScriptedPeer, "ScriptedPeer_1.0", "link", "target"},
+        {"sftp-server known by its software text", SftpServer, "OpenSSH_9.2p1", "link", "target"},
+        {"sftp-server under another name reads them swapped", SftpServer, "Unnamed_1.0", "target", "link"},
+        {"the word in lower case is not the server's name", SftpServer, "openssh_9.2", "target", "link"},
     };
     for (const Row& row : rows) {
         TempDir dir;
@@ -175,8 +180,9 @@ TEST(Requests, SymlinkArgumentsFollowTheServerKindOnDisk)
         options.softwareVersion = row.software;
         SeamSession s(options);
         ASSERT_TRUE(s.Ready()) << row.what;
+        EXPECT_EQ(s->IsOpenSsh(), std::string(row.software).find("OpenSSH") == 0) << row.what;
         EXPECT_EQ(s->Symlink(W("link"), W("target"), kWait).code, 0u) << row.what;
-        EXPECT_EQ(std::filesystem::read_symlink(dir / "link").string(), "target") << row.what;
+        EXPECT_EQ(std::filesystem::read_symlink(dir / row.linkMade).string(), row.linkTarget) << row.what;
     }
 }
 

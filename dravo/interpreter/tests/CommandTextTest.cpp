@@ -39,7 +39,8 @@ TEST_F(CommandText, EachCommandPrintsItsLineOrFailure)
         {"cd a.txt", "Warning: Error opening remote directory: ", true},
         {"cd nothing/deeper", "Warning: Error converting remote path to absolute path: ", true},
         {"rm sub", "removing remote file " + r + "/sub\n Warning: Error removing remote file: ", true},
-        {"rmdir nothing", "removing remote directory " + r + "/nothing\n Warning: Error removing remote directory: ",
+        {"rmdir nothing",
+         "removing remote directory " + r + "/nothing\n Warning: Error removing remote directory: No such file. Extended",
          true},
         {"rename nothing other", "Warning: Renaming remote file failed: ", true},
         {"lcd /nonexistent", "Warning: Error changing local directory: ", true},
@@ -67,6 +68,28 @@ TEST_F(CommandText, EachCommandPrintsItsLineOrFailure)
     EXPECT_EQ(run.output.find("\nshell-ran\n"), std::string::npos) << "a shell line ran in command-list mode";
     EXPECT_EQ(run.status, ShellStatus(static_cast<int>(999 + firstFailure))) << run.output;
     EXPECT_EQ(Shell("stat -c %a " + Remote() + "/a.txt"), "640\n");
+}
+
+// A failure shows the whole path, however long, and the status's whole text, where a success
+// fits the path to the line. Compared without blanks and line ends, which wrapping moves.
+TEST_F(CommandText, AFailedActionShowsTheWholePathAndStatus)
+{
+    const std::string missing = Remote() + "/" + std::string(90, 'd');
+    const std::string made = Remote() + "/" + std::string(90, 'k');
+    Shell("mkdir " + made);
+    const Outcome run = Dravo(Commands("rmdir " + missing + ";rmdir " + made) + " -ce");
+    const auto squeezed = [](std::string text) {
+        std::erase_if(text, [](char c) { return c == ' ' || c == '\r' || c == '\n'; });
+        return text;
+    };
+    EXPECT_NE(squeezed(run.output).find(squeezed("removing remote directory " + missing +
+                                                 " Warning: Error removing remote directory: No such file. Extended "
+                                                 "information: No such file")),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("removing remote directory ..."), std::string::npos) << run.output;
+    EXPECT_FALSE(Exists(made));
+    EXPECT_EQ(run.status, ShellStatus(1000)) << run.output;
 }
 
 TEST_F(CommandText, RedirectedInputRunsToItsEndWithoutAnExitCode)

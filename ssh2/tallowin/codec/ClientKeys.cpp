@@ -160,7 +160,9 @@ void ClientKeys::ImportKeys(const std::u16string& fileName, const InputParser& p
         const std::string ansiName = WideToStdString(fileName, GetACP());
         const cpstring path(ansiName.data(), static_cast<DWORD>(ansiName.size()), GetACP());
         KeyImportOptions everyFormat;
-        imported.Import(ReadFileLimited(path, KeyFileSizeLimit, true), everyFormat);
+        CryptoPP::SecByteBlock content;
+        ReadWholeFileByPath(content, path, KeyFileSizeLimit, true);
+        imported.Import(content, everyFormat);
     } catch (const TException& error) {
         failure = WideMessageOf(error);
     } catch (const std::exception& error) {

@@ -47,9 +47,9 @@ void WriteOutputSeries()
     MoveCursorBack(2);
     console.WriteText(u"OK\n");
     console.WriteText(u"abcdef");
-    console.CursorLeft(false);
-    console.CursorLeft(false);
-    console.CursorLeft(false);
+    console.StepCursorBack();
+    console.StepCursorBack();
+    console.StepCursorBack();
     console.WriteText(u"X\n"); // overwrites d; the rest is kept for the next line
     console.WriteColored(u"plain \x00E9t\x00E9 ", ColourMap{{0, 1}, {6, 0}}, false);
     console.FinishStatusLine();

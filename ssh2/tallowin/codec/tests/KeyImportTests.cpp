@@ -173,24 +173,27 @@ TEST(KeyImport, OptionsChooseTheFormats)
     EXPECT_EQ(refused.finished, 0);
 }
 
-TEST(ReadFileLimited, SizeLimit)
+TEST(ReadWholeFileByPath, SizeLimit)
 {
     const std::string path = ScratchDirectory() + "/limit";
     WriteText(path, std::string(KeyFileSizeLimit + 1, 'a'));
     const cpstring name(path.data(), static_cast<DWORD>(path.size()), GetACP());
+    SecByteBlock content;
     try {
-        ReadFileLimited(name, KeyFileSizeLimit, true);
+        ReadWholeFileByPath(content, name, KeyFileSizeLimit, true);
         ADD_FAILURE() << "a file over the limit was read";
     } catch (const CryptoPP::InvalidDataFormat& error) {
         EXPECT_STREQ(error.what(), "the file is too big");
     }
-    EXPECT_EQ(ReadFileLimited(name, KeyFileSizeLimit, false).size(), KeyFileSizeLimit);
+    ReadWholeFileByPath(content, name, KeyFileSizeLimit, false);
+    EXPECT_EQ(content.size(), KeyFileSizeLimit);
     WriteText(path, std::string(KeyFileSizeLimit, 'b'));
-    const SecByteBlock exact = ReadFileLimited(name, KeyFileSizeLimit, true);
-    EXPECT_EQ(exact.size(), KeyFileSizeLimit);
-    EXPECT_EQ(exact[KeyFileSizeLimit - 1], 'b');
+    ReadWholeFileByPath(content, name, KeyFileSizeLimit, true);
+    EXPECT_EQ(content.size(), KeyFileSizeLimit);
+    EXPECT_EQ(content[KeyFileSizeLimit - 1], 'b');
     const std::string missing = ScratchDirectory() + "/missing";
-    EXPECT_THROW(ReadFileLimited(cpstring(missing.data(), static_cast<DWORD>(missing.size()), GetACP()), 10, true),
+    EXPECT_THROW(ReadWholeFileByPath(content, cpstring(missing.data(), static_cast<DWORD>(missing.size()), GetACP()),
+                                     10, true),
                  KvLib::FileException);
 }
 

@@ -53,9 +53,10 @@ std::optional<ImportedKeys> ReadKeyFile(const std::string& path)
     try {
         ImportedKeys imported;
         KeyImportOptions everyFormat;
-        imported.Import(ReadFileLimited(cpstring(path.data(), static_cast<DWORD>(path.size()), CP_ACP),
-                                        KeyFileSizeLimit, true),
-                        everyFormat);
+        CryptoPP::SecByteBlock content;
+        ReadWholeFileByPath(content, cpstring(path.data(), static_cast<DWORD>(path.size()), CP_ACP), KeyFileSizeLimit,
+                            true);
+        imported.Import(content, everyFormat);
         return imported;
     } catch (const std::exception& error) {
         failure = error.what();
