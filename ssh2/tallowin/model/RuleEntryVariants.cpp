@@ -41,8 +41,8 @@ void LinkProxyProfileMember(MemberMap& map)
     MemberInfo& member = Described(map, u"proxyProfile");
     member.m_bufferDefault = DuDarString("Default");
     member.m_restrictedValues = u"$proxyProfiles.All.profileName";
-    member.m_help = u"The name of the proxy profile through which the server connects: one of the profiles "
-                    u"configured in proxyProfiles.";
+    member.m_help = u"The name of the proxy profile to use; must match the name of one of the profiles enumerated "
+                    u"in the proxyProfiles portion of the setup.";
 }
 
 void AllowConnectAndLinkProxyProfile(MemberMap& map)
