@@ -50,12 +50,12 @@ void DecodeTree(CryptoPP::BufferedTransformation& in, SettingsRoot& tree)
     DecodeSessionSection(in, version, tree.m_session);
     if (version.AtLeast("4.03"))
         DecodeDomainOrder(in, tree.m_domainOrder);
-    DuDarString fallbackProfile;  // for empty proxy references of older files
+    EmptyProxyReferenceNames fallbackProfiles;  // for empty proxy references of older files
     if (version.AtLeast("3.26")) {
         DecodeProxyProfiles(in, tree.m_proxyProfiles);
-        fallbackProfile = FallbackProxyProfile(tree.m_proxyProfiles, version);
+        fallbackProfiles = FallbackProxyProfiles(tree.m_proxyProfiles, version);
     }
-    DecodeAccessLists(in, tree.m_access, version.Text(), fallbackProfile);
+    DecodeAccessLists(in, tree.m_access, version.Text(), fallbackProfiles);
     if (version.AtLeast("3.27"))
         DecodeHostAcceptRules(in, tree.m_access.m_hosts);
     else
