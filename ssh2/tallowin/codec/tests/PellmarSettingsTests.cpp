@@ -189,7 +189,7 @@ TEST_F(PellmarSettingsTest, SaveLoadSaveIsByteIdenticalOnAFilledTree)
 
     PellmarSettings defaults(false);
     EXPECT_NE(Encoded(defaults), Get(Path("first.bin")));
-    EXPECT_EQ(loaded.Settings().m_algs.m_encr.NameList(), tree.m_algs.m_encr.NameList());
+    EXPECT_EQ(loaded.Settings().m_algs.m_encr.m_encrNames, tree.m_algs.m_encr.m_encrNames);
     EXPECT_EQ(loaded.Settings().m_server.m_bindings.ElementAt(0)->m_interfaceText, "10.0.0.1");
 }
 

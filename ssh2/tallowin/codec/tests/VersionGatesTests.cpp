@@ -143,7 +143,7 @@ const VersionGateCase Cases[] = {
              EXPECT_EQ(t.m_algs.m_kex.Flag(i), d.m_algs.m_kex.Flag(i)) << i;
          EXPECT_TRUE(t.m_algs.m_encr.Flag(0));
          EXPECT_FALSE(t.m_algs.m_encr.Flag(2));
-         EXPECT_EQ(t.m_algs.m_encr.NameList(), "aes256-cbc"); }},
+         EXPECT_EQ(t.m_algs.m_encr.m_encrNames, "aes256-cbc"); }},
     {"two key exchange methods from 3.30", "3.30", AllAlgorithmsOff, [](const SettingsRoot& t, const SettingsRoot& d) {
          EXPECT_FALSE(t.m_algs.m_kex.Flag(0));
          EXPECT_FALSE(t.m_algs.m_kex.Flag(1));
