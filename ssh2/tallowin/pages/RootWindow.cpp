@@ -379,7 +379,7 @@ INT_PTR RootWindow::OnCommandMessage(WPARAM wParam, LPARAM lParam)
             if (command == 0)
                 SetFocus(m_navigationTree);
             else if (m_currentPage)
-                m_currentPage->OnButton(command);
+                m_currentPage->OnAccelerator(command);
             return 1;
         }
         HWND foreground = GetForegroundWindow();
@@ -395,7 +395,7 @@ INT_PTR RootWindow::OnCommandMessage(WPARAM wParam, LPARAM lParam)
                 SelectTab(static_cast<INT>(command));
             }
         } else if (TabCtrl_GetCurSel(m_tabControl) == 0 && m_currentPage) {
-            m_currentPage->OnButton(command);
+            m_currentPage->OnAccelerator(command);
         }
         return 1;
     }

@@ -110,13 +110,13 @@ TEST(AlgsSection, ACopyCarriesFlagsAndListsAndNoEvaluatorState)
 
     AlgsSection target;
     target.m_encr.AccessMemberInfo(u"none").SetHelp(u"target's own help");
-    target.m_encr.m_description = u"target page";
+    target.m_encr.m_headerText = u"target page";
     target = source;
     EXPECT_EQ(target.m_encr.m_encrNames, "twofish256-cbc,twofish-cbc");
     EXPECT_EQ(target.m_cmpr.m_cmprNames, "none");
     EXPECT_FALSE(*target.m_cmpr.FindFlag(u"zlib"));
     EXPECT_EQ(U8(target.m_encr.AccessMemberInfo(u"none").m_help), "target's own help");
-    EXPECT_EQ(U8(target.m_encr.m_description), "target page");
+    EXPECT_EQ(U8(target.m_encr.m_headerText), "target page");
 }
 
 TEST(AlgsSection, TheFullDescriptionTypesBackIntoAnEqualSection)

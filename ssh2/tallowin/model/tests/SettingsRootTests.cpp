@@ -120,14 +120,14 @@ TEST_F(SettingsRootTest, AssignCopiesDataAndKeepsIdsAndEvaluatorState)
 
     SettingsRoot target;
     target.m_session.AccessMemberInfo(u"loginTimeout").SetHelp(u"target's help");
-    target.m_server.m_description = u"target page";
+    target.m_server.m_headerText = u"target page";
     EXPECT_TRUE(target.Assign(m_root));
     EXPECT_EQ(Console(target).Query(u"*"), m_console.Query(u"*"));
     EXPECT_EQ(target.m_server.m_bindings.EntryIdAt(0), 2u);
     EXPECT_EQ(target.m_server.m_bindings.nextId_, 2u);
     EXPECT_EQ(target.m_algs.m_cmpr.m_cmprNames, "none");
     EXPECT_EQ(U8(target.m_session.AccessMemberInfo(u"loginTimeout").m_help), "target's help");
-    EXPECT_EQ(U8(target.m_server.m_description), "target page");
+    EXPECT_EQ(U8(target.m_server.m_headerText), "target page");
 }
 
 TEST_F(SettingsRootTest, AFailedListCopyIsReported)

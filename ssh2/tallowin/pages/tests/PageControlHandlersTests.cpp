@@ -169,9 +169,9 @@ TEST(PageControlHookMarks, TypingOrPastingMarksTheSettingsModified)
 {
     pagetest::WithEditor({[](RootWindow& window) {
         Evaluator& page = window.Top();
-        HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, page.m_hWnd, nullptr,
+        HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, page.m_hwnd, nullptr,
                                     nullptr, nullptr);
-        SubclassWindow(edit, RefPtr<SubclassHandler>(new PageControlHook(page.m_hWnd)));
+        SubclassWindow(edit, RefPtr<SubclassHandler>(new PageControlHook(page.m_hwnd)));
         SendMessageA(edit, WM_CHAR, 'x', 1);
         EXPECT_FALSE(window.IsModified());
         SendMessageA(edit, WM_PASTE, 0, 0);
