@@ -75,7 +75,8 @@ INT GetDllVersion(const char* name)
     if (!module)
         RaiseWindowError((std::string("LoadLibrary() for '") + name + "' returned 0").c_str(), "LoadLibrary");
     INT version = 0;
-    if (auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(GetProcAddress(module, "DllGetVersion"))) {
+    if (auto getVersion =
+            reinterpret_cast<DLLGETVERSIONPROC>(reinterpret_cast<void*>(GetProcAddress(module, "DllGetVersion")))) {
         DLLVERSIONINFO info{};
         info.cbSize = 20;
         getVersion(&info);
