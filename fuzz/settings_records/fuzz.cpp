@@ -72,7 +72,7 @@ std::vector<RecordKind> KindsOver(Records& r)
          [&r](auto& out) { EncodeHostAcceptRules(out, r.root.m_access.m_hosts); }},
         {[&r](auto& in, auto&) { DecodeOldHostList(in, r.root.m_access.m_hosts); },
          [&r](auto& out) { EncodeHostAcceptRules(out, r.root.m_access.m_hosts); }},
-        {[&r](auto& in, auto& v) { DecodeAccessLists(in, r.root.m_access, v, DuDarString()); },
+        {[&r](auto& in, auto& v) { DecodeAccessLists(in, r.root.m_access, v, EmptyProxyReferenceNames{}); },
          [&r](auto& out) { EncodeAccessLists(out, r.root.m_access); }},
     };
 }

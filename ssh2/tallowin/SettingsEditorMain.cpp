@@ -1,6 +1,7 @@
 #include "ssh2/tallowin/SettingsEditorMain.h"
 
 #include "DuDarLib/ErrorInfo.h"
+#include "foundation/AssertionFailed.h"
 #include "foundation/CmdLine.h"
 #include "foundation/Exceptions.h"
 #include "foundation/KvLibDir.h"
@@ -75,13 +76,13 @@ int Run(HINSTANCE instance, LPWSTR commandLine)
     const bool createNew = HasSwitch(line, AnsiText("createNew"), true);
     HasSwitch(line, AnsiText("noBrowse"), true);  // the browse links are offered either way
 
-    PellmarSettings settings(true);
+    PellmarSettings pellmarSettings(true);
     if (createNew)
-        settings.Save(KvLib::WindowsPath(path));
+        pellmarSettings.Save(KvLib::WindowsPath(path));
     else
-        settings.Load(KvLib::WindowsPath(path));
-    SettingsRoot working;
-    settings.GetSettings(working);
+        pellmarSettings.Load(KvLib::WindowsPath(path));
+    SettingsRoot settings;  // the working tree the windows edit
+    ASSERT(pellmarSettings.GetSettings(settings));
 
     SIZE area{};
     const MainWindowRect rect = MainWindowRectFor(GetWorkAreaSize(area) ? &area : nullptr);
@@ -89,12 +90,12 @@ int Run(HINSTANCE instance, LPWSTR commandLine)
     OwnWindowsInstalled ownWindows;  // the event list and client key windows
     PasswordWindowsRegistered passwords;  // the password dialog of password members
     ListPagesRegistered listPages;        // the list pages and their entry editors
-    RootWindow root(working);
+    RootWindow root(settings);
     root.ResetWindowState();
     // OK validates and saves before the window ends: a refusal is shown and the edits stay open.
     root.m_onAccept = [&] {
-        settings.SetSettings(working);
-        settings.Save(KvLib::WindowsPath(path));
+        pellmarSettings.SetSettings(settings);
+        pellmarSettings.Save(KvLib::WindowsPath(path));
     };
     HICON smallIcon = nullptr;  // the program carries no icon resources
     HICON bigIcon = nullptr;

@@ -55,7 +55,7 @@ void EncodeAccessLists(BufferedTransformation& out, const AccessSection& access)
 }
 
 void DecodeAccessLists(BufferedTransformation& in, AccessSection& access, const std::string& version,
-                       const DuDarString& fallbackProfile)
+                       const EmptyProxyReferenceNames& fallbackProfiles)
 {
     const SettingsVersion gates(version);
     DWORD nextGroupPriority = FirstOldGroupPriority;
@@ -67,7 +67,7 @@ void DecodeAccessLists(BufferedTransformation& in, AccessSection& access, const 
                 group.m_priority = nextGroupPriority;
                 nextGroupPriority += OldGroupPriorityStep;
             }
-            FillEmptyProxyReferences(group, fallbackProfile);
+            FillEmptyProxyReferences(group, fallbackProfiles);
             return true;
         });
     if (gates.From("3.27", "3.95")) {
@@ -82,7 +82,7 @@ void DecodeAccessLists(BufferedTransformation& in, AccessSection& access, const 
         [&](Account& account) {
             if (!KeepOldWinAccount(account, access.m_winGroups, gates))
                 return false;
-            FillEmptyProxyReferences(account, fallbackProfile);
+            FillEmptyProxyReferences(account, fallbackProfiles);
             return true;
         });
     DecodeListEntries(access.m_virtAccounts, ReadCount(in, gates, "3.95"),

@@ -3,6 +3,7 @@
 // virtual groups, Windows accounts, virtual accounts. List ids are not stored.
 #pragma once
 
+#include "ssh2/tallowin/codec/OldVersionFixups.h"
 #include "ssh2/tallowin/model/AccessSection.h"
 
 #include <cryptopp/cryptlib.h>
@@ -15,6 +16,6 @@ void EncodeAccessLists(CryptoPP::BufferedTransformation& out, const AccessSectio
 // Empties each list and reads it; a record the list refuses (equal in sort order to one read
 // before, or clashing with one) is dropped. The host rules are not touched. Older files are
 // converted (OldVersionFixups.h); the Windows groups and accounts of such files give their rules
-// with an empty proxy reference fallbackProfile, when it is not empty.
+// with an empty proxy reference the names of fallbackProfiles.
 void DecodeAccessLists(CryptoPP::BufferedTransformation& in, AccessSection& access, const std::string& version,
-                       const DuDarString& fallbackProfile);
+                       const EmptyProxyReferenceNames& fallbackProfiles);

@@ -73,21 +73,23 @@ std::optional<std::u16string> LogDirOfOldLogPath(const std::u16string& path)
     return path.substr(0, separator);
 }
 
-DuDarString FallbackProxyProfile(ProxyProfileList& profiles, const SettingsVersion& version)
+EmptyProxyReferenceNames FallbackProxyProfiles(ProxyProfileList& profiles, const SettingsVersion& version)
 {
-    if (version.Before("3.28"))
-        return NameUnnamedProfile(profiles);
+    if (version.Before("3.28")) {
+        const DuDarString renamed = NameUnnamedProfile(profiles);
+        return {renamed, renamed};
+    }
     if (version.Is("3.28"))
-        return DefaultOrFirstProfile(profiles);
+        return {DuDarString(), DefaultOrFirstProfile(profiles)};
     return {};
 }
 
 template <class Record>
-void FillEmptyProxyReferences(Record& record, const DuDarString& name)
+void FillEmptyProxyReferences(Record& record, const EmptyProxyReferenceNames& names)
 {
-    if (IsEmpty(name))
-        return;
-    auto fill = [&name](auto& rules, auto reference) {
+    auto fill = [](auto& rules, const DuDarString& name, auto reference) {
+        if (IsEmpty(name))
+            return;
         for (DWORD i = 0; i < rules.EntryCount(); ++i) {
             DuDarString& text = reference(*rules.ElementAt(i));
             if (IsEmpty(text))
@@ -95,13 +97,14 @@ void FillEmptyProxyReferences(Record& record, const DuDarString& name)
         }
     };
     auto connectReference = [](auto& rule) -> DuDarString& { return rule.m_instr.m_proxyProfile; };
-    fill(record.m_connectRules.m_ipRules, connectReference);
-    fill(record.m_connectRules.m_dnsNameRules, connectReference);
-    fill(record.m_srvSideFwding.m_c2s, [](SrvSideC2SRule& rule) -> DuDarString& { return rule.m_sProxyProfile; });
+    fill(record.m_connectRules.m_ipRules, names.connect, connectReference);
+    fill(record.m_connectRules.m_dnsNameRules, names.connect, connectReference);
+    fill(record.m_srvSideFwding.m_c2s, names.c2s,
+         [](SrvSideC2SRule& rule) -> DuDarString& { return rule.m_sProxyProfile; });
 }
 
-template void FillEmptyProxyReferences<Group>(Group&, const DuDarString&);
-template void FillEmptyProxyReferences<Account>(Account&, const DuDarString&);
+template void FillEmptyProxyReferences<Group>(Group&, const EmptyProxyReferenceNames&);
+template void FillEmptyProxyReferences<Account>(Account&, const EmptyProxyReferenceNames&);
 
 void ConvertOldEveryoneGroup(WinGroupList& groups, const std::u16string& everyoneName)
 {

@@ -18,16 +18,22 @@ void ApplyOldLogLevel(LoggingSection& logging, BYTE level);
 // '\' or '/'. A separator right after a drive colon stays ("C:\app.log" gives "C:\").
 std::optional<std::u16string> LogDirOfOldLogPath(const std::u16string& path);
 
-// The profile name that rules with an empty proxy reference get, chosen after the profiles of the
-// file were read: before 3.28 the unnamed profile is renamed to the first free name of "Default",
-// "Default0", "Default1", ... (and that name is chosen); in files of 3.28 it is "Default" when such
-// a profile exists, else the first profile's name. Empty when there is nothing to fill in.
-DuDarString FallbackProxyProfile(ProxyProfileList& profiles, const SettingsVersion& version);
+// The profile names that rules with an empty proxy reference get; an empty name fills in nothing.
+struct EmptyProxyReferenceNames {
+    DuDarString connect;  // for the connect rules
+    DuDarString c2s;      // for the client-to-server rules
+};
 
-// Gives every connect and client-to-server rule of a group or account whose proxy reference is
-// empty the name; nothing when the name is empty.
+// The names, chosen after the profiles of the file were read. Before 3.28 the unnamed profile is
+// renamed to the first free name of "Default", "Default0", "Default1", ..., and both kinds of rules
+// take that name. In files of 3.28 only the client-to-server rules are filled in: with "Default"
+// when such a profile exists, else with the first profile's name. Later files fill in nothing.
+EmptyProxyReferenceNames FallbackProxyProfiles(ProxyProfileList& profiles, const SettingsVersion& version);
+
+// Gives the connect and client-to-server rules of a group or account whose proxy reference is
+// empty their name of names.
 template <class Record>
-void FillEmptyProxyReferences(Record& record, const DuDarString& name);
+void FillEmptyProxyReferences(Record& record, const EmptyProxyReferenceNames& names);
 
 // Files from 3.27 to before 3.95 name the everyone group after the Windows groups: the first local
 // group of that name (A to Z folded) becomes the everyone group, and is dropped when it then

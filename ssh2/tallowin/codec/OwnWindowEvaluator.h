@@ -14,7 +14,7 @@ public:
 
     bool HasOwnWindow() const override;
 
-    // The serialised dialog templates of the member's windows, made by CreateWindow (the main window's
+    // The serialised dialog templates of the member's windows, made by CreatePage (the main window's
     // first), replacing earlier ones.
     std::vector<std::vector<BYTE>> m_windowTemplates;
 

@@ -50,12 +50,12 @@ void DecodeTree(CryptoPP::BufferedTransformation& in, SettingsRoot& tree)
     DecodeSessionSection(in, version, tree.m_session);
     if (version.AtLeast("4.03"))
         DecodeDomainOrder(in, tree.m_domainOrder);
-    DuDarString fallbackProfile;  // for empty proxy references of older files
+    EmptyProxyReferenceNames fallbackProfiles;  // for empty proxy references of older files
     if (version.AtLeast("3.26")) {
         DecodeProxyProfiles(in, tree.m_proxyProfiles);
-        fallbackProfile = FallbackProxyProfile(tree.m_proxyProfiles, version);
+        fallbackProfiles = FallbackProxyProfiles(tree.m_proxyProfiles, version);
     }
-    DecodeAccessLists(in, tree.m_access, version.Text(), fallbackProfile);
+    DecodeAccessLists(in, tree.m_access, version.Text(), fallbackProfiles);
     if (version.AtLeast("3.27"))
         DecodeHostAcceptRules(in, tree.m_access.m_hosts);
     else
@@ -98,9 +98,17 @@ bool PellmarSettings::Guarded(Step&& step, const char16_t* unknownFailure)
     return Fail(failure);
 }
 
+bool PellmarSettings::TakeOver(const SettingsRoot& tree)
+{
+    m_undefined = !m_settings.Assign(tree);
+    return !m_undefined;
+}
+
 bool PellmarSettings::Encode(CryptoPP::BufferedTransformation& out)
 {
     ClearWithClauses();
+    if (m_undefined)
+        return Fail(u"cannot encode undefined settings data");
     return Guarded([&] { EncodeTree(out, m_settings); }, u"error while encoding settings");
 }
 
@@ -112,7 +120,7 @@ bool PellmarSettings::Decode(CryptoPP::BufferedTransformation& in)
             auto decoded = std::make_unique<SettingsRoot>();
             DecodeTree(in, *decoded);
             Validate(*decoded, true);
-            if (!m_settings.Assign(*decoded))
+            if (!TakeOver(*decoded))
                 throw PellmarCfgException(u"out of memory while taking over the decoded settings");
         },
         u"error occured while decoding settings");
@@ -161,11 +169,11 @@ bool PellmarSettings::ValidateAccount(const SettingsRoot& tree, const Account& a
     return Passes(FirstAccountFailure(tree.m_proxyProfiles, account), throwOnError);
 }
 
-bool PellmarSettings::GetSettings(SettingsRoot& working) const { return working.Assign(m_settings); }
+bool PellmarSettings::GetSettings(SettingsRoot& working) const { return !m_undefined && working.Assign(m_settings); }
 
 bool PellmarSettings::SetSettings(const SettingsRoot& working)
 {
     if (!Validate(working, false))
         return false;
-    return m_settings.Assign(working) || Fail(u"out of memory while taking over the settings");
+    return TakeOver(working) || Fail(u"out of memory while taking over the settings");
 }

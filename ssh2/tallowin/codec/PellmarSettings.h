@@ -1,6 +1,8 @@
 // PellmarSettings: the settings file container. It owns one settings tree, reads it from a file
 // and writes it to one, and reports the last failure as a status text, or by throwing
-// PellmarCfgException when it was built to throw. A failed operation leaves the tree as it was.
+// PellmarCfgException when it was built to throw. A failed operation leaves the tree as it was,
+// except a take-over whose copy failed part-way: the tree is then undefined until a take-over
+// succeeds, and the container neither encodes it nor hands it out.
 #pragma once
 
 #include "foundation/KvLibPath.h"
@@ -22,6 +24,7 @@ public:
     bool Load(const KvLib::WindowsPath& path);
     // True when the whole file was written; see WriteSettingsFile for how it is replaced.
     bool Save(const KvLib::WindowsPath& path);
+    // Refused with "cannot encode undefined settings data" while the tree is undefined.
     bool Encode(CryptoPP::BufferedTransformation& out);
     // The tree changes only when the whole input was read.
     bool Decode(CryptoPP::BufferedTransformation& in);
@@ -33,8 +36,9 @@ public:
     bool ValidateGroup(const SettingsRoot& tree, const Group& group, bool throwOnError) const;
     bool ValidateAccount(const SettingsRoot& tree, const Account& account, bool throwOnError) const;
 
-    // The container's tree copied into a working tree, and a validated working tree copied back.
+    // The container's tree copied into a working tree; false, copying nothing, while it is undefined.
     bool GetSettings(SettingsRoot& working) const;
+    // A validated working tree copied back; false, copying nothing, when validation refuses it.
     bool SetSettings(const SettingsRoot& working);
 
     const SettingsRoot& Settings() const { return m_settings; }
@@ -42,6 +46,8 @@ public:
 
 private:
     void ClearWithClauses();
+    // Copies tree into the container's tree; a copy that fails part-way leaves it undefined.
+    bool TakeOver(const SettingsRoot& tree);
     // Records the failure and throws it in throwing mode; false otherwise.
     bool Fail(const std::u16string& status);
     // True without a failure; a failure throws when throwOnError or the throw flag is set.
@@ -53,5 +59,6 @@ private:
     SettingsRoot m_settings;
     RootEvaluator m_root;  // over m_settings
     bool m_throwOnError;
+    bool m_undefined = false;  // set while m_settings holds a part-way copy
     std::u16string m_status = u"The operation completed successfully";
 };

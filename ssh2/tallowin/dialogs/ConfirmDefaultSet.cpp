@@ -148,7 +148,7 @@ INT_PTR ConfirmDefaultSet(MemberMapEvaluator& page, HINSTANCE instance)
     DlgTemplateSetTitle(bytes, widestring(u"EvaluatorsDialog"));
     SetEditorDialogFont(bytes);
     const INT_PTR result = DialogBoxIndirectParamA(instance, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.begin()),
-                                                   page.m_hWnd, ConfirmDefaultSetProc,
+                                                   page.m_hwnd, ConfirmDefaultSetProc,
                                                    reinterpret_cast<LPARAM>(&page));
     page.m_confirmWarning = nullptr;
     return result;

@@ -9,7 +9,7 @@
 
 constexpr WORD ResetDescendantsId = 1000;
 
-// Runs the dialog modally over page.m_hWnd in page.m_font: 1 OK, 2 Cancel (also Escape and the close
+// Runs the dialog modally over page.m_hwnd in page.m_font: 1 OK, 2 Cancel (also Escape and the close
 // box), or what DialogBoxIndirectParamA gives when the dialog cannot be created. m_resetDescendants
 // starts false and follows the check box, which a record without sub-pages does not show;
 // m_confirmWarning names the warning window while the dialog is open. Raises CryptoPP::OS_Error

@@ -32,7 +32,7 @@ struct PasswordDialogState {
 DialogTemplate BuildTemplate(const PasswordEvaluator& member)
 {
     DialogTemplate dialog = EditorDialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-                                                 WS_EX_TOOLWINDOW, 0, 0, 195, 110, std::string(member.m_caption));
+                                                 WS_EX_TOOLWINDOW, 0, 0, 195, 110, std::string(member.m_title));
     const DWORD shown = WS_CHILD | WS_VISIBLE;
     dialog.items = {
         TemplateAtomItem(StaticAtom, "Password:", shown | SS_RIGHT, 5, 39, 63, 14, 0),

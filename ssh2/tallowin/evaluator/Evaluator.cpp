@@ -2,7 +2,7 @@
 
 #include "ssh2/tallowin/evaluator/EvaluatorWindows.h"
 
-Evaluator::Evaluator() : m_caption(GetACP()), m_path(GetACP())
+Evaluator::Evaluator() : m_title(GetACP()), m_subtitle(GetACP())
 {
     ClearWindowState();
 }
@@ -11,30 +11,30 @@ Evaluator& Evaluator::operator=(const Evaluator& other)
 {
     if (this == &other)
         return *this;
-    m_description = other.m_description;
-    m_caption.assign(other.m_caption);
-    m_path.assign(other.m_path);
-    m_inline = other.m_inline;
+    m_headerText = other.m_headerText;
+    m_title.assign(other.m_title);
+    m_subtitle.assign(other.m_subtitle);
+    m_parented = other.m_parented;
     m_root = other.m_root;
     m_rootCookie = other.m_rootCookie;
     m_splitterWindow = other.m_splitterWindow;
-    m_hWnd = other.m_hWnd;
+    m_hwnd = other.m_hwnd;
     m_font = other.m_font;
     m_treeItem = other.m_treeItem;
     m_parent = other.m_parent;
-    m_enabled = other.m_enabled;
+    m_visible = other.m_visible;
     return *this;
 }
 
 void Evaluator::ClearWindowState()
 {
-    m_hWnd = nullptr;
+    m_hwnd = nullptr;
     m_font = nullptr;
     m_splitterWindow = nullptr;
     m_treeItem = nullptr;
     m_parent = nullptr;
-    m_inline = 0;
-    m_enabled = true;
+    m_parented = 0;
+    m_visible = true;
 }
 
 void Evaluator::ResetWindowState()
@@ -54,10 +54,10 @@ void Evaluator::SetRoot(RootEvaluator* root, UINT_PTR cookie)
     m_rootCookie = cookie;
 }
 
-void Evaluator::CreateWindow(HTREEITEM parentItem, const cpstring& caption, const cpstring& path, bool inlinePage,
-                             HWND parentWindow, Evaluator* parent)
+void Evaluator::CreatePage(HTREEITEM parentItem, const cpstring& caption, const cpstring& path, bool inlinePage,
+                           HWND parentWindow, Evaluator* parent)
 {
-    InstalledEvaluatorWindows().CreateWindow(*this, parentItem, caption, path, inlinePage, parentWindow, parent);
+    InstalledEvaluatorWindows().CreatePage(*this, parentItem, caption, path, inlinePage, parentWindow, parent);
 }
 
 void Evaluator::RefreshControls(INT mode) { InstalledEvaluatorWindows().RefreshControls(*this, mode); }
@@ -66,14 +66,14 @@ INT Evaluator::GetWindowHeight() { return InstalledEvaluatorWindows().GetWindowH
 void Evaluator::Hide() { InstalledEvaluatorWindows().Hide(*this); }
 void Evaluator::Show() { InstalledEvaluatorWindows().Show(*this); }
 void Evaluator::Resize(INT width, INT height) { InstalledEvaluatorWindows().Resize(*this, width, height); }
-void Evaluator::OnButton(UINT command) { InstalledEvaluatorWindows().OnButton(*this, command); }
+void Evaluator::OnAccelerator(UINT command) { InstalledEvaluatorWindows().OnAccelerator(*this, command); }
 void Evaluator::OnEnterKey() { InstalledEvaluatorWindows().OnEnterKey(*this); }
 void Evaluator::OnLoadDefaults(UINT notifyCode) { InstalledEvaluatorWindows().OnLoadDefaults(*this, notifyCode); }
 RECT* Evaluator::GetWindowRect(RECT* rect) { return InstalledEvaluatorWindows().GetWindowRect(*this, rect); }
 
 void Evaluator::SetParentWindow(HWND parent)
 {
-    m_inline = 1;
+    m_parented = 1;
     InstalledEvaluatorWindows().SetParentWindow(*this, parent);
 }
 
@@ -82,11 +82,11 @@ bool Evaluator::IsMemberMap() const { return false; }
 bool Evaluator::HasSubPages() const { return false; }
 void Evaluator::UpdateControlStates() { InstalledEvaluatorWindows().UpdateControlStates(*this); }
 bool Evaluator::HasHelpText() const { return false; }
-void Evaluator::ToggleAllHelp(bool expand) { InstalledEvaluatorWindows().ToggleAllHelp(*this, expand); }
+void Evaluator::ArrangeControls() {}
 bool Evaluator::HasOwnWindow() const { return false; }
 INT Evaluator::GetLabelWidth() { return InstalledEvaluatorWindows().GetLabelWidth(*this); }
 bool Evaluator::CommitControls() { return InstalledEvaluatorWindows().CommitControls(*this); }
-bool Evaluator::QueryClose() { return true; }
+void Evaluator::OnWindowDestroyed() { InstalledEvaluatorWindows().OnWindowDestroyed(*this); }
 
 bool Evaluator::OnCommand(HWND window, WPARAM wParam, LPARAM lParam)
 {

@@ -1,13 +1,13 @@
 #include "ssh2/tallowin/evaluator/EvaluatorWindows.h"
 
 void EvaluatorWindows::DestroyWindowState(Evaluator&) {}
-void EvaluatorWindows::CreateWindow(Evaluator&, HTREEITEM, const cpstring&, const cpstring&, bool, HWND, Evaluator*) {}
+void EvaluatorWindows::CreatePage(Evaluator&, HTREEITEM, const cpstring&, const cpstring&, bool, HWND, Evaluator*) {}
 void EvaluatorWindows::RefreshControls(Evaluator&, INT) {}
 INT EvaluatorWindows::GetWindowHeight(Evaluator&) { return 0; }
 void EvaluatorWindows::Hide(Evaluator&) {}
 void EvaluatorWindows::Show(Evaluator&) {}
 void EvaluatorWindows::Resize(Evaluator&, INT, INT) {}
-void EvaluatorWindows::OnButton(Evaluator&, UINT) {}
+void EvaluatorWindows::OnAccelerator(Evaluator&, UINT) {}
 void EvaluatorWindows::OnEnterKey(Evaluator&) {}
 void EvaluatorWindows::OnLoadDefaults(Evaluator&, UINT) {}
 
@@ -20,9 +20,9 @@ RECT* EvaluatorWindows::GetWindowRect(Evaluator&, RECT* rect)
 void EvaluatorWindows::SetParentWindow(Evaluator&, HWND) {}
 void EvaluatorWindows::EnableControls(Evaluator&, bool) {}
 void EvaluatorWindows::UpdateControlStates(Evaluator&) {}
-void EvaluatorWindows::ToggleAllHelp(Evaluator&, bool) {}
 INT EvaluatorWindows::GetLabelWidth(Evaluator&) { return 0; }
 bool EvaluatorWindows::CommitControls(Evaluator&) { return true; }
+void EvaluatorWindows::OnWindowDestroyed(Evaluator&) {}
 bool EvaluatorWindows::OnCommand(Evaluator&, HWND, WPARAM, LPARAM) { return false; }
 INT EvaluatorWindows::OnNotify(Evaluator&, HWND, WPARAM, NMHDR*) { return 0; }
 HWND EvaluatorWindows::CreatePageDialog(Evaluator&, HWND, DLGPROC, LPARAM, bool) { return nullptr; }

@@ -139,6 +139,11 @@ void MemberMapEvaluator::RefreshControls(INT mode)
 
 void MemberMapEvaluator::CollectMemberColumns(ColumnTexts& paths, ColumnTexts& captions, const std::string& prefix)
 {
+    ListColumns(captions, paths, prefix);
+}
+
+void MemberMapEvaluator::ListColumns(ColumnTexts& titles, ColumnTexts& expressions, const std::string& prefix)
+{
     for (const MemberMap::OrderEntry& entry : GetMemberMap().Order()) {
         MemberInfo* member = entry.separator ? nullptr : GetMemberMap().Find(entry.name);
         if (!member)
@@ -146,10 +151,10 @@ void MemberMapEvaluator::CollectMemberColumns(ColumnTexts& paths, ColumnTexts& c
         const std::string name = WideToStdString(member->m_name, GetACP());
         const std::string path = prefix.empty() ? name : prefix + "." + name;
         if (member->IsPrimitive()) {
-            paths.push_back(path);
-            captions.push_back(WideToStdString(member->CaptionOrName(), GetACP()));
+            expressions.push_back(path);
+            titles.push_back(WideToStdString(member->CaptionOrName(), GetACP()));
         } else if (member->m_nested && member->m_nested->IsMemberMap()) {
-            member->m_nested->CollectMemberColumns(paths, captions, path);
+            member->m_nested->CollectMemberColumns(expressions, titles, path);
         }
     }
 }

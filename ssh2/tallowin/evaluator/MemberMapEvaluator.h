@@ -38,10 +38,16 @@ public:
     void DestroyWindowState() override;
     // Modes 1 and 2 reset the values to defaults first (2: nested records too), then the controls reload.
     void RefreshControls(INT mode) override;
+    // ListColumns, paths first.
     void CollectMemberColumns(ColumnTexts& paths, ColumnTexts& captions, const std::string& prefix) override;
     bool IsMemberMap() const override;
     bool HasSubPages() const override;
     bool HasHelpText() const override;
+
+    // The columns of the list pages: for every primitive member in member order, and for the members of
+    // nested records with their key as prefix, the member's caption (its name when it has none) and its
+    // dotted path below prefix.
+    void ListColumns(ColumnTexts& titles, ColumnTexts& expressions, const std::string& prefix);
 
     // Clears the page state below (all but m_confirmWarningHeight) after the base reset; frees no handle.
     void ResetPageState();

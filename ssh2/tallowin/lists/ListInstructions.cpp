@@ -160,8 +160,10 @@ void SortedListEvaluatorBase::NewCommitInstruction(InputParser& parser)
         parser.Fail(CommitRefusalText(result));
 }
 
-// Each entry processes the instruction once: an entry that moves is met again further on (or at
-// the same index) and is then skipped.
+// Walks the entries by index. An entry that moves to another place joins the processed set and the
+// walk stays at its index, so that the entry now there is examined next (and one that was processed
+// and pushed along by the move processes the instruction again); a processed entry met again is
+// passed by.
 void SortedListEvaluatorBase::AllInstruction(InputParser& parser, const std::u16string& line, RootEvaluator& root)
 {
     if (parser.m_delimiter != u'.')
@@ -170,12 +172,12 @@ void SortedListEvaluatorBase::AllInstruction(InputParser& parser, const std::u16
         parser.Fail(u"Characters following 'All.' do not resemble an instruction");
     std::set<const Evaluator*> processed;
     for (DWORD i = 0; i < EntryCount();) {
-        Evaluator* element = ElementAt(i);
-        if (!processed.insert(element).second) {
+        const Evaluator* element = ElementAt(i);
+        if (processed.count(element) != 0)
             ++i;
-            continue;
-        }
-        if (RunOnEntry(i, parser.m_rest, line, root) == RepositionInPlace)
+        else if (RunOnEntry(i, parser.m_rest, line, root) == RepositionMoved)
+            processed.insert(element);
+        else
             ++i;
     }
 }
@@ -217,7 +219,12 @@ LONG SortedListEvaluatorBase::RunOnEntry(DWORD index, const std::u16string& inst
                                          const std::u16string& quoted, RootEvaluator& root)
 {
     const DWORD id = EntryIdAt(index);
-    const EntryOutcome outcome = ProcessOnEntry(index, instruction, root);
+    return CheckAfterInstruction(quoted, id, ProcessOnEntry(index, instruction, root));
+}
+
+LONG SortedListEvaluatorBase::CheckAfterInstruction(const std::u16string& quoted, DWORD id,
+                                                    const EntryOutcome& outcome)
+{
     if (outcome.reposition == RepositionInPlace || outcome.reposition == RepositionMoved)
         return outcome.reposition;
     const std::u16string fate =

@@ -93,20 +93,17 @@ public:
         return entry->record;
     }
 
-    // Replaces the pending entry by a default one with the given non-zero id: InsertDone, or
-    // InsertDuplicateId when an entry has the id and InsertContainerError when an allocation
-    // failed, both keeping the earlier pending entry. nextId_ is not changed.
+    // Discards the pending entry, then makes a default one with the given non-zero id: InsertDone,
+    // or InsertDuplicateId when an entry has the id and InsertContainerError when an allocation
+    // failed, both leaving no pending entry. nextId_ is not changed.
     DWORD CreateNewWithId(DWORD id) override
     {
         ASSERT(id != 0);
+        DiscardNew();
         if (this->FindId(id) != DuDarNotFound)
             return InsertDuplicateId;
-        Entry* entry = NewEntry(id, nullptr);
-        if (entry == nullptr)
-            return InsertContainerError;
-        DiscardNew();
-        m_newEntry = entry;
-        return InsertDone;
+        m_newEntry = NewEntry(id, nullptr);
+        return m_newEntry != nullptr ? InsertDone : InsertContainerError;
     }
 
     // Destroys the pending entry with its element.

@@ -107,9 +107,12 @@ private:
     void AllInstruction(InputParser& parser, const std::u16string& line, RootEvaluator& root);
     void IdInstruction(InputParser& parser, RootEvaluator& root);
     void MatchInstruction(InputParser& parser, RootEvaluator& root);
-    // The entry at index processes instruction; throws, quoting quoted, when it no longer fits.
+    // The entry at index processes instruction, then CheckAfterInstruction.
     LONG RunOnEntry(DWORD index, const std::u16string& instruction, const std::u16string& quoted,
                     RootEvaluator& root);
+    // The re-examination of the entry with id after it processed an instruction: RepositionInPlace
+    // or RepositionMoved; an entry that no longer fits throws, quoting quoted.
+    static LONG CheckAfterInstruction(const std::u16string& quoted, DWORD id, const EntryOutcome& outcome);
 
     // Queries.
     std::u16string WriteBack(const std::u16string& verb, RootEvaluator& root, const std::u16string& memberPath,

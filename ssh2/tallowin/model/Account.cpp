@@ -189,7 +189,8 @@ void Account::DescribeCommonMembers(MemberMap& map)
                         accountNote + u"Mapping of remembered network drives at login." + fromGroup));
     map.Insert(MemberInfo(u"shares", &m_shares)
                    .SetCaption(u"Shares to map")
-                   .SetHelp(u"The user's shares to map at login."));
+                   .SetHelp(u"A list of remote shared directories that should be mapped to local drives for this "
+                            u"user on login."));
     map.Insert(MemberInfo(u"onLogonCmd", &m_onLogonCmd)
                    .SetCaption(u"On-logon command")
                    .SetHelp(u"Command run right after a successful login; by default the group's."));
@@ -252,7 +253,9 @@ void Account::DescribeCommonMembers(MemberMap& map)
                            MakeNotEquals<BYTE>(&m_permitC2SForwarding, No)));
     map.Insert(WhenEnabled(MemberInfo(u"listenRules", &m_listenRules)
                                .SetCaption(u"Listening rules")
-                               .SetHelp(u"The user's listening rules; looked up before the group's."),
+                               .SetHelp(std::u16string(ListenRulesHelp) +
+                                        u"\n\nPellmar will look for a match in account listening rules first. If no "
+                                        u"match is found, Pellmar will look for a match in group settings."),
                            MakeNotEquals<BYTE>(&m_permitS2CForwarding, No)));
     map.Insert(MemberInfo(u"srvSideFwding", &m_srvSideFwding)
                    .SetCaption(u"Server-side forwarding")

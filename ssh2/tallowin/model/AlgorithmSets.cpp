@@ -76,7 +76,6 @@ AlgorithmSet::~AlgorithmSet() = default;
 AlgorithmSet& AlgorithmSet::operator=(const AlgorithmSet& other)
 {
     std::copy(std::begin(other.m_flags), std::end(other.m_flags), std::begin(m_flags));
-    std::copy(std::begin(other.m_names), std::end(other.m_names), std::begin(m_names));
     return *this;
 }
 
@@ -88,14 +87,14 @@ void AlgorithmSet::SetDefaults(bool deep)
 
 void AlgorithmSet::OnMembersChanged()
 {
-    for (std::string& names : m_names)
-        names.clear();
-    for (size_t i = 0; i < m_flagCount; ++i)
+    std::string lists[2];
+    for (size_t i = 0; i < m_flagCount; ++i) {
+        std::string& names = lists[m_table[i].list];
         if (m_flags[i])
-            m_names[m_table[i].list].append(m_table[i].sshNames).append(",");
-    for (std::string& names : m_names)
-        if (!names.empty())
-            names.pop_back();
+            names.append(names.empty() ? "" : ",").append(m_table[i].sshNames);
+    }
+    for (size_t i = 0; i < m_flagCount; ++i)
+        NameList(m_table[i].list) = lists[m_table[i].list];
 }
 
 void AlgorithmSet::DescribeMembers(MemberMap& map)

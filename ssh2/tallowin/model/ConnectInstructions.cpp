@@ -37,7 +37,7 @@ void ConnectInstructions::DescribeMembers(MemberMap& map)
                          0, 65535));
     map.Insert(MemberInfo(u"proxyProfile", &m_proxyProfile, DuDarString(), 65001)
                    .SetCaption(u"Proxy profile")
-                   .SetHelp(u"The name of the proxy profile through which the server connects."));
+                   .SetHelp(u"The name of the configured proxy profile to use."));
     m_descriptionAdjustment.ApplyTo(map);
 }
 

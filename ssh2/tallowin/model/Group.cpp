@@ -161,7 +161,8 @@ void Group::DescribeCommonMembers(MemberMap& map)
                                           u"login."));
     map.Insert(MemberInfo(u"shares", &m_shares)
                    .SetCaption(u"Shares to map")
-                   .SetHelp(u"Remote shared directories mapped to local drives at login."));
+                   .SetHelp(u"A list of remote shared directories that should be mapped to local drives for "
+                            u"members of this group on login."));
     map.Insert(MemberInfo(u"onLogonCmd", &m_onLogonCmd)
                    .SetCaption(u"On-logon command")
                    .SetHelp(u"Command run right after a successful login, before any other session activity."));
@@ -221,8 +222,7 @@ void Group::DescribeCommonMembers(MemberMap& map)
                            MakeEquals<bool>(&m_permitC2SForwarding, true)));
     map.Insert(WhenEnabled(MemberInfo(u"listenRules", &m_listenRules)
                                .SetCaption(u"Listening rules")
-                               .SetHelp(u"On which interfaces and ports clients may have the server listen, and from "
-                                        u"which origins connections are accepted."),
+                               .SetHelp(ListenRulesHelp),
                            MakeEquals<bool>(&m_permitS2CForwarding, true)));
     map.Insert(MemberInfo(u"srvSideFwding", &m_srvSideFwding)
                    .SetCaption(u"Server-side forwarding")

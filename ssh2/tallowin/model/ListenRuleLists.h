@@ -6,6 +6,11 @@
 #include "ssh2/tallowin/model/ListenRule.h"
 #include "ssh2/tallowin/model/RuleList.h"
 
+// The help text of a group's "listenRules" member; an account's continues it.
+inline constexpr char16_t ListenRulesHelp[] =
+    u"For client-initiated server-2-client port forwarding, these settings control what interfaces and ports the "
+    u"client can request listening on, as well as what origin addresses connections will be accepted from.";
+
 class GroupListenRules : public RuleList<ListenRule> {
 public:
     GroupListenRules();

@@ -41,8 +41,8 @@ void LinkProxyProfileMember(MemberMap& map)
     MemberInfo& member = Described(map, u"proxyProfile");
     member.m_bufferDefault = DuDarString("Default");
     member.m_restrictedValues = u"$proxyProfiles.All.profileName";
-    member.m_help = u"The name of the proxy profile through which the server connects: one of the profiles "
-                    u"configured in proxyProfiles.";
+    member.m_help = u"The name of the proxy profile to use; must match the name of one of the profiles enumerated "
+                    u"in the proxyProfiles portion of the setup.";
 }
 
 void AllowConnectAndLinkProxyProfile(MemberMap& map)
@@ -63,6 +63,11 @@ void LinkProxyProfile(ConnectInstructions& instructions)
 
 OpenIpAcceptRule::OpenIpAcceptRule()
 {
+    AdjustMembers();
+}
+
+void OpenIpAcceptRule::AdjustMembers()
+{
     m_instr.m_descriptionAdjustment.Set(&AllowConnectByDefault);
     RecordDefaults<OpenIpAcceptRule>::Take(*this, true);
 }
@@ -75,6 +80,11 @@ IpAcceptRule* OpenIpAcceptRule::Create(const IpAcceptRule* source)
 }
 
 ProfiledIpConnectRule::ProfiledIpConnectRule()
+{
+    AdjustMembers();
+}
+
+void ProfiledIpConnectRule::AdjustMembers()
 {
     LinkProxyProfile(m_instr);
     RecordDefaults<ProfiledIpConnectRule>::Take(*this, true);
@@ -89,6 +99,11 @@ IpConnectRule* ProfiledIpConnectRule::Create(const IpConnectRule* source)
 
 ProfiledDnsNameConnectRule::ProfiledDnsNameConnectRule()
 {
+    AdjustMembers();
+}
+
+void ProfiledDnsNameConnectRule::AdjustMembers()
+{
     LinkProxyProfile(m_instr);
     RecordDefaults<ProfiledDnsNameConnectRule>::Take(*this, true);
 }
@@ -102,6 +117,11 @@ DnsNameConnectRule* ProfiledDnsNameConnectRule::Create(const DnsNameConnectRule*
 
 OpenIpConnectRule::OpenIpConnectRule()
 {
+    AdjustMembers();
+}
+
+void OpenIpConnectRule::AdjustMembers()
+{
     m_instr.m_descriptionAdjustment.Set(&AllowConnectAndLinkProxyProfile);
     RecordDefaults<OpenIpConnectRule>::Take(*this, true);
 }
@@ -114,6 +134,11 @@ IpConnectRule* OpenIpConnectRule::Create(const IpConnectRule* source)
 }
 
 OpenListenRule::OpenListenRule()
+{
+    AdjustMembers();
+}
+
+void OpenListenRule::AdjustMembers()
 {
     RuleList<IpAcceptRule>& acceptIpRules = m_instr.m_acceptRules.m_ipRules;
     acceptIpRules.m_entryFactory = &OpenIpAcceptRule::Create;
@@ -130,6 +155,11 @@ ListenRule* OpenListenRule::Create(const ListenRule* source)
 }
 
 DefaultNamedProxyProfile::DefaultNamedProxyProfile()
+{
+    AdjustMembers();
+}
+
+void DefaultNamedProxyProfile::AdjustMembers()
 {
     RecordDefaults<DefaultNamedProxyProfile>::Take(*this, true);
 }

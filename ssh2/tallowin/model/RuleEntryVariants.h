@@ -1,7 +1,7 @@
 // The entry variants that the rule and profile lists make through their entry factories. A
-// variant adds no data: it changes defaults (and the proxy profile's value list and help) in its
-// own member descriptions or, through their description adjustments, in those of its parts, and
-// takes those defaults as it is made. Each Create takes a source record
+// variant adds no data: its constructor's AdjustMembers changes defaults (and the proxy profile's
+// value list and help) in its own member descriptions or, through their description adjustments,
+// in those of its parts, and ends by taking those defaults. Each Create takes a source record
 // to copy, or null for a default record, and returns null when memory runs out.
 #pragma once
 
@@ -21,6 +21,9 @@ public:
     OpenIpAcceptRule();
     ~OpenIpAcceptRule() override;
     static IpAcceptRule* Create(const IpAcceptRule* source);
+
+private:
+    void AdjustMembers();
 };
 
 // An account's IP connect rule: refused by default, the proxy profile linked.
@@ -29,6 +32,9 @@ public:
     ProfiledIpConnectRule();
     ~ProfiledIpConnectRule() override;
     static IpConnectRule* Create(const IpConnectRule* source);
+
+private:
+    void AdjustMembers();
 };
 
 // A DNS-name connect rule of groups and accounts: refused by default, the proxy profile linked.
@@ -37,6 +43,9 @@ public:
     ProfiledDnsNameConnectRule();
     ~ProfiledDnsNameConnectRule() override;
     static DnsNameConnectRule* Create(const DnsNameConnectRule* source);
+
+private:
+    void AdjustMembers();
 };
 
 // A group's IP connect rule: any address, ports 1 to 65535, allowed, the proxy profile linked.
@@ -45,6 +54,9 @@ public:
     OpenIpConnectRule();
     ~OpenIpConnectRule() override;
     static IpConnectRule* Create(const IpConnectRule* source);
+
+private:
+    void AdjustMembers();
 };
 
 // A group's listen rule: any interface, ports 0 to 65535, allowed, accepting connections from any
@@ -54,6 +66,9 @@ public:
     OpenListenRule();
     ~OpenListenRule() override;
     static ListenRule* Create(const ListenRule* source);
+
+private:
+    void AdjustMembers();
 };
 
 // A profile of the root's list: named "Default" by default.
@@ -64,4 +79,7 @@ public:
     static ProxyProfile* Create(const ProxyProfile* source);
 
     void DescribeMembers(MemberMap& map) override;
+
+private:
+    void AdjustMembers();
 };

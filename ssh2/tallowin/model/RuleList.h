@@ -16,6 +16,8 @@ inline constexpr const char* RuleListEncodeTrail = "called from RuleList::Encode
 inline constexpr const char* RuleListDecodeTrail = "called from RuleList::Decode()";
 inline constexpr const char* RuleListDroppedWarning =
     "RuleList::Decode() - dropping decoded record - is equal in order to a previously decoded record";
+inline constexpr const char* RuleListInsertFailure =
+    "RuleList::Decode() - an unrecognized error occured while inserting the decoded record";
 
 template <class T>
 class RuleList : public SortedListEvaluator<T> {
@@ -91,7 +93,8 @@ private:
         case InsertEqualKey:
             context.m_errorInfo.AddWarning(RuleListDroppedWarning);
             return read;
-        default:  // the container could not grow; af_ holds the size
+        default:  // the container could not grow, or had failed before; af_ holds the size
+            context.m_errorInfo.AddError(RuleListInsertFailure);
             return 0;
         }
     }

@@ -41,8 +41,10 @@ void SettingsRoot::DescribeMembers(MemberMap& map)
                             u"username is assumed to be local."));
     map.Insert(MemberInfo(u"proxyProfiles", &m_proxyProfiles)
                    .SetCaption(u"Proxy profiles")
-                   .SetHelp(u"Proxies through which client-to-server forwarded connections can be sent. Connect "
-                            u"rules refer to them by profile name."));
+                   .SetHelp(u"When users use client-to-server tunneling, Pellmar can forward these outbound "
+                            u"connections through a proxy. If one or more forwarding destinations must be accessed "
+                            u"through a proxy, configure the proxy settings here. Proxy profiles are referenced from "
+                            u"within IP and DNS connect rules in Pellmar group and account settings entries."));
     map.Insert(MemberInfo(u"access", &m_access)
                    .SetCaption(u"Access control")
                    .SetHelp(u"Which Windows and virtual users may log in, what they may do, and from which "

@@ -66,31 +66,34 @@ void ShareMapping::DescribeMembers(MemberMap& map)
 {
     MemberInfo drive(u"localDrive", &m_localDrive, u"");
     drive.SetCaption(u"Local drive")
-        .SetHelp(u"The drive, letter and colon, to which the resource is mapped; empty: the server takes any free "
-                 u"drive letter.");
+        .SetHelp(u"The local drive letter (C:, D:, E:, etc) that should be used to map the network resource. If "
+                 u"empty, one of the free drive letters will be used.");
     drive.m_restrictedValues = DriveLetterValues();
     map.Insert(InSortOrder(drive));
     map.Insert(WhenEnabled(MemberInfo(u"mustUseThisDrive", &m_mustUseThisDrive, false)
                                .SetCaption(u"Must use this drive")
-                               .SetHelp(u"On: mapping fails when the drive letter is already in use. Off: the "
-                                        u"server takes another free letter instead."),
+                               .SetHelp(u"Whether mapping the network resource should fail if the preferred local "
+                                        u"drive letter is already used. If not set, Pellmar will use another free "
+                                        u"drive letter if the configured one is unavailable."),
                            MakeGetterGreater(&m_localDrive, WideTextLength, 0)));
     map.Insert(InSortOrder(MemberInfo(u"remoteDir", &m_remoteDir, u"")
                                .SetCaption(u"Remote directory")
-                               .SetHelp(u"The full UNC path of the network resource, for example \\\\Server\\Share.")));
+                               .SetHelp(u"The full UNC path to the network resource, e.g. '\\\\Server\\Share'.")));
     map.Insert(MemberInfo(u"specifyCredentials", &m_specifyCredentials, false)
                    .SetCaption(u"Specify credentials")
-                   .SetHelp(u"On: the server connects to the resource with the user name and password below. Off: "
-                            u"with the logged-on user's own credentials; users who logged in through SSPI/GSSAPI "
-                            u"need credentials here."));
+                   .SetHelp(u"If enabled, connect to the network resource using the specified account and password. "
+                            u"If disabled, use the logged on user's credentials. Credentials need to be specified "
+                            u"here for users logged in via SSPI/GSSAPI."));
     map.Insert(WhenEnabled(MemberInfo(u"username", &m_username, u"")
                                .SetCaption(u"Username")
-                               .SetHelp(u"The user name given to the server that hosts the resource, in any form it "
-                                        u"accepts (user, or domain\\user)."),
+                               .SetHelp(u"The user name to supply to the remote server when connecting to the "
+                                        u"network resource. This may be in any format recognized by the server "
+                                        u"hosting the resource, including <user> or <domain\\user>."),
                            MakeEquals<bool>(&m_specifyCredentials, true)));
     map.Insert(MemberInfo(u"password", &m_password)
                    .SetCaption(u"Password")
-                   .SetHelp(u"The password given with the user name; it is stored reversibly protected."));
+                   .SetHelp(u"The password that should be supplied to the remote server when connecting to the "
+                            u"network resource."));
 }
 
 void ShareMapping::ProcessInstruction(const std::u16string& instruction, RootEvaluator& root)

@@ -53,9 +53,8 @@ void SrvSideC2SRule::DescribeMembers(MemberMap& map)
     MemberInfo profile(u"proxyProfile", &m_sProxyProfile, DuDarString(), 65001);
     profile.m_restrictedValues = u"$proxyProfiles.All.profileName";
     map.Insert(profile.SetCaption(u"Proxy profile")
-                   .SetHelp(u"The proxy profile through which the server makes the connection: one of the profiles "
-                            u"configured in proxyProfiles. A profile of type None, such as \"Default\", means a "
-                            u"direct connection."));
+                   .SetHelp(u"The proxy profile through which the server makes the connection. A profile of type "
+                            u"None, such as the default profile \"Default\", means a direct connection."));
 }
 
 void SrvSideC2SRule::ProcessInstruction(const std::u16string& instruction, RootEvaluator& root)

@@ -19,7 +19,9 @@ SrvSideFwding& SrvSideFwding::operator=(const SrvSideFwding& other)
 void SrvSideFwding::DescribeMembers(MemberMap& map)
 {
     map.Insert(OwnPagePart(u"c2s", &m_c2s, u"Client-2-server",
-                           u"Forwardings established in the direction from the SSH client to the server."));
+                           u"Defines port forwarding rules for connections established in the direction from the "
+                           u"SSH client to the server."));
     map.Insert(OwnPagePart(u"s2c", &m_s2c, u"Server-2-client",
-                           u"Forwardings established in the direction from the SSH server to the client."));
+                           u"Defines port forwarding rules for connections established in the direction from the "
+                           u"SSH server to the client."));
 }

@@ -44,7 +44,8 @@ void SrvSideS2CRule::DescribeMembers(MemberMap& map)
                              .SetHelp(u"The destination port, as seen from the client."),
                          1, 65535));
     map.Insert(OwnPagePart(u"acceptRules", &m_acceptRules, u"Accept rules",
-                           u"Which origins' connections to the listening port are accepted."));
+                           u"Additional rules mandating from which servers forwarded connections should be "
+                           u"accepted."));
 }
 
 template <class Coder, class Self>

@@ -71,7 +71,7 @@ HTREEITEM NextEnabledSibling(HWND tree, HTREEITEM oldItem, HTREEITEM newItem)
     for (HTREEITEM item = TreeView_GetNextItem(tree, oldItem, direction); item;
          item = TreeView_GetNextItem(tree, item, direction)) {
         Evaluator* evaluator = EvaluatorOfItem(tree, item);
-        if (evaluator && evaluator->m_enabled)
+        if (evaluator && evaluator->m_visible)
             return item;
     }
     return nullptr;
@@ -99,7 +99,7 @@ HTREEITEM RootWindow::InsertEvaluator(HTREEITEM parent, const cpstring& text, IN
     insert.item.lParam = reinterpret_cast<LPARAM>(evaluator);
     insert.item.cChildren = evaluatorType == 0 ? I_CHILDRENCALLBACK : 0;
     HTREEITEM item = TreeView_InsertItem(m_navigationTree, &insert);
-    evaluator->m_inline = 0;
+    evaluator->m_parented = 0;
     evaluator->m_treeItem = item;
     if (parent)
         TreeView_Expand(m_navigationTree, parent, TVE_EXPAND);
@@ -111,13 +111,13 @@ void RootWindow::FillNavigationTree()
     TreeView_DeleteAllItems(m_navigationTree);
     if (m_mode == MainWindow) {
         Top().SetRoot(this, reinterpret_cast<UINT_PTR>(this));
-        Top().CreateWindow(nullptr, AnsiText("Settings"), cpstring(GetACP()), false, m_configurationPage,
-                           nullptr);
+        Top().CreatePage(nullptr, AnsiText("Settings"), cpstring(GetACP()), false, m_configurationPage,
+                         nullptr);
         Top().RefreshControls(0);
         TreeView_SelectItem(m_navigationTree, Top().m_treeItem);
     } else if (m_editedEvaluator) {
-        m_editedEvaluator->CreateWindow(nullptr, m_editedEvaluator->m_caption, m_editedEvaluator->m_path, false,
-                                        m_configurationPage, m_editedEvaluator);
+        m_editedEvaluator->CreatePage(nullptr, m_editedEvaluator->m_title, m_editedEvaluator->m_subtitle, false,
+                                      m_configurationPage, m_editedEvaluator);
         m_editedEvaluator->RefreshControls(0);
         TreeView_SelectItem(m_navigationTree, m_editedEvaluator->m_treeItem);
         FitEntryEditorWindow();
@@ -162,7 +162,7 @@ void RootWindow::PlaceHeaderButton()
     const INT tree = GetWindowWidth(m_navigationTree);
     const INT title = GetWindowWidth(m_headerTitle);
     const INT link = GetWindowWidth(m_loadDefaultsLink);
-    const INT page = m_currentPage && m_currentPage->m_hWnd ? GetWindowWidth(m_currentPage->m_hWnd) : 0;
+    const INT page = m_currentPage && m_currentPage->m_hwnd ? GetWindowWidth(m_currentPage->m_hwnd) : 0;
     const INT x = tree + title + link + 24 < page ? page - link - 5 : tree + title + 20;
     SetWindowPos(m_loadDefaultsLink, nullptr, x, 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
@@ -235,11 +235,11 @@ INT_PTR CALLBACK RootWindow::ConfigurationPageProc(HWND page, UINT message, WPAR
         SetWindowPos(root->m_headerTitle, nullptr, s + 5, 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         SetWindowPos(root->m_headerPath, nullptr, s + 5, 21, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         SetWindowPos(root->m_headerDescription, nullptr, s + 5, 41, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        if (root->m_currentPage && root->m_currentPage->m_hWnd) {
+        if (root->m_currentPage && root->m_currentPage->m_hwnd) {
             const INT pageWidth = width - s - 4;
-            const INT description = root->SetHeaderDescription(root->m_currentPage->m_description, pageWidth - 10);
+            const INT description = root->SetHeaderDescription(root->m_currentPage->m_headerText, pageWidth - 10);
             const INT d = description ? description + 10 : 0;
-            MoveWindow(root->m_currentPage->m_hWnd, s, d + 38, pageWidth, height - d - 40, TRUE);
+            MoveWindow(root->m_currentPage->m_hwnd, s, d + 38, pageWidth, height - d - 40, TRUE);
         }
         return 0;
     }
@@ -281,7 +281,7 @@ INT_PTR CALLBACK RootWindow::ConfigurationPageProc(HWND page, UINT message, WPAR
             auto& change = reinterpret_cast<NMTREEVIEWA&>(header);
             Evaluator* next = EvaluatorOfItem(tree, change.itemNew.hItem);
             LONG_PTR refuse = 0;
-            if (!next || !next->m_enabled) {
+            if (!next || !next->m_visible) {
                 refuse = 1;
                 if (change.action == TVC_BYKEYBOARD)
                     if (HTREEITEM item = NextEnabledSibling(tree, change.itemOld.hItem, change.itemNew.hItem))
@@ -308,7 +308,7 @@ INT_PTR CALLBACK RootWindow::ConfigurationPageProc(HWND page, UINT message, WPAR
                 result = CDRF_NOTIFYITEMDRAW;
             } else if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
                 Evaluator* evaluator = reinterpret_cast<Evaluator*>(draw.nmcd.lItemlParam);
-                if (evaluator && !evaluator->m_enabled) {
+                if (evaluator && !evaluator->m_visible) {
                     draw.clrText = kDisabledItemColour;
                     result = CDRF_NEWFONT;
                 }

@@ -19,6 +19,27 @@ SIZE TextExtent(HWND window, HFONT font, const std::string& text)
 
 } // namespace
 
+void InfoBox::PaintBorder(HWND window) const
+{
+    RECT outer{};
+    RECT client{};
+    POINT origin{0, 0};
+    if (!GetWindowRect(window, &outer) || !GetClientRect(window, &client) || !ClientToScreen(window, &origin))
+        return;
+    OffsetRect(&client, origin.x - outer.left, origin.y - outer.top);
+    InflateRect(&client, 1, 1);
+    OffsetRect(&outer, -outer.left, -outer.top);
+    RECT border{};  // one pixel outside the client area, inside the window
+    IntersectRect(&border, &client, &outer);
+    HDC dc = GetWindowDC(window);
+    HGDIOBJ pen = SelectObject(dc, m_pen);
+    HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, border.left, border.top, border.right, border.bottom);
+    SelectObject(dc, brush);
+    SelectObject(dc, pen);
+    ReleaseDC(window, dc);
+}
+
 InfoBox::InfoBox(COLORREF border, COLORREF background, HFONT font)
     : m_border(border), m_background(background), m_font(font)
 {
@@ -104,6 +125,12 @@ LRESULT InfoBox::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             SetCursor(arrow);
         return result;
     }
+    case WM_NCPAINT:
+        CallPrevious(window, message, wParam, lParam);
+        PaintBorder(window);
+        if (wParam != 1)  // a region: the client area is repainted as well
+            InvalidateRect(window, nullptr, FALSE);
+        return 0;
     case WM_SETFOCUS:
     case WM_MOUSEWHEEL:
         return 0;

@@ -1,5 +1,6 @@
-// The handler of a read-only multi-line rich edit that shows help texts and hints: a bordered box in
-// its own colours that never takes the focus or scrolls with the wheel, and knows how tall it must be.
+// The handler of a read-only multi-line rich edit that shows help texts and hints: a box in its own
+// colours, framed by a one-pixel border in its border colour just outside its client area, that never
+// takes the focus or scrolls with the wheel, and knows how tall it must be.
 #pragma once
 
 #include "ssh2/tallowin/support/window/SubclassWindow.h"
@@ -20,6 +21,7 @@ public:
 
 private:
     void StoreText(const char* text);
+    void PaintBorder(HWND window) const;
 
     COLORREF m_border;
     COLORREF m_background;

@@ -99,8 +99,8 @@ public:
     // Construction (MemberPageBuild.cpp, MemberPageControls.cpp).
     // Builds the page (hidden), registers a stand-alone page in the navigation tree and builds the pages
     // of the nested records and lists in the same pass.
-    void CreateWindow(HTREEITEM parentItem, const cpstring& caption, const cpstring& path, bool inlinePage,
-                      HWND parentWindow, Evaluator* parent);
+    void CreatePage(HTREEITEM parentItem, const cpstring& caption, const cpstring& path, bool inlinePage,
+                    HWND parentWindow, Evaluator* parent);
     // Separator form: type ControlSeparator only.
     void InsertControl(const ControlDescription& description);
     // Member form: types 1 to 7; subPage is the nested page window of type ControlInlinePage.

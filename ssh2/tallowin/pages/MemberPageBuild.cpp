@@ -64,18 +64,18 @@ MemberMapEvaluator* MemberPage::RecordOf(HWND page)
 
 INT MemberPage::LeftMargin() const
 {
-    return m_record.m_inline ? InlineLeftMargin : PageGeometry::LeftMargin;
+    return m_record.m_parented ? InlineLeftMargin : PageGeometry::LeftMargin;
 }
 
-void MemberPage::CreateWindow(HTREEITEM parentItem, const cpstring& caption, const cpstring& path, bool inlinePage,
-                              HWND parentWindow, Evaluator* parent)
+void MemberPage::CreatePage(HTREEITEM parentItem, const cpstring& caption, const cpstring& path, bool inlinePage,
+                            HWND parentWindow, Evaluator* parent)
 {
     RootWindow* root = Root();
     if (!root)
         return;
     m_record.ResetWindowState();
-    m_record.m_caption.assign(caption);
-    m_record.m_path.assign(path);
+    m_record.m_title.assign(caption);
+    m_record.m_subtitle.assign(path);
     m_record.m_parent = parent;
     m_record.m_splitterWindow =
         root->m_configurationPage ? FindWindowExA(root->m_configurationPage, nullptr, "Static", "") : nullptr;
@@ -83,8 +83,8 @@ void MemberPage::CreateWindow(HTREEITEM parentItem, const cpstring& caption, con
 
     HTREEITEM nestedParentItem = parentItem;
     if (!inlinePage) {
-        const std::string text =
-            parent && parent->m_inline ? std::string(parent->m_caption) + ": " + std::string(caption) : std::string(caption);
+        const std::string text = parent && parent->m_parented ? std::string(parent->m_title) + ": " + std::string(caption)
+                                                              : std::string(caption);
         nestedParentItem = root->InsertEvaluator(parentItem, AnsiText(text), 0, &m_record);
         if (m_record.HasHelpText()) {
             m_record.m_allHelpLink = CreateLink("Expand / Collapse all help", {5, 12, 142, LabelHeight});
@@ -93,10 +93,10 @@ void MemberPage::CreateWindow(HTREEITEM parentItem, const cpstring& caption, con
             m_record.m_contentBottom += 5;
         }
     } else {
-        if (!m_record.m_description.empty())
+        if (!m_record.m_headerText.empty())
             CreateInlineDescription();
         m_record.m_treeItem = parent ? parent->m_treeItem : nullptr;
-        m_record.m_inline = 1;
+        m_record.m_parented = 1;
     }
 
     MemberMap& map = m_record.GetMemberMap();
@@ -117,8 +117,8 @@ void MemberPage::CreateInlineDescription()
 {
     HWND button = CreateHelpToggle("", {5, 0, 18, 17});
     RECT client{};
-    GetClientRect(m_record.m_hWnd, &client);
-    HWND box = CreateHelpBox(WideAnsi(m_record.m_description), {10, 18, std::max<INT>(client.right, 280), 50});
+    GetClientRect(m_record.m_hwnd, &client);
+    HWND box = CreateHelpBox(WideAnsi(m_record.m_headerText), {10, 18, std::max<INT>(client.right, 280), 50});
     m_record.m_helpToggles[button] = {button, false, box};
 }
 
@@ -136,20 +136,20 @@ void MemberPage::BuildNestedMember(MemberInfo& member, HTREEITEM nestedParentIte
 {
     Evaluator& nested = *member.m_nested;
     nested.SetRoot(m_record.m_root, m_record.m_rootCookie);
-    nested.m_description = member.m_help;
+    nested.m_headerText = member.m_help;
     const std::string key = WideAnsi(member.m_name);
-    const cpstring path = AnsiText(Joined(m_record.m_path, key));
+    const cpstring path = AnsiText(Joined(m_record.m_subtitle, key));
     const cpstring caption = AnsiText(MemberCaptionText(member));
     if (member.m_inline && nested.IsMemberMap()) {
-        nested.CreateWindow(nestedParentItem, caption, path, true, parentWindow, &m_record);
-        nested.SetParentWindow(m_record.m_hWnd);
+        nested.CreatePage(nestedParentItem, caption, path, true, parentWindow, &m_record);
+        nested.SetParentWindow(m_record.m_hwnd);
         m_record.m_inlinePages.push_back(&nested);
-        InsertControl({ControlInlinePage}, member, nested.m_hWnd);
-        if (nested.m_hWnd)
-            SetWindowPos(nested.m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        InsertControl({ControlInlinePage}, member, nested.m_hwnd);
+        if (nested.m_hwnd)
+            SetWindowPos(nested.m_hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         return;
     }
-    nested.CreateWindow(nestedParentItem, caption, path, false, parentWindow, &m_record);
+    nested.CreatePage(nestedParentItem, caption, path, false, parentWindow, &m_record);
     InsertControl({ControlLink}, member);
     m_record.m_nestedLinks[member.m_control] = &nested;
 }
@@ -180,7 +180,7 @@ void MemberPage::InsertControl(const ControlDescription& description)
     const INT position = m_record.m_contentBottom;
     m_record.m_contentBottom = position + SeparatorAdvance;
     RECT client{};
-    GetClientRect(m_record.m_hWnd, &client);
+    GetClientRect(m_record.m_hwnd, &client);
     m_record.m_separators.push_back(CreateSeparator("", {5, position + SeparatorOffset, client.right - 10, 4}));
 }
 
@@ -236,7 +236,7 @@ void MemberPage::InsertControl(const ControlDescription& description, MemberInfo
         member.m_control = CreateLink(caption, label);
         const std::string summary = member.m_nested ? WideAnsi(member.m_nested->Summary()) : std::string();
         if (!summary.empty()) {
-            const SIZE extent = MeasureText(summary, m_record.m_hWnd, m_record.m_font);
+            const SIZE extent = MeasureText(summary, m_record.m_hwnd, m_record.m_font);
             member.m_extraControl = CreateLabel(summary, {valueX, top + 4, extent.cx + 10, extent.cy}, m_record.m_font);
         }
         break;
@@ -256,10 +256,10 @@ void MemberPage::InsertControl(const ControlDescription& description, MemberInfo
 
 void MemberPage::AddHelpRow(MemberInfo& member, INT top)
 {
-    HWND button = CreateHelpToggle(MemberCaptionText(member), {m_record.m_inline ? 5 : 10, top + 2, 18, 17});
+    HWND button = CreateHelpToggle(MemberCaptionText(member), {m_record.m_parented ? 5 : 10, top + 2, 18, 17});
     SetWindowLongPtrA(button, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&member));
     RECT client{};
-    GetClientRect(m_record.m_hWnd, &client);
+    GetClientRect(m_record.m_hwnd, &client);
     HWND box = CreateHelpBox(WideAnsi(ComposeMemberHelp(member)), {10, top + 20, std::max<INT>(client.right, 280), 800});
     member.m_helpButton = button;
     member.m_helpBox = box;
@@ -269,7 +269,7 @@ void MemberPage::AddHelpRow(MemberInfo& member, INT top)
 INT MemberPage::EnsureLabelWidth()
 {
     if (m_record.m_labelWidth == 0) {
-        Evaluator* asked = m_record.m_inline && m_record.m_parent ? m_record.m_parent : &m_record;
+        Evaluator* asked = m_record.m_parented && m_record.m_parent ? m_record.m_parent : &m_record;
         m_record.m_labelWidth = asked->GetLabelWidth() + 30;
     }
     return m_record.m_labelWidth;

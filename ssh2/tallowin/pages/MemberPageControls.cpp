@@ -28,7 +28,7 @@ HWND MemberPage::CreateControl(const char* className, const std::string& text, D
 {
     RootWindow* root = Root();
     HWND window = CreateWindowExA(exStyle, className, text.c_str(), style, rect.x, rect.y, rect.width, rect.height,
-                                  m_record.m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+                                  m_record.m_hwnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
                                   root ? root->m_instance : nullptr, nullptr);
     if (!window)
         RaiseWindowError("CreateWindow call failed", "CreateWindow");
@@ -37,7 +37,7 @@ HWND MemberPage::CreateControl(const char* className, const std::string& text, D
 
 void MemberPage::HookControl(HWND control)
 {
-    SubclassWindow(control, RefPtr<SubclassHandler>(new PageControlHook(m_record.m_hWnd)));
+    SubclassWindow(control, RefPtr<SubclassHandler>(new PageControlHook(m_record.m_hwnd)));
 }
 
 HWND MemberPage::CreateEdit(const std::string& text, const ControlRect& rect)

@@ -39,19 +39,19 @@ INT BelowInParent(HWND page, const RECT& button)
 void MemberPage::ShiftWindowsBelow(MoveList& list, INT y, INT delta)
 {
     for (auto& [window, recorded] : list)
-        if (RectIn(window, m_record.m_hWnd).top > y)
+        if (RectIn(window, m_record.m_hwnd).top > y)
             OffsetRect(&recorded, 0, delta);
     m_record.m_contentBottom += delta;
 }
 
 void MemberPage::ShiftForHelp(MoveList& list, MemberMapEvaluator::HelpToggle& toggle, INT delta)
 {
-    const RECT button = RectIn(toggle.button, m_record.m_hWnd);
+    const RECT button = RectIn(toggle.button, m_record.m_hwnd);
     const RECT recordedButton = list.emplace(toggle.button, button).first->second;
     for (auto& [window, recorded] : list)
-        if (RectIn(window, m_record.m_hWnd).top > button.bottom + 5)
+        if (RectIn(window, m_record.m_hwnd).top > button.bottom + 5)
             OffsetRect(&recorded, 0, delta);
-    RECT& box = list.emplace(toggle.helpBox, RectIn(toggle.helpBox, m_record.m_hWnd)).first->second;
+    RECT& box = list.emplace(toggle.helpBox, RectIn(toggle.helpBox, m_record.m_hwnd)).first->second;
     const INT height = HeightOf(toggle.helpBox);
     box.top = recordedButton.bottom + 5;
     box.bottom = box.top + height;
@@ -63,19 +63,19 @@ void MemberPage::ToggleHelp(MemberMapEvaluator::HelpToggle& toggle)
     if (!InfoBoxOf(toggle.helpBox))
         return;
     toggle.expanded = !toggle.expanded;
-    const RECT button = RectIn(toggle.button, m_record.m_hWnd);
+    const RECT button = RectIn(toggle.button, m_record.m_hwnd);
     const INT height = HeightOf(toggle.helpBox);
     const INT delta = toggle.expanded ? height + 20 : -(height + 20);
     MoveList list;
-    SnapshotChildren(m_record.m_hWnd, list);
+    SnapshotChildren(m_record.m_hwnd, list);
     if (!toggle.expanded)
         ShowWindow(toggle.helpBox, SW_HIDE);
-    HWND parentPage = GetParent(m_record.m_hWnd);
-    if (m_record.m_inline) {
+    HWND parentPage = GetParent(m_record.m_hwnd);
+    if (m_record.m_parented) {
         if (MemberMapEvaluator* parent = RecordOf(parentPage)) {
             MoveList parentList;
             SnapshotChildren(parentPage, parentList);
-            MemberPage(*parent).ShiftWindowsBelow(parentList, BelowInParent(m_record.m_hWnd, button), delta);
+            MemberPage(*parent).ShiftWindowsBelow(parentList, BelowInParent(m_record.m_hwnd, button), delta);
             ApplyMoveList(parentList);
         }
     }
@@ -89,8 +89,8 @@ void MemberPage::ToggleHelp(MemberMapEvaluator::HelpToggle& toggle)
 MoveList MemberPage::SetAllHelp(MoveList& parentList, bool allExpanded)
 {
     MoveList list;
-    SnapshotChildren(m_record.m_hWnd, list);
-    MemberMapEvaluator* parent = m_record.m_inline ? RecordOf(GetParent(m_record.m_hWnd)) : nullptr;
+    SnapshotChildren(m_record.m_hwnd, list);
+    MemberMapEvaluator* parent = m_record.m_parented ? RecordOf(GetParent(m_record.m_hwnd)) : nullptr;
     for (auto& [button, toggle] : m_record.m_helpToggles) {
         if (!InfoBoxOf(toggle.helpBox))
             return list;
@@ -98,12 +98,12 @@ MoveList MemberPage::SetAllHelp(MoveList& parentList, bool allExpanded)
             continue;
         const INT height = HeightOf(toggle.helpBox);
         const INT delta = toggle.expanded ? -(height + 20) : height + 20;
-        const RECT present = RectIn(button, m_record.m_hWnd);
+        const RECT present = RectIn(button, m_record.m_hwnd);
         ShiftForHelp(list, toggle, delta);
         SendMessageA(button, BM_SETSTATE, TRUE, 1);
         toggle.expanded = !toggle.expanded;
         if (parent)
-            MemberPage(*parent).ShiftWindowsBelow(parentList, BelowInParent(m_record.m_hWnd, present), delta);
+            MemberPage(*parent).ShiftWindowsBelow(parentList, BelowInParent(m_record.m_hwnd, present), delta);
     }
     return list;
 }
@@ -144,6 +144,6 @@ void MemberPage::ToggleAllHelp()
 
 void MemberPage::PostLayout()
 {
-    PostMessageA(m_record.m_inline ? GetParent(m_record.m_hWnd) : m_record.m_hWnd, WM_SIZE, 0, 0);
-    PostMessageA(m_record.m_hWnd, WM_SIZE, 0, 0);
+    PostMessageA(m_record.m_parented ? GetParent(m_record.m_hwnd) : m_record.m_hwnd, WM_SIZE, 0, 0);
+    PostMessageA(m_record.m_hwnd, WM_SIZE, 0, 0);
 }

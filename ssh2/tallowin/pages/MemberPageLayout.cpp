@@ -75,7 +75,7 @@ INT MemberPage::GetLabelWidth()
 {
     INT widest = 0;
     for (auto& [name, member] : m_record.GetMemberMap().Index()) {
-        widest = std::max<INT>(widest, MeasureText(MemberCaptionText(member), m_record.m_hWnd, LabelFont(member)).cx);
+        widest = std::max<INT>(widest, MeasureText(MemberCaptionText(member), m_record.m_hwnd, LabelFont(member)).cx);
         if (member.m_kind == KindNested && member.m_inline && member.m_nested && member.m_nested->IsMemberMap()) {
             Evaluator& nested = *member.m_nested;
             nested.SetRoot(m_record.m_root, m_record.m_rootCookie);
@@ -89,7 +89,7 @@ INT MemberPage::GetLabelWidth()
 RECT* MemberPage::GetWindowRect(RECT* rect)
 {
     *rect = RECT{};
-    GetClientRect(m_record.m_hWnd, rect);
+    GetClientRect(m_record.m_hwnd, rect);
     rect->bottom = m_record.m_contentBottom;
     return rect;
 }
@@ -97,14 +97,14 @@ RECT* MemberPage::GetWindowRect(RECT* rect)
 void MemberPage::UpdateScrollBar()
 {
     RECT client{};
-    GetClientRect(m_record.m_hWnd, &client);
+    GetClientRect(m_record.m_hwnd, &client);
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_RANGE | SIF_PAGE;
     info.nMin = 0;
     info.nMax = m_record.m_contentBottom + ScrollSlack;
     info.nPage = static_cast<UINT>(std::max<LONG>(client.bottom - client.top, 0));
-    SetScrollInfo(m_record.m_hWnd, SB_VERT, &info, TRUE);
+    SetScrollInfo(m_record.m_hwnd, SB_VERT, &info, TRUE);
     if (static_cast<INT>(info.nPage) >= info.nMax && m_record.m_scrollOffset != 0) {
         ScrollContent(-m_record.m_scrollOffset);
         m_record.m_scrollOffset = 0;
@@ -113,13 +113,13 @@ void MemberPage::UpdateScrollBar()
 
 INT MemberPage::Resize()
 {
-    HWND page = m_record.m_hWnd;
+    HWND page = m_record.m_hwnd;
     HWND parentWindow = GetParent(page);
     RECT parentClient{};
     if (!page || !GetClientRect(parentWindow, &parentClient))
         return 0;
-    MemberMapEvaluator* parentRecord = m_record.m_inline ? RecordOf(parentWindow) : nullptr;
-    if (!m_record.m_inline)
+    MemberMapEvaluator* parentRecord = m_record.m_parented ? RecordOf(parentWindow) : nullptr;
+    if (!m_record.m_parented)
         for (Evaluator* inlinePage : m_record.m_inlinePages)
             inlinePage->Resize(0, 0);
     if (parentRecord) {

@@ -18,13 +18,13 @@ LONG TopOf(HWND window)
 
 void MemberPage::ScrollContent(INT delta)
 {
-    ScrollWindowEx(m_record.m_hWnd, 0, delta, nullptr, nullptr, nullptr, nullptr,
+    ScrollWindowEx(m_record.m_hwnd, 0, delta, nullptr, nullptr, nullptr, nullptr,
                    SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
 }
 
 void MemberPage::OnVScroll(WPARAM wParam)
 {
-    HWND page = m_record.m_hWnd;
+    HWND page = m_record.m_hwnd;
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_ALL;
@@ -88,7 +88,7 @@ void MemberPage::OnVScroll(WPARAM wParam)
 
 void MemberPage::ScrollIntoView(HWND control)
 {
-    HWND scrolled = m_record.m_inline ? GetParent(m_record.m_hWnd) : m_record.m_hWnd;
+    HWND scrolled = m_record.m_parented ? GetParent(m_record.m_hwnd) : m_record.m_hwnd;
     if (!scrolled || !control || !IsChild(scrolled, control))
         return;
     RECT view{}, rect{};

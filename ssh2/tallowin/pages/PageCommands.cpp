@@ -317,9 +317,9 @@ void MemberPage::OnHelpToggled(HWND button)
 
 bool MemberPage::OnEnterKey()
 {
-    const bool inPage = m_record.m_hWnd && IsChild(m_record.m_hWnd, GetFocus());
+    const bool inPage = m_record.m_hwnd && IsChild(m_record.m_hwnd, GetFocus());
     if (inPage)
-        PostMessageA(m_record.m_hWnd, WM_NEXTDLGCTL, 0, 0);
+        PostMessageA(m_record.m_hwnd, WM_NEXTDLGCTL, 0, 0);
     return inPage;
 }
 
@@ -343,20 +343,20 @@ void MemberPage::UpdateControlStates()
         return;
     for (auto& [name, member] : m_record.GetMemberMap().Index()) {
         Evaluator* nested = member.m_kind == KindNested ? member.m_nested : nullptr;
-        if (member.m_condition.Get() || m_record.m_inline) {
-            const bool enabled = member.m_condition.Get() ? member.m_condition->Holds() : m_record.m_enabled;
+        if (member.m_condition.Get() || m_record.m_parented) {
+            const bool enabled = member.m_condition.Get() ? member.m_condition->Holds() : m_record.m_visible;
             for (HWND window : {member.m_label, member.m_control, member.m_extraControl})
                 if (window)
                     EnableWindow(window, enabled);
             if (nested) {
-                nested->m_enabled = enabled;
+                nested->m_visible = enabled;
                 InvalidateRect(root->m_navigationTree, nullptr, TRUE);
             }
         }
         // An inline page's own conditions follow its members whether or not its row has a condition.
-        if (nested && nested->m_inline && nested->m_hWnd)
+        if (nested && nested->m_parented && nested->m_hwnd)
             nested->UpdateControlStates();
-        if (nested && member.m_extraControl && !nested->m_inline) {
+        if (nested && member.m_extraControl && !nested->m_parented) {
             const std::string summary = WideAnsi(nested->Summary());
             SetWindowTextA(member.m_extraControl, summary.c_str());
             const SIZE extent = MeasureText(summary, member.m_extraControl, m_record.m_font);

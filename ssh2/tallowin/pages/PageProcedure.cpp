@@ -56,10 +56,10 @@ void PaintInlineFrame(const MemberPage& page, HWND window, HDC target)
         Selected brushIn(dc, brush);
         RoundRect(dc, frame.left, frame.top + 8, frame.right, frame.bottom - 2, 5, 5);
     }
-    const bool described = !record.m_description.empty();
+    const bool described = !record.m_headerText.empty();
     const RECT gap{frame.left + (described ? 4 : 9), frame.top + 2, frame.left + 20, frame.top + 12};
     FillRect(dc, &gap, brush);
-    const std::string title = " " + std::string(record.m_caption) + " ";
+    const std::string title = " " + std::string(record.m_title) + " ";
     Selected fontIn(dc, record.m_font);
     SIZE extent{};
     GetTextExtentPoint32A(dc, title.c_str(), static_cast<int>(title.size()), &extent);
@@ -115,13 +115,13 @@ INT_PTR CALLBACK MemberPage::PageDialogProc(HWND window, UINT message, WPARAM wP
     const bool themed = ThemesActive(page);
     switch (message) {
     case WM_DESTROY:
-        record->QueryClose();
+        record->OnWindowDestroyed();
         record->DestroyWindowState();
         return 0;
     case WM_SIZE:
         return page.Resize();
     case WM_ERASEBKGND:
-        if (!record->m_inline)
+        if (!record->m_parented)
             return 0;
         PaintInlineFrame(page, window, reinterpret_cast<HDC>(wParam));
         return 1;

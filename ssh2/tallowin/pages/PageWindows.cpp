@@ -55,24 +55,24 @@ HWND PageWindows::CreatePageDialog(Evaluator& evaluator, HWND parent, DLGPROC pr
         EditorDialogTemplate(WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_TABSTOP | DS_CONTROL | DS_NOFAILCREATE,
                              WS_EX_CONTROLPARENT | (withEdge ? WS_EX_STATICEDGE : 0), 0, 0, 50, 50, "EvaluatorsDialog");
     RootWindow* root = RootWindowOf(evaluator);
-    evaluator.m_hWnd = CreateTemplateDialog(root ? root->m_instance : nullptr, page, parent, procedure, parameter);
-    evaluator.m_inline = 0;
-    return evaluator.m_hWnd;
+    evaluator.m_hwnd = CreateTemplateDialog(root ? root->m_instance : nullptr, page, parent, procedure, parameter);
+    evaluator.m_parented = 0;
+    return evaluator.m_hwnd;
 }
 
-void PageWindows::CreateWindow(Evaluator& evaluator, HTREEITEM parentItem, const cpstring& caption,
-                               const cpstring& path, bool inlinePage, HWND parentWindow, Evaluator* parent)
+void PageWindows::CreatePage(Evaluator& evaluator, HTREEITEM parentItem, const cpstring& caption,
+                             const cpstring& path, bool inlinePage, HWND parentWindow, Evaluator* parent)
 {
     if (EvaluatorKindWindows* kind = KindOf(evaluator))
-        return kind->CreateWindow(evaluator, parentItem, caption, path, inlinePage, parentWindow, parent);
+        return kind->CreatePage(evaluator, parentItem, caption, path, inlinePage, parentWindow, parent);
     if (MemberMapEvaluator* record = RecordOf(evaluator))
-        return MemberPage(*record).CreateWindow(parentItem, caption, path, inlinePage, parentWindow, parent);
+        return MemberPage(*record).CreatePage(parentItem, caption, path, inlinePage, parentWindow, parent);
     RootWindow* root = RootWindowOf(evaluator);
     if (!root || evaluator.HasOwnWindow())
         return;
     evaluator.ResetWindowState();
-    evaluator.m_caption.assign(caption);
-    evaluator.m_path.assign(path);
+    evaluator.m_title.assign(caption);
+    evaluator.m_subtitle.assign(path);
     evaluator.m_parent = parent;
     evaluator.CreatePageDialog(parentWindow, PageProc, reinterpret_cast<LPARAM>(&evaluator), !inlinePage);
     if (!inlinePage)
@@ -110,8 +110,8 @@ void PageWindows::Hide(Evaluator& evaluator)
 {
     if (EvaluatorKindWindows* kind = KindOf(evaluator))
         return kind->Hide(evaluator);
-    if (evaluator.m_hWnd)
-        ShowWindow(evaluator.m_hWnd, SW_HIDE);
+    if (evaluator.m_hwnd)
+        ShowWindow(evaluator.m_hwnd, SW_HIDE);
 }
 
 void PageWindows::Show(Evaluator& evaluator)
@@ -124,25 +124,25 @@ void PageWindows::Show(Evaluator& evaluator)
 void PageWindows::PlacePage(Evaluator& evaluator)
 {
     RootWindow* root = RootWindowOf(evaluator);
-    if (!root || !evaluator.m_hWnd || !root->m_configurationPage || !root->m_currentPage)
+    if (!root || !evaluator.m_hwnd || !root->m_configurationPage || !root->m_currentPage)
         return;
     HWND tab = root->m_configurationPage;
     RECT frame{}, client{}, splitter{};
     HWND bar = FindWindowExA(tab, nullptr, "Static", "");
     if (!::GetWindowRect(tab, &frame) || !GetClientRect(tab, &client) || !bar || !::GetWindowRect(bar, &splitter))
         return;
-    ScreenToClientRect(GetParent(evaluator.m_hWnd), splitter);
+    ScreenToClientRect(GetParent(evaluator.m_hwnd), splitter);
     const INT height = frame.bottom - frame.top;
     const INT width = client.right - splitter.right - 4;
     Evaluator& current = *root->m_currentPage;
-    const INT description = root->SetHeaderDescription(current.m_description, width - 10);
+    const INT description = root->SetHeaderDescription(current.m_headerText, width - 10);
     const INT d = description ? description + 10 : 0;
-    SetWindowPos(current.m_hWnd, nullptr, splitter.right, d + 38, width, height - d - 40,
+    SetWindowPos(current.m_hwnd, nullptr, splitter.right, d + 38, width, height - d - 40,
                  SWP_NOZORDER | SWP_DEFERERASE);
     InvalidateRect(root->m_headerDescription, nullptr, TRUE);
-    ShowWindow(evaluator.m_hWnd, SW_SHOW);
-    root->SetHeaderTitle(evaluator.m_caption);
-    root->SetHeaderPath(evaluator.m_path);
+    ShowWindow(evaluator.m_hwnd, SW_SHOW);
+    root->SetHeaderTitle(evaluator.m_title);
+    root->SetHeaderPath(evaluator.m_subtitle);
     evaluator.UpdateControlStates();
     root->PlaceHeaderButton();
 }
@@ -155,10 +155,10 @@ void PageWindows::Resize(Evaluator& evaluator, INT width, INT height)
         MemberPage(*record).Resize();
 }
 
-void PageWindows::OnButton(Evaluator& evaluator, UINT command)
+void PageWindows::OnAccelerator(Evaluator& evaluator, UINT command)
 {
     if (EvaluatorKindWindows* kind = KindOf(evaluator))
-        kind->OnButton(evaluator, command);
+        kind->OnAccelerator(evaluator, command);
 }
 
 void PageWindows::OnEnterKey(Evaluator& evaluator)
@@ -190,8 +190,8 @@ void PageWindows::SetParentWindow(Evaluator& evaluator, HWND parent)
 {
     if (EvaluatorKindWindows* kind = KindOf(evaluator))
         return kind->SetParentWindow(evaluator, parent);
-    if (evaluator.m_hWnd)
-        SetParent(evaluator.m_hWnd, parent);
+    if (evaluator.m_hwnd)
+        SetParent(evaluator.m_hwnd, parent);
 }
 
 void PageWindows::EnableControls(Evaluator& evaluator, bool enable)
@@ -218,12 +218,11 @@ void PageWindows::UpdateControlStates(Evaluator& evaluator)
         MemberPage(*record).UpdateControlStates();
 }
 
-void PageWindows::ToggleAllHelp(Evaluator& evaluator, bool expand)
+// A member page has nothing to finish when its window goes.
+void PageWindows::OnWindowDestroyed(Evaluator& evaluator)
 {
     if (EvaluatorKindWindows* kind = KindOf(evaluator))
-        return kind->ToggleAllHelp(evaluator, expand);
-    if (MemberMapEvaluator* record = RecordOf(evaluator))
-        MemberPage(*record).ToggleAllHelp();
+        kind->OnWindowDestroyed(evaluator);
 }
 
 INT PageWindows::GetLabelWidth(Evaluator& evaluator)
@@ -275,6 +274,7 @@ INT_PTR CALLBACK PageWindows::PageProc(HWND page, UINT message, WPARAM, LPARAM l
     if (!evaluator)
         return 0;
     if (message == WM_DESTROY) {
+        evaluator->OnWindowDestroyed();
         evaluator->DestroyWindowState();
         return 0;
     }

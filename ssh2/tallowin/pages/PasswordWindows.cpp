@@ -9,11 +9,11 @@ bool PasswordWindows::Handles(const Evaluator& evaluator) const
     return dynamic_cast<const PasswordEvaluator*>(&evaluator) != nullptr;
 }
 
-void PasswordWindows::CreateWindow(Evaluator& evaluator, HTREEITEM, const cpstring& caption, const cpstring& path,
-                                   bool, HWND, Evaluator*)
+void PasswordWindows::CreatePage(Evaluator& evaluator, HTREEITEM, const cpstring& caption, const cpstring& path,
+                                 bool, HWND, Evaluator*)
 {
-    evaluator.m_caption.assign(caption);
-    evaluator.m_path.assign(path);
+    evaluator.m_title.assign(caption);
+    evaluator.m_subtitle.assign(path);
 }
 
 void PasswordWindows::Show(Evaluator& evaluator)

@@ -8,8 +8,8 @@ class PasswordWindows : public EvaluatorKindWindows {
 public:
     bool Handles(const Evaluator& evaluator) const override;
     // No window: the member keeps the caption and the path it is given.
-    void CreateWindow(Evaluator& evaluator, HTREEITEM parentItem, const cpstring& caption, const cpstring& path,
-                      bool inlinePage, HWND parentWindow, Evaluator* parent) override;
+    void CreatePage(Evaluator& evaluator, HTREEITEM parentItem, const cpstring& caption, const cpstring& path,
+                    bool inlinePage, HWND parentWindow, Evaluator* parent) override;
     // Runs the password dialog over the main window; OK marks the settings modified.
     void Show(Evaluator& evaluator) override;
     // (-1, -1, -1, -1): no page.

@@ -75,7 +75,8 @@ INT GetDllVersion(const char* name)
     if (!module)
         RaiseWindowError((std::string("LoadLibrary() for '") + name + "' returned 0").c_str(), "LoadLibrary");
     INT version = 0;
-    if (auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(GetProcAddress(module, "DllGetVersion"))) {
+    if (auto getVersion =
+            reinterpret_cast<DLLGETVERSIONPROC>(reinterpret_cast<void*>(GetProcAddress(module, "DllGetVersion")))) {
         DLLVERSIONINFO info{};
         info.cbSize = 20;
         getVersion(&info);
@@ -379,7 +380,7 @@ INT_PTR RootWindow::OnCommandMessage(WPARAM wParam, LPARAM lParam)
             if (command == 0)
                 SetFocus(m_navigationTree);
             else if (m_currentPage)
-                m_currentPage->OnButton(command);
+                m_currentPage->OnAccelerator(command);
             return 1;
         }
         HWND foreground = GetForegroundWindow();
@@ -395,7 +396,7 @@ INT_PTR RootWindow::OnCommandMessage(WPARAM wParam, LPARAM lParam)
                 SelectTab(static_cast<INT>(command));
             }
         } else if (TabCtrl_GetCurSel(m_tabControl) == 0 && m_currentPage) {
-            m_currentPage->OnButton(command);
+            m_currentPage->OnAccelerator(command);
         }
         return 1;
     }

@@ -51,20 +51,26 @@ TEST(OldVersionFixups, TheUnnamedProfileTakesTheFirstFreeDefaultName)
         profiles.DeleteAll();
         for (const char* name : c.names)
             AddProfile(profiles, name);
-        const DuDarString chosen = FallbackProxyProfile(profiles, SettingsVersion("3.26"));
-        EXPECT_STREQ(chosen.c_str(), c.chosen);
+        const EmptyProxyReferenceNames chosen = FallbackProxyProfiles(profiles, SettingsVersion("3.26"));
+        EXPECT_STREQ(chosen.connect.c_str(), c.chosen);
+        EXPECT_STREQ(chosen.c2s.c_str(), c.chosen);
         EXPECT_EQ(profiles.EntryCount(), c.names.size());
         EXPECT_EQ(profiles.FindByName(DuDarString()), nullptr);
     }
 }
 
+// Files of 3.28 fill in the client-to-server rules only; later files nothing.
 TEST(OldVersionFixups, OnlyFilesUpTo328ChooseAFallbackProfile)
 {
     ProxyProfileList profiles;  // the one "Default" profile
     AddProfile(profiles, "");
-    EXPECT_STREQ(FallbackProxyProfile(profiles, SettingsVersion("3.30")).c_str(), "");
+    const EmptyProxyReferenceNames later = FallbackProxyProfiles(profiles, SettingsVersion("3.30"));
+    EXPECT_STREQ(later.connect.c_str(), "");
+    EXPECT_STREQ(later.c2s.c_str(), "");
     EXPECT_NE(profiles.FindByName(DuDarString()), nullptr);
-    EXPECT_STREQ(FallbackProxyProfile(profiles, SettingsVersion("3.28")).c_str(), "Default");
+    const EmptyProxyReferenceNames of328 = FallbackProxyProfiles(profiles, SettingsVersion("3.28"));
+    EXPECT_STREQ(of328.connect.c_str(), "");
+    EXPECT_STREQ(of328.c2s.c_str(), "Default");
 }
 
 } // namespace

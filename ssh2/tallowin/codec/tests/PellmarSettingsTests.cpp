@@ -189,7 +189,7 @@ TEST_F(PellmarSettingsTest, SaveLoadSaveIsByteIdenticalOnAFilledTree)
 
     PellmarSettings defaults(false);
     EXPECT_NE(Encoded(defaults), Get(Path("first.bin")));
-    EXPECT_EQ(loaded.Settings().m_algs.m_encr.NameList(), tree.m_algs.m_encr.NameList());
+    EXPECT_EQ(loaded.Settings().m_algs.m_encr.m_encrNames, tree.m_algs.m_encr.m_encrNames);
     EXPECT_EQ(loaded.Settings().m_server.m_bindings.ElementAt(0)->m_interfaceText, "10.0.0.1");
 }
 
@@ -352,6 +352,35 @@ TEST_F(PellmarSettingsTest, TheThrowingModeCarriesTheStatus)
     EXPECT_EQ(settings.Status(), u"unexpected end of packet");
     EXPECT_THROW(settings.Save(Path("absent/settings.bin")), PellmarCfgException);
     EXPECT_EQ(settings.Status().rfind(u"Error saving settings to file. CreateFile() failed", 0), 0u);
+}
+
+// A take-over whose copy fails part-way leaves the container's tree undefined: it is neither
+// encoded nor saved over the file, nor handed to a working tree.
+TEST_F(PellmarSettingsTest, APartWayTakeOverLeavesTheSettingsUndefined)
+{
+    PellmarSettings settings(false);
+    ASSERT_TRUE(settings.Save(Path()));
+    const std::string saved = Get(Path());
+    SettingsRoot working;
+    working.m_access.m_winGroups.ElementAt(0)->m_keys.m_allocFailure = 40;  // its keys cannot be copied
+    EXPECT_FALSE(settings.SetSettings(working));
+    EXPECT_EQ(settings.Status(), u"out of memory while taking over the settings");
+
+    std::string bytes;
+    CryptoPP::StringSink sink(bytes);
+    EXPECT_FALSE(settings.Encode(sink));
+    EXPECT_EQ(settings.Status(), u"cannot encode undefined settings data");
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(settings.Save(Path()));
+    EXPECT_EQ(Get(Path()), saved);
+    SettingsRoot copy;
+    EXPECT_FALSE(settings.GetSettings(copy));
+
+    PellmarSettings throwing(true);
+    ASSERT_TRUE(throwing.GetSettings(copy));
+    EXPECT_THROW(throwing.SetSettings(working), PellmarCfgException);
+    EXPECT_THROW(throwing.Save(Path()), PellmarCfgException);
+    EXPECT_EQ(throwing.Status(), u"cannot encode undefined settings data");
 }
 
 TEST_F(PellmarSettingsTest, AFileOverTheLimitDoesNotLoad)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -157,6 +159,39 @@ TEST_F(SettingsFileTest, ASaveIntoAMissingDirectoryFailsAtTheOpen)
     auto status = WriteSettingsFile(Path("absent/settings.bin"), "new");
     EXPECT_EQ(Prefix(status, std::size(CreateSaveFailure) - 1), CreateSaveFailure);
     EXPECT_EQ(EntryCount(), 0u);
+}
+
+// Run in a child process only (see below): a save of many bytes under a file size limit, which
+// ends the process part-way through the write.
+TEST(SettingsFileInterruptedSave, DISABLED_SaveUnderAFileSizeLimit)
+{
+    const char* target = std::getenv("SETTINGS_FILE_SAVE_TARGET");
+    ASSERT_NE(target, nullptr);
+    WriteSettingsFile(target, std::string(SettingsFileLimit, 'n'));
+}
+
+// A save that is cut off while it writes leaves the previous file whole beside the partial new one.
+TEST_F(SettingsFileTest, ASaveCutOffPartWayLeavesThePreviousFileWhole)
+{
+    const std::string old(3000, 'o');
+    Put(Path(), old);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string command = "ulimit -c 0; ulimit -f 16; SETTINGS_FILE_SAVE_TARGET='" + Path() + "' exec '" + self +
+                                "' --gtest_also_run_disabled_tests "
+                                "--gtest_filter=SettingsFileInterruptedSave.DISABLED_SaveUnderAFileSizeLimit "
+                                ">/dev/null 2>&1";
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    EXPECT_NE(pclose(child), 0);  // the limit ended it
+    const std::string kept = Get(Path());
+    EXPECT_EQ(kept.size(), old.size());
+    EXPECT_TRUE(kept == old);
+    const std::string partial = Get(Path("settings.bin.saving"));
+    EXPECT_GT(partial.size(), 0u);  // the child was stopped inside the write
+    EXPECT_LT(partial.size(), SettingsFileLimit);
+    EXPECT_EQ(WriteSettingsFile(Path(), "new"), u"");  // the next save starts afresh
+    EXPECT_EQ(Get(Path()), "new");
+    EXPECT_EQ(EntryCount(), 1u);
 }
 
 } // namespace

@@ -43,10 +43,11 @@ std::string RecordBytes(const Record& record)
 }
 
 // Rule blobs with one IP connect rule and one client-to-server rule, both without a proxy profile.
-OldRules RulesWithoutProfiles()
+// A group's default connect rule naming connectProfile, and a client-to-server rule naming none.
+OldRules RulesWithoutProfiles(const char* connectProfile = "")
 {
     ConnectRules connect;
-    connect.m_ipRules.ElementAt(0)->m_instr.m_proxyProfile = DuDarString();
+    connect.m_ipRules.ElementAt(0)->m_instr.m_proxyProfile = DuDarString(connectProfile);
     RuleList<SrvSideC2SRule> c2s;
     SrvSideC2SRule* rule = c2s.CreateNew();
     rule->m_nListenIntf = 0x7F000001;
@@ -142,7 +143,7 @@ const VersionGateCase Cases[] = {
              EXPECT_EQ(t.m_algs.m_kex.Flag(i), d.m_algs.m_kex.Flag(i)) << i;
          EXPECT_TRUE(t.m_algs.m_encr.Flag(0));
          EXPECT_FALSE(t.m_algs.m_encr.Flag(2));
-         EXPECT_EQ(t.m_algs.m_encr.NameList(), "aes256-cbc"); }},
+         EXPECT_EQ(t.m_algs.m_encr.m_encrNames, "aes256-cbc"); }},
     {"two key exchange methods from 3.30", "3.30", AllAlgorithmsOff, [](const SettingsRoot& t, const SettingsRoot& d) {
          EXPECT_FALSE(t.m_algs.m_kex.Flag(0));
          EXPECT_FALSE(t.m_algs.m_kex.Flag(1));
@@ -201,13 +202,13 @@ const VersionGateCase Cases[] = {
          EXPECT_EQ(Text(joe.m_srvSideFwding.m_c2s.ElementAt(0)->m_sProxyProfile), "Default1"); }},
     {"3.28 references the first profile without a Default one", "3.28", [](OldFile& f) {
          f.proxyProfiles = ProfilesOf({"Beta", "Alpha"});
-         f.winGroups = {OldWinGroup(f.version, u"Everyone", RulesWithoutProfiles())}; },
+         f.winGroups = {OldWinGroup(f.version, u"Everyone", RulesWithoutProfiles("Beta"))}; },
      [](const SettingsRoot& t, const SettingsRoot&) {
          EXPECT_EQ(Text(C2SProfile(*t.m_access.m_winGroups.ElementAt(0))), "Alpha");
-         EXPECT_EQ(Text(ConnectProfile(*t.m_access.m_winGroups.ElementAt(0))), "Alpha"); }},
+         EXPECT_EQ(Text(ConnectProfile(*t.m_access.m_winGroups.ElementAt(0))), "Beta"); }},
     {"3.28 references the Default profile", "3.28", [](OldFile& f) {
          f.proxyProfiles = ProfilesOf({"Alpha", "Default"});
-         f.winGroups = {OldWinGroup(f.version, u"Everyone", RulesWithoutProfiles())}; },
+         f.winGroups = {OldWinGroup(f.version, u"Everyone", RulesWithoutProfiles("Alpha"))}; },
      [](const SettingsRoot& t, const SettingsRoot&) {
          EXPECT_EQ(Text(C2SProfile(*t.m_access.m_winGroups.ElementAt(0))), "Default"); }},
     {"one everyone group without a count before 3.27", "3.00", [](OldFile& f) {
@@ -332,12 +333,17 @@ TEST(VersionGates, RefusalsOfOldFiles)
     newer.version = "10.0";
     OldFile emptyReference = BaseFile("3.30");
     emptyReference.winGroups = {OldWinGroup("3.30", u"Everyone", RulesWithoutProfiles())};
+    OldFile of328 = BaseFile("3.28");
+    of328.proxyProfiles = ProfilesOf({"Default"});
+    of328.winGroups = {OldWinGroup("3.28", u"Everyone", RulesWithoutProfiles())};
     OldFile cut = BaseFile("3.00");
     cut.oldHostRules.clear();
     const Case cases[] = {
         {newer, "unsupported configuration version"},
         // After 3.28 an empty reference stays, and validation refuses it.
         {emptyReference, "undefined proxy profiles referenced in group ip connect rule data"},
+        // In files of 3.28 only the client-to-server rules are given a profile.
+        {of328, "undefined proxy profiles referenced in group ip connect rule data"},
         {cut, "at least one rule should be present in the access control host list"},
     };
     for (const Case& c : cases) {

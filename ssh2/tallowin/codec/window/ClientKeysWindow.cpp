@@ -90,7 +90,7 @@ void InitDialog(Evaluator& member, HWND window)
 {
     ClientKeys& keys = AsClientKeys(member);
     KeyListControls& controls = OpenKeyList(keys);
-    keys.m_hWnd = window;
+    keys.m_hwnd = window;
     keys.m_font = RequireWindowFont(window);
     controls.listView = RequireItem(window, kListViewId);
     controls.edit = RequireItem(window, kEditId);
@@ -134,7 +134,7 @@ void RemoveSelected(ClientKeys& keys, const KeyListControls& controls)
 
 void RemoveAll(ClientKeys& keys, const KeyListControls& controls)
 {
-    if (MessageBoxA(keys.m_hWnd, "Are you sure you want to remove all keys?", "Confirm Key Removal",
+    if (MessageBoxA(keys.m_hwnd, "Are you sure you want to remove all keys?", "Confirm Key Removal",
                     MB_ICONQUESTION | MB_OKCANCEL) != IDOK)
         return;
     ListView_DeleteAllItems(controls.listView);
@@ -161,8 +161,8 @@ bool ClientKeysWindows::Handles(const Evaluator& evaluator) const
     return dynamic_cast<const ClientKeys*>(&evaluator) != nullptr;
 }
 
-void ClientKeysWindows::CreateWindow(Evaluator& evaluator, HTREEITEM, const cpstring& caption, const cpstring& path,
-                                     bool, HWND, Evaluator* parent)
+void ClientKeysWindows::CreatePage(Evaluator& evaluator, HTREEITEM, const cpstring& caption, const cpstring& path,
+                                   bool, HWND, Evaluator* parent)
 {
     KeepWindowTemplates(AsClientKeys(evaluator), caption, path, parent,
                         {BuildListTemplate(caption), BuildDetailsTemplate()});
@@ -172,7 +172,7 @@ void ClientKeysWindows::Show(Evaluator& evaluator)
 {
     ClientKeys& keys = AsClientKeys(evaluator);
     if (keys.m_windowTemplates.size() < 2)
-        keys.m_windowTemplates = {BuildListTemplate(keys.m_caption), BuildDetailsTemplate()};
+        keys.m_windowTemplates = {BuildListTemplate(keys.m_title), BuildDetailsTemplate()};
     RunOwnWindow(keys, KeyListProc, CloseKeyList);
 }
 
@@ -214,7 +214,7 @@ void ClientKeysWindows::Resize(Evaluator& evaluator, INT width, INT height)
         SetWindowPos(controls->values[i], nullptr, controls->labelColumn, height - 65 + 20 * i, 0, 0, keep);
     }
     controls->valueColumn = widestValue + 10;
-    for (HWND child = GetWindow(evaluator.m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    for (HWND child = GetWindow(evaluator.m_hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         InvalidateRect(child, nullptr, FALSE);
     ShowDetails(*controls, DetailsFit(*controls));
 }

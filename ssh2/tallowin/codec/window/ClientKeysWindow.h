@@ -15,8 +15,8 @@ public:
     // Every ClientKeys.
     bool Handles(const Evaluator& evaluator) const override;
     // Stores caption, path and parent and builds both templates; shows nothing.
-    void CreateWindow(Evaluator& evaluator, HTREEITEM parentItem, const cpstring& caption, const cpstring& path,
-                      bool inlinePage, HWND parentWindow, Evaluator* parent) override;
+    void CreatePage(Evaluator& evaluator, HTREEITEM parentItem, const cpstring& caption, const cpstring& path,
+                    bool inlinePage, HWND parentWindow, Evaluator* parent) override;
     // Runs the key list window modally, owned by the root's window.
     void Show(Evaluator& evaluator) override;
     // Fills the list view: row i is key i.

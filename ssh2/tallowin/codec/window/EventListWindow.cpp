@@ -68,7 +68,7 @@ std::vector<BYTE> BuildTemplate(const EventList& list)
 {
     DialogTemplate dialog = OwnWindowTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX |
                                                   DS_MODALFRAME | WS_CLIPCHILDREN,
-                                              195, 110, 9, "MS Sans Serif", list.m_caption);
+                                              195, 110, 9, "MS Sans Serif", list.m_title);
     AddTemplateItem(dialog, "Button", "OK", WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP, 0, 5, 39, 55, 14,
                     kTemplateItemId);
     AddTemplateItem(dialog, "Button", "Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 5, 59, 55, 14, kTemplateItemId);
@@ -158,7 +158,7 @@ void InitDialog(Evaluator& member, HWND window)
     EventList& list = AsEventList(member);
     EventListControls& controls = OpenWindows()[&list];
     controls = EventListControls{};
-    list.m_hWnd = window;
+    list.m_hwnd = window;
     list.m_font = RequireWindowFont(window);
     controls.listView = FindControl(window, "SysListView32", "EventListView");
     controls.ok = FindControl(window, "Button", "OK");
@@ -231,8 +231,8 @@ bool EventListWindows::Handles(const Evaluator& evaluator) const
     return dynamic_cast<const EventList*>(&evaluator) != nullptr;
 }
 
-void EventListWindows::CreateWindow(Evaluator& evaluator, HTREEITEM, const cpstring& caption, const cpstring& path,
-                                    bool, HWND, Evaluator* parent)
+void EventListWindows::CreatePage(Evaluator& evaluator, HTREEITEM, const cpstring& caption, const cpstring& path,
+                                  bool, HWND, Evaluator* parent)
 {
     EventList& list = AsEventList(evaluator);
     KeepWindowTemplates(list, caption, path, parent, {});
@@ -287,7 +287,7 @@ void EventListWindows::OnLoadDefaults(Evaluator& evaluator, UINT)
     const EventListControls* controls = ControlsOf(evaluator);
     if (!controls)
         return;
-    if (MessageBoxA(evaluator.m_hWnd, "Are you sure you want to set default values?", "Confirm Default Set",
+    if (MessageBoxA(evaluator.m_hwnd, "Are you sure you want to set default values?", "Confirm Default Set",
                     MB_ICONQUESTION | MB_OKCANCEL) != IDOK)
         return;
     EnableWindow(controls->ok, TRUE);

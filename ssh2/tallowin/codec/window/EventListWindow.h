@@ -13,8 +13,8 @@ public:
     // Every EventList.
     bool Handles(const Evaluator& evaluator) const override;
     // Stores caption, path and parent and builds the window template; shows nothing.
-    void CreateWindow(Evaluator& evaluator, HTREEITEM parentItem, const cpstring& caption, const cpstring& path,
-                      bool inlinePage, HWND parentWindow, Evaluator* parent) override;
+    void CreatePage(Evaluator& evaluator, HTREEITEM parentItem, const cpstring& caption, const cpstring& path,
+                    bool inlinePage, HWND parentWindow, Evaluator* parent) override;
     // Runs the window modally, owned by the root's window.
     void Show(Evaluator& evaluator) override;
     // The row check boxes from the flags (the list has reset them first for mode 1 and 2).

@@ -107,6 +107,6 @@ void ShowEditDialog(ClientKeys& keys)
 {
     if (keys.m_windowTemplates.size() < 2)
         return;
-    RunTemplateModal(OwnerInstance(keys), keys.m_windowTemplates[1], keys.m_hWnd, EditKeyProc,
+    RunTemplateModal(OwnerInstance(keys), keys.m_windowTemplates[1], keys.m_hwnd, EditKeyProc,
                      reinterpret_cast<LPARAM>(&keys));
 }

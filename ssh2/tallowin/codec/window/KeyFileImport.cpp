@@ -72,7 +72,7 @@ void ImportFromFile(ClientKeys& keys)
     KeyListControls* controls = KeyListOf(keys);
     if (!controls)
         return;
-    const std::optional<std::string> path = ChooseKeyFile(keys.m_hWnd);
+    const std::optional<std::string> path = ChooseKeyFile(keys.m_hwnd);
     if (!path)
         return;
     const std::optional<ImportedKeys> imported = ReadKeyFile(*path);
@@ -85,7 +85,7 @@ void ImportFromFile(ClientKeys& keys)
     const ClientKey& key = imported->keys.front();
     if (keys.FindKey(key.GetKeyBlob()) >= 0) {
         const std::string text = "Key is already in the list - MD5: " + key.GetMd5Fingerprint();
-        MessageBoxA(keys.m_hWnd, text.c_str(), "Key already in the list.", MB_ICONINFORMATION);
+        MessageBoxA(keys.m_hwnd, text.c_str(), "Key already in the list.", MB_ICONINFORMATION);
         return;
     }
     keys.m_keys.push_back(key);

@@ -75,8 +75,8 @@ std::vector<BYTE> SerializeTemplate(DialogTemplate& dialog)
 void KeepWindowTemplates(OwnWindowEvaluator& member, const cpstring& caption, const cpstring& path, Evaluator* parent,
                          std::vector<std::vector<BYTE>> templates)
 {
-    member.m_caption.assign(caption);
-    member.m_path.assign(path);
+    member.m_title.assign(caption);
+    member.m_subtitle.assign(path);
     member.m_parent = parent;
     member.m_windowTemplates = std::move(templates);
 }
@@ -89,7 +89,7 @@ INT_PTR RunOwnWindow(OwnWindowEvaluator& member, DLGPROC procedure, void (*close
         ~Closed()
         {
             forget(member);
-            member.m_hWnd = nullptr;
+            member.m_hwnd = nullptr;
         }
     } guard{member, closed};
     return RunTemplateModal(OwnerInstance(member), member.m_windowTemplates.front(), OwnerWindow(member), procedure,

@@ -32,7 +32,7 @@ void AddTemplateItem(DialogTemplate& dialog, const char* className, const char* 
                      WORD x, WORD y, WORD width, WORD height, WORD id);
 std::vector<BYTE> SerializeTemplate(DialogTemplate& dialog);
 
-// CreateWindow of a window of its own: the caption, path and parent kept, the templates replaced.
+// CreatePage of a member with a window of its own: the caption, path and parent kept, the templates replaced.
 void KeepWindowTemplates(OwnWindowEvaluator& member, const cpstring& caption, const cpstring& path, Evaluator* parent,
                          std::vector<std::vector<BYTE>> templates);
 // Runs the member's first template modally, owned by its root's window, with the member (an

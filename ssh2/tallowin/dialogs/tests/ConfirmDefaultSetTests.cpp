@@ -50,7 +50,7 @@ protected:
 
     INT_PTR Run(Record& record, std::vector<std::function<void(HWND)>> steps)
     {
-        record.m_hWnd = owner;
+        record.m_hwnd = owner;
         record.m_font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
         std::vector<Step> modal;
         for (auto& step : steps)

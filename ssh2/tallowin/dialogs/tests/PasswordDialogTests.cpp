@@ -44,7 +44,7 @@ protected:
         RandomSourceTest::SetUp();
         owner = CreateWindowExA(0, "#32770", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(owner, nullptr);
-        member.m_caption.assign(AnsiCaption());
+        member.m_title.assign(AnsiCaption());
     }
     void TearDown() override { DestroyWindow(owner); }
 
@@ -189,7 +189,7 @@ TEST_F(PasswordDialogTest, MismatchedTextsCannotBeStored)
 TEST_F(PasswordDialogTest, TheOneWayMemberGetsItsDerivedForm)
 {
     TestIrreversiblePassword account;
-    account.m_caption.assign(AnsiCaption());
+    account.m_title.assign(AnsiCaption());
     const INT_PTR result = Run(account, {[](HWND dialog) {
         TypeBoth(dialog, "pw", "pw");
         Click(dialog, PasswordOkId);

@@ -9,14 +9,14 @@ namespace {
 
 TEST_F(TreeFixture, FreshRecordHasEmptyTextsAndResetWindowState)
 {
-    EXPECT_TRUE(m_tree.m_description.empty());
-    EXPECT_TRUE(m_tree.m_caption.empty());
-    EXPECT_TRUE(m_tree.m_enabled);
-    EXPECT_EQ(m_tree.m_inline, 0);
+    EXPECT_TRUE(m_tree.m_headerText.empty());
+    EXPECT_TRUE(m_tree.m_title.empty());
+    EXPECT_TRUE(m_tree.m_visible);
+    EXPECT_EQ(m_tree.m_parented, 0);
     m_tree.SetParentWindow(nullptr);
-    EXPECT_EQ(m_tree.m_inline, 1);
+    EXPECT_EQ(m_tree.m_parented, 1);
     m_tree.ResetWindowState();
-    EXPECT_EQ(m_tree.m_inline, 0);
+    EXPECT_EQ(m_tree.m_parented, 0);
     EXPECT_EQ(m_tree.TypeName(), u"nested type");
     EXPECT_EQ(m_tree.Summary(), u"");
     EXPECT_EQ(m_tree.password.TypeName(), u"password (reversible)");
@@ -27,24 +27,24 @@ TEST_F(TreeFixture, FreshRecordHasEmptyTextsAndResetWindowState)
 
 TEST_F(TreeFixture, AssignmentCopiesTextsAndWindowState)
 {
-    m_tree.endpoint.m_description = u"header";
-    m_tree.endpoint.m_caption.assign("title");
-    m_tree.endpoint.m_enabled = false;
-    m_tree.endpoint.m_inline = 1;
+    m_tree.endpoint.m_headerText = u"header";
+    m_tree.endpoint.m_title.assign("title");
+    m_tree.endpoint.m_visible = false;
+    m_tree.endpoint.m_parented = 1;
     static_cast<Evaluator&>(m_tree.tag) = m_tree.endpoint;
-    EXPECT_EQ(m_tree.tag.m_description, u"header");
-    EXPECT_EQ(std::string(m_tree.tag.m_caption), "title");
-    EXPECT_EQ(m_tree.tag.m_caption.CodePage(), GetACP());
-    EXPECT_FALSE(m_tree.tag.m_enabled);
-    EXPECT_EQ(m_tree.tag.m_inline, 1);
+    EXPECT_EQ(m_tree.tag.m_headerText, u"header");
+    EXPECT_EQ(std::string(m_tree.tag.m_title), "title");
+    EXPECT_EQ(m_tree.tag.m_title.CodePage(), GetACP());
+    EXPECT_FALSE(m_tree.tag.m_visible);
+    EXPECT_EQ(m_tree.tag.m_parented, 1);
 }
 
 TEST_F(TreeFixture, RecordCopyCarriesDataButBuildsItsOwnMemberMap)
 {
     ASSERT_EQ(Run(u"endpoint.port 443"), u"");
-    m_tree.endpoint.m_description = u"header";
+    m_tree.endpoint.m_headerText = u"header";
     Endpoint copy(m_tree.endpoint);
-    EXPECT_TRUE(copy.m_description.empty());
+    EXPECT_TRUE(copy.m_headerText.empty());
     EXPECT_EQ(copy.port, 443u);
     RootEvaluator copyRoot(copy);
     ASSERT_EQ(Run(copyRoot, u"port 8"), u"");

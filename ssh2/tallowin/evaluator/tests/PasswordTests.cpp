@@ -140,7 +140,7 @@ TEST_F(Passwords, CopiesCarryTheStoredFormAndStillWipe)
     TestIrreversiblePassword oneWay(m_tree.account);
     EXPECT_EQ(HexEncodeBytes(reversible.CiphertextData(), reversible.CiphertextSize()), Crypt(u"password"));
     EXPECT_EQ(HexEncodeBytes(oneWay.CiphertextData(), oneWay.CiphertextSize()), Crypt(u"account"));
-    EXPECT_TRUE(reversible.m_description.empty());
+    EXPECT_TRUE(reversible.m_headerText.empty());
     TestIrreversiblePassword empty;
     TestIrreversiblePassword emptyCopy(empty);
     EXPECT_EQ(emptyCopy.buffer.free_callback(), &WipeWithRandom);

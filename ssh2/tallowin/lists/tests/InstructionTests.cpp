@@ -127,16 +127,33 @@ TEST_P(Reexamination, WhileNewIsHeldUndoesTheChange)
     EXPECT_EQ(U8(Ask(u"New")), "4");
 }
 
-TEST_F(ListFixture, AllProcessesEveryEntryOnceAlsoWhenEntriesMove)
+// The All walk (Rotate adds 25 to a key, modulo 100): an entry that moved joins the processed set and
+// the walk stays at its index, so that the entry now there is examined next; a processed entry met
+// again is passed by, one pushed there by a move processes the instruction again.
+struct AllWalkCase {
+    std::vector<DWORD> keys;
+    std::vector<DWORD> keysAfter;
+    std::vector<DWORD> idsAfter;
+    std::vector<int> processed;  // in list order afterwards
+};
+
+const AllWalkCase AllWalkCases[] = {
+    {{10, 20, 80}, {5, 35, 45}, {3, 1, 2}, {1, 1, 1}},  // every entry moves once
+    {{10, 50, 80}, {0, 5, 60}, {2, 3, 1}, {2, 1, 2}},   // the last moves to the front: 50, then 10, again
+};
+
+TEST_F(ListFixture, AllExaminesTheIndexOfAMovedEntryAgain)
 {
-    Add(10);
-    Add(20);
-    Add(80);
-    EXPECT_EQ(U8(Run(u"All.Rotate")), "");
-    EXPECT_EQ(Keys(m_list), (std::vector<DWORD>{5, 35, 45}));
-    for (DWORD i = 0; i < 3; ++i)
-        EXPECT_EQ(m_list.ElementAt(i)->processed, 1) << i;
-    EXPECT_EQ(Ids(m_list), (std::vector<DWORD>{3, 1, 2}));
+    for (const AllWalkCase& c : AllWalkCases) {
+        m_list.DeleteAll();
+        for (DWORD key : c.keys)
+            Add(key);
+        EXPECT_EQ(U8(Run(u"All.Rotate")), "");
+        EXPECT_EQ(Keys(m_list), c.keysAfter);
+        EXPECT_EQ(Ids(m_list), c.idsAfter);
+        for (DWORD i = 0; i < m_list.EntryCount(); ++i)
+            EXPECT_EQ(m_list.ElementAt(i)->processed, c.processed[i]) << c.keys[1] << " " << i;
+    }
 }
 
 TEST_F(ListFixture, AllKeepsTheChangesBeforeARefusal)

@@ -125,13 +125,12 @@ TEST_F(ListFixture, InsertingThePendingEntryHandsItToTheList)
     EXPECT_EQ(m_list.PendingId(), 2u);
 }
 
-TEST_F(ListFixture, RefusedCreateNewWithIdKeepsThePendingEntry)
+TEST_F(ListFixture, CreateNewWithIdDiscardsThePendingEntryFirst)
 {
     Add(10);
     m_list.CreateNew()->port = 99;
-    EXPECT_EQ(m_list.CreateNewWithId(1), InsertDuplicateId);
-    ASSERT_NE(m_list.m_newEntry, nullptr);
-    EXPECT_EQ(m_list.m_newEntry->record->port, 99u);
+    EXPECT_EQ(m_list.CreateNewWithId(1), InsertDuplicateId);  // refused: the earlier entry is gone all the same
+    EXPECT_EQ(m_list.m_newEntry, nullptr);
     EXPECT_EQ(m_list.CreateNewWithId(40), InsertDone);
     EXPECT_EQ(m_list.PendingId(), 40u);
     EXPECT_EQ(m_list.m_newEntry->record->port, 22u);

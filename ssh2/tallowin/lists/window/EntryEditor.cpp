@@ -87,8 +87,8 @@ void OpenWindow(SortedListEvaluatorBase& list, Evaluator& element, EditorMode mo
     editor.ResetWindowState();
     list.SetEditedElement(&element);
     list.m_editorMode = mode;
-    InitFromParent(editor, root, element, list.m_hWnd);
-    editor.CreateModeless(list.m_hWnd);
+    InitFromParent(editor, root, element, list.m_hwnd);
+    editor.CreateModeless(list.m_hwnd);
     SetWindowTextA(editor.m_window, title.c_str());
     root.EnableControls(false);
     SetWindowPos(editor.m_window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -176,9 +176,9 @@ bool OpenAddEditor(SortedListEvaluatorBase& list)
     Evaluator* element = list.CreateNew();
     if (!element)
         return false;
-    element->m_caption.assign(AnsiText("New entry in " + std::string(list.m_caption)));
-    element->m_path.assign(AnsiText(std::string(list.m_path) + ".new"));
-    OpenWindow(list, *element, EditorMode::Adding, "Adding new entry to " + std::string(list.m_caption));
+    element->m_title.assign(AnsiText("New entry in " + std::string(list.m_title)));
+    element->m_subtitle.assign(AnsiText(std::string(list.m_subtitle) + ".new"));
+    OpenWindow(list, *element, EditorMode::Adding, "Adding new entry to " + std::string(list.m_title));
     EditorOf(list)->MarkModified();
     return true;
 }
@@ -193,10 +193,10 @@ bool OpenEditEditor(SortedListEvaluatorBase& list)
     if (index == DuDarNotFound)
         return false;
     const std::string id = WideAnsi(DecimalText(list.EntryIdAt(index)));
-    element->m_caption.assign(AnsiText("Entry " + id + " in " + std::string(list.m_caption)));
-    element->m_path.assign(AnsiText(std::string(list.m_path) + "." + id));
+    element->m_title.assign(AnsiText("Entry " + id + " in " + std::string(list.m_title)));
+    element->m_subtitle.assign(AnsiText(std::string(list.m_subtitle) + "." + id));
     list.m_editedIndex = index;
-    OpenWindow(list, *element, EditorMode::Editing, "Edit existing entry of " + std::string(list.m_caption));
+    OpenWindow(list, *element, EditorMode::Editing, "Edit existing entry of " + std::string(list.m_title));
     return true;
 }
 

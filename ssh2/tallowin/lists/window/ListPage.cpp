@@ -61,8 +61,7 @@ void OnInitDialog(SortedListEvaluatorBase& list, HWND page)
 
 void OnDestroy(SortedListEvaluatorBase& list)
 {
-    if (list.m_editorMode != SortedListEvaluatorBase::EditorMode::None)
-        EntryEditor::CancelEditor(list);
+    list.OnWindowDestroyed();
     list.DestroyWindowState();
     list.SetEditedElement(nullptr);
     list.m_editorMode = SortedListEvaluatorBase::EditorMode::None;
@@ -91,9 +90,9 @@ INT_PTR DispatchPageMessage(SortedListEvaluatorBase& list, HWND page, UINT messa
 // embedded in its own parent's page.
 cpstring TreeItemText(const SortedListEvaluatorBase& list, const Evaluator* parent)
 {
-    if (parent && parent->m_inline == 1)
-        return AnsiText(std::string(parent->m_caption) + ": " + std::string(list.m_caption));
-    return AnsiText(std::string(list.m_caption));
+    if (parent && parent->m_parented == 1)
+        return AnsiText(std::string(parent->m_title) + ": " + std::string(list.m_title));
+    return AnsiText(std::string(list.m_title));
 }
 
 void InsertColumns(HWND listView, const ColumnTexts& captions)
@@ -132,12 +131,12 @@ bool IsRootEnabled(const SortedListEvaluatorBase& list)
     return RootOf(list).m_enabled != 0;
 }
 
-void CreateWindow(SortedListEvaluatorBase& list, HTREEITEM parentItem, const cpstring& caption,
-                  const cpstring& path, HWND parentWindow, Evaluator* parent)
+void CreatePage(SortedListEvaluatorBase& list, HTREEITEM parentItem, const cpstring& caption,
+                const cpstring& path, HWND parentWindow, Evaluator* parent)
 {
     RootWindow& root = RootOf(list);
-    list.m_path.assign(path);
-    list.m_caption.assign(caption);
+    list.m_subtitle.assign(path);
+    list.m_title.assign(caption);
     list.m_parent = parent;
     list.m_splitterWindow = FindWindowExA(root.m_configurationPage, nullptr, "Static", "");
     ColumnTexts paths, captions;
@@ -197,10 +196,10 @@ void Show(SortedListEvaluatorBase& list)
 INT Resize(SortedListEvaluatorBase& list)
 {
     RootOf(list).PlaceHeaderButton();
-    if (!list.m_hWnd || !list.m_listView || !list.m_addButton)
+    if (!list.m_hwnd || !list.m_listView || !list.m_addButton)
         return 0;
     RECT r{}, splitter{};
-    GetClientRect(list.m_hWnd, &r);
+    GetClientRect(list.m_hwnd, &r);
     const INT h = GetWindowHeight(list.m_addButton);
     if (!list.m_splitterWindow || !::GetWindowRect(list.m_splitterWindow, &splitter))
         return 0;
@@ -265,14 +264,20 @@ void OnLoadDefaults(SortedListEvaluatorBase& list)
     const char* text = list.m_hasDefaultEntry ? "Do you want to replace all current entries with a default entry?"
                                               : "Do you want to remove all current entries?";
     const char* caption = list.m_hasDefaultEntry ? "Confirm Set Default Entry" : "Confirm Remove Entries";
-    if (MessageBoxA(list.m_hWnd, text, caption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
+    if (MessageBoxA(list.m_hwnd, text, caption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
         list.RefreshControls(1);
         RootOf(list).MarkModified();
     }
     UpdateControlStates(list);
 }
 
-void OnButton(SortedListEvaluatorBase& list, UINT command)
+void OnWindowDestroyed(SortedListEvaluatorBase& list)
+{
+    if (list.m_editorMode != SortedListEvaluatorBase::EditorMode::None)
+        EntryEditor::CancelEditor(list);
+}
+
+void OnAccelerator(SortedListEvaluatorBase& list, UINT command)
 {
     if (!IsRootEnabled(list))
         return;

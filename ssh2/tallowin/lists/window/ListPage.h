@@ -21,8 +21,8 @@ inline constexpr INT ButtonId = 1001;
 RootWindow& RootOf(const SortedListEvaluatorBase& list);
 bool IsRootEnabled(const SortedListEvaluatorBase& list);
 
-void CreateWindow(SortedListEvaluatorBase& list, HTREEITEM parentItem, const cpstring& caption,
-                  const cpstring& path, HWND parentWindow, Evaluator* parent);
+void CreatePage(SortedListEvaluatorBase& list, HTREEITEM parentItem, const cpstring& caption,
+                const cpstring& path, HWND parentWindow, Evaluator* parent);
 INT_PTR CALLBACK PageDialogProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 // Places the page (the framework's Show), updates the buttons and selects row 0 when none is selected.
 void Show(SortedListEvaluatorBase& list);
@@ -35,7 +35,9 @@ RECT* GetWindowRect(SortedListEvaluatorBase& list, RECT* rect);
 bool RemoveSelectedEntry(SortedListEvaluatorBase& list);
 // After a confirmation: the list back to its defaults, the rows refilled, the root modified.
 void OnLoadDefaults(SortedListEvaluatorBase& list);
-void OnButton(SortedListEvaluatorBase& list, UINT command);
+// An open entry editor is cancelled: the edited element gets its values back.
+void OnWindowDestroyed(SortedListEvaluatorBase& list);
+void OnAccelerator(SortedListEvaluatorBase& list, UINT command);
 void OnEnterKey(SortedListEvaluatorBase& list);
 bool OnCommand(SortedListEvaluatorBase& list, WPARAM wParam, LPARAM lParam);
 INT OnNotify(SortedListEvaluatorBase& list, HWND page, NMHDR& header);

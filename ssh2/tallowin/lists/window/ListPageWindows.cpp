@@ -13,7 +13,7 @@ SortedListEvaluatorBase& ListOf(Evaluator& evaluator)
 // The page operations need the window that shows the list and the page itself.
 bool HasPage(const Evaluator& evaluator)
 {
-    return evaluator.m_root != nullptr && evaluator.m_hWnd != nullptr;
+    return evaluator.m_root != nullptr && evaluator.m_hwnd != nullptr;
 }
 
 } // namespace
@@ -23,11 +23,11 @@ bool ListPageWindows::Handles(const Evaluator& evaluator) const
     return dynamic_cast<const SortedListEvaluatorBase*>(&evaluator) != nullptr;
 }
 
-void ListPageWindows::CreateWindow(Evaluator& evaluator, HTREEITEM parentItem, const cpstring& caption,
-                                   const cpstring& path, bool, HWND parentWindow, Evaluator* parent)
+void ListPageWindows::CreatePage(Evaluator& evaluator, HTREEITEM parentItem, const cpstring& caption,
+                                 const cpstring& path, bool, HWND parentWindow, Evaluator* parent)
 {
     if (evaluator.m_root)
-        ListPage::CreateWindow(ListOf(evaluator), parentItem, caption, path, parentWindow, parent);
+        ListPage::CreatePage(ListOf(evaluator), parentItem, caption, path, parentWindow, parent);
 }
 
 void ListPageWindows::RefreshControls(Evaluator& evaluator, INT)
@@ -43,8 +43,8 @@ INT ListPageWindows::GetWindowHeight(Evaluator&)
 
 void ListPageWindows::Hide(Evaluator& evaluator)
 {
-    if (evaluator.m_hWnd)
-        ShowWindow(evaluator.m_hWnd, SW_HIDE);
+    if (evaluator.m_hwnd)
+        ShowWindow(evaluator.m_hwnd, SW_HIDE);
 }
 
 void ListPageWindows::Show(Evaluator& evaluator)
@@ -59,10 +59,10 @@ void ListPageWindows::Resize(Evaluator& evaluator, INT, INT)
         ListPage::Resize(ListOf(evaluator));
 }
 
-void ListPageWindows::OnButton(Evaluator& evaluator, UINT command)
+void ListPageWindows::OnAccelerator(Evaluator& evaluator, UINT command)
 {
     if (HasPage(evaluator))
-        ListPage::OnButton(ListOf(evaluator), command);
+        ListPage::OnAccelerator(ListOf(evaluator), command);
 }
 
 void ListPageWindows::OnEnterKey(Evaluator& evaluator)
@@ -96,6 +96,11 @@ void ListPageWindows::UpdateControlStates(Evaluator& evaluator)
 {
     if (HasPage(evaluator))
         ListPage::UpdateControlStates(ListOf(evaluator));
+}
+
+void ListPageWindows::OnWindowDestroyed(Evaluator& evaluator)
+{
+    ListPage::OnWindowDestroyed(ListOf(evaluator));
 }
 
 bool ListPageWindows::OnCommand(Evaluator& evaluator, HWND, WPARAM wParam, LPARAM lParam)

@@ -1,6 +1,7 @@
 #include "ssh2/tallowin/lists/window/ListRows.h"
 
 #include "ssh2/tallowin/evaluator/ExpressionResult.h"
+#include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
 #include "ssh2/tallowin/pages/RootWindow.h"
 #include "ssh2/tallowin/pages/WindowErrors.h"
 #include "ssh2/tallowin/support/window/ListViewSorter.h"
@@ -24,10 +25,17 @@ std::string ColumnText(SortedListEvaluatorBase& list, Evaluator& element, const 
     return WideAnsi(text);
 }
 
+// The columns of an element: a record's (MemberMapEvaluator::ListColumns); other elements have none.
+void ElementColumns(Evaluator& element, ColumnTexts& titles, ColumnTexts& expressions)
+{
+    if (auto* record = dynamic_cast<MemberMapEvaluator*>(&element))
+        record->ListColumns(titles, expressions, "");
+}
+
 ColumnTexts PathsOf(Evaluator& element)
 {
     ColumnTexts paths, captions;
-    element.CollectMemberColumns(paths, captions, "");
+    ElementColumns(element, captions, paths);
     return paths;
 }
 
@@ -46,7 +54,7 @@ namespace ListRows {
 void CollectColumns(SortedListEvaluatorBase& list, ColumnTexts& paths, ColumnTexts& captions)
 {
     if (Evaluator* prototype = list.CreateNew())
-        prototype->CollectMemberColumns(paths, captions, "");
+        ElementColumns(*prototype, captions, paths);
 }
 
 void InsertRow(SortedListEvaluatorBase& list, Evaluator& element)

@@ -65,6 +65,22 @@ TEST(AcceptRules, DecodeDropsAnAddressEqualInOrderAndUsesItsId)
     EXPECT_EQ(Addresses(rules.m_ipRules), "3:192.168.1.0/24 1:10.0.0.0/8");
 }
 
+// A list that cannot take the decoded record says so; the record is not kept.
+TEST(AcceptRules, ARecordTheListCannotTakeFailsTheDecode)
+{
+    AcceptRules rules;
+    rules.m_ipRules.af_ = 8;  // an earlier copy failed
+    const DecodeOutcome outcome = DecodeHex(rules, "00000001 0a00000008 01 00000000");
+    EXPECT_EQ(outcome.read, 0u);
+    EXPECT_EQ(outcome.errors.rfind("RuleList::Decode() - an unrecognized error occured while inserting the decoded "
+                                   "record",
+                                   0),
+              0u)
+        << outcome.errors;
+    EXPECT_EQ(rules.m_ipRules.EntryCount(), 0u);
+    rules.m_ipRules.af_ = 0;
+}
+
 TEST(AcceptRules, OrderAndEqualMaskedAddresses)
 {
     RuleList<IpAcceptRule> list;

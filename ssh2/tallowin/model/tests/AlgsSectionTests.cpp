@@ -21,11 +21,11 @@ const Bytes DefaultFlags = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1
 
 void ExpectDefaultLists(const AlgsSection& algs)
 {
-    EXPECT_EQ(algs.m_kex.KexNames(), DefaultKex);
-    EXPECT_EQ(algs.m_kex.GssKexNames(), DefaultGssKex);
-    EXPECT_EQ(algs.m_encr.EncrNames(), DefaultEncr);
-    EXPECT_EQ(algs.m_mac.MacNames(), DefaultMac);
-    EXPECT_EQ(algs.m_cmpr.CmprNames(), DefaultCmpr);
+    EXPECT_EQ(algs.m_kex.m_kexNames, DefaultKex);
+    EXPECT_EQ(algs.m_kex.m_gssKexNames, DefaultGssKex);
+    EXPECT_EQ(algs.m_encr.m_encrNames, DefaultEncr);
+    EXPECT_EQ(algs.m_mac.m_macNames, DefaultMac);
+    EXPECT_EQ(algs.m_cmpr.m_cmprNames, DefaultCmpr);
 }
 
 TEST(AlgsSection, DefaultsGiveTheFiveNameLists)
@@ -82,11 +82,11 @@ TEST(AlgsSection, InstructionsRebuildTheNameListsAtOnce)
         AlgsSection algs;
         Console console(algs);
         RunScript(console, row.script);
-        EXPECT_EQ(algs.m_encr.EncrNames(), row.encr) << U8(row.script);
-        EXPECT_EQ(algs.m_mac.MacNames(), row.mac) << U8(row.script);
-        EXPECT_EQ(algs.m_cmpr.CmprNames(), row.cmpr) << U8(row.script);
-        EXPECT_EQ(algs.m_kex.KexNames(), row.kex) << U8(row.script);
-        EXPECT_EQ(algs.m_kex.GssKexNames(), row.gssKex) << U8(row.script);
+        EXPECT_EQ(algs.m_encr.m_encrNames, row.encr) << U8(row.script);
+        EXPECT_EQ(algs.m_mac.m_macNames, row.mac) << U8(row.script);
+        EXPECT_EQ(algs.m_cmpr.m_cmprNames, row.cmpr) << U8(row.script);
+        EXPECT_EQ(algs.m_kex.m_kexNames, row.kex) << U8(row.script);
+        EXPECT_EQ(algs.m_kex.m_gssKexNames, row.gssKex) << U8(row.script);
     }
 }
 
@@ -110,13 +110,13 @@ TEST(AlgsSection, ACopyCarriesFlagsAndListsAndNoEvaluatorState)
 
     AlgsSection target;
     target.m_encr.AccessMemberInfo(u"none").SetHelp(u"target's own help");
-    target.m_encr.m_description = u"target page";
+    target.m_encr.m_headerText = u"target page";
     target = source;
-    EXPECT_EQ(target.m_encr.EncrNames(), "twofish256-cbc,twofish-cbc");
-    EXPECT_EQ(target.m_cmpr.CmprNames(), "none");
+    EXPECT_EQ(target.m_encr.m_encrNames, "twofish256-cbc,twofish-cbc");
+    EXPECT_EQ(target.m_cmpr.m_cmprNames, "none");
     EXPECT_FALSE(*target.m_cmpr.FindFlag(u"zlib"));
     EXPECT_EQ(U8(target.m_encr.AccessMemberInfo(u"none").m_help), "target's own help");
-    EXPECT_EQ(U8(target.m_encr.m_description), "target page");
+    EXPECT_EQ(U8(target.m_encr.m_headerText), "target page");
 }
 
 TEST(AlgsSection, TheFullDescriptionTypesBackIntoAnEqualSection)
@@ -141,7 +141,7 @@ TEST(AlgsSection, TheFullDescriptionTypesBackIntoAnEqualSection)
     Console otherConsole(other);
     RunScript(otherConsole, Wide(changed));
     EXPECT_EQ(otherConsole.Query(u"*"), changed);
-    EXPECT_EQ(other.m_mac.MacNames(), algs.m_mac.MacNames());
+    EXPECT_EQ(other.m_mac.m_macNames, algs.m_mac.m_macNames);
 }
 
 TEST(AlgsSection, TheFlagsAreStoredAsTwentyOneBooleans)
@@ -158,9 +158,9 @@ TEST(AlgsSection, TheFlagsAreStoredAsTwentyOneBooleans)
     DecodeContext in(changed.data(), static_cast<DWORD>(changed.size()));
     AlgsSection read;
     EXPECT_EQ(read.Decode(in), 21u);
-    EXPECT_EQ(read.m_kex.KexNames(), "diffie-hellman-group1-sha1,diffie-hellman-group-exchange-sha1");
-    EXPECT_EQ(read.m_encr.EncrNames(), std::string(DefaultEncr) + ",none");
-    EXPECT_EQ(read.m_cmpr.CmprNames(), "none");
+    EXPECT_EQ(read.m_kex.m_kexNames, "diffie-hellman-group1-sha1,diffie-hellman-group-exchange-sha1");
+    EXPECT_EQ(read.m_encr.m_encrNames, std::string(DefaultEncr) + ",none");
+    EXPECT_EQ(read.m_cmpr.m_cmprNames, "none");
     BufferEncodeContext again;
     read.Encode(again);
     EXPECT_EQ(again.m_bytes, changed);

@@ -124,15 +124,15 @@ TEST(LoggingSection, ACopyTakesSelectionsButNoPageOrWindowState)
     Console console(source);
     ASSERT_EQ(console.Run(u"logFileEventList.AllTrace on"), "");
     ASSERT_EQ(console.Run(u"logFileCodePage 1252"), "");
-    source.m_logFileEventList.m_description = u"source page";
+    source.m_logFileEventList.m_headerText = u"source page";
     source.m_logFileEventList.m_backup.fill(7);
 
     LoggingSection target;
-    target.m_logFileEventList.m_description = u"target page";
+    target.m_logFileEventList.m_headerText = u"target page";
     target = source;
     EXPECT_EQ(target.m_logFileEventList.m_flags, source.m_logFileEventList.m_flags);
     EXPECT_EQ(target.m_logFileCodePage, 1252u);
-    EXPECT_EQ(U8(target.m_logFileEventList.m_description), "target page");
+    EXPECT_EQ(U8(target.m_logFileEventList.m_headerText), "target page");
     EXPECT_EQ(target.m_logFileEventList.m_backup, LoggingSection().m_logFileEventList.m_backup);
     EXPECT_EQ(Console(target).Query(u"*"), console.Query(u"*"));
 }

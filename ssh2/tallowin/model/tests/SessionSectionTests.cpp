@@ -123,11 +123,11 @@ TEST(SessionSection, ACopyTakesTheDataOnly)
     ASSERT_EQ(console.Run(u"sessionTimeout 77"), "");
     ASSERT_EQ(console.Run(u"bannerFile \"b\""), "");
     SessionSection target;
-    target.m_description = u"own page";
+    target.m_headerText = u"own page";
     target = source;
     EXPECT_EQ(target.m_sessionTimeout, 77u);
     EXPECT_EQ(U8(target.m_bannerFile), "b");
-    EXPECT_EQ(U8(target.m_description), "own page");
+    EXPECT_EQ(U8(target.m_headerText), "own page");
     EXPECT_EQ(Console(target).Query(u"*"), console.Query(u"*"));
 }
 

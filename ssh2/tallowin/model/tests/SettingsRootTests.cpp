@@ -38,7 +38,7 @@ TEST_F(SettingsRootTest, ANewTreeHoldsDefaultsEverywhere)
     EXPECT_EQ(m_root.m_server.m_gorvat.m_refreshDelay, 50u);
     EXPECT_TRUE(m_root.m_server.m_ext.m_sftpPlugins.empty());
     EXPECT_EQ(m_root.m_domainOrder.EntryCount(), 0u);
-    EXPECT_EQ(m_root.m_algs.m_cmpr.CmprNames(), "zlib,none");
+    EXPECT_EQ(m_root.m_algs.m_cmpr.m_cmprNames, "zlib,none");
     EXPECT_TRUE(m_root.IsDefault());
     EXPECT_EQ(m_console.Query(u"%"), "SetDefaults\r\n");
 }
@@ -100,7 +100,7 @@ TEST_F(SettingsRootTest, RecursiveDefaultsRestoreTheNewState)
     ASSERT_EQ(m_console.Run(u"SetDefaults"), "");
     EXPECT_EQ(m_console.Query(u"*"), Console(*std::make_unique<SettingsRoot>()).Query(u"*"));
     EXPECT_EQ(m_root.m_server.m_bindings.EntryIdAt(0), 1u);
-    EXPECT_EQ(m_root.m_algs.m_cmpr.CmprNames(), "zlib,none");
+    EXPECT_EQ(m_root.m_algs.m_cmpr.m_cmprNames, "zlib,none");
 }
 
 TEST_F(SettingsRootTest, TheFullDescriptionTypesBackIntoAnEqualTree)
@@ -120,14 +120,14 @@ TEST_F(SettingsRootTest, AssignCopiesDataAndKeepsIdsAndEvaluatorState)
 
     SettingsRoot target;
     target.m_session.AccessMemberInfo(u"loginTimeout").SetHelp(u"target's help");
-    target.m_server.m_description = u"target page";
+    target.m_server.m_headerText = u"target page";
     EXPECT_TRUE(target.Assign(m_root));
     EXPECT_EQ(Console(target).Query(u"*"), m_console.Query(u"*"));
     EXPECT_EQ(target.m_server.m_bindings.EntryIdAt(0), 2u);
     EXPECT_EQ(target.m_server.m_bindings.nextId_, 2u);
-    EXPECT_EQ(target.m_algs.m_cmpr.CmprNames(), "none");
+    EXPECT_EQ(target.m_algs.m_cmpr.m_cmprNames, "none");
     EXPECT_EQ(U8(target.m_session.AccessMemberInfo(u"loginTimeout").m_help), "target's help");
-    EXPECT_EQ(U8(target.m_server.m_description), "target page");
+    EXPECT_EQ(U8(target.m_server.m_headerText), "target page");
 }
 
 TEST_F(SettingsRootTest, AFailedListCopyIsReported)
@@ -152,7 +152,7 @@ TEST_F(SettingsRootTest, TheStoredSectionsRoundTrip)
     DecodeContext in(out.m_bytes.data(), written);
     EXPECT_EQ(read.DecodeSections(in), written);
     EXPECT_EQ(Console(read).Query(u"*"), m_console.Query(u"*"));
-    EXPECT_EQ(read.m_algs.m_cmpr.CmprNames(), "none");
+    EXPECT_EQ(read.m_algs.m_cmpr.m_cmprNames, "none");
 
     for (DWORD cut : {0u, 23u, written - 1})  // in the bindings, the server section, the session
     {

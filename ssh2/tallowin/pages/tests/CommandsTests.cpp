@@ -36,7 +36,7 @@ protected:
     HWND Control(const char16_t* name) { return record.AccessMemberInfo(name).m_control; }
     void Command(WORD id, WORD code, HWND control)
     {
-        SendMessageA(record.m_hWnd, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
+        SendMessageA(record.m_hwnd, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
     }
     // Types the text into an edit that has the focus, then leaves it.
     void TypeAndLeave(const char16_t* name, const char* text)
@@ -175,7 +175,7 @@ TEST_F(PageCommands, RefusedExpressionShowsABoxAndThePageGoesOn)
     record.AccessMemberInfo(u"choice").m_restrictedValues = u"noSuchMember";
     HWND page = nullptr;
     const auto boxes = WithPages(record, {[&](RootWindow&) {
-        page = record.m_hWnd;
+        page = record.m_hwnd;
         Command(IdComboBox, CBN_SETFOCUS, Control(u"choice"));
         SendMessageA(Control(u"enabled"), BM_CLICK, 0, 0);
         EXPECT_FALSE(record.m_enabled);
@@ -243,7 +243,7 @@ TEST_F(PageCommands, BrowseLinksFillTheControlWithTheChosenPath)
     });
     HWND page = nullptr;
     WithPages(record, {[&](RootWindow& window) {
-        page = record.m_hWnd;
+        page = record.m_hwnd;
         auto browse = [&](const char16_t* name) {
             Command(IdLink, STN_CLICKED, record.AccessMemberInfo(name).m_extraControl);
         };

@@ -89,7 +89,7 @@ TEST(MemberPageRows, EachKindGetsItsControl)
             EXPECT_EQ(strcasecmp(ClassOf(member.m_control).c_str(), row.className), 0) << ClassOf(member.m_control);
             EXPECT_EQ(GetDlgCtrlID(member.m_control), row.id);
             EXPECT_EQ(GetWindowLongA(member.m_control, GWL_STYLE) & row.style, row.style);
-            EXPECT_EQ(GetParent(member.m_control), record.m_hWnd);
+            EXPECT_EQ(GetParent(member.m_control), record.m_hwnd);
             EXPECT_EQ(member.m_label != nullptr, row.label);
             if (member.m_label) {
                 EXPECT_EQ(GetDlgCtrlID(member.m_label), IdLabel);
@@ -136,14 +136,14 @@ TEST(MemberPageRows, EachKindGetsItsControl)
         EXPECT_EQ(TextOf(browse), "browse");
         EXPECT_EQ(GetDlgCtrlID(browse), IdLink);
         EXPECT_EQ(record.m_nestedLinks.at(Member(record, u"linked").m_control), &record.linked);
-        EXPECT_NE(record.linked.m_hWnd, nullptr);
+        EXPECT_NE(record.linked.m_hwnd, nullptr);
         EXPECT_EQ(TreeView_GetParent(window.m_navigationTree, record.linked.m_treeItem), record.m_treeItem);
 
         // The inline sub-page lives in the page; its own nested record is registered under the parent's
         // item with the inline page's caption in front.
-        EXPECT_EQ(Member(record, u"inner").m_control, record.inner.m_hWnd);
-        EXPECT_EQ(GetParent(record.inner.m_hWnd), record.m_hWnd);
-        EXPECT_EQ(record.inner.m_inline, 1);
+        EXPECT_EQ(Member(record, u"inner").m_control, record.inner.m_hwnd);
+        EXPECT_EQ(GetParent(record.inner.m_hwnd), record.m_hwnd);
+        EXPECT_EQ(record.inner.m_parented, 1);
         EXPECT_EQ(record.m_inlinePages, std::vector<Evaluator*>{&record.inner});
         EXPECT_EQ(record.inner.m_treeItem, record.m_treeItem);
         EXPECT_EQ(TreeView_GetParent(window.m_navigationTree, record.inner.deep.m_treeItem), record.m_treeItem);
@@ -155,7 +155,7 @@ TEST(MemberPageRows, EachKindGetsItsControl)
         item.cchTextMax = sizeof text;
         TreeView_GetItem(window.m_navigationTree, &item);
         EXPECT_STREQ(text, "Inner: Deep");
-        EXPECT_EQ(record.inner.m_description, u"The inner part.");
+        EXPECT_EQ(record.inner.m_headerText, u"The inner part.");
         EXPECT_EQ(record.inner.m_labelWidth, record.m_labelWidth);  // the columns line up
     }});
 }
@@ -164,7 +164,7 @@ TEST(MemberPageRows, PositionsOfTheRows)
 {
     WithSample({[](RootWindow& window) {
         SampleRecord& record = Sample(window);
-        HWND page = record.m_hWnd;
+        HWND page = record.m_hwnd;
         const INT label = record.m_labelWidth;
         EXPECT_EQ(label, MemberPage(record).GetLabelWidth() + 30);
         // With help texts: the all-help link at 12, a separator line at 39, the first row at 58; a
@@ -172,7 +172,7 @@ TEST(MemberPageRows, PositionsOfTheRows)
         const INT flagTop = 58, countTop = 85, shadeTop = 85 + 16 + 27, innerTop = shadeTop + 12 * 27;
         const INT innerHeight = record.inner.m_contentBottom + 10;
         const INT linkedTop = innerTop + innerHeight + 25 + 27;
-        HWND inner = record.inner.m_hWnd;
+        HWND inner = record.inner.m_hwnd;
         struct Place {
             const char* what;
             HWND window;
@@ -212,7 +212,7 @@ TEST(MemberPageRows, PositionsOfTheRows)
         EXPECT_EQ(record.m_contentBottom, linkedTop);
         // A record without help texts has no all-help link and its first row at 27.
         EXPECT_EQ(record.linked.m_allHelpLink, nullptr);
-        EXPECT_EQ(RectIn(Member(record.linked, u"limit").m_control, record.linked.m_hWnd).top, 27);
+        EXPECT_EQ(RectIn(Member(record.linked, u"limit").m_control, record.linked.m_hwnd).top, 27);
         // The browse link follows its edit: 2 pixels right of it, 14 above its bottom.
         const RECT buffer = RectIn(Member(record, u"buffer").m_control, page);
         const RECT browse = RectIn(Member(record, u"buffer").m_extraControl, page);
@@ -251,9 +251,9 @@ TEST(MemberPageRows, RefusedControlTypesAndNotifications)
         }
         for (INT type : std::initializer_list<INT>{0, ControlSeparator})
             EXPECT_THROW(page.InsertControl({type}, Member(record, u"count")), std::invalid_argument);
-        EXPECT_EQ(page.OnNotify(record.m_hWnd, 0, nullptr), 0);
-        NMHDR other{record.m_hWnd, 0, 12345};
-        EXPECT_EQ(page.OnNotify(record.m_hWnd, 0, &other), 1);
+        EXPECT_EQ(page.OnNotify(record.m_hwnd, 0, nullptr), 0);
+        NMHDR other{record.m_hwnd, 0, 12345};
+        EXPECT_EQ(page.OnNotify(record.m_hwnd, 0, &other), 1);
     }});
 }
 
@@ -331,7 +331,7 @@ TEST(MemberPageHelp, ExpandingMovesTheRowsBelowAndCollapsingMovesThemBack)
 {
     WithSample({[](RootWindow& window) {
         SampleRecord& record = Sample(window);
-        HWND page = record.m_hWnd;
+        HWND page = record.m_hwnd;
         MemberMapEvaluator::HelpToggle& toggle = ToggleOf(record, u"count");
         const RECT button = RectIn(toggle.button, page);
         const RECT box = RectIn(toggle.helpBox, page);
@@ -368,25 +368,25 @@ TEST(MemberPageHelp, ExpandingInsideAnInlinePageMovesTheParentPageToo)
         SampleRecord& record = Sample(window);
         InnerRecord& inner = record.inner;
         MemberMapEvaluator::HelpToggle& toggle = ToggleOf(inner, u"port");
-        const RECT box = RectIn(toggle.helpBox, inner.m_hWnd);
+        const RECT box = RectIn(toggle.helpBox, inner.m_hwnd);
         const INT delta = box.bottom - box.top + 20;
         HWND enabled = Member(inner, u"enabled").m_control;
         HWND linked = Member(record, u"linked").m_control;
         HWND flag = Member(record, u"flag").m_control;
-        const LONG enabledTop = RectIn(enabled, inner.m_hWnd).top;
-        const LONG linkedTop = RectIn(linked, record.m_hWnd).top;
-        const LONG flagTop = RectIn(flag, record.m_hWnd).top;
+        const LONG enabledTop = RectIn(enabled, inner.m_hwnd).top;
+        const LONG linkedTop = RectIn(linked, record.m_hwnd).top;
+        const LONG flagTop = RectIn(flag, record.m_hwnd).top;
         const INT innerBottom = inner.m_contentBottom, outerBottom = record.m_contentBottom;
 
         MemberPage(inner).ToggleHelp(toggle);
-        EXPECT_EQ(RectIn(enabled, inner.m_hWnd).top, enabledTop + delta);
-        EXPECT_EQ(RectIn(linked, record.m_hWnd).top, linkedTop + delta);
-        EXPECT_EQ(RectIn(flag, record.m_hWnd).top, flagTop);  // above the inline page
+        EXPECT_EQ(RectIn(enabled, inner.m_hwnd).top, enabledTop + delta);
+        EXPECT_EQ(RectIn(linked, record.m_hwnd).top, linkedTop + delta);
+        EXPECT_EQ(RectIn(flag, record.m_hwnd).top, flagTop);  // above the inline page
         EXPECT_EQ(inner.m_contentBottom, innerBottom + delta);
         EXPECT_EQ(record.m_contentBottom, outerBottom + delta);
         // The layout then gives the inline page its new height.
         pagetest::Pump();
-        const RECT page = RectIn(inner.m_hWnd, record.m_hWnd);
+        const RECT page = RectIn(inner.m_hwnd, record.m_hwnd);
         EXPECT_EQ(page.bottom - page.top, inner.m_contentBottom + 10 + 35);
     }});
 }
@@ -406,12 +406,12 @@ TEST(MemberPageHelp, AllHelpExpandsTheRestThenCollapsesAll)
                     EXPECT_EQ(IsWindowVisible(toggle.helpBox) != 0, expanded);
                 }
         };
-        SendMessageA(record.m_hWnd, WM_COMMAND, MAKEWPARAM(IdLink, 0), reinterpret_cast<LPARAM>(record.m_allHelpLink));
+        SendMessageA(record.m_hwnd, WM_COMMAND, MAKEWPARAM(IdLink, 0), reinterpret_cast<LPARAM>(record.m_allHelpLink));
         EXPECT_TRUE(record.m_allHelpExpanded);
         all(true);
         // Every box lies 5 pixels below its toggle.
         for (auto& [button, toggle] : record.m_helpToggles)
-            EXPECT_EQ(RectIn(toggle.helpBox, record.m_hWnd).top, RectIn(button, record.m_hWnd).bottom + 5);
+            EXPECT_EQ(RectIn(toggle.helpBox, record.m_hwnd).top, RectIn(button, record.m_hwnd).bottom + 5);
         pagetest::Pump();
         MemberPage(record).ToggleAllHelp();
         EXPECT_FALSE(record.m_allHelpExpanded);
@@ -422,7 +422,7 @@ TEST(MemberPageHelp, AllHelpExpandsTheRestThenCollapsesAll)
 // Sets the page's size as the Configuration tab would.
 void SizePage(MemberMapEvaluator& record, INT height)
 {
-    SetWindowPos(record.m_hWnd, nullptr, 0, 0, 500, height, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(record.m_hwnd, nullptr, 0, 0, 500, height, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 SCROLLINFO ScrollOf(HWND page)
@@ -438,7 +438,7 @@ TEST(MemberPageScroll, StepsRangeAndTheWindowGrowing)
 {
     WithSample({[](RootWindow& window) {
         SampleRecord& record = Sample(window);
-        HWND page = record.m_hWnd;
+        HWND page = record.m_hwnd;
         HWND flag = Member(record, u"flag").m_control;
         const LONG flagTop = RectIn(flag, page).top;
         SizePage(record, 200);
@@ -483,7 +483,7 @@ TEST(MemberPageScroll, ScrollIntoViewBringsAControlUpAndStopsAtTheEnd)
 {
     WithSample({[](RootWindow& window) {
         SampleRecord& record = Sample(window);
-        HWND page = record.m_hWnd;
+        HWND page = record.m_hwnd;
         SizePage(record, 200);
         RECT view{};
         GetWindowRect(page, &view);
@@ -529,7 +529,7 @@ TEST(MemberPageScroll, TabToAControlScrollsItOrItsOpenHelpIntoView)
 {
     WithSample({[](RootWindow& window) {
         SampleRecord& record = Sample(window);
-        HWND page = record.m_hWnd;
+        HWND page = record.m_hwnd;
         SizePage(record, 200);
         RECT view{}, rect{};
         GetWindowRect(page, &view);

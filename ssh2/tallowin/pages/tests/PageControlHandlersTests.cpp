@@ -1,5 +1,6 @@
 // The value-list combo, the info box and the page control hook on their own.
 #include "PageSession.h"
+#include "ProbeRecord.h"
 
 #include "ssh2/tallowin/pages/InfoBox.h"
 #include "ssh2/tallowin/pages/PageControlHook.h"
@@ -7,6 +8,10 @@
 #include "ssh2/tallowin/evaluator/Evaluator.h"
 
 #include <win/window_relations.h>
+#include <window_layer.h>
+
+#include <QImage>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -113,13 +118,60 @@ TEST(InfoBoxHeight, LinesBreaksAndMargins)
     DestroyWindow(parent);
 }
 
+QImage InfoBoxShown(HWND box)
+{
+    return platform::WidgetOfWindow(box)->grab().toImage();
+}
+
+// The one-pixel frame just outside the client area, on all four sides, in the border colour.
+void ExpectFramed(HWND box, COLORREF border)
+{
+    const QImage shown = InfoBoxShown(box);
+    RECT window{};
+    GetWindowRect(box, &window);
+    const int w = window.right - window.left, h = window.bottom - window.top;
+    const std::string expected = QColor(GetRValue(border), GetGValue(border), GetBValue(border)).name().toStdString();
+    const QPoint edges[] = {{w / 2, 0}, {0, h / 2}, {w - 1, h / 2}, {w / 2, h - 1}, {0, 0}, {w - 1, h - 1}};
+    for (const QPoint& at : edges)
+        EXPECT_EQ(shown.pixelColor(at).name().toStdString(), expected) << at.x() << "," << at.y();
+}
+
+TEST(InfoBoxBorder, TheFrameIsDrawnInTheBorderColour)
+{
+    LoadLibraryA("riched20.dll");
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND box = CreateWindowExA(WS_EX_STATICEDGE, "RichEdit20A", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY,
+                               10, 10, 150, 60, parent, nullptr, nullptr, nullptr);
+    ASSERT_NE(box, nullptr);
+    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    SubclassWindow(box, RefPtr<SubclassHandler>(new InfoBox(RGB(120, 152, 181), RGB(255, 255, 204), font)));
+    SetWindowTextA(box, "Help");
+    ExpectFramed(box, RGB(120, 152, 181));
+    EXPECT_EQ(InfoBoxShown(box).pixelColor(140, 50).name().toStdString(), "#ffffcc");  // inside: the background
+    DestroyWindow(parent);
+}
+
+// A member's help box on its page, shown by its toggle, wears the colour that goes with the themes.
+TEST(InfoBoxBorder, AMemberHelpBoxIsFramed)
+{
+    probe::Probe record;
+    pagetest::WithPages(record, {[&](RootWindow& window) {
+        const MemberInfo& port = record.AccessMemberInfo(u"port");
+        ASSERT_NE(port.m_helpButton, nullptr);
+        SendMessageA(port.m_helpButton, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        SendMessageA(port.m_helpButton, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        ASSERT_TRUE(IsWindowVisible(port.m_helpBox));
+        ExpectFramed(port.m_helpBox, window.m_themesActive ? RGB(120, 152, 181) : RGB(113, 111, 100));
+    }});
+}
+
 TEST(PageControlHookMarks, TypingOrPastingMarksTheSettingsModified)
 {
     pagetest::WithEditor({[](RootWindow& window) {
         Evaluator& page = window.Top();
-        HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, page.m_hWnd, nullptr,
+        HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, page.m_hwnd, nullptr,
                                     nullptr, nullptr);
-        SubclassWindow(edit, RefPtr<SubclassHandler>(new PageControlHook(page.m_hWnd)));
+        SubclassWindow(edit, RefPtr<SubclassHandler>(new PageControlHook(page.m_hwnd)));
         SendMessageA(edit, WM_CHAR, 'x', 1);
         EXPECT_FALSE(window.IsModified());
         SendMessageA(edit, WM_PASTE, 0, 0);

@@ -1,6 +1,7 @@
 // The page framework and the Configuration tab: the tree of pages, placing a page below the header,
 // grey items that cannot be selected, the path label's copy, enabling, and which records have sub-pages.
 #include "PageSession.h"
+#include "ProbeRecord.h"
 
 #include "ssh2/tallowin/pages/PathCopyLabel.h"
 #include "ssh2/tallowin/model/SettingsRoot.h"
@@ -11,10 +12,7 @@
 
 namespace {
 
-
-
 using pagetest::WithEditor;
-
 
 SettingsRoot& Tree(RootWindow& window)
 {
@@ -40,15 +38,15 @@ TEST(PageFramework, EveryPageHasItsItemCaptionAndPath)
             {&tree.m_access, "Access control", "access"},
         };
         for (const PageCase& c : pages) {
-            EXPECT_NE(c.page->m_hWnd, nullptr) << c.path;
+            EXPECT_NE(c.page->m_hwnd, nullptr) << c.path;
             EXPECT_NE(c.page->m_treeItem, nullptr) << c.path;
-            EXPECT_EQ(std::string(c.page->m_caption), c.caption);
-            EXPECT_EQ(std::string(c.page->m_path), c.path);
-            EXPECT_EQ(c.page->m_inline, 0);
+            EXPECT_EQ(std::string(c.page->m_title), c.caption);
+            EXPECT_EQ(std::string(c.page->m_subtitle), c.path);
+            EXPECT_EQ(c.page->m_parented, 0);
             EXPECT_EQ(RootWindowOf(*c.page), &window);
         }
         EXPECT_EQ(tree.m_server.m_parent, &tree);
-        EXPECT_EQ(tree.m_server.m_description, tree.GetMemberMap().Find(u"server")->m_help);
+        EXPECT_EQ(tree.m_server.m_headerText, tree.GetMemberMap().Find(u"server")->m_help);
     }});
 }
 
@@ -59,12 +57,12 @@ TEST(PageFramework, ShownPageSitsBelowTheHeader)
         SettingsRoot& tree = Tree(window);
         TreeView_SelectItem(window.m_navigationTree, tree.m_server.m_bindings.m_treeItem);
         EXPECT_EQ(window.m_currentPage, &tree.m_server.m_bindings);
-        EXPECT_TRUE(IsWindowVisible(tree.m_server.m_bindings.m_hWnd));
-        EXPECT_FALSE(IsWindowVisible(tree.m_hWnd));
+        EXPECT_TRUE(IsWindowVisible(tree.m_server.m_bindings.m_hwnd));
+        EXPECT_FALSE(IsWindowVisible(tree.m_hwnd));
         RECT tab{};
         GetWindowRect(window.m_configurationPage, &tab);
-        const RECT page = RectIn(tree.m_server.m_bindings.m_hWnd, window.m_configurationPage);
-        if (tree.m_server.m_bindings.m_description.empty()) {
+        const RECT page = RectIn(tree.m_server.m_bindings.m_hwnd, window.m_configurationPage);
+        if (tree.m_server.m_bindings.m_headerText.empty()) {
             EXPECT_EQ(page.top, 38);
             EXPECT_EQ(page.bottom - page.top, (tab.bottom - tab.top) - 40);
         } else {
@@ -80,11 +78,11 @@ TEST(PageFramework, GreyItemsCannotBeSelected)
     WithEditor({[](RootWindow& window) {
         SettingsRoot& tree = Tree(window);
         TreeView_SelectItem(window.m_navigationTree, tree.m_server.m_treeItem);
-        tree.m_algs.m_enabled = false;
+        tree.m_algs.m_visible = false;
         TreeView_SelectItem(window.m_navigationTree, tree.m_algs.m_treeItem);
         EXPECT_EQ(TreeView_GetSelection(window.m_navigationTree), tree.m_server.m_treeItem);
         EXPECT_EQ(window.m_currentPage, &tree.m_server);
-        tree.m_algs.m_enabled = true;
+        tree.m_algs.m_visible = true;
         TreeView_SelectItem(window.m_navigationTree, tree.m_algs.m_treeItem);
         EXPECT_EQ(window.m_currentPage, &tree.m_algs);
     }});
@@ -128,14 +126,39 @@ TEST(PageFramework, SubPagesAndHelpTextsOfTheRealTree)
     EXPECT_FALSE(tree.m_session.HasSubPages());
     EXPECT_FALSE(tree.m_algs.m_kex.HasSubPages());
     EXPECT_TRUE(tree.HasHelpText());
-    tree.m_server.m_hWnd = reinterpret_cast<HWND>(1);
-    tree.m_server.m_inline = 1;
+    tree.m_server.m_hwnd = reinterpret_cast<HWND>(1);
+    tree.m_server.m_parented = 1;
     tree.m_server.m_scrollOffset = -20;
     tree.m_server.ResetWindowState();
-    EXPECT_EQ(tree.m_server.m_hWnd, nullptr);
-    EXPECT_EQ(tree.m_server.m_inline, 0);
+    EXPECT_EQ(tree.m_server.m_hwnd, nullptr);
+    EXPECT_EQ(tree.m_server.m_parented, 0);
     EXPECT_EQ(tree.m_server.m_scrollOffset, 0);
-    EXPECT_TRUE(tree.m_server.m_enabled);
+    EXPECT_TRUE(tree.m_server.m_visible);
+}
+
+// A record that notes what it still holds when its page tells it the window is gone.
+class DestroyProbe : public probe::Leaf {
+public:
+    void OnWindowDestroyed() override
+    {
+        ++m_told;
+        m_hadWindow = m_hwnd != nullptr;
+    }
+    int m_told = 0;
+    bool m_hadWindow = false;
+};
+
+// The page's destroy message reaches OnWindowDestroyed first, then the window state is reset.
+TEST(PageFramework, ADestroyedPageIsToldBeforeItsStateIsReset)
+{
+    DestroyProbe record;
+    pagetest::WithPages(record, {[&](RootWindow&) {
+        ASSERT_NE(record.m_hwnd, nullptr);
+        DestroyWindow(record.m_hwnd);
+        EXPECT_EQ(record.m_told, 1);
+        EXPECT_TRUE(record.m_hadWindow);
+        EXPECT_EQ(record.m_hwnd, nullptr);
+    }});
 }
 
 } // namespace

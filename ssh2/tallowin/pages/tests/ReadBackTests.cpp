@@ -114,8 +114,9 @@ TEST(ReadBack, ValidatorChainByModeAndNoByteOutOfRange)
         const bool stored = page.StoreControlText(c.finalCheck, record.AccessMemberInfo(c.member), c.typed, nullptr);
         EXPECT_EQ(stored, c.stored) << std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed))
                                     << (c.finalCheck ? " final" : " lenient");
-        if (!stored)
+        if (!stored) {
             EXPECT_EQ(Stored(record, c.member), before);
+        }
     }
 }
 

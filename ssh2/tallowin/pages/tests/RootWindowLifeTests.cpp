@@ -29,7 +29,7 @@ TEST(RootWindowLife, AnExceptionOutOfTheLoopDestroysTheWindowWithItsObject)
     const std::vector<steptest::Step> steps{[&](RootWindow& root) {
         window = root.m_window;
         tree = root.m_navigationTree;
-        page = settings->m_server.m_bindings.m_hWnd;
+        page = settings->m_server.m_bindings.m_hwnd;
         throw std::runtime_error("a window procedure failed");
     }};
     EXPECT_THROW(steptest::RunWithSteps(steps, run), std::runtime_error);
@@ -37,7 +37,7 @@ TEST(RootWindowLife, AnExceptionOutOfTheLoopDestroysTheWindowWithItsObject)
     EXPECT_FALSE(IsWindow(window));
     EXPECT_FALSE(IsWindow(tree));
     EXPECT_FALSE(IsWindow(page));
-    EXPECT_EQ(settings->m_server.m_bindings.m_hWnd, nullptr);  // the page told its evaluator
+    EXPECT_EQ(settings->m_server.m_bindings.m_hwnd, nullptr);  // the page told its evaluator
     EXPECT_EQ(AcceleratorTarget(), nullptr);
     EXPECT_EQ(ModelessDialogList(), nullptr);
     settings.reset();

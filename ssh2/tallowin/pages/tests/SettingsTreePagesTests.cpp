@@ -39,14 +39,14 @@ void ExpectControls(MemberMapEvaluator& record, const std::string& path)
         SCOPED_TRACE(path + "." + WideAnsi(name));
         if (member.IsPrimitive()) {
             EXPECT_NE(member.m_control, nullptr);
-            EXPECT_TRUE(IsChild(record.m_hWnd, member.m_control));
+            EXPECT_TRUE(IsChild(record.m_hwnd, member.m_control));
         } else if (member.m_kind == KindNested && member.m_inline) {
             auto* nested = dynamic_cast<MemberMapEvaluator*>(member.m_nested);
             ASSERT_NE(nested, nullptr);
-            EXPECT_EQ(member.m_control, nested->m_hWnd);
+            EXPECT_EQ(member.m_control, nested->m_hwnd);
             ExpectControls(*nested, path + "." + WideAnsi(name));
         } else if (member.m_kind == KindNested && !member.m_nested->HasOwnWindow()) {
-            EXPECT_NE(member.m_nested->m_hWnd, nullptr);
+            EXPECT_NE(member.m_nested->m_hwnd, nullptr);
         }
     }
 }
@@ -74,13 +74,13 @@ TEST(SettingsTreePages, EverySectionOfARealFileShowsItsPage)
         for (HTREEITEM item : items) {
             Evaluator* page = EvaluatorOf(window.m_navigationTree, item);
             ASSERT_NE(page, nullptr);
-            SCOPED_TRACE(std::string(page->m_path));
+            SCOPED_TRACE(std::string(page->m_subtitle));
             TreeView_SelectItem(window.m_navigationTree, item);
             pagetest::Pump();
             EXPECT_EQ(window.m_currentPage, page);
-            EXPECT_TRUE(IsWindowVisible(page->m_hWnd));
+            EXPECT_TRUE(IsWindowVisible(page->m_hwnd));
             if (auto* record = dynamic_cast<MemberMapEvaluator*>(page)) {
-                ExpectControls(*record, std::string(page->m_path));
+                ExpectControls(*record, std::string(page->m_subtitle));
                 // The content fits the scroll range and the label column is set.
                 EXPECT_GT(record->m_labelWidth, 30);
             }

@@ -50,15 +50,15 @@ protected:
     {
         ASSERT_FALSE(Files().rsa1024.publicKey.empty()) << "ssh-keygen made no key (debian-packages.txt installs it)";
         ASSERT_FALSE(Files().ed25519.publicKey.empty()) << "ssh-keygen made no key";
-        keys.CreateWindow(nullptr, cpstring("Keys of group", 13, CP_ACP), cpstring("access.keys", 11, CP_ACP), false,
-                          nullptr, nullptr);
+        keys.CreatePage(nullptr, cpstring("Keys of group", 13, CP_ACP), cpstring("access.keys", 11, CP_ACP), false,
+                        nullptr, nullptr);
     }
     void ThreeKeys()
     {
         keys.m_keys = {KeyOf(Files().rsa1024, "first"), KeyOf(Files().dsa, "second"),
                        KeyOf(Files().rsa2048, "third")};
     }
-    HWND Item(int id) const { return GetDlgItem(keys.m_hWnd, id); }
+    HWND Item(int id) const { return GetDlgItem(keys.m_hwnd, id); }
     HWND List() const { return Item(kList); }
     void Select(std::initializer_list<int> rows) const
     {
@@ -74,7 +74,7 @@ protected:
         notice.hdr.idFrom = kList;
         notice.hdr.code = code;
         notice.iItem = item;
-        SendMessageA(keys.m_hWnd, WM_NOTIFY, kList, reinterpret_cast<LPARAM>(&notice));
+        SendMessageA(keys.m_hwnd, WM_NOTIFY, kList, reinterpret_cast<LPARAM>(&notice));
     }
 
     ClientKeys keys;
@@ -99,7 +99,7 @@ TEST_F(ClientKeysWindowTest, ImportsKeyToolFilesThroughTheFileDialog)
         test.fileAnswers.push_back(Files().Write(std::string("import-") + c.size + c.algorithm, c.content));
     HWND shown = nullptr;
     test.ShowWith({[&] {
-        shown = keys.m_hWnd;
+        shown = keys.m_hwnd;
         EXPECT_EQ(TextOf(shown), "Keys of group");
         for (size_t i = 0; i < std::size(cases); ++i)
             Click(Item(kImport));
@@ -160,7 +160,7 @@ TEST_F(ClientKeysWindowTest, RefusedImportsChangeNothing)
         test.fileAnswers.push_back(c.path);
     HWND shown = nullptr;
     test.ShowWith({[&] {
-        shown = keys.m_hWnd;
+        shown = keys.m_hwnd;
         for (const Case& c : cases) {
             const size_t boxes = test.boxes.size();
             Click(Item(kImport));
@@ -228,7 +228,7 @@ TEST_F(ClientKeysWindowTest, DetailsShowForOneSelectedKeyWhileThereIsRoom)
     ThreeKeys();
     test.ShowWith({[&] {
         RECT client{};
-        GetClientRect(keys.m_hWnd, &client);
+        GetClientRect(keys.m_hwnd, &client);
         keys.Resize(2000, client.bottom);
         EXPECT_FALSE(IsWindowVisible(Item(kMd5Label)));
         Select({0});
@@ -266,7 +266,7 @@ TEST_F(ClientKeysWindowTest, DeleteRemovesTheSelectedKeysAndRemoveAllAsks)
         EXPECT_FALSE(IsWindowEnabled(Item(kEdit)));
         EXPECT_FALSE(IsWindowEnabled(Item(kRemove)));
         EXPECT_EQ(GetFocus(), Item(kImport));
-        SendMessageA(keys.m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);  // Escape
+        SendMessageA(keys.m_hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);  // Escape
     }});
     ASSERT_EQ(test.boxes.size(), 2u);
     EXPECT_EQ(test.boxes[0].text, "Are you sure you want to remove all keys?");

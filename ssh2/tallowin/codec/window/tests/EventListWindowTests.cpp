@@ -15,7 +15,7 @@ const char* const kLevelBoxes[] = {"Log Errors", "Log Warnings", "Log Info", "Lo
 
 class EventListWindowTest : public testing::Test {
 protected:
-    HWND Window() const { return list.m_hWnd; }
+    HWND Window() const { return list.m_hwnd; }
     HWND Child(const char* className, const char* text) const { return FindWindowExA(Window(), nullptr, className, text); }
     HWND ListView() const { return Child("SysListView32", "EventListView"); }
     HWND Ok() const { return Child("Button", "OK"); }

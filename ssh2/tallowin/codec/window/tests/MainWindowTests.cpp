@@ -46,8 +46,8 @@ TEST(MainWindow, TheEventListLinkOfTheLoggingPageOpensTheEventListWindow)
                 Click(link);  // the event list window runs the next step
             },
             [&] {
-                ASSERT_NE(events.m_hWnd, nullptr);
-                HWND list = FindWindowExA(events.m_hWnd, nullptr, "SysListView32", "EventListView");
+                ASSERT_NE(events.m_hwnd, nullptr);
+                HWND list = FindWindowExA(events.m_hwnd, nullptr, "SysListView32", "EventListView");
                 for (int row = 0; row < ListView_GetItemCount(list); ++row) {
                     LVITEMA item{};
                     item.mask = LVIF_PARAM;
@@ -55,7 +55,7 @@ TEST(MainWindow, TheEventListLinkOfTheLoggingPageOpensTheEventListWindow)
                     if (ListView_GetItem(list, &item) && static_cast<DWORD>(item.lParam) == index)
                         ListView_SetCheckState(list, row, FALSE);
                 }
-                Click(FindWindowExA(events.m_hWnd, nullptr, "Button", "OK"));
+                Click(FindWindowExA(events.m_hwnd, nullptr, "Button", "OK"));
             },
             [&] {
                 EXPECT_EQ(events.m_flags[index - 1], 0);

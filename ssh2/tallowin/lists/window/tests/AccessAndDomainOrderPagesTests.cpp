@@ -146,8 +146,9 @@ TEST(AccessAndDomainOrderPages, LoadDefaultsAsksAndResets)
             EXPECT_EQ(asked[1].caption, c.title) << name;
             EXPECT_EQ(asked[1].type, static_cast<UINT>(MB_OKCANCEL | MB_ICONQUESTION)) << name;
             EXPECT_EQ(list.EntryCount(), static_cast<DWORD>(c.countAfterOk)) << name;
-            if (c.countAfterOk == 1)
+            if (c.countAfterOk == 1) {
                 EXPECT_EQ(list.EntryIdAt(0), 1u) << name;
+            }
             EXPECT_TRUE(list.IsDefault()) << name;
             EXPECT_EQ(ListView_GetItemCount(list.m_listView), c.countAfterOk) << name;
             EXPECT_TRUE(window.IsModified()) << name;

@@ -172,10 +172,11 @@ TEST_P(ListHeaderAndRow, CaptionsSampleRowAndLoadDefaults)
 
         list.OnLoadDefaults(0);  // the box is answered with OK
         EXPECT_EQ(list.EntryCount(), c.entriesAfterLoadDefaults);
-        if (list.EntryCount() == 1)
+        if (list.EntryCount() == 1) {
             EXPECT_EQ(list.EntryIdAt(0), 1u);  // the default entry, numbered afresh
+        }
         EXPECT_EQ(ListView_GetItemCount(list.m_listView), static_cast<int>(c.entriesAfterLoadDefaults));
-        const std::string path(list.m_path);
+        const std::string path(list.m_subtitle);
         EXPECT_EQ(Query(window, std::u16string(path.begin(), path.end()) + u".%"), "SetDefaults\r\n");
         if (shown.window != &window)
             Click(shown.window->m_cancelButton);

@@ -76,7 +76,7 @@ TEST(ListPage, AddEditAndCancelWithTheEqualKeyBalloon)
         EXPECT_TRUE(IsWindowEnabled(editor.m_okButton));
         char title[128] = {};
         GetWindowTextA(editor.m_window, title, sizeof title);
-        EXPECT_EQ(std::string(title), "Adding new entry to " + std::string(list.m_caption));
+        EXPECT_EQ(std::string(title), "Adding new entry to " + std::string(list.m_title));
         const DWORD pendingId = list.PendingId();
         Click(editor.m_okButton);
         EXPECT_EQ(BalloonText(editor), kNewEqualInOrder);
@@ -169,13 +169,13 @@ TEST(ListPage, EveryActionIsIgnoredWhileTheMainWindowIsDisabled)
         Click(bindings.m_editButton);
         Click(bindings.m_addButton);
         NMLVKEYDOWN key{{bindings.m_listView, 1401, LVN_KEYDOWN}, VK_DELETE, 0};
-        SendMessageA(bindings.m_hWnd, WM_NOTIFY, 1401, reinterpret_cast<LPARAM>(&key));
+        SendMessageA(bindings.m_hwnd, WM_NOTIFY, 1401, reinterpret_cast<LPARAM>(&key));
         NMITEMACTIVATE doubleClick{};
         doubleClick.hdr = {bindings.m_listView, 1401, static_cast<UINT>(NM_DBLCLK)};
         doubleClick.iItem = 0;
-        SendMessageA(bindings.m_hWnd, WM_NOTIFY, 1401, reinterpret_cast<LPARAM>(&doubleClick));
+        SendMessageA(bindings.m_hwnd, WM_NOTIFY, 1401, reinterpret_cast<LPARAM>(&doubleClick));
         for (UINT command : {2u, 3u, 4u})
-            bindings.OnButton(command);
+            bindings.OnAccelerator(command);
         bindings.OnLoadDefaults(0);
         EXPECT_EQ(bindings.EntryCount(), 1u);
         EXPECT_EQ(ListView_GetItemCount(bindings.m_listView), 1);
@@ -330,7 +330,7 @@ TEST(ListPage, DestroyingThePageCancelsItsEditor)
         ASSERT_TRUE(EditorOpen(profiles));
         HWND profileEditor = EditorOf(profiles).m_window;
         TypeMember(*profiles.ElementAt(0), u"profileName", "Renamed");
-        DestroyWindow(profiles.m_hWnd);
+        DestroyWindow(profiles.m_hwnd);
         EXPECT_FALSE(IsWindow(profileEditor));
         EXPECT_EQ(profiles.m_editorMode, SortedListEvaluatorBase::EditorMode::None);
         EXPECT_TRUE(window.m_enabled);
