@@ -1,4 +1,4 @@
-// DuDarString appends and checked access.
+// DuDarString appends, assignment, comparison and checked access.
 #include "DuDarLib/DuDarString.h"
 
 #include <cstring>
@@ -28,6 +28,31 @@ DWORD DuDarString::append(const DuDarString& str, DWORD off, DWORD count)
         DUDAR_ASSERT(off + extend <= str.size() + 1);
     // The range may take in the terminator, which an empty str does not store.
     return AppendBytes(str.s_ != 0 ? str.p_ + off : "", extend);
+}
+
+DuDarString& DuDarString::Assign(const DuDarString& str)
+{
+    if (af_ != 0 || &str == this)
+        return *this;
+    if (str.af_ != 0) {
+        af_ = str.af_;
+        return *this;
+    }
+    resize(0);
+    append(str, 0, npos);
+    return *this;
+}
+
+LONG DuDarString::Compare(const DuDarString& other) const
+{
+    const DWORD shorter = size() < other.size() ? size() : other.size();
+    const auto* x = reinterpret_cast<const unsigned char*>(c_str());
+    const auto* y = reinterpret_cast<const unsigned char*>(other.c_str());
+    for (DWORD i = 0; i < shorter; ++i) {
+        if (x[i] != y[i])
+            return x[i] < y[i] ? -1 : 1;
+    }
+    return static_cast<LONG>(static_cast<long long>(size()) - other.size());
 }
 
 const char* DuDarString::c_str() const

@@ -22,6 +22,13 @@ public:
     // Appends count bytes of str from off (npos: to its end). str may be this string.
     DWORD append(const DuDarString& str, DWORD off, DWORD count);
 
+    // Nothing when this string has failed; takes over a failure of str; else this string becomes a
+    // copy of str's text in exactly the room it needs.
+    DuDarString& Assign(const DuDarString& str);
+    // Compares the texts (terminators excluded) as unsigned bytes over the shorter length: -1 or 1 at
+    // the first difference; when one is a prefix of the other, this length minus other's.
+    LONG Compare(const DuDarString& other) const;
+
     // Characters without the terminator.
     DWORD size() const { return s_ > 0 ? s_ - 1 : 0; }
     DWORD length() const { return size(); }

@@ -18,6 +18,15 @@
 // Called with (address, length in bytes) on memory before it is freed or released; may wipe it.
 typedef void (*DuDarFreeCallback)(void* block, DWORD bytes);
 
+// Free callback that zero-fills the block; the stores go through a volatile pointer, so they
+// survive optimisation.
+inline void WipeWithZeros(void* block, DWORD bytes)
+{
+    volatile unsigned char* p = static_cast<volatile unsigned char*>(block);
+    while (bytes--)
+        *p++ = 0;
+}
+
 // Largest block a container allocates, as in the 32-bit programs' address space; a larger request
 // fails like an allocation the system refuses. A byte count beyond 32 bits is recorded as 0xFFFFFFFF.
 inline constexpr unsigned long long DuDarMaxBlockBytes = 0x7FFFFFFF;

@@ -1,7 +1,5 @@
 #include "clientcfg/ProtectedSecret.h"
 
-#include "ssh2/tallowin/support/DuDarRandom.h"
-
 namespace {
 
 cpstring ErrorText(std::string_view prefix, ErrorInfo& errors)
@@ -18,17 +16,6 @@ cpstring ErrorText(std::string_view prefix, ErrorInfo& errors)
 
 CryptBlockError::CryptBlockError(std::string_view prefix, ErrorInfo& errors) : TException(ErrorText(prefix, errors))
 {
-}
-
-void StartSecretRandomSource()
-{
-    static const bool started = [] {
-        ErrorInfo errors;
-        if (!DuDarRandom::Init(errors))
-            throw CryptBlockError("Starting the random source", errors);
-        return true;
-    }();
-    (void)started;
 }
 
 bool RevealCryptBlock(CryptBlock& block, WipedBuffer& plain, std::vector<std::string>& errors)
@@ -49,7 +36,6 @@ void EncryptIntoBlock(CryptBlock& block, const void* bytes, size_t size, std::st
     block.encrypted.resize(0);
     if (size == 0)
         return;
-    StartSecretRandomSource();
     ErrorInfo errors;
     const bool copied = block.plain.assign(static_cast<const BYTE*>(bytes), static_cast<DWORD>(size)) == 0;
     const bool sealed = copied && block.SetCryptFromPlain(errors);
@@ -76,7 +62,6 @@ void ProtectedSecret::CheckGenerateKeys(ProtectedSecret& block, std::string_view
 {
     if (block.m_keysReady)
         return;
-    StartSecretRandomSource();
     ErrorInfo errors;
     if (!block.GenerateKeys(errors))
         throw CryptBlockError(prefix, errors);

@@ -1,6 +1,7 @@
 // Secrets held encrypted in memory: CryptBlockError, the failure of protecting or recovering
 // one; ProtectedSecret, a password, passphrase or response encrypted under two random keys of its
-// own. A ProtectedSecret can also be handed to the connecting socket as the proxy password.
+// own. A ProtectedSecret can also be handed to the connecting socket as the proxy password. The
+// random source must be started (DuDarRandomScope) while secrets are protected.
 #pragma once
 
 #include "foundation/Exceptions.h"
@@ -17,10 +18,6 @@ class CryptBlockError : public TException {
 public:
     CryptBlockError(std::string_view prefix, ErrorInfo& errors);
 };
-
-// The process-wide random source of the secret blocks; started on first use. Raises
-// CryptBlockError when the system's provider cannot be had.
-void StartSecretRandomSource();
 
 // The CryptBlock's secret appended to plain; false, with the reasons, when the stored form does
 // not open. The block's plaintext buffer is empty afterwards.

@@ -1,5 +1,4 @@
 // dravo: start-up, the help pages or the session, shutdown and the exit code.
-#include "clientcfg/ProtectedSecret.h"
 #include "dravo/ClientParameterParser.h"
 #include "dravo/ParameterRegistration.h"
 #include "dravo/ResultCode.h"
@@ -10,6 +9,7 @@
 #include "foundation/OutOfMemoryHandler.h"
 #include "foundation/StructuredException.h"
 #include "foundation/TextConversion.h"
+#include "ssh2/tallowin/support/DuDarRandomScope.h"
 
 #include <cryptopp/cryptlib.h>
 #include <cryptopp_network/socket.h>
@@ -149,7 +149,7 @@ void Run(int argc, char** argv)
     InstallStructuredExceptionTranslator();
     InstallOutOfMemoryHandler();
     Console console;
-    StartSecretRandomSource();
+    DuDarRandomScope randomSource;
     GetUserShutdownEvent();
     GetFailureShutdownEvent();
     GetShutdownEvent();

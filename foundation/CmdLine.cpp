@@ -2,6 +2,7 @@
 #include "foundation/CmdLine.h"
 
 #include "foundation/TextConversion.h"
+#include "foundation/TextScratch.h"
 
 #include <limits>
 #include <string>
@@ -273,6 +274,15 @@ bool CmdLine::GetParam(uint32_t index, widestring& out, bool mark)
     return true;
 }
 
+bool CmdLine::GetParam(uint32_t index, cpstring& out, bool mark)
+{
+    ScratchText<widestring> wide;
+    if (!GetParam(index, wide.text, mark))
+        return false;
+    WideToCodePage(wide.text, out);
+    return true;
+}
+
 bool CmdLine::HasSwitch(const widestring& name, bool mark)
 {
     Item* item = FindSwitch(name);
@@ -280,6 +290,13 @@ bool CmdLine::HasSwitch(const widestring& name, bool mark)
         return false;
     item->referenced = item->referenced || mark;
     return true;
+}
+
+bool CmdLine::HasSwitch(const cpstring& name, bool mark)
+{
+    ScratchText<widestring> wide;
+    CodePageToWide(name, wide.text);
+    return HasSwitch(wide.text, mark);
 }
 
 bool CmdLine::GetSwitch(const widestring& name, widestring& value, bool mark)

@@ -34,8 +34,12 @@ public:
     // Look-ups: true when found; mark then sets the referenced flag of what was found.
     bool GetCommand(widestring& out, bool mark);
     bool GetParam(uint32_t index, widestring& out, bool mark);
+    // The parameter converted into out's code page; out is untouched when there is none.
+    bool GetParam(uint32_t index, cpstring& out, bool mark);
     // True when the switch's last occurrence had no value.
     bool HasSwitch(const widestring& name, bool mark);
+    // The same for a name given in the cpstring's code page.
+    bool HasSwitch(const cpstring& name, bool mark);
     // True when the switch's last occurrence had a value (possibly empty).
     bool GetSwitch(const widestring& name, widestring& value, bool mark);
     // As GetSwitch, with the value read as a decimal signed 32-bit number (leading white space and

@@ -2,12 +2,10 @@
 #include "foundation/ConsoleSize.h"
 
 using KvLib::ConsoleException;
-using KvLib::FailureValue;
 
 ConsoleScreenInfo::ConsoleScreenInfo(HANDLE output, CONSOLE_SCREEN_BUFFER_INFO& info)
 {
-    Conclude<ConsoleException>(!GetConsoleScreenBufferInfo(output, &info), u"GetConsoleScreenBufferInfo()",
-                               FailureValue::Ambiguous);
+    Conclude<ConsoleException>(!GetConsoleScreenBufferInfo(output, &info), u"GetConsoleScreenBufferInfo()");
 }
 
 ConsoleSizeSetter::ConsoleSizeSetter(HANDLE output, COORD bufferSize, COORD windowSize)
@@ -32,10 +30,8 @@ void ConsoleSizeSetter::SetBufferSize(HANDLE output, COORD size)
         changed = true;
     }
     if (changed)
-        Conclude<ConsoleException>(!SetConsoleWindowInfo(output, TRUE, &window), u"SetConsoleWindowInfo()",
-                                   FailureValue::Ambiguous);
-    Conclude<ConsoleException>(!SetConsoleScreenBufferSize(output, size), u"SetConsoleScreenBufferSize()",
-                               FailureValue::Ambiguous);
+        Conclude<ConsoleException>(!SetConsoleWindowInfo(output, TRUE, &window), u"SetConsoleWindowInfo()");
+    Conclude<ConsoleException>(!SetConsoleScreenBufferSize(output, size), u"SetConsoleScreenBufferSize()");
 }
 
 void ConsoleSizeSetter::SetWindowSize(HANDLE output, COORD size)
@@ -57,6 +53,5 @@ void ConsoleSizeSetter::SetWindowSize(HANDLE output, COORD size)
     } else {
         window.Bottom = SHORT(window.Top + size.Y - 1);
     }
-    Conclude<ConsoleException>(!SetConsoleWindowInfo(output, TRUE, &window), u"SetConsoleWindowInfo()",
-                               FailureValue::Ambiguous);
+    Conclude<ConsoleException>(!SetConsoleWindowInfo(output, TRUE, &window), u"SetConsoleWindowInfo()");
 }

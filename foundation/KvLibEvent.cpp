@@ -30,8 +30,7 @@ void BasicEvent<Policy>::Set(bool state, std::nothrow_t)
 {
     if (state ? SetEvent(this->Get()) : ResetEvent(this->Get()))
         return;
-    const DWORD error = GetLastError();
-    this->Record(state ? u"SetEvent()" : u"ResetEvent()", error != 0 ? error : ERROR_GEN_FAILURE);
+    this->Record(state ? u"SetEvent()" : u"ResetEvent()", GetLastError());
 }
 
 template <class Policy>

@@ -66,8 +66,7 @@ void BasicFile<Policy>::Seek(DWORD offsetLow, LONG offsetHigh, DWORD moveMethod)
     LONG high = offsetHigh;
     SetLastError(NO_ERROR);
     const DWORD low = SetFilePointer(this->Get(), static_cast<LONG>(offsetLow), &high, moveMethod);
-    this->template Conclude<FileException>(low == INVALID_SET_FILE_POINTER, u"SetFilePointer()",
-                                           FailureValue::Ambiguous);
+    this->template Conclude<FileException>(low == INVALID_SET_FILE_POINTER, u"SetFilePointer()");
 }
 
 template <class Policy>
@@ -78,7 +77,7 @@ void BasicFile<Policy>::GetSize(ULONGLONG& size)
     DWORD high = 0;
     SetLastError(NO_ERROR);
     const DWORD low = GetFileSize(this->Get(), &high);
-    if (this->template Conclude<FileException>(low == INVALID_FILE_SIZE, u"GetFileSize()", FailureValue::Ambiguous))
+    if (this->template Conclude<FileException>(low == INVALID_FILE_SIZE, u"GetFileSize()"))
         size = (static_cast<ULONGLONG>(high) << 32) | low;
 }
 
@@ -89,8 +88,7 @@ void BasicFile<Policy>::GetType(DWORD& type)
         return;
     SetLastError(NO_ERROR);
     const DWORD fileType = GetFileType(this->Get());
-    if (this->template Conclude<FileException>(fileType == FILE_TYPE_UNKNOWN, u"GetFileType()",
-                                               FailureValue::Ambiguous))
+    if (this->template Conclude<FileException>(fileType == FILE_TYPE_UNKNOWN, u"GetFileType()"))
         type = fileType;
 }
 

@@ -70,12 +70,6 @@ protected:
     }
 };
 
-// How a wrapped call's failure value is read when the last error is 0.
-enum class FailureValue {
-    Certain,    // the value always means failure: error 0 is replaced by ERROR_GEN_FAILURE
-    Ambiguous,  // the value is also a valid result (GetFileSize, SetFilePointer): error 0 is success
-};
-
 // The result of Windows calls: succeeded while the error code is 0; texts from the system.
 template <class Policy>
 class WindowsResult : public Policy {
@@ -88,17 +82,17 @@ public:
 
 protected:
     // Ends a wrapped call: when it returned its failure value, records functionName with the last
-    // error; then applies the policy (a raising object that holds any failure raises). True when
-    // this call delivered its result, so that the caller may set its outputs.
+    // error, so that a last error of 0 makes it no failure (how a valid 0xFFFFFFFF from GetFileSize or
+    // SetFilePointer is told from an error); then applies the policy (a raising object that holds any
+    // failure raises). True unless this call failed, so that the caller may set its outputs.
     template <class Exception>
-    bool Conclude(bool failureValue, const char16_t* functionName, FailureValue kind = FailureValue::Certain)
+    bool Conclude(bool failureValue, const char16_t* functionName)
     {
         const DWORD lastError = failureValue ? GetLastError() : 0;
-        const bool failed = failureValue && (lastError != 0 || kind == FailureValue::Certain);
-        if (failed)
-            this->Record(functionName, lastError != 0 ? lastError : ERROR_GEN_FAILURE);
+        if (failureValue)
+            this->Record(functionName, lastError);
         this->template ApplyPolicy<Exception>();
-        return !failed;
+        return lastError == 0;
     }
 
     // Records a failure the wrapper detected itself (such as a short write), then applies the policy.

@@ -33,8 +33,8 @@ bool FormatSystemMessage(DWORD code, cpstring& text)
 ascstring WindowsErrorLabel(DWORD code)
 {
     char label[32];
-    std::snprintf(label, sizeof(label), code <= kLargestDecimalLabel ? "Windows error %u" : "Windows error 0x%08x",
-                  static_cast<unsigned>(code));
+    std::snprintf(label, sizeof(label), code <= kLargestDecimalLabel ? "Windows error %lu" : "Windows error 0x%08lx",
+                  static_cast<unsigned long>(code));
     return ascstring(label, ascstring::UpToZero);
 }
 

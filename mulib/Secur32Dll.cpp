@@ -6,7 +6,6 @@
 #include "foundation/CriticalSection.h"
 #include "mulib/OsVersion.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -91,7 +90,7 @@ bool Secur32Dll::TryKerberosContext(const cpstring& host)
         return false;
     std::string target = "host/" + std::string(host);
     datavect<unsigned char> token;
-    token.set_free_callback([](void* block, DWORD bytes) { std::memset(block, 0, bytes); });
+    token.set_free_callback(WipeWithZeros);
     if (token.resize(kTokenBufferSize) != 0) // the size that could not be allocated
         return false;
     SecBuffer buffer{kTokenBufferSize, SECBUFFER_TOKEN, token.begin()};

@@ -1,4 +1,4 @@
-// DuDarString: the counted terminator, appends, copies and allocation failure.
+// DuDarString: the counted terminator, appends, copies, assignment, comparison and allocation failure.
 #include "DuDarLib/DuDarString.h"
 #include "DuDarLib/tests/ContainerTestSupport.h"
 
@@ -78,6 +78,55 @@ TEST(DuDarString, CopyHasNoCallbackAndKeepsAFailure)
     EXPECT_EQ(failedCopy.af_, failed.af_);
     EXPECT_EQ(StringFields::Block(failedCopy), nullptr);
 }
+
+namespace {
+
+struct DuDarCompareCase {
+    const char* a;
+    const char* b;
+    LONG expected;
+};
+
+const DuDarCompareCase kDuDarCompareCases[] = {
+    {"ab", "abc", -1},  // prefix: the length difference
+    {"abc", "ab", 1},
+    {"abc", "abd", -1},
+    {"b", "abc", 1},
+    {"ab", "ab", 0},
+    {"", "", 0},
+    {"", "xyz", -3},
+    {"\x80", "a", 1},  // bytes compare unsigned
+};
+
+class DuDarStringCompare : public testing::TestWithParam<DuDarCompareCase> {};
+
+TEST_P(DuDarStringCompare, OrdersAsUnsignedBytesThenLength)
+{
+    EXPECT_EQ(DuDarString(GetParam().a).Compare(DuDarString(GetParam().b)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DuDarStringCompare, testing::ValuesIn(kDuDarCompareCases));
+
+TEST(DuDarString, AssignCopiesOrTakesOverTheFailure)
+{
+    DuDarString target("old"), source("new text");
+    EXPECT_EQ(&target.Assign(source), &target);
+    EXPECT_EQ(Text(target), "new text");
+    EXPECT_EQ(target.capacity(), 9u) << "exactly the room it needs";
+
+    target.Assign(DuDarString());
+    EXPECT_EQ(target.size(), 0u);
+
+    DuDarString failed;
+    failed.af_ = 40;
+    DuDarString kept("kept");
+    kept.Assign(failed);
+    EXPECT_EQ(kept.af_, 40u);
+    kept.af_ = 0;
+    EXPECT_EQ(Text(kept), "kept") << "the text stays as it was";
+}
+
+} // namespace
 
 namespace {
 

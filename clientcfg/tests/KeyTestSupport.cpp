@@ -3,6 +3,7 @@
 #include "clientcfg/BuiltInKeys.h"
 #include "clientcfg/SecretBox.h"
 #include "foundation/KvLibRegKey.h"
+#include "testsupport/RandomSourceForTests.h"  // the client's secrets need the random source, as in its main
 
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>

@@ -92,6 +92,7 @@ TEST(CommandLineTest, RefusedCommandLinesNameTheirFirstError)
         {"host -proxy=y -proxyServer=p -proxyPort=70000", "Invalid -proxyPort parameter value; expecting a valid port number."},
         {"host '-cmd=;;'", "Invalid -cmd parameter value; expecting one or more dravo commands."},
         {"host -foo", "Invalid command parameter: -foo."},
+        {"host -pk=4294967297", "Invalid command parameter: -pk=4294967297."}, // refused, not slot 1
         {"host extra", "Invalid command option: extra."},
         {"-proxy=y -proxyServer=p -proxyType=bad", "Missing host parameter."}, // group 100 before 600
         {"-foo", "Missing host parameter."},                                   // and before the check of tokens

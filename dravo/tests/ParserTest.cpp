@@ -8,6 +8,7 @@
 #include "dravo/console/tests/ProcessRun.h"
 #include "foundation/CmdLine.h"
 #include "foundation/TextConversion.h"
+#include "testsupport/RandomSourceForTests.h"
 
 #include <gtest/gtest.h>
 

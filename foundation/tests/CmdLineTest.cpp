@@ -274,4 +274,18 @@ TEST(CmdLine, WipeZeroesCallerTextAndKeepsLengths)
     EXPECT_EQ(built[0], 0) << "the copy of the text is wiped too";
 }
 
+TEST(CmdLineNarrow, ParametersAndSwitchesInACodePage)
+{
+    widestring text(u"tallowin settings.zmk -noBrowse");
+    CmdLine commandLine(text, false, false);
+    cpstring out("unchanged", cpstring::UpToZero, 65001);
+    EXPECT_TRUE(commandLine.GetParam(1, out, true));
+    EXPECT_EQ(std::string(out), "settings.zmk");
+    out.assign("unchanged");
+    EXPECT_FALSE(commandLine.GetParam(2, out, true));
+    EXPECT_EQ(std::string(out), "unchanged");
+    EXPECT_TRUE(commandLine.HasSwitch(cpstring("noBrowse", cpstring::UpToZero, 65001), true));
+    EXPECT_FALSE(commandLine.HasSwitch(cpstring("createNew", cpstring::UpToZero, 65001), true));
+}
+
 } // namespace

@@ -11,15 +11,10 @@ template <class Policy>
 class ProbeResult : public KvLib::WindowsResult<Policy> {
 public:
     using KvLib::WindowsResult<Policy>::WindowsResult;
-    bool CallEnded(bool failureValue, DWORD lastError, KvLib::FailureValue kind = KvLib::FailureValue::Certain)
+    bool CallEnded(bool failureValue, DWORD lastError)
     {
         SetLastError(lastError);
-        return this->template Conclude<KvLib::EventException>(failureValue, u"Probe()", kind);
-    }
-    void RecordWithoutError()
-    {
-        this->Record(u"Probe()", 0);
-        this->template ApplyPolicy<KvLib::EventException>();
+        return this->template Conclude<KvLib::EventException>(failureValue, u"Probe()");
     }
 };
 
@@ -53,20 +48,16 @@ TEST(KvLibResult, FailureTextNamesFunctionSourceCodeAndSystemText)
     EXPECT_EQ(PlainResult(5).FailureText(), u" failed: error code: 5.");
 }
 
-TEST(KvLibResult, FailureValueWithoutLastError)
+TEST(KvLibResult, AFailureValueWithoutLastErrorIsNoFailure)
 {
-    // A value that always means failure is never taken for success...
-    ProbeResult<KvLib::FileStatusBase> certain;
-    EXPECT_FALSE(certain.CallEnded(true, NO_ERROR));
-    EXPECT_EQ(certain.ErrorCode(), static_cast<DWORD>(ERROR_GEN_FAILURE));
-    // ...while one that is also a valid result (a file size of 0xFFFFFFFF) is.
-    ProbeResult<KvLib::FileStatusBase> ambiguous;
-    EXPECT_TRUE(ambiguous.CallEnded(true, NO_ERROR, KvLib::FailureValue::Ambiguous));
-    EXPECT_TRUE(ambiguous.Succeeded());
-    // A failure recorded with code 0 is no failure: nothing raised, success text with the name.
-    ProbeResult<KvLib::StatusBase> zero;
-    EXPECT_NO_THROW(zero.RecordWithoutError());
-    EXPECT_EQ(zero.ResultText(), u"Probe() succeeded.");
+    // How a valid 0xFFFFFFFF from GetFileSize or SetFilePointer is told from an error: nothing is
+    // raised, the outputs may be set, and the success text carries the recorded name.
+    ProbeResult<KvLib::StatusBase> raising;
+    bool delivered = false;
+    EXPECT_NO_THROW(delivered = raising.CallEnded(true, NO_ERROR));
+    EXPECT_TRUE(delivered);
+    EXPECT_TRUE(raising.Succeeded());
+    EXPECT_EQ(raising.ResultText(), u"Probe() succeeded.");
 }
 
 TEST(KvLibResult, RaisingPolicyThrowsTheFamilyExceptionWithTheResultsTexts)

@@ -15,7 +15,6 @@
 #include "ssh2/tallowin/codec/PellmarSettings.h"
 #include "ssh2/tallowin/codec/window/OwnWindowsInstalled.h"
 #include "ssh2/tallowin/lists/window/ListPageWindows.h"
-#include "ssh2/tallowin/support/CmdLineNarrow.h"
 #include "ssh2/tallowin/support/DuDarRandom.h"
 #include "ssh2/tallowin/support/window/WindowPlacement.h"
 
@@ -66,15 +65,15 @@ int Run(HINSTANCE instance, LPWSTR commandLine)
     }
     CmdLine line(commandLine, false, true);
     cpstring file(GetACP());
-    if (line.IsHelpRequested() || !GetParam(line, 1, file, false)) {
+    if (line.IsHelpRequested() || !line.GetParam(1, file, false)) {
         MessageBoxA(nullptr, kSettingsEditorUsage, kSettingsEditorBoxTitle, MB_ICONINFORMATION);
         return 2;
     }
-    if (!GetParam(line, 1, file, true))
+    if (!line.GetParam(1, file, true))
         throw AException(AnsiText("Missing settings file parameter"));
     const cpstring path = FullPathOf(file);
-    const bool createNew = HasSwitch(line, AnsiText("createNew"), true);
-    HasSwitch(line, AnsiText("noBrowse"), true);  // the browse links are offered either way
+    const bool createNew = line.HasSwitch(AnsiText("createNew"), true);
+    line.HasSwitch(AnsiText("noBrowse"), true);  // the browse links are offered either way
 
     PellmarSettings pellmarSettings(true);
     if (createNew)

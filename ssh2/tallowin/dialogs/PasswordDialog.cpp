@@ -138,7 +138,8 @@ INT_PTR OnCommand(HWND dialog, PasswordDialogState& state, WPARAM wParam, HWND s
             EndDialog(dialog, IDCANCEL);
         }
     } else if (source == state.clear) {
-        // Only the fields are emptied: OK with empty fields discards the password, Cancel keeps it.
+        // The stored password goes at once, also when the dialog is then cancelled.
+        state.member->SetDefaults(true);
         SecureEdit::Clear(state.password);
         SecureEdit::Clear(state.confirm);
         UpdateControlStates(state);

@@ -18,8 +18,8 @@ enum PasswordDialogItem : WORD {
 
 // Runs the dialog modally over owner, titled with the member's caption. 1 (OK): the member holds the
 // new password, or none when both fields were empty; the caller marks the settings modified. 2
-// (Cancel, Escape, the close box, also after Clear): the member is unchanged. -1: the dialog could not
-// be created. A failure of the member while it stores the password is raised here after the dialog
+// (Cancel, Escape, the close box): the member is unchanged, unless Clear, which discards the stored
+// password at once, was pressed. -1: the dialog could not be created. A failure of the member while it stores the password is raised here after the dialog
 // has closed (CryptBlockError, IrreversiblePasswordError); a window failure while the dialog opens
 // raises CryptoPP::OS_Error "GetDlgItem call failed".
 INT_PTR RunPasswordDialog(PasswordEvaluator& member, HINSTANCE instance, HWND owner);

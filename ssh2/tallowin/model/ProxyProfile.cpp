@@ -5,7 +5,6 @@
 #include "ssh2/tallowin/model/RecordCopy.h"
 #include "ssh2/tallowin/model/RuleMemberDescription.h"
 #include "ssh2/tallowin/model/SettingsEnums.h"
-#include "ssh2/tallowin/support/DuDarStringOps.h"
 
 ProxyProfile::ProxyProfile() = default;
 
@@ -67,7 +66,7 @@ void ProxyProfile::DescribeMembers(MemberMap& map)
 
 int ProxyProfile::CompareSortOrder(const ProxyProfile& a, const ProxyProfile& b)
 {
-    return CompareDuDarStrings(a.m_profileName, b.m_profileName);
+    return a.m_profileName.Compare(b.m_profileName);
 }
 
 template <class Coder, class Self>

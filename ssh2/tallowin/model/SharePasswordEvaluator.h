@@ -1,6 +1,6 @@
 // SharePasswordEvaluator: the password of a share mapping, held only in its CryptBlock form under
 // the settings keys of share passwords, which are the same for every share and file. Both of its byte
-// vectors are zeroed before they free a block.
+// vectors overwrite what they give up with random bytes, as every CryptBlock's.
 #pragma once
 
 #include "ssh2/tallowin/evaluator/PasswordEvaluator.h"
@@ -17,7 +17,4 @@ public:
 
     const BYTE* CipherKey() const override;
     const BYTE* MacKey() const override;
-
-private:
-    void WipeWhenFreed();
 };

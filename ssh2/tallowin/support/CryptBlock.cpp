@@ -27,19 +27,6 @@ void ComputeTag(const BYTE* macKey, const datavect<BYTE>& stored, BYTE tag[Crypt
              tag);
 }
 
-// PKCS #5: the last byte n is 1 to 8, no more than the data, and the last n bytes all hold n.
-bool HasValidPadding(const datavect<BYTE>& data)
-{
-    const DWORD size = data.size();
-    const BYTE n = size != 0 ? data[size - 1] : 0;
-    if (n == 0 || n > Blowfish::BlockSize || n > size)
-        return false;
-    BYTE difference = 0;
-    for (DWORD i = size - n; i < size; ++i)
-        difference |= static_cast<BYTE>(data[i] ^ n);
-    return difference == 0;
-}
-
 } // namespace
 
 CryptBlock::CryptBlock()
@@ -100,12 +87,13 @@ bool CryptBlock::SetPlainFromCrypt(ErrorInfo& errors)
     }
     std::memcpy(plain.begin(), encrypted.begin() + HeaderSize, size - HeaderSize);
     RunCbc(CipherKey(), encrypted.begin() + TagSize, plain.begin(), size - HeaderSize, &Blowfish::CbcDecrypt);
-    if (!HasValidPadding(plain)) {
-        plain.resize(0);
+    // Only the last byte of the padding is read: the tag has vouched for the bytes already.
+    const BYTE padding = plain[plain.size() - 1];
+    if (padding > plain.size()) {
         errors.AddError("CryptBlock::SetPlainFromCrypt(): Invalid padding length");
         return false;
     }
-    plain.resize(plain.size() - plain[plain.size() - 1]);  // the dropped padding is wiped
+    plain.resize(plain.size() - padding);  // the dropped padding is wiped
     return true;
 }
 

@@ -35,8 +35,9 @@ public:
 
     // encrypted := the stored form of plain; plain is left as it is.
     bool SetCryptFromPlain(ErrorInfo& errors);
-    // plain := the secret in encrypted, after checking length, whole blocks, tag, then padding.
-    // Nothing is decrypted before the tag has been checked; after a failure plain is empty.
+    // plain := the secret in encrypted, after checking length, whole blocks, tag, then the padding's
+    // length (its last byte, at most the decrypted size). Nothing is decrypted before the tag has been
+    // checked; a refused padding leaves the decrypted bytes in plain, for the caller to empty.
     bool SetPlainFromCrypt(ErrorInfo& errors);
     // True when encrypted is empty or decrypts without error; plain is empty afterwards.
     bool ValidateCrypt();

@@ -1,7 +1,5 @@
 #include "ssh2/tallowin/support/DuDarRandom.h"
 
-#include "ssh2/tallowin/support/SecureZero.h"
-
 #include <wincrypt.h>
 
 namespace {
@@ -40,6 +38,23 @@ bool DuDarRandom::Init(ErrorInfo& errors)
     return acquired;
 }
 
+void DuDarRandom::Release()
+{
+    if (InterlockedExchangeAdd(&g_source.marker, 0) != InitialisedMarker)
+        return;
+    EnterCriticalSection(&g_source.lock);
+    if (--g_source.users != 0) {
+        LeaveCriticalSection(&g_source.lock);
+        return;
+    }
+    if (g_source.provider != 0)
+        CryptReleaseContext(g_source.provider, 0);
+    g_source.provider = 0;
+    InterlockedExchange(&g_source.marker, 0);
+    LeaveCriticalSection(&g_source.lock);
+    DeleteCriticalSection(&g_source.lock);
+}
+
 bool DuDarRandom::GenRandom(void* buffer, DWORD length, ErrorInfo& errors)
 {
     if (InterlockedExchangeAdd(&g_source.marker, 0) != InitialisedMarker) {
@@ -59,5 +74,5 @@ void WipeWithRandom(void* block, DWORD bytes)
 {
     ErrorInfo discarded;
     if (!DuDarRandom::GenRandom(block, bytes, discarded))
-        SecureZero(block, bytes);
+        WipeWithZeros(block, bytes);
 }

@@ -1,6 +1,5 @@
 // The session tests' program: the command line parsed as dravo parses it, then one SSH session;
 // exits with the session's exit code, or 2 when the command line is refused.
-#include "clientcfg/ProtectedSecret.h"
 #include "dravo/ClientParameterParser.h"
 #include "dravo/ResultCode.h"
 #include "dravo/ShutdownEvents.h"
@@ -8,13 +7,14 @@
 #include "dravo/console/MessagePrinting.h"
 #include "dravo/session/SshSession.h"
 #include "foundation/CmdLine.h"
+#include "ssh2/tallowin/support/DuDarRandomScope.h"
 
 #include <cryptopp_network/socket.h>
 
 int main(int argc, char** argv)
 {
     Console console;
-    StartSecretRandomSource();
+    DuDarRandomScope randomSource;
     GetUserShutdownEvent();
     GetFailureShutdownEvent();
     GetShutdownEvent();

@@ -1,5 +1,5 @@
 // The password dialog: its windows show masks only, OK follows the agreement of the two texts, Clear
-// takes effect only through OK, and both member forms store what OK hands them.
+// discards the stored password at once, and both member forms store what OK hands them.
 #include "ssh2/tallowin/dialogs/PasswordDialog.h"
 
 #include "ModalSteps.h"
@@ -134,15 +134,14 @@ TEST_F(PasswordDialogTest, OkFollowsTheAgreementOfBothTexts)
     EXPECT_TRUE(member.IsDefault());
 }
 
-// A stored password shows as two empty fields; Clear empties the fields and moves the focus to OK,
-// but the stored password goes only when the dialog ends with OK.
-TEST_F(PasswordDialogTest, ClearTakesEffectOnlyThroughOk)
+// A stored password shows as two empty fields; Clear empties the fields, moves the focus to OK and
+// discards the stored password at once, so that it stays discarded however the dialog ends.
+TEST_F(PasswordDialogTest, ClearDiscardsTheStoredPasswordAtOnce)
 {
     const std::string stored = "old-pw";
-    member.SetPlaintext(reinterpret_cast<const BYTE*>(stored.data()), static_cast<DWORD>(stored.size()));
-    const std::vector<BYTE> before(member.CiphertextData(), member.CiphertextData() + member.CiphertextSize());
     auto clear = [&](HWND dialog) {
         EXPECT_TRUE(WindowText(Item(dialog, PasswordEditId)).empty());
+        EXPECT_EQ(member.Summary(), u"set");
         TypeBoth(dialog, "new", "ne");
         Click(dialog, PasswordClearId);
         EXPECT_TRUE(WindowText(Item(dialog, PasswordEditId)).empty());
@@ -150,26 +149,24 @@ TEST_F(PasswordDialogTest, ClearTakesEffectOnlyThroughOk)
         EXPECT_FALSE(IsWindowEnabled(Item(dialog, PasswordClearId)));
         EXPECT_TRUE(IsWindowEnabled(Item(dialog, PasswordOkId)));
         EXPECT_EQ(GetFocus(), Item(dialog, PasswordOkId));
-        EXPECT_FALSE(member.IsDefault());
+        EXPECT_TRUE(member.IsDefault());
     };
     struct Ending {
         const char* what;
         std::function<void(HWND)> end;
         INT_PTR result;
     };
-    const Ending cancelled[] = {
+    const Ending endings[] = {
         {"Cancel", [](HWND dialog) { Click(dialog, PasswordCancelId); }, IDCANCEL},
         {"close box", [](HWND dialog) { SendMessageA(dialog, WM_CLOSE, 0, 0); }, IDCANCEL},
+        {"OK", [](HWND dialog) { Click(dialog, PasswordOkId); }, IDOK},
     };
-    for (const Ending& ending : cancelled) {
+    for (const Ending& ending : endings) {
+        member.SetPlaintext(reinterpret_cast<const BYTE*>(stored.data()), static_cast<DWORD>(stored.size()));
         EXPECT_EQ(Run(member, {clear, ending.end}), ending.result) << ending.what;
-        EXPECT_TRUE(std::vector<BYTE>(member.CiphertextData(), member.CiphertextData() + member.CiphertextSize()) ==
-                    before)
-            << ending.what;
+        EXPECT_TRUE(member.IsDefault()) << ending.what;
+        EXPECT_EQ(member.Summary(), u"not set") << ending.what;
     }
-    EXPECT_EQ(Run(member, {clear, [](HWND dialog) { Click(dialog, PasswordOkId); }}), IDOK);
-    EXPECT_TRUE(member.IsDefault());
-    EXPECT_EQ(member.Summary(), u"not set");
 }
 
 // A disabled OK does nothing, even when its command arrives (Enter on the default button).

@@ -1,4 +1,5 @@
-// The share password's byte vectors zero every block they give up, also in copies of it.
+// The share password's byte vectors overwrite every block they give up with random bytes, also in
+// copies of it.
 #include "ssh2/tallowin/model/SharePasswordEvaluator.h"
 #include "ssh2/tallowin/support/DuDarRandom.h"
 
@@ -9,8 +10,8 @@
 
 namespace {
 
-// True when the vector's free callback leaves a filled block all zero.
-bool ZeroesWhatItFrees(const datavect<BYTE>& bytes)
+// True when the vector's free callback leaves a filled block neither as it was nor all zero.
+bool RandomisesWhatItFrees(const datavect<BYTE>& bytes)
 {
     const DuDarFreeCallback wipe = bytes.free_callback();
     if (wipe == nullptr)
@@ -18,10 +19,13 @@ bool ZeroesWhatItFrees(const datavect<BYTE>& bytes)
     BYTE block[40];
     std::memset(block, 0xA5, sizeof(block));
     wipe(block, sizeof(block));
-    return std::all_of(std::begin(block), std::end(block), [](BYTE b) { return b == 0; });
+    const auto all = [&block](BYTE value) {
+        return std::all_of(std::begin(block), std::end(block), [value](BYTE b) { return b == value; });
+    };
+    return !all(0xA5) && !all(0);
 }
 
-TEST(SharePassword, FreshCopiedAndAssignedPasswordsZeroWhatTheyFree)
+TEST(SharePassword, FreshCopiedAndAssignedPasswordsWipeWithRandomBytes)
 {
     ErrorInfo init;
     ASSERT_TRUE(DuDarRandom::Init(init));
@@ -49,8 +53,8 @@ TEST(SharePassword, FreshCopiedAndAssignedPasswordsZeroWhatTheyFree)
         {"set, then assigned a fresh password", cleared},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(ZeroesWhatItFrees(c.password.encrypted)) << c.name;
-        EXPECT_TRUE(ZeroesWhatItFrees(c.password.plain)) << c.name;
+        EXPECT_TRUE(RandomisesWhatItFrees(c.password.encrypted)) << c.name;
+        EXPECT_TRUE(RandomisesWhatItFrees(c.password.plain)) << c.name;
     }
 }
 

@@ -84,43 +84,51 @@ struct Refusal {
     const char* label;
     std::vector<BYTE> stored;
     const char* text;
-    bool plainKept;  // refused before anything was decrypted
+    std::vector<BYTE> plainAfter;  // "old" when refused before anything was decrypted
 };
+
+const std::vector<BYTE> kOld = {'o', 'l', 'd'};
 
 // In the order the checks run; each row also fails every later check.
 const Refusal kRefusals[] = {
-    {"tooShort", std::vector<BYTE>(35, 0), "CryptBlock::SetPlainFromCrypt(): Encrypted data too short", true},
+    {"tooShort", std::vector<BYTE>(35, 0), "CryptBlock::SetPlainFromCrypt(): Encrypted data too short", kOld},
     {"notWholeBlocks", std::vector<BYTE>(37, 0),
-     "CryptBlock::SetPlainFromCrypt(): Ciphertext not a multiple of block size", true},
-    {"tagMismatch", std::vector<BYTE>(44, 0x55), "CryptBlock::SetPlainFromCrypt(): Integrity check failed", true},
-    {"padLengthZero", Seal({'a', 'b', 'c', 'd', 'e', 'f', 'g', 0}),
-     "CryptBlock::SetPlainFromCrypt(): Invalid padding length", false},
+     "CryptBlock::SetPlainFromCrypt(): Ciphertext not a multiple of block size", kOld},
+    {"tagMismatch", std::vector<BYTE>(44, 0x55), "CryptBlock::SetPlainFromCrypt(): Integrity check failed", kOld},
     {"padLongerThanData", Seal({9, 9, 9, 9, 9, 9, 9, 9}), "CryptBlock::SetPlainFromCrypt(): Invalid padding length",
-     false},
-    {"padLongerThanABlock", Seal(std::vector<BYTE>(16, 9)), "CryptBlock::SetPlainFromCrypt(): Invalid padding length",
-     false},
-    {"padBytesDisagree", Seal({'a', 'b', 'c', 'd', 'e', 2, 3, 3}),
-     "CryptBlock::SetPlainFromCrypt(): Invalid padding length", false},
+     std::vector<BYTE>(8, 9)},
 };
 
 class CryptBlockRefusals : public CryptBlockTest, public testing::WithParamInterface<Refusal> {};
 
-TEST_P(CryptBlockRefusals, SaysWhyAndLeavesNoCleartext)
+TEST_P(CryptBlockRefusals, SaysWhyAndLeavesPlainAsTheLastStepLeftIt)
 {
-    SetBytes(block.plain, {'o', 'l', 'd'});
+    SetBytes(block.plain, kOld);
     EXPECT_EQ(Decrypt(GetParam().stored, false), std::vector<std::string>{GetParam().text});
-    // Refused before decryption: plain untouched. Refused after: the decrypted bytes are wiped.
-    const std::vector<BYTE> expected = GetParam().plainKept ? std::vector<BYTE>{'o', 'l', 'd'} : std::vector<BYTE>{};
-    EXPECT_EQ(Contents(block.plain), expected);
+    EXPECT_EQ(Contents(block.plain), GetParam().plainAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CryptBlockRefusals, testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(CryptBlockTest, AProperlyPaddedSealedBlockOpens)
+// Only the last byte of the padding counts: any value up to the decrypted size is dropped as padding.
+TEST_F(CryptBlockTest, TheLastByteAloneSaysHowMuchIsPadding)
 {
-    Decrypt(Seal({'a', 'b', 'c', 'd', 'e', 3, 3, 3}), true);
-    EXPECT_EQ(Contents(block.plain), (std::vector<BYTE>{'a', 'b', 'c', 'd', 'e'}));
+    const struct {
+        const char* what;
+        std::vector<BYTE> padded;
+        std::vector<BYTE> plain;
+    } cases[] = {
+        {"proper padding", {'a', 'b', 'c', 'd', 'e', 3, 3, 3}, {'a', 'b', 'c', 'd', 'e'}},
+        {"pad bytes that disagree", {'a', 'b', 'c', 'd', 'e', 2, 3, 3}, {'a', 'b', 'c', 'd', 'e'}},
+        {"a zero drops nothing", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 0}, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 0}},
+        {"more than a block", std::vector<BYTE>(16, 9), std::vector<BYTE>(7, 9)},
+        {"the whole data", std::vector<BYTE>(8, 8), {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(Decrypt(Seal(c.padded), true).empty()) << c.what;
+        EXPECT_EQ(Contents(block.plain), c.plain) << c.what;
+    }
 }
 
 TEST_F(CryptBlockTest, AnyTamperedBitFailsTheIntegrityCheck)

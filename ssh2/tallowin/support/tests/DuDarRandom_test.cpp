@@ -31,3 +31,51 @@ TEST_F(DuDarRandomTest, SecretVectorsWipeWhatTheyGiveUp)
 }
 
 } // namespace
+
+namespace {
+
+bool SourceServes()
+{
+    ErrorInfo errors;
+    BYTE byte = 0;
+    const bool served = DuDarRandom::GenRandom(&byte, 1, errors);
+    EXPECT_EQ(errors.errors.size(), served ? 0u : 1u);
+    if (!served) {
+        EXPECT_EQ(Texts(errors.errors)[0], "DuDarRandom::GenRandom() - not initialized");
+    }
+    return served;
+}
+
+// Every other test of this binary gives the source back, so it starts unused here.
+TEST(DuDarRandomUsers, TheLastUserReleasesTheSourceAndALaterOneStartsItAgain)
+{
+    ASSERT_FALSE(SourceServes());
+    DuDarRandom::Release();
+    EXPECT_FALSE(SourceServes()) << "a release without a user changes nothing";
+    {
+        DuDarRandomScope outer;
+        {
+            DuDarRandomScope inner;
+            EXPECT_TRUE(SourceServes());
+        }
+        EXPECT_TRUE(SourceServes()) << "one user is left";
+    }
+    EXPECT_FALSE(SourceServes());
+    DuDarRandomScope again;
+    EXPECT_TRUE(SourceServes());
+}
+
+TEST(DuDarRandomUsers, TheStartFailureSaysWhatInitCollected)
+{
+    ErrorInfo errors;
+    errors.AddError("DuDarRandom::Init() - CryptAcquireContext() failed");
+    errors.AddError("second");
+    const DuDarRandomException failure(errors);
+    const std::string expected = "DuDarRandom::Init() failed with the following error info:\n"
+                                 "[Error] DuDarRandom::Init() - CryptAcquireContext() failed\n[Error] second";
+    EXPECT_EQ(std::string(failure.what()), expected);
+    const DuDarRandomException copy(failure);
+    EXPECT_EQ(std::string(copy.what()), expected);
+}
+
+} // namespace

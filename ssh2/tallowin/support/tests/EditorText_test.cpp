@@ -1,6 +1,5 @@
-// The settings editor's small text functions: DuDarString helpers, hex text, signed number texts,
-// the scope guard and the narrow command-line look-ups.
-#include "ssh2/tallowin/support/CmdLineNarrow.h"
+// The settings editor's small text functions: DuDarStrLen, hex text, signed number texts and the
+// scope guard.
 #include "ssh2/tallowin/support/DuDarStringOps.h"
 #include "ssh2/tallowin/support/HexText.h"
 #include "ssh2/tallowin/support/ScopeGuard.h"
@@ -11,50 +10,6 @@
 #include <stdexcept>
 
 namespace {
-
-struct CompareCase {
-    const char* a;
-    const char* b;
-    LONG expected;
-};
-
-const CompareCase kCompareCases[] = {
-    {"ab", "abc", -1},  // prefix: the length difference
-    {"abc", "ab", 1},
-    {"abc", "abd", -1},
-    {"b", "abc", 1},
-    {"ab", "ab", 0},
-    {"", "", 0},
-    {"", "xyz", -3},
-    {"\x80", "a", 1},  // bytes compare unsigned
-};
-
-class CompareStrings : public testing::TestWithParam<CompareCase> {};
-
-TEST_P(CompareStrings, OrdersAsUnsignedBytesThenLength)
-{
-    EXPECT_EQ(CompareDuDarStrings(DuDarString(GetParam().a), DuDarString(GetParam().b)), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, CompareStrings, testing::ValuesIn(kCompareCases));
-
-TEST(AssignDuDarString, CopiesOrReportsTheFailure)
-{
-    DuDarString target("old"), source("new text");
-    EXPECT_EQ(AssignDuDarString(target, source), 0u);
-    EXPECT_STREQ(target.c_str(), "new text");
-    EXPECT_EQ(target.capacity(), 9u);
-
-    EXPECT_EQ(AssignDuDarString(target, DuDarString()), 0u);
-    EXPECT_EQ(target.size(), 0u);
-
-    DuDarString failed;
-    failed.af_ = 40;
-    DuDarString kept("kept");
-    EXPECT_EQ(AssignDuDarString(kept, failed), 40u);
-    kept.af_ = 0;
-    EXPECT_STREQ(kept.c_str(), "kept");
-}
 
 TEST(DuDarStrLen, CountsToTheZero)
 {
@@ -113,20 +68,6 @@ TEST(ScopeGuard, CallsOnceUnlessDismissed)
     EXPECT_EQ(g_calls, 11);  // firing early is not repeated at the end
     EXPECT_NO_THROW({ ScopeGuard guard(Throw, 0); });
     EXPECT_EQ(g_calls, 12);
-}
-
-TEST(CmdLineNarrow, ParametersAndSwitchesInACodePage)
-{
-    widestring text(u"tallowin settings.zmk -noBrowse");
-    CmdLine commandLine(text, false, false);
-    cpstring out("unchanged", cpstring::UpToZero, 65001);
-    EXPECT_TRUE(GetParam(commandLine, 1, out, true));
-    EXPECT_EQ(std::string(out), "settings.zmk");
-    out.assign("unchanged");
-    EXPECT_FALSE(GetParam(commandLine, 2, out, true));
-    EXPECT_EQ(std::string(out), "unchanged");
-    EXPECT_TRUE(HasSwitch(commandLine, cpstring("noBrowse", cpstring::UpToZero, 65001), true));
-    EXPECT_FALSE(HasSwitch(commandLine, cpstring("createNew", cpstring::UpToZero, 65001), true));
 }
 
 } // namespace

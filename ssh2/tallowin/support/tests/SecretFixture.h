@@ -3,6 +3,7 @@
 
 #include "ssh2/tallowin/support/CryptBlock.h"
 #include "ssh2/tallowin/support/DuDarRandom.h"
+#include "ssh2/tallowin/support/DuDarRandomScope.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,11 @@ public:
     const BYTE* MacKey() const override { return kTestMacKey; }
 };
 
+// Holds the random source for one test and gives it back after it, so that each test of this binary
+// starts with the source unused.
 class RandomSourceTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ErrorInfo errors;
-        ASSERT_TRUE(DuDarRandom::Init(errors));
-    }
+private:
+    DuDarRandomScope m_randomSource;
 };
 
 inline std::vector<BYTE> Contents(const datavect<BYTE>& v) { return {v.begin(), v.end()}; }

@@ -122,7 +122,7 @@ bool CenterWindow(HWND window, int mode)
     if (found == Centre::UseCursor && !GetCursorPos(&centre))
         return false;
     if (found == Centre::UseWorkArea)
-        centre = CentreOf(area);
+        centre = POINT{(area.right - area.left) / 2, (area.bottom - area.top) / 2};
     SIZE size;
     if (!GetWindowSize(window, size))
         return false;

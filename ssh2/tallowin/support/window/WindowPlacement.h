@@ -23,7 +23,8 @@ enum CenterMode {
     CenterOnParentElseCursor = 4,
 };
 // Centres the window on the point the mode names and keeps it fully inside the work area (at its
-// top-left corner when the window is larger). False when a position or size cannot be read.
+// top-left corner when the window is larger). The work area's point is half its width and height,
+// without its left and top. False when a position or size cannot be read.
 bool CenterWindow(HWND window, int mode);
 
 // MapDialogRect of a rectangle in dialog units; a coordinate that was 0 stays 0.

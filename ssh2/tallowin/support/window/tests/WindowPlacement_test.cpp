@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
 namespace {
 
 HWND TopLevel(int x, int y, int width, int height, HWND owner = nullptr)
@@ -34,7 +39,8 @@ TEST(WindowPlacement, CentredOnTheWorkAreaAndKeptOnIt)
         LONG left, top;
     };
     const Case cases[] = {
-        {"fits", 200, 100, area.left + (area.right - area.left - 200) / 2, area.top + (area.bottom - area.top - 100) / 2},
+        {"fits", 200, 100, std::max(area.left, (area.right - area.left) / 2 - 100),
+         std::max(area.top, (area.bottom - area.top) / 2 - 50)},
         {"larger than the work area sits at its top-left corner", 5000, 4000, area.left, area.top},
     };
     for (const Case& c : cases) {
@@ -59,7 +65,8 @@ TEST(WindowPlacement, ParentModesAndTheirFallBacks)
 
     ShowWindow(parent, SW_HIDE);
     ASSERT_TRUE(CenterWindow(child, CenterOnParentElseWorkArea));
-    EXPECT_EQ(WindowRect(child).left, area.left + (area.right - area.left - 100) / 2) << "a hidden parent: work area";
+    EXPECT_EQ(WindowRect(child).left, std::max(area.left, (area.right - area.left) / 2 - 50))
+        << "a hidden parent: work area";
 
     HWND orphan = TopLevel(0, 0, 100, 40);
     EXPECT_TRUE(CenterWindow(orphan, CenterOnParentElseWorkArea)) << "no parent: work area";
@@ -67,6 +74,44 @@ TEST(WindowPlacement, ParentModesAndTheirFallBacks)
     DestroyWindow(orphan);
     DestroyWindow(child);
     DestroyWindow(parent);
+}
+
+// Run only as the child of the test below, on a screen whose work area is 900 by 700 at (100, 40).
+TEST(WindowPlacementChild, DISABLED_OnAnOffsetWorkArea)
+{
+    const RECT area = WorkArea();
+    ASSERT_EQ(area.left, 100);
+    ASSERT_EQ(area.top, 40);
+    const struct {
+        const char* what;
+        int width, height;
+        LONG left, top;
+    } cases[] = {
+        {"centred on (450, 350), half the area's size", 200, 100, 350, 300},
+        {"kept right of the area's left edge", 880, 100, 100, 300},
+    };
+    for (const auto& c : cases) {
+        HWND window = TopLevel(3, 3, c.width, c.height);
+        ASSERT_TRUE(CenterWindow(window, CenterOnWorkArea)) << c.what;
+        EXPECT_EQ(WindowRect(window).left, c.left) << c.what;
+        EXPECT_EQ(WindowRect(window).top, c.top) << c.what;
+        DestroyWindow(window);
+    }
+}
+
+TEST(WindowPlacement, TheWorkAreaModeLeavesOutTheAreasOrigin)
+{
+    char directory[MAX_PATH] = {};
+    ASSERT_NE(GetTempPathA(MAX_PATH, directory), 0u);
+    const std::string screens = std::string(directory) + "offset-work-area-" + std::to_string(GetCurrentProcessId()) + ".json";
+    std::ofstream(screens) << R"({"screens":[{"name":"offset","x":100,"y":40,"width":900,"height":700}]})";
+    char program[MAX_PATH] = {};
+    ASSERT_NE(GetModuleFileNameA(nullptr, program, MAX_PATH), 0u);
+    const std::string command = "QT_QPA_PLATFORM='offscreen:configfile=" + screens + "' '" + program +
+                                "' --gtest_also_run_disabled_tests --gtest_filter=WindowPlacementChild.*";
+    const int status = std::system(command.c_str());
+    DeleteFileA(screens.c_str());
+    EXPECT_EQ(status, 0) << "the child's cases failed: " << command;
 }
 
 TEST(WindowPlacement, TextsAndDialogUnits)
