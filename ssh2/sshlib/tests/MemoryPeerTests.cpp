@@ -1,7 +1,7 @@
 // The client's manager and Diffie-Hellman exchange against an in-memory server built from the
 // library's own packet encoder and decoder, for what a real server cannot be made to do: a KEXINIT
-// with odd reserved bits, a changed host key on re-exchange, bad group-exchange groups and
-// public values, and messages held back during our re-exchange.
+// with odd reserved bits, a changed host key on re-exchange, a first host key in a re-exchange,
+// bad group-exchange groups and public values, and messages held back during our re-exchange.
 #include "ssh2/sshlib/DhGroups.h"
 #include "ssh2/sshlib/DhKexHandler.h"
 #include "ssh2/sshlib/Manager.h"
@@ -62,12 +62,14 @@ public:
 
 class CountingHostKeys : public SSH::HostKeyHandler {
 public:
-    bool CheckHostKey(const CryptoPP::SecByteBlock&, const std::string&, bool) override
+    bool CheckHostKey(const CryptoPP::SecByteBlock&, const std::string&, bool reexchange) override
     {
         ++asked;
+        askedAsReexchange = reexchange;
         return true;
     }
     int asked = 0;
+    bool askedAsReexchange = false;
 };
 
 class TestManager : public SSH::Manager {
@@ -299,6 +301,26 @@ TEST_F(MemoryPeer, ReexchangeWithTheSameHostKeyKeepsTheSessionIdAndAsksNoMore)
     EXPECT_EQ(m_client.m_sessionId, sessionId);
     EXPECT_NE(m_client.m_exchangeHash, firstHash);
     EXPECT_EQ(hostKeys.asked, 1);
+}
+
+// After a first exchange without a host key (GSS-API with "null"), the first key of a later
+// exchange goes to the handler as a re-exchange's; from then on the connection is bound to it.
+TEST_F(MemoryPeer, FirstHostKeyOfAReexchangeIsJudgedThenBinds)
+{
+    Establish();
+    m_client.m_serverHostKey.CleanNew(0);
+    ServerReexchange();
+    const HostKey other = MakeHostKey(m_rng);
+    AnswerInit(other, SSH::DhGroup14);
+    FinishExchange();
+    EXPECT_EQ(hostKeys.asked, 2);
+    EXPECT_TRUE(hostKeys.askedAsReexchange);
+    EXPECT_EQ(Hex(std::string(reinterpret_cast<const char*>(m_client.m_serverHostKey.data()),
+                              m_client.m_serverHostKey.size())),
+              Hex(other.blob));
+    ServerReexchange();
+    EXPECT_THROW(AnswerInit(m_hostKey, SSH::DhGroup14), SSH::CauseToDisconnect);
+    EXPECT_EQ(hostKeys.asked, 2);
 }
 
 TEST_F(MemoryPeer, ReexchangeWithAnotherHostKeyFailsHostKeyVerification)
