@@ -5,7 +5,6 @@
 #include "dravo/session/SessionText.h"
 #include "foundation/TextConversion.h"
 #include "mulib/Secur32Dll.h"
-#include "ssh2/sshlib/NameList.h"
 
 namespace {
 
@@ -74,11 +73,11 @@ void AddPassword(Builder& b, SessionAuthenticator& authenticator)
     AppendColoured(b.menu.text, 0, u"\n  ");
     auto change = std::make_shared<UserAuthMethodPassword>();
     change->changePassword = true;
-    if (authenticator.LastResult() == 3) {
+    const auto& request = authenticator.PendingPasswordChange();
+    if (authenticator.LastResult() == SSH::SessionAuthenticator::ResultPasswordChangeRequested && request) {
         change->changeRequest.present = true;
-        change->changeRequest.prompt.assign(authenticator.ChangePrompt());
-        if (auto last = authenticator.LastPasswordMethod())
-            change->password = last->password;
+        change->changeRequest.prompt.assign(request->prompt);
+        change->changeRequest.language = ascstring(request->language.c_str());
         b.Default(u"pc", 400);
     }
     b.Entry(u"pc", u" ", u"c", u"hange password", change);
@@ -91,15 +90,16 @@ int AcceptedKeyPriority(SessionAuthenticator& authenticator, DWORD number, const
 {
     const int opens = keypair.CheckPrivateKey() ? 5 : 3;
     const auto* current = dynamic_cast<const UserAuthMethodPublicKey*>(authenticator.CurrentMethod().get());
-    if (authenticator.LastResult() == 2 && current && current->keypair.GetBlob() == keypair.GetBlob())
+    if (authenticator.LastResult() == SSH::SessionAuthenticator::ResultKeyAccepted && current &&
+        current->keypair.GetBlob() == keypair.GetBlob())
         return (current->slot == number ? 100 : 10) * opens;
     return opens * 10;
 }
 
 void AddKeypairs(Builder& b, SessionAuthenticator& authenticator)
 {
-    const ascstring label = authenticator.KeypairLabel();
-    for (const auto& [number, keypair] : authenticator.LoadKeypairs()) {
+    const ascstring label = authenticator.GetKeypairSourceName();
+    for (const auto& [number, keypair] : authenticator.GetKeypairs()) {
         const widestring n = WideNumber(number);
         auto make = [&, number = number, &keypair = keypair](bool sign) {
             auto method = std::make_shared<UserAuthMethodPublicKey>();
@@ -107,7 +107,7 @@ void AddKeypairs(Builder& b, SessionAuthenticator& authenticator)
             method->slot = number;
             method->slotLabel = label;
             method->signRequest = sign;
-            method->keyAccepted = authenticator.IsKeyAccepted(keypair.GetBlob());
+            method->keyAccepted = authenticator.IsKeypairAccepted(keypair.GetAlgorithm(), keypair.GetBlob());
             return method;
         };
         auto signing = make(true);
@@ -132,22 +132,26 @@ void AddKeypairs(Builder& b, SessionAuthenticator& authenticator)
 void AddKbdi(Builder& b, SessionAuthenticator& authenticator)
 {
     auto method = std::make_shared<UserAuthMethodKbdi>();
-    const std::vector<SSH::KbdiPrompt>* prompts = authenticator.PendingPrompts();
-    if (prompts) {
+    const SSH::SessionAuthenticator::KbdiInfoRequest* request = authenticator.PendingInfoRequest();
+    if (request) {
         method->isResponse = true;
-        method->infoRequest.present = true;
-        for (const SSH::KbdiPrompt& prompt : *prompts) {
-            KbdiInfoPrompt copy;
-            copy.prompt.assign(prompt.text);
-            copy.echo = prompt.echo;
-            method->infoRequest.prompts.push_back(copy);
+        KbdiInfoRequest& copy = method->infoRequest;
+        copy.present = true;
+        copy.name.assign(request->name);
+        copy.instruction.assign(request->instruction);
+        copy.language = ascstring(request->language.c_str());
+        for (const SSH::KbdiPrompt& prompt : request->prompts) {
+            KbdiInfoPrompt entry;
+            entry.prompt.assign(prompt.text);
+            entry.echo = prompt.echo;
+            copy.prompts.push_back(entry);
         }
     }
     b.Entry(u"k", u" ", u"k", u"eyboard-interactive", method);
     AppendColoured(b.menu.text, 0, u"\n  ");
-    if (prompts) {
+    if (request) {
         AppendColoured(b.menu.text, 2, u"info request already outstading");
-        b.Default(u"k", authenticator.LastResult() == 4 ? 200 : 20);
+        b.Default(u"k", authenticator.LastResult() == SSH::SessionAuthenticator::ResultInfoRequest ? 200 : 20);
     } else {
         auto submethods = std::make_shared<UserAuthMethodKbdi>();
         submethods->askSubmethods = true;
@@ -160,7 +164,7 @@ void AddGssApiWithMic(Builder& b, SessionAuthenticator& authenticator)
 {
     const auto both = Mechanisms(Secur32Dll::KerberosAvailable, Secur32Dll::NtlmAvailable);
     b.Entry(u"m", u" gssapi-with-", u"m", u"ic", GssMethod(both, false));
-    if (!authenticator.GssApiWithMicTried())
+    if (!authenticator.GssWithMicAttempted())
         b.Default(u"m", 40);
     AppendColoured(b.menu.text, 0, u"\n  ");
     b.Entry(u"mk", u" ", u"K", u"erberos 5 only" u"  ", GssMethod(Mechanisms(true, false), false));
@@ -195,13 +199,12 @@ FollowUp AskPassword(Console& console, UserAuthMethodPassword& method)
     if (method.changePassword && method.changeRequest.present) {
         const widestring prompt = ServerText(std::string(method.changeRequest.prompt));
         Write(console, Join(prompt.empty() ? widestring(u"Password change has been requested.") : prompt, u"\n"));
-    } else {
-        widestring password;
-        if (!Ask(console, method.changePassword ? u"Current password: " : u"Password: ", true, password))
-            return FollowUp::Cancelled;
-        method.password.Protect(Bytes(password));
-        WipeAndAssign(password, u"");
     }
+    widestring password;
+    if (!Ask(console, method.changePassword ? u"Current password: " : u"Password: ", true, password))
+        return FollowUp::Cancelled;
+    method.password.Protect(Bytes(password));
+    WipeAndAssign(password, u"");
     if (!method.changePassword)
         return FollowUp::Done;
     widestring first, second;
@@ -230,6 +233,9 @@ FollowUp AskKbdi(Console& console, UserAuthMethodKbdi& method)
         method.submethods = Bytes(submethods);
         return FollowUp::Done;
     }
+    for (const utf8string* text : {&method.infoRequest.name, &method.infoRequest.instruction})
+        if (!text->empty())
+            Write(console, Join(ServerText(std::string(*text)), u"\n"));
     const std::vector<KbdiInfoPrompt>& prompts = method.infoRequest.prompts;
     for (DWORD i = 0; i < prompts.size(); ++i) {
         widestring prompt = ServerText(std::string(prompts[i].prompt));
@@ -292,8 +298,7 @@ void BuildMethodMenu(SessionAuthenticator& authenticator, MethodMenu& menu)
     AppendColoured(t, 1, ToWideString(authenticator.User()));
     AppendColoured(t, 0, u"\n\n");
 
-    const std::string available = authenticator.RemainingMethods();
-    auto offered = [&](const char* name) { return SSH::NameListContains(available, name); };
+    auto offered = [&](const char* name) { return authenticator.IsInNameList(name); };
     Builder b{menu};
     if (offered("none")) {
         b.Entry(u"n", u" ", u"n", u"one", std::make_shared<UserAuthMethodNone>());
@@ -305,12 +310,12 @@ void BuildMethodMenu(SessionAuthenticator& authenticator, MethodMenu& menu)
         AddKeypairs(b, authenticator);
     if (offered("keyboard-interactive"))
         AddKbdi(b, authenticator);
-    if (offered("gssapi-with-mic") && (Secur32Dll::KerberosAvailable || Secur32Dll::NtlmAvailable))
+    if (offered("gssapi-with-mic"))
         AddGssApiWithMic(b, authenticator);
-    if (offered("gssapi-keyex") && Secur32Dll::KerberosAvailable) {
+    if (offered("gssapi-keyex")) {
         b.Entry(u"x", u" gssapi-keye", u"x", u"", std::make_shared<UserAuthMethodGssApiKeyex>(true));
         AppendColoured(t, 0, u"\n");
-        if (!authenticator.GssApiKeyexTried() && b.priority < 100)
+        if (!authenticator.GssKeyexAttempted() && b.priority < 100)
             menu.defaultKey = u"x";
     }
     AppendColoured(t, 1, u"c");
@@ -333,7 +338,7 @@ SSH::UserAuthMethodPtr AskMethodChoice(const MethodMenu& menu, Console& console)
         widestring answer;
         if (!console.ReadLine(answer, false, prompt)) {
             Write(console, u"\n");
-            return nullptr;
+            throw ClientLib::UiAuthenticator::BreakAuthQuery();
         }
         if (answer.empty())
             answer = menu.defaultKey;

@@ -44,6 +44,11 @@ public:
     {
         return std::find(events.begin(), events.end(), event) != events.end();
     }
+    bool SawStarting(const std::string& prefix) const
+    {
+        return std::any_of(events.begin(), events.end(),
+                           [&](const std::string& event) { return event.rfind(prefix, 0) == 0; });
+    }
     // The event lines, one a line, for failure messages.
     std::string Events() const
     {
@@ -54,17 +59,19 @@ public:
     }
     std::vector<std::string> events;
     size_t succeededMethods = 0;
+    int queries = 0;
 
 protected:
     void Emit(int, const std::string& text) override { events.push_back(text); }
     SSH::UserAuthMethodPtr QueryMethod() override
     {
-        const std::vector<SSH::KbdiPrompt>* prompts = PendingPrompts();
-        if (!prompts)
+        ++queries;
+        const KbdiInfoRequest* request = PendingInfoRequest();
+        if (!request)
             return nullptr;
         auto answer = std::make_shared<SSH::UserAuthMethodKbdi>();
         answer->responsesReady = true;
-        answer->responses.assign(prompts->size(), SSH::SecretText(m_kbdiAnswer));
+        answer->responses.assign(request->prompts.size(), SSH::SecretText(m_kbdiAnswer));
         return answer;
     }
     void OnAuthenticated(const std::vector<SSH::UserAuthMethodPtr>& methods) override
@@ -333,7 +340,7 @@ public:
     {
         if (algorithms.gssKex) {
             m_gssKex.m_algorithmNames = SSH::NameListIntersect(m_gssKex.AlgorithmNames(), algorithms.gssKex);
-            m_gssKex.UseContext(authenticator.KexContext());
+            authenticator.Attach(m_gssKex);
             m_transport.AddKexHandler(m_gssKex);
         }
         m_kex.m_algorithmNames = algorithms.kex;
