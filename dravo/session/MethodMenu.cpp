@@ -26,12 +26,12 @@ struct Builder {
     MethodMenu& menu;
     int priority = 0;
 
-    // "key) " + before + [1] letter + after, the method keyed when given.
+    // [1] key, before, [1] letter, after; the method keyed.
     void Entry(const widestring& key, const widestring& before, const widestring& letter, const widestring& after,
                SSH::UserAuthMethodPtr method)
     {
         AppendColoured(menu.text, 1, key);
-        AppendColoured(menu.text, 0, Join(u")", before));
+        AppendColoured(menu.text, 0, before);
         AppendColoured(menu.text, 1, letter);
         AppendColoured(menu.text, 0, after);
         menu.keys[key] = menu.methods.size();
@@ -68,7 +68,7 @@ std::shared_ptr<UserAuthMethodGssApiWithMic> GssMethod(std::vector<CryptoPP::OID
 void AddPassword(Builder& b, SessionAuthenticator& authenticator)
 {
     auto password = std::make_shared<UserAuthMethodPassword>();
-    b.Entry(u"p", u" ", u"p", u"assword", password);
+    b.Entry(u"p", u") ", u"p", u"assword", password);
     b.Default(u"p", 1);
     AppendColoured(b.menu.text, 0, u"\n  ");
     auto change = std::make_shared<UserAuthMethodPassword>();
@@ -80,7 +80,7 @@ void AddPassword(Builder& b, SessionAuthenticator& authenticator)
         change->changeRequest.language = ascstring(request->language.c_str());
         b.Default(u"pc", 400);
     }
-    b.Entry(u"pc", u" ", u"c", u"hange password", change);
+    b.Entry(u"pc", u") ", u"c", u"hange password", change);
     AppendColoured(b.menu.text, 0, u"\n");
 }
 
@@ -111,20 +111,16 @@ void AddKeypairs(Builder& b, SessionAuthenticator& authenticator)
             return method;
         };
         auto signing = make(true);
-        widestring before(u" publickey ");
+        widestring before(u") publickey ");
         if (!label.empty())
             before.append(u"- ").append(WideFromAnsi(std::string(label))).append(u" ");
-        AppendColoured(b.menu.text, 1, n);
-        AppendColoured(b.menu.text, 0, Join(u")", before));
-        AppendColoured(b.menu.text, 1, n);
-        b.menu.keys[n] = b.menu.methods.size();
-        b.menu.methods.push_back(signing);
+        b.Entry(n, before, n, u"", signing);
         AppendColoured(b.menu.text, 0, u"\n  ");
         if (signing->keyAccepted) {
             AppendColoured(b.menu.text, 2, u"public key already accepted");
             b.Default(n, AcceptedKeyPriority(authenticator, number, keypair));
         } else
-            b.Entry(Join(n, u"t"), u" ", u"t", u"est for acceptance only", make(false));
+            b.Entry(Join(n, u"t"), u") ", u"t", u"est for acceptance only", make(false));
         AppendColoured(b.menu.text, 0, u"\n");
     }
 }
@@ -147,7 +143,7 @@ void AddKbdi(Builder& b, SessionAuthenticator& authenticator)
             copy.prompts.push_back(entry);
         }
     }
-    b.Entry(u"k", u" ", u"k", u"eyboard-interactive", method);
+    b.Entry(u"k", u") ", u"k", u"eyboard-interactive", method);
     AppendColoured(b.menu.text, 0, u"\n  ");
     if (request) {
         AppendColoured(b.menu.text, 2, u"info request already outstading");
@@ -155,7 +151,7 @@ void AddKbdi(Builder& b, SessionAuthenticator& authenticator)
     } else {
         auto submethods = std::make_shared<UserAuthMethodKbdi>();
         submethods->askSubmethods = true;
-        b.Entry(u"ks", u" ", u"s", u"pecify submethods", submethods);
+        b.Entry(u"ks", u") ", u"s", u"pecify submethods", submethods);
     }
     AppendColoured(b.menu.text, 0, u"\n");
 }
@@ -163,17 +159,17 @@ void AddKbdi(Builder& b, SessionAuthenticator& authenticator)
 void AddGssApiWithMic(Builder& b, SessionAuthenticator& authenticator)
 {
     const auto both = Mechanisms(Secur32Dll::KerberosAvailable, Secur32Dll::NtlmAvailable);
-    b.Entry(u"m", u" gssapi-with-", u"m", u"ic", GssMethod(both, false));
+    b.Entry(u"m", u") gssapi-with-", u"m", u"ic", GssMethod(both, false));
     if (!authenticator.GssWithMicAttempted())
         b.Default(u"m", 40);
     AppendColoured(b.menu.text, 0, u"\n  ");
-    b.Entry(u"mk", u" ", u"K", u"erberos 5 only" u"  ", GssMethod(Mechanisms(true, false), false));
-    b.Entry(u"mkd", u" ", u"d", u"elegation   ", GssMethod(Mechanisms(true, false), true));
+    b.Entry(u"mk", u") ", u"K", u"erberos 5 only" u"  ", GssMethod(Mechanisms(true, false), false));
+    b.Entry(u"mkd", u") ", u"d", u"elegation   ", GssMethod(Mechanisms(true, false), true));
     AppendColoured(b.menu.text, 0, u"\n  ");
-    b.Entry(u"mn", u" ", u"N", u"TLM only" u"      " u"  ", GssMethod(Mechanisms(false, true), false));
-    b.Entry(u"mnd", u" ", u"d", u"elegation", GssMethod(Mechanisms(false, true), true));
+    b.Entry(u"mn", u") ", u"N", u"TLM only      " u"  ", GssMethod(Mechanisms(false, true), false));
+    b.Entry(u"mnd", u") ", u"d", u"elegation", GssMethod(Mechanisms(false, true), true));
     AppendColoured(b.menu.text, 0, u"\n  ");
-    b.Entry(u"md", u" ", u"d", u"elegation", GssMethod(both, true));
+    b.Entry(u"md", u") ", u"d", u"elegation", GssMethod(both, true));
     AppendColoured(b.menu.text, 0, u"\n");
 }
 
@@ -301,7 +297,7 @@ void BuildMethodMenu(SessionAuthenticator& authenticator, MethodMenu& menu)
     auto offered = [&](const char* name) { return authenticator.IsInNameList(name); };
     Builder b{menu};
     if (offered("none")) {
-        b.Entry(u"n", u" ", u"n", u"one", std::make_shared<UserAuthMethodNone>());
+        b.Entry(u"n", u") ", u"n", u"one", std::make_shared<UserAuthMethodNone>());
         AppendColoured(t, 0, u"\n");
     }
     if (offered("password"))
@@ -313,7 +309,7 @@ void BuildMethodMenu(SessionAuthenticator& authenticator, MethodMenu& menu)
     if (offered("gssapi-with-mic"))
         AddGssApiWithMic(b, authenticator);
     if (offered("gssapi-keyex")) {
-        b.Entry(u"x", u" gssapi-keye", u"x", u"", std::make_shared<UserAuthMethodGssApiKeyex>(true));
+        b.Entry(u"x", u") gssapi-keye", u"x", u"", std::make_shared<UserAuthMethodGssApiKeyex>(true));
         AppendColoured(t, 0, u"\n");
         if (!authenticator.GssKeyexAttempted() && b.priority < 100)
             menu.defaultKey = u"x";

@@ -267,8 +267,8 @@ bool ClientSspiKexHandler::ReceiveComplete(CryptoPP::BufferedTransformation& mes
     // connection's.
     const CryptoPP::SecByteBlock noHostKey;
     m_dh.Agree(f, transport);
-    const CryptoPP::SecByteBlock hash =
-        m_dh.ExchangeHash(m_hash, transport, m_hostKeyReceived ? transport.m_serverHostKey : noHostKey, *this);
+    const CryptoPP::SecByteBlock hash = m_dh.ComputeExchangeHash(
+        m_hash, transport, m_hostKeyReceived ? transport.m_serverHostKey : noHostKey, *this);
     VerifyMic(hash, mic);
     transport.SetExchangeHash(hash);
     // The context has authenticated the server; the handler only learns the key.

@@ -106,7 +106,7 @@ void DhKexHandler::ReceiveReply(CryptoPP::BufferedTransformation& message)
         Disconnect(DisconnectProtocolError, "invalid host key algorithm");
 
     m_dh.Agree(f, *m_transport);
-    const CryptoPP::SecByteBlock hash = m_dh.ExchangeHash(m_hash, *m_transport, keyBlob, *this);
+    const CryptoPP::SecByteBlock hash = m_dh.ComputeExchangeHash(m_hash, *m_transport, keyBlob, *this);
     if (!VerifySignature(keyBlob.data(), keyBlob.size(), hash.data(), hash.size(), signature.data(), signature.size()))
         Disconnect(DisconnectHostKeyNotVerifiable, "signature check failed");
     CheckHostKey(keyBlob, algorithm);

@@ -277,14 +277,16 @@ TEST_F(AuthRun, MenuQuestionsAndCancels)
 {
     const std::string failed = std::string("Authentication failed. Remaining authentication methods: ") + kServerMethods;
     Run({
-        {"a refused none is no warning; cancel ends with a failure",
+        {"a refused none is no warning; without keypairs or a key exchange's context their entries are left "
+         "out; cancel ends with a failure",
          Login(),
          {{"Method (", "n"}, {"Method (", "c"}},
-         {"Attempting 'none' authentication.", failed, "SSH_DISCONNECT_AUTH_CANCELLED_BY_USER"},
+         {"n) none", "p) password", "pc) change password", "k) keyboard-interactive", "ks) specify submethods",
+          "c) cancel", "Attempting 'none' authentication.", failed, "SSH_DISCONNECT_AUTH_CANCELLED_BY_USER"},
          103,
          true,
          true,
-         {"Warning: " + failed}},
+         {"Warning: " + failed, ") publickey", ") gssapi-keyex"}},
         {"a password change asks the current password, then the new one twice",
          Login(),
          {{"Method (", "pc"},
