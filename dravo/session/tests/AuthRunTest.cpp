@@ -43,6 +43,7 @@ struct AuthCase {
     bool redirected = true;
     std::vector<std::string> absent = {}; // never shown
     const char* once = nullptr;           // shown exactly once
+    std::string program = Driver();
 };
 
 // The output without blanks and line ends, which the console's wrapping moves.
@@ -94,7 +95,7 @@ std::string AuthWaitInHistory(TerminalSession& terminal, const std::function<boo
 // the "sftp>" prompt is ended with exit. The output is the terminal's, in colour when asked.
 Outcome AuthOnTerminal(const AuthCase& c, const TempDir& dir, bool colours = false)
 {
-    TerminalSession terminal("cd " + dir.Path() + " && " + Environment(dir) + Driver() + " " + c.arguments +
+    TerminalSession terminal("cd " + dir.Path() + " && " + Environment(dir) + c.program + " " + c.arguments +
                              "; echo EXIT=\\$?");
     std::map<std::string, size_t> seen;
     for (const AuthStep& step : c.steps) {
@@ -130,7 +131,7 @@ Outcome AuthRedirected(const AuthCase& c, const TempDir& dir)
     std::string input;
     for (const AuthStep& step : c.steps)
         input += step.answer + "\n";
-    return Session(c.arguments, dir, &input);
+    return Session(c.arguments, dir, &input, c.program);
 }
 
 class AuthRun : public testing::Test {
@@ -310,6 +311,26 @@ TEST_F(AuthRun, MenuQuestionsAndCancels)
          103,
          false},
     });
+}
+
+// A change the server asked for (set by hand: sshd never asks) writes its prompt, then asks for the
+// current password and the new one twice.
+TEST_F(AuthRun, PasswordChangeTheServerAskedFor)
+{
+    Run({{"the server's change request answered at the menu",
+          "",
+          {{"Method (pc - default):", ""},
+           {"Current password:", "old-Pw-1"},
+           {"New password:", "new-Pw-2"},
+           {"Confirm password:", "new-Pw-2"}},
+          {"pc) change password", "Method (pc - default):", "Your password has expired.", "Current password:",
+           "New password:", "Confirm password:", "change=1 requested=1 password=old-Pw-1 new=new-Pw-2"},
+          0,
+          true,
+          true,
+          {},
+          nullptr,
+          BuiltProgram("dravo_session_menu_driver")}});
 }
 
 // The text colour in effect at a text: the last foreground sequence the terminal wrote before it.

@@ -231,6 +231,11 @@ const ReportRow kReportRows[] = {
      ""},
 };
 
+void PrintTo(const ReportRow& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
 class AuthReport : public testing::TestWithParam<ReportRow> {};
 
 TEST_P(AuthReport, LinesInOrderWithTheirLevels)
