@@ -56,12 +56,13 @@ std::vector<CryptoPP::OID> Mechanisms(bool kerberos, bool ntlm)
     return list;
 }
 
+// The GSS-API methods carry the user name, as those of the command line do: a server refuses a
+// request without one.
 std::shared_ptr<UserAuthMethodGssApiWithMic> GssMethod(std::vector<CryptoPP::OID> mechanisms, bool delegation)
 {
     auto method = std::make_shared<UserAuthMethodGssApiWithMic>();
     method->mechanisms = std::move(mechanisms);
     method->delegation = delegation;
-    method->emptyUserName = true;
     return method;
 }
 
@@ -309,7 +310,7 @@ void BuildMethodMenu(SessionAuthenticator& authenticator, MethodMenu& menu)
     if (offered("gssapi-with-mic"))
         AddGssApiWithMic(b, authenticator);
     if (offered("gssapi-keyex")) {
-        b.Entry(u"x", u") gssapi-keye", u"x", u"", std::make_shared<UserAuthMethodGssApiKeyex>(true));
+        b.Entry(u"x", u") gssapi-keye", u"x", u"", std::make_shared<UserAuthMethodGssApiKeyex>(false));
         AppendColoured(t, 0, u"\n");
         if (!authenticator.GssKeyexAttempted() && b.priority < 100)
             menu.defaultKey = u"x";

@@ -1,6 +1,7 @@
-// GSS-API logins of a session against sshd with a Kerberos realm: "gssapi-with-mic", GSS-API key
-// exchange with "gssapi-keyex", and no ticket.
-#include "dravo/session/tests/SessionTestSupport.h"
+// GSS-API logins of a session against sshd with a Kerberos realm, each with the lines it prints in
+// order: "gssapi-with-mic", GSS-API key exchange with "gssapi-keyex", the menu's "x" entry only
+// after such an exchange, and no ticket.
+#include "dravo/session/tests/AuthRunSupport.h"
 #include "ssh2/sshlib/tests/TestRealm.h"
 
 #include <gtest/gtest.h>
@@ -38,27 +39,50 @@ protected:
 TEST_F(GssSession, Logins)
 {
     ASSERT_TRUE(SshTest::TestRealmKinitAs(SshTest::kSshdUser));
-    const std::string login = Target(*peer, "localhost") + TrustHostKeys(*peer) + " -unat";
-    struct Case {
-        const char* scenario;
-        std::string arguments;
-        const char* line;
-    } cases[] = {
-        {"gssapi-with-mic", login + " -gma -krb", "Kerberos 5 mechanism successfully negotiated."},
-        {"GSS-API key exchange and gssapi-keyex", login + " -sspi=y -gka", "Key exchange: gss-"},
+    const std::string login = Target(*peer, "localhost") + TrustHostKeys(*peer);
+    const std::vector<AuthCase> cases = {
+        {"gssapi-with-mic",
+         login + " -unat -gma -krb",
+         {},
+         {"Attempting 'gssapi-with-mic' authentication.", "Kerberos 5 mechanism successfully negotiated.",
+          "Authentication completed."},
+         0,
+         false},
+        {"GSS-API key exchange and gssapi-keyex",
+         login + " -unat -sspi=y -gka",
+         {},
+         {"Key exchange: gss-", "Attempting 'gssapi-keyex' authentication.", "Authentication completed."},
+         0,
+         false},
+        {"after a GSS-API key exchange the menu offers gssapi-keyex first",
+         login + " -sspi=y",
+         {{"Method (x - default):", ""}},
+         {"Key exchange: gss-", "x) gssapi-keyex", "Method (x - default):",
+          "Attempting 'gssapi-keyex' authentication.", "Authentication completed."},
+         0,
+         true,
+         false},
+        {"without one it does not",
+         login,
+         {{"Method (", "c"}},
+         {"m) gssapi-with-mic", "Method (", "SSH_DISCONNECT_AUTH_CANCELLED_BY_USER"},
+         103,
+         true,
+         false,
+         {") gssapi-keyex"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.scenario);
-        const Outcome run = Session(c.arguments, dir);
-        EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find("Authentication completed."), std::string::npos) << run.output;
-        EXPECT_EQ(run.status, 0) << run.output << ReadFile(peer->Dir() + "/log");
-    }
+    for (const AuthCase& c : cases)
+        RunAuthCase(c, dir);
     SshTest::TestRealmKdestroy();
-    const Outcome refused = Session(login + " -gma -krb", dir);
-    EXPECT_NE(refused.output.find("SSH_DISCONNECT_NO_MORE_AUTH_METHODS_AVAILABLE"), std::string::npos)
-        << refused.output;
-    EXPECT_EQ(refused.status, 103) << refused.output;
+    RunAuthCase({"no ticket",
+                 login + " -unat -gma -krb",
+                 {},
+                 {"Attempting 'gssapi-with-mic' authentication.",
+                  "Warning: Authentication failed. AcquireCredentialsHandle() failed:",
+                  "SSH_DISCONNECT_NO_MORE_AUTH_METHODS_AVAILABLE"},
+                 103,
+                 false},
+                dir);
 }
 
 } // namespace
