@@ -283,11 +283,8 @@ void BuildMethodMenu(SessionAuthenticator& authenticator, MethodMenu& menu)
 {
     Secur32Dll::ProbePackages();
     ColoredText& t = menu.text;
-    AppendColoured(t, 0, u"\n");
-    AppendColoured(t, 2, u"User Authentication");
-    AppendColoured(t, 0, u"\n");
-    AppendColoured(t, 2, u"===================");
-    AppendColoured(t, 0, u"\n\nConnecting to ");
+    AppendHeading(t, u"User Authentication");
+    AppendColoured(t, 0, u"Connecting to ");
     AppendColoured(t, 1, ToWideString(authenticator.Host()));
     AppendColoured(t, 0, u":");
     AppendColoured(t, 1, WideNumber(authenticator.Port()));

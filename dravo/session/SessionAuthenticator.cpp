@@ -49,11 +49,7 @@ void SessionAuthenticator::Emit(int level, const std::string& text)
 void SessionAuthenticator::ShowBanner(const std::string& message, const std::string&)
 {
     ColoredText heading;
-    AppendColoured(heading, 0, u"\n");
-    AppendColoured(heading, 2, u"User Authentication Banner");
-    AppendColoured(heading, 0, u"\n");
-    AppendColoured(heading, 2, u"==========================");
-    AppendColoured(heading, 0, u"\n\n");
+    AppendHeading(heading, u"User Authentication Banner");
     m_console.Write(heading);
     widestring text = ServerText(message);
     if (!text.empty() && text.back() != u'\n')

@@ -41,6 +41,15 @@ void AppendColoured(ColoredText& out, int32_t colour, const widestring& text)
     out.text.append(text);
 }
 
+void AppendHeading(ColoredText& out, const widestring& title)
+{
+    AppendColoured(out, 0, u"\n");
+    AppendColoured(out, 2, title);
+    AppendColoured(out, 0, u"\n");
+    AppendColoured(out, 2, widestring(std::u16string(title.size(), u'=').c_str()));
+    AppendColoured(out, 0, u"\n\n");
+}
+
 std::vector<widestring> BannerPieces(const widestring& text)
 {
     constexpr size_t pieceLimit = 2000;

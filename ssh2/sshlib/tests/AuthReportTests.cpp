@@ -4,6 +4,7 @@
 // GSS-API mechanism names and error texts.
 #include "ssh2/sshlib/SshErrors.h"
 #include "ssh2/sshlib/tests/AuthPeer.h"
+#include "ssh2/sshlib/tests/SessionClient.h"
 #include "ssh2/sshlib/tests/TestBytes.h"
 
 #include <cryptopp/rsa.h>
@@ -41,13 +42,7 @@ protected:
     SSH::UserAuthMethodPtr QueryMethod() override
     {
         ++queries;
-        const KbdiInfoRequest* request = PendingInfoRequest();
-        if (!request)
-            return nullptr;
-        auto answer = std::make_shared<SSH::UserAuthMethodKbdi>();
-        answer->responsesReady = true;
-        answer->responses.assign(request->prompts.size(), SSH::SecretText("answer"));
-        return answer;
+        return SshTest::AnswerInfoRequest(*this, "answer");
     }
 };
 

@@ -30,6 +30,20 @@ namespace SshTest {
 // Thrown by the test manager when the exec channel is done.
 struct SessionDone {};
 
+// A keyboard-interactive method answering each prompt of the pending info request with `answer`;
+// none while no request is pending.
+inline SSH::UserAuthMethodPtr AnswerInfoRequest(const ClientLib::UiAuthenticator& authenticator,
+                                                const std::string& answer)
+{
+    const ClientLib::UiAuthenticator::KbdiInfoRequest* request = authenticator.PendingInfoRequest();
+    if (!request)
+        return nullptr;
+    auto method = std::make_shared<SSH::UserAuthMethodKbdi>();
+    method->responsesReady = true;
+    method->responses.assign(request->prompts.size(), SSH::SecretText(answer));
+    return method;
+}
+
 // The session authenticator with its event lines kept and, once the configured methods are used
 // up, one answer to each pending keyboard-interactive request.
 class TestAuthenticator : public SSH::SessionAuthenticator {
@@ -66,13 +80,7 @@ protected:
     SSH::UserAuthMethodPtr QueryMethod() override
     {
         ++queries;
-        const KbdiInfoRequest* request = PendingInfoRequest();
-        if (!request)
-            return nullptr;
-        auto answer = std::make_shared<SSH::UserAuthMethodKbdi>();
-        answer->responsesReady = true;
-        answer->responses.assign(request->prompts.size(), SSH::SecretText(m_kbdiAnswer));
-        return answer;
+        return AnswerInfoRequest(*this, m_kbdiAnswer);
     }
     void OnAuthenticated(const std::vector<SSH::UserAuthMethodPtr>& methods) override
     {
