@@ -306,7 +306,7 @@ void BuildMethodMenu(SessionAuthenticator& authenticator, MethodMenu& menu)
         AddKbdi(b, authenticator);
     if (offered("gssapi-with-mic"))
         AddGssApiWithMic(b, authenticator);
-    if (offered("gssapi-keyex")) {
+    if (authenticator.IsGssKeyexUsable()) {
         b.Entry(u"x", u") gssapi-keye", u"x", u"", std::make_shared<UserAuthMethodGssApiKeyex>(false));
         AppendColoured(t, 0, u"\n");
         if (!authenticator.GssKeyexAttempted() && b.priority < 100)

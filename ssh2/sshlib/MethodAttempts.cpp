@@ -35,6 +35,11 @@ CryptoPP::SecByteBlock SignWith(const CryptoPP::SecByteBlock& privateKey, const 
     return signature;
 }
 
+std::string DecodingFailed(const CryptoPP::Exception& e)
+{
+    return "Decoding private key failed: " + e.GetWhat() + ".";
+}
+
 CryptoPP::SecByteBlock QueueBytes(CryptoPP::ByteQueue& queue)
 {
     CryptoPP::SecByteBlock bytes(static_cast<size_t>(queue.MaxRetrievable()));
@@ -137,7 +142,7 @@ bool SessionAuthenticator::OpenPrivateKey(const UserKeypair& keypair, CryptoPP::
     try {
         return keypair.OpenPrivateKey(privateKey);
     } catch (const CryptoPP::Exception& e) {
-        KeyUnusable(keypair, "Decoding private key failed: " + e.GetWhat() + ".");
+        KeyUnusable(keypair, DecodingFailed(e));
     }
 }
 
@@ -159,7 +164,7 @@ CryptoPP::SecByteBlock SessionAuthenticator::SignWithKey(const UserKeypair& keyp
         if (algorithm == "ssh-dss")
             return SignWith<CryptoPP::DSA::Signer>(privateKey, data);
     } catch (const CryptoPP::Exception& e) {
-        KeyUnusable(keypair, "Decoding private key failed: " + e.GetWhat() + ".");
+        KeyUnusable(keypair, DecodingFailed(e));
     }
     KeyUnusable(keypair, "Invalid keypair algorithm.");
 }

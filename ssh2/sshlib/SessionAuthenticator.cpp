@@ -106,20 +106,6 @@ void SessionAuthenticator::Abort()
     Disconnect(DisconnectAuthCancelledByUser, "user authentication canceled");
 }
 
-void SessionAuthenticator::ReleasePendingReplies()
-{
-    m_pkOk.reset();
-    m_gssExchange.reset();
-    m_gssError.reset();
-    m_gssErrorToken.reset();
-}
-
-void SessionAuthenticator::ReleaseInfoRequest()
-{
-    m_infoRequest.reset();
-    m_infoRequestOutstanding = false;
-}
-
 void SessionAuthenticator::Succeeded(const UserAuthMethodPtr& method)
 {
     method->Succeeded();

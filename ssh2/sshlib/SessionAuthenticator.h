@@ -100,8 +100,6 @@ private:
     void SelectNextMethod();
     UserAuthMethodPtr NextConfiguredMethod();
     UserAuthMethodPtr QueriedMethod();
-    void ReleasePendingReplies();
-    void ReleaseInfoRequest();
     void Succeeded(const UserAuthMethodPtr& method);
     void RejectKey(const UserKeypair& keypair);
     void AnswerEmptyInfoRequest();

@@ -93,15 +93,25 @@ bool UiAuthenticator::IsKeypairExcluded(const CryptoPP::SecByteBlock& keyBlob) c
     return entry != m_excludedKeypairs.end() && entry->second == keyBlob;
 }
 
-void UiAuthenticator::Reset()
+void UiAuthenticator::ReleasePendingReplies()
 {
     m_pkOk.reset();
-    m_passwordChangeReq.reset();
-    m_infoRequest.reset();
-    m_infoRequestOutstanding = false;
     m_gssExchange.reset();
     m_gssError.reset();
     m_gssErrorToken.reset();
+}
+
+void UiAuthenticator::ReleaseInfoRequest()
+{
+    m_infoRequest.reset();
+    m_infoRequestOutstanding = false;
+}
+
+void UiAuthenticator::Reset()
+{
+    ReleasePendingReplies();
+    ReleaseInfoRequest();
+    m_passwordChangeReq.reset();
     m_currentMethod.reset();
     m_excludedKeypairs.clear();
     m_acceptedKeypairs.clear();

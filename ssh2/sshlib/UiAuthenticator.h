@@ -134,6 +134,10 @@ public:
     static std::string FormatGssError(uint32_t major, uint32_t minor, const std::string& message);
 
 protected:
+    // The answers to the request sent last: key acceptance, GSS-API exchange, error and token.
+    void ReleasePendingReplies();
+    void ReleaseInfoRequest();
+
     std::string m_remainingMethods;
     SSH::UserAuthMethodPtr m_currentMethod;
     int m_lastResult = ResultNone;
