@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <algorithm>
 #include <map>
+#include <sstream>
 #include <thread>
 
 namespace sessiontest {
@@ -33,7 +35,20 @@ struct AuthCase {
     std::vector<std::string> absent = {}; // never shown
     const char* once = nullptr;           // shown exactly once
     std::string program = Driver();
+    std::vector<std::string> wholeLines = {}; // each shown as a line of its own
 };
+
+// The output's lines without their line ends and trailing blanks.
+inline std::vector<std::string> AuthLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        line.erase(line.find_last_not_of(" \r") + 1);
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 // The output without blanks and line ends, which the console's wrapping moves.
 inline std::string AuthCompact(const std::string& text)
@@ -61,6 +76,9 @@ inline void ExpectAuthLines(const AuthCase& c, const Outcome& run)
         EXPECT_EQ(output.find(AuthCompact(line)), std::string::npos) << line << "\n" << run.output;
     if (c.once)
         EXPECT_EQ(TerminalSession::Count(run.output, c.once), 1u) << c.once << "\n" << run.output;
+    const std::vector<std::string> lines = AuthLines(run.output);
+    for (const std::string& line : c.wholeLines)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << run.output;
     EXPECT_EQ(run.status, c.status) << run.output;
 }
 

@@ -197,12 +197,14 @@ TEST_F(AuthRun, MenuQuestionsAndCancels)
     });
 }
 
-// A change the server asked for (set by hand: sshd never asks) writes its prompt, then asks for the
-// current password and the new one twice.
-TEST_F(AuthRun, PasswordChangeTheServerAskedFor)
+// Answers sshd never gives, set by hand: a change the server asked for writes its prompt, then
+// asks for the current password and the new one twice; an info request writes its name and
+// instruction before its prompts, a prompt of 40 characters on a line of its own.
+TEST_F(AuthRun, AnswersOfTheServerSetByHand)
 {
+    const std::string menu = BuiltProgram("dravo_session_menu_driver");
     Run({{"the server's change request answered at the menu",
-          "",
+          "change",
           {{"Method (pc - default):", ""},
            {"Current password:", "old-Pw-1"},
            {"New password:", "new-Pw-2"},
@@ -214,7 +216,21 @@ TEST_F(AuthRun, PasswordChangeTheServerAskedFor)
           true,
           {},
           nullptr,
-          BuiltProgram("dravo_session_menu_driver")}});
+          menu},
+         {"an info request with a name and an instruction",
+          "info",
+          {{"Method (k - default):", ""}, {"Code:", "secret"}, {"characters ok:", "echoed-answer"}},
+          {"info request already outstading", "Method (k - default):", "Second factor",
+           "Type the code from your token.", "Code:", "A prompt of exactly forty characters ok:", "echoed-answer",
+           "name=Second factor responses=0:6 1:13"},
+          0,
+          true,
+          true,
+          {"secret"},
+          nullptr,
+          menu,
+          {"Second factor", "Type the code from your token.", "A prompt of exactly forty characters ok:",
+           "echoed-answer"}}});
 }
 
 // The text colour in effect at a text: the last foreground sequence the terminal wrote before it.
