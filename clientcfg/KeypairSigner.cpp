@@ -2,8 +2,6 @@
 
 #include "clientcfg/PrivateKeyDer.h"
 
-#include "foundation/Exceptions.h"
-
 #include <cryptopp/queue.h>
 
 namespace {
@@ -40,18 +38,18 @@ bool KeypairSigner::OpenPrivateKey(CryptoPP::SecByteBlock& privateKey) const
         return false;
     }
     const std::string algorithm = GetAlgorithm();
-    try {
-        if (algorithm == RsaSigner::AlgorithmName())
-            privateKey = Pkcs8Of(LoadRsaPrivateKey(der));
-        else if (algorithm == DssSigner::AlgorithmName())
-            privateKey = Pkcs8Of(LoadDsaPrivateKey(der));
-        else
-            privateKey = der;
-    } catch (const CryptoPP::Exception& e) {
-        const std::string text = "Decoding private key failed: " + e.GetWhat();
-        throw AException(cpstring(text.data(), static_cast<DWORD>(text.size()), CP_UTF8));
-    }
+    if (algorithm == RsaSigner::AlgorithmName())
+        privateKey = Pkcs8Of(LoadRsaPrivateKey(der));
+    else if (algorithm == DssSigner::AlgorithmName())
+        privateKey = Pkcs8Of(LoadDsaPrivateKey(der));
+    else
+        privateKey = der;
     return true;
+}
+
+bool KeypairSigner::HasPassphrase() const
+{
+    return !protectedPassphrase.empty();
 }
 
 std::shared_ptr<const KeypairSigner> MakeKeypairSigner(const SshKeypair& keypair)

@@ -14,8 +14,9 @@ public:
     explicit KeypairSigner(const SshKeypair& keypair);
 
     // The private key as the library signs with it (PKCS #8); false when it does not open now
-    // (the passphrase missing or wrong).
+    // (the passphrase missing or wrong); the loaders' exception when the opened key does not decode.
     bool OpenPrivateKey(CryptoPP::SecByteBlock& privateKey) const override;
+    bool HasPassphrase() const override;
 
 protected:
     // Copies the keypair, then raises CryptoPP::InvalidArgument "incompatible algorithm id" unless

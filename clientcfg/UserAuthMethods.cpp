@@ -4,9 +4,9 @@
 
 void UserAuthMethodPassword::BeginAttempt()
 {
+    change = changePassword;
     SSH::UserAuthMethodPassword::password = password.Reveal();
     SSH::UserAuthMethodPassword::newPassword = changePassword ? newPassword.Reveal() : CryptoPP::SecByteBlock();
-    change = changePassword;
 }
 
 void UserAuthMethodPassword::EndAttempt() noexcept
@@ -28,10 +28,13 @@ bool UserAuthMethodPassword::Succeeded()
 
 std::string UserAuthMethodPublicKey::DisplayName() const
 {
-    std::string name = StaticMethodName();
-    if (!slotLabel.empty())
-        name += " - " + slotLabel + " " + std::to_string(slot);
-    return name;
+    const std::string where = SlotText();
+    return where.empty() ? StaticMethodName() : StaticMethodName() + " - " + where;
+}
+
+std::string UserAuthMethodPublicKey::SlotText() const
+{
+    return slotLabel.empty() ? std::string() : std::string(slotLabel) + " " + std::to_string(slot);
 }
 
 void UserAuthMethodPublicKey::BeginAttempt()

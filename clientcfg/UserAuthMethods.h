@@ -46,8 +46,10 @@ public:
     UserAuthMethodPublicKey() : SSH::UserAuthMethodPublicKey(nullptr) {}
 
     static std::string StaticMethodName() { return "publickey"; }
-    // "publickey", then " - ", the label, a blank and the slot when the label is not empty.
+    // "publickey", then " - " and the slot text when the label is not empty.
     std::string DisplayName() const override;
+    // The label, a blank and the slot; empty when the label is.
+    std::string SlotText() const override;
     void BeginAttempt() override;
     void EndAttempt() noexcept override;
 

@@ -5,7 +5,6 @@
 #include "dravo/session/SessionText.h"
 #include "foundation/TextConversion.h"
 #include "mulib/Secur32Dll.h"
-#include "ssh2/sshlib/NameList.h"
 
 namespace {
 
@@ -27,12 +26,12 @@ struct Builder {
     MethodMenu& menu;
     int priority = 0;
 
-    // "key) " + before + [1] letter + after, the method keyed when given.
+    // [1] key, before, [1] letter, after; the method keyed.
     void Entry(const widestring& key, const widestring& before, const widestring& letter, const widestring& after,
                SSH::UserAuthMethodPtr method)
     {
         AppendColoured(menu.text, 1, key);
-        AppendColoured(menu.text, 0, Join(u")", before));
+        AppendColoured(menu.text, 0, before);
         AppendColoured(menu.text, 1, letter);
         AppendColoured(menu.text, 0, after);
         menu.keys[key] = menu.methods.size();
@@ -69,19 +68,19 @@ std::shared_ptr<UserAuthMethodGssApiWithMic> GssMethod(std::vector<CryptoPP::OID
 void AddPassword(Builder& b, SessionAuthenticator& authenticator)
 {
     auto password = std::make_shared<UserAuthMethodPassword>();
-    b.Entry(u"p", u" ", u"p", u"assword", password);
+    b.Entry(u"p", u") ", u"p", u"assword", password);
     b.Default(u"p", 1);
     AppendColoured(b.menu.text, 0, u"\n  ");
     auto change = std::make_shared<UserAuthMethodPassword>();
     change->changePassword = true;
-    if (authenticator.LastResult() == 3) {
+    const auto& request = authenticator.PendingPasswordChange();
+    if (authenticator.LastResult() == SSH::SessionAuthenticator::ResultPasswordChangeRequested && request) {
         change->changeRequest.present = true;
-        change->changeRequest.prompt.assign(authenticator.ChangePrompt());
-        if (auto last = authenticator.LastPasswordMethod())
-            change->password = last->password;
+        change->changeRequest.prompt.assign(request->prompt);
+        change->changeRequest.language = ascstring(request->language.c_str());
         b.Default(u"pc", 400);
     }
-    b.Entry(u"pc", u" ", u"c", u"hange password", change);
+    b.Entry(u"pc", u") ", u"c", u"hange password", change);
     AppendColoured(b.menu.text, 0, u"\n");
 }
 
@@ -91,15 +90,16 @@ int AcceptedKeyPriority(SessionAuthenticator& authenticator, DWORD number, const
 {
     const int opens = keypair.CheckPrivateKey() ? 5 : 3;
     const auto* current = dynamic_cast<const UserAuthMethodPublicKey*>(authenticator.CurrentMethod().get());
-    if (authenticator.LastResult() == 2 && current && current->keypair.GetBlob() == keypair.GetBlob())
+    if (authenticator.LastResult() == SSH::SessionAuthenticator::ResultKeyAccepted && current &&
+        current->keypair.GetBlob() == keypair.GetBlob())
         return (current->slot == number ? 100 : 10) * opens;
     return opens * 10;
 }
 
 void AddKeypairs(Builder& b, SessionAuthenticator& authenticator)
 {
-    const ascstring label = authenticator.KeypairLabel();
-    for (const auto& [number, keypair] : authenticator.LoadKeypairs()) {
+    const ascstring label = authenticator.GetKeypairSourceName();
+    for (const auto& [number, keypair] : authenticator.GetKeypairs()) {
         const widestring n = WideNumber(number);
         auto make = [&, number = number, &keypair = keypair](bool sign) {
             auto method = std::make_shared<UserAuthMethodPublicKey>();
@@ -107,24 +107,20 @@ void AddKeypairs(Builder& b, SessionAuthenticator& authenticator)
             method->slot = number;
             method->slotLabel = label;
             method->signRequest = sign;
-            method->keyAccepted = authenticator.IsKeyAccepted(keypair.GetBlob());
+            method->keyAccepted = authenticator.IsKeypairAccepted(keypair.GetAlgorithm(), keypair.GetBlob());
             return method;
         };
         auto signing = make(true);
-        widestring before(u" publickey ");
+        widestring before(u") publickey ");
         if (!label.empty())
             before.append(u"- ").append(WideFromAnsi(std::string(label))).append(u" ");
-        AppendColoured(b.menu.text, 1, n);
-        AppendColoured(b.menu.text, 0, Join(u")", before));
-        AppendColoured(b.menu.text, 1, n);
-        b.menu.keys[n] = b.menu.methods.size();
-        b.menu.methods.push_back(signing);
+        b.Entry(n, before, n, u"", signing);
         AppendColoured(b.menu.text, 0, u"\n  ");
         if (signing->keyAccepted) {
             AppendColoured(b.menu.text, 2, u"public key already accepted");
             b.Default(n, AcceptedKeyPriority(authenticator, number, keypair));
         } else
-            b.Entry(Join(n, u"t"), u" ", u"t", u"est for acceptance only", make(false));
+            b.Entry(Join(n, u"t"), u") ", u"t", u"est for acceptance only", make(false));
         AppendColoured(b.menu.text, 0, u"\n");
     }
 }
@@ -132,26 +128,30 @@ void AddKeypairs(Builder& b, SessionAuthenticator& authenticator)
 void AddKbdi(Builder& b, SessionAuthenticator& authenticator)
 {
     auto method = std::make_shared<UserAuthMethodKbdi>();
-    const std::vector<SSH::KbdiPrompt>* prompts = authenticator.PendingPrompts();
-    if (prompts) {
+    const SSH::SessionAuthenticator::KbdiInfoRequest* request = authenticator.PendingInfoRequest();
+    if (request) {
         method->isResponse = true;
-        method->infoRequest.present = true;
-        for (const SSH::KbdiPrompt& prompt : *prompts) {
-            KbdiInfoPrompt copy;
-            copy.prompt.assign(prompt.text);
-            copy.echo = prompt.echo;
-            method->infoRequest.prompts.push_back(copy);
+        KbdiInfoRequest& copy = method->infoRequest;
+        copy.present = true;
+        copy.name.assign(request->name);
+        copy.instruction.assign(request->instruction);
+        copy.language = ascstring(request->language.c_str());
+        for (const SSH::KbdiPrompt& prompt : request->prompts) {
+            KbdiInfoPrompt entry;
+            entry.prompt.assign(prompt.text);
+            entry.echo = prompt.echo;
+            copy.prompts.push_back(entry);
         }
     }
-    b.Entry(u"k", u" ", u"k", u"eyboard-interactive", method);
+    b.Entry(u"k", u") ", u"k", u"eyboard-interactive", method);
     AppendColoured(b.menu.text, 0, u"\n  ");
-    if (prompts) {
+    if (request) {
         AppendColoured(b.menu.text, 2, u"info request already outstading");
-        b.Default(u"k", authenticator.LastResult() == 4 ? 200 : 20);
+        b.Default(u"k", authenticator.LastResult() == SSH::SessionAuthenticator::ResultInfoRequest ? 200 : 20);
     } else {
         auto submethods = std::make_shared<UserAuthMethodKbdi>();
         submethods->askSubmethods = true;
-        b.Entry(u"ks", u" ", u"s", u"pecify submethods", submethods);
+        b.Entry(u"ks", u") ", u"s", u"pecify submethods", submethods);
     }
     AppendColoured(b.menu.text, 0, u"\n");
 }
@@ -159,17 +159,17 @@ void AddKbdi(Builder& b, SessionAuthenticator& authenticator)
 void AddGssApiWithMic(Builder& b, SessionAuthenticator& authenticator)
 {
     const auto both = Mechanisms(Secur32Dll::KerberosAvailable, Secur32Dll::NtlmAvailable);
-    b.Entry(u"m", u" gssapi-with-", u"m", u"ic", GssMethod(both, false));
-    if (!authenticator.GssApiWithMicTried())
+    b.Entry(u"m", u") gssapi-with-", u"m", u"ic", GssMethod(both, false));
+    if (!authenticator.GssWithMicAttempted())
         b.Default(u"m", 40);
     AppendColoured(b.menu.text, 0, u"\n  ");
-    b.Entry(u"mk", u" ", u"K", u"erberos 5 only" u"  ", GssMethod(Mechanisms(true, false), false));
-    b.Entry(u"mkd", u" ", u"d", u"elegation   ", GssMethod(Mechanisms(true, false), true));
+    b.Entry(u"mk", u") ", u"K", u"erberos 5 only" u"  ", GssMethod(Mechanisms(true, false), false));
+    b.Entry(u"mkd", u") ", u"d", u"elegation   ", GssMethod(Mechanisms(true, false), true));
     AppendColoured(b.menu.text, 0, u"\n  ");
-    b.Entry(u"mn", u" ", u"N", u"TLM only" u"      " u"  ", GssMethod(Mechanisms(false, true), false));
-    b.Entry(u"mnd", u" ", u"d", u"elegation", GssMethod(Mechanisms(false, true), true));
+    b.Entry(u"mn", u") ", u"N", u"TLM only      " u"  ", GssMethod(Mechanisms(false, true), false));
+    b.Entry(u"mnd", u") ", u"d", u"elegation", GssMethod(Mechanisms(false, true), true));
     AppendColoured(b.menu.text, 0, u"\n  ");
-    b.Entry(u"md", u" ", u"d", u"elegation", GssMethod(both, true));
+    b.Entry(u"md", u") ", u"d", u"elegation", GssMethod(both, true));
     AppendColoured(b.menu.text, 0, u"\n");
 }
 
@@ -195,13 +195,12 @@ FollowUp AskPassword(Console& console, UserAuthMethodPassword& method)
     if (method.changePassword && method.changeRequest.present) {
         const widestring prompt = ServerText(std::string(method.changeRequest.prompt));
         Write(console, Join(prompt.empty() ? widestring(u"Password change has been requested.") : prompt, u"\n"));
-    } else {
-        widestring password;
-        if (!Ask(console, method.changePassword ? u"Current password: " : u"Password: ", true, password))
-            return FollowUp::Cancelled;
-        method.password.Protect(Bytes(password));
-        WipeAndAssign(password, u"");
     }
+    widestring password;
+    if (!Ask(console, method.changePassword ? u"Current password: " : u"Password: ", true, password))
+        return FollowUp::Cancelled;
+    method.password.Protect(Bytes(password));
+    WipeAndAssign(password, u"");
     if (!method.changePassword)
         return FollowUp::Done;
     widestring first, second;
@@ -230,6 +229,9 @@ FollowUp AskKbdi(Console& console, UserAuthMethodKbdi& method)
         method.submethods = Bytes(submethods);
         return FollowUp::Done;
     }
+    for (const utf8string* text : {&method.infoRequest.name, &method.infoRequest.instruction})
+        if (!text->empty())
+            Write(console, Join(ServerText(std::string(*text)), u"\n"));
     const std::vector<KbdiInfoPrompt>& prompts = method.infoRequest.prompts;
     for (DWORD i = 0; i < prompts.size(); ++i) {
         widestring prompt = ServerText(std::string(prompts[i].prompt));
@@ -280,11 +282,8 @@ void BuildMethodMenu(SessionAuthenticator& authenticator, MethodMenu& menu)
 {
     Secur32Dll::ProbePackages();
     ColoredText& t = menu.text;
-    AppendColoured(t, 0, u"\n");
-    AppendColoured(t, 2, u"User Authentication");
-    AppendColoured(t, 0, u"\n");
-    AppendColoured(t, 2, u"===================");
-    AppendColoured(t, 0, u"\n\nConnecting to ");
+    AppendHeading(t, u"User Authentication");
+    AppendColoured(t, 0, u"Connecting to ");
     AppendColoured(t, 1, ToWideString(authenticator.Host()));
     AppendColoured(t, 0, u":");
     AppendColoured(t, 1, WideNumber(authenticator.Port()));
@@ -292,11 +291,10 @@ void BuildMethodMenu(SessionAuthenticator& authenticator, MethodMenu& menu)
     AppendColoured(t, 1, ToWideString(authenticator.User()));
     AppendColoured(t, 0, u"\n\n");
 
-    const std::string available = authenticator.RemainingMethods();
-    auto offered = [&](const char* name) { return SSH::NameListContains(available, name); };
+    auto offered = [&](const char* name) { return authenticator.IsInNameList(name); };
     Builder b{menu};
     if (offered("none")) {
-        b.Entry(u"n", u" ", u"n", u"one", std::make_shared<UserAuthMethodNone>());
+        b.Entry(u"n", u") ", u"n", u"one", std::make_shared<UserAuthMethodNone>());
         AppendColoured(t, 0, u"\n");
     }
     if (offered("password"))
@@ -305,12 +303,12 @@ void BuildMethodMenu(SessionAuthenticator& authenticator, MethodMenu& menu)
         AddKeypairs(b, authenticator);
     if (offered("keyboard-interactive"))
         AddKbdi(b, authenticator);
-    if (offered("gssapi-with-mic") && (Secur32Dll::KerberosAvailable || Secur32Dll::NtlmAvailable))
+    if (offered("gssapi-with-mic"))
         AddGssApiWithMic(b, authenticator);
-    if (offered("gssapi-keyex") && Secur32Dll::KerberosAvailable) {
-        b.Entry(u"x", u" gssapi-keye", u"x", u"", std::make_shared<UserAuthMethodGssApiKeyex>(true));
+    if (authenticator.IsGssKeyexUsable()) {
+        b.Entry(u"x", u") gssapi-keye", u"x", u"", std::make_shared<UserAuthMethodGssApiKeyex>(true));
         AppendColoured(t, 0, u"\n");
-        if (!authenticator.GssApiKeyexTried() && b.priority < 100)
+        if (!authenticator.GssKeyexAttempted() && b.priority < 100)
             menu.defaultKey = u"x";
     }
     AppendColoured(t, 1, u"c");
@@ -333,7 +331,7 @@ SSH::UserAuthMethodPtr AskMethodChoice(const MethodMenu& menu, Console& console)
         widestring answer;
         if (!console.ReadLine(answer, false, prompt)) {
             Write(console, u"\n");
-            return nullptr;
+            throw ClientLib::UiAuthenticator::BreakAuthQuery();
         }
         if (answer.empty())
             answer = menu.defaultKey;

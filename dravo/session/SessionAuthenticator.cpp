@@ -1,10 +1,9 @@
 #include "dravo/session/SessionAuthenticator.h"
 
-#include "clientcfg/KeypairStore.h"
 #include "dravo/session/MethodMenu.h"
 #include "dravo/session/SessionText.h"
-
-#include <algorithm>
+#include "foundation/TextConversion.h"
+#include "ssh2/sshlib/NameList.h"
 
 namespace {
 
@@ -20,20 +19,24 @@ SSH::UiAuthSettings LibrarySettings(const OwnKeypairSettings& keypairs)
     return settings;
 }
 
+void WritePlain(Console& console, const widestring& text)
+{
+    ColoredText out;
+    out.text = text;
+    console.Write(out);
+}
+
 } // namespace
 
 SessionAuthenticator::SessionAuthenticator(const utf8string& host, DWORD port, const utf8string& user,
                                            std::vector<SSH::UserAuthMethodPtr> methods,
                                            const OwnKeypairSettings& keypairs)
-    : SSH::SessionAuthenticator(Bytes(host), port, Bytes(user), methods, LibrarySettings(keypairs)),
+    : SSH::SessionAuthenticator(Bytes(host), port, Bytes(user), std::move(methods), LibrarySettings(keypairs)),
       m_hostName(host),
       m_portNumber(port),
       m_userName(user),
-      m_keypairs(keypairs)
+      m_ownKeypairs(keypairs)
 {
-    for (const SSH::UserAuthMethodPtr& method : methods)
-        if (auto password = std::dynamic_pointer_cast<UserAuthMethodPassword>(method); password && !m_lastPassword)
-            m_lastPassword = password;
 }
 
 void SessionAuthenticator::Emit(int level, const std::string& text)
@@ -41,51 +44,75 @@ void SessionAuthenticator::Emit(int level, const std::string& text)
     m_console.WriteMessage(ServerText(text), level);
 }
 
-ascstring SessionAuthenticator::KeypairLabel() const
+// The heading in one coloured write, then the text as it came (a line feed added), then an empty
+// line.
+void SessionAuthenticator::ShowBanner(const std::string& message, const std::string&)
 {
-    return m_keypairs.keypairs.empty() ? ascstring("slot") : m_keypairs.locationLabel;
+    ColoredText heading;
+    AppendHeading(heading, u"User Authentication Banner");
+    m_console.Write(heading);
+    widestring text = ServerText(message);
+    if (!text.empty() && text.back() != u'\n')
+        text.push_back(u'\n');
+    for (const widestring& piece : BannerPieces(text))
+        WritePlain(m_console, piece);
+    WritePlain(m_console, u"\n");
 }
 
-std::map<DWORD, SshKeypair> SessionAuthenticator::LoadKeypairs()
+ascstring SessionAuthenticator::GetKeypairSourceName() const
 {
-    if (!m_keypairs.keypairs.empty())
-        return m_keypairs.keypairs;
-    if (m_keypairs.noRegistry)
-        return {};
-    try {
-        KeypairStore store(KeypairStorePath);
-        store.Refresh(true);
-        return store.Slots();
-    } catch (const std::exception& e) {
-        widestring text(u"Listing keypairs failed. Reason: ");
-        text.append(MakeSentence(WideFromAnsi(e.what()), SentenceAll));
-        m_console.WriteMessage(text, MessageWarning);
-        return {};
+    return m_ownKeypairs.keypairs.empty() ? ascstring("slot") : m_ownKeypairs.locationLabel;
+}
+
+std::shared_ptr<KeypairStore> SessionAuthenticator::GetKeypairStore() const
+{
+    return std::make_shared<KeypairStore>(KeypairStorePath);
+}
+
+std::map<DWORD, SshKeypair> SessionAuthenticator::ListKeypairs()
+{
+    std::map<DWORD, SshKeypair> listed;
+    if (!m_ownKeypairs.keypairs.empty()) {
+        listed = m_ownKeypairs.keypairs;
+    } else if (!m_ownKeypairs.noRegistry) {
+        try {
+            std::shared_ptr<KeypairStore> store = GetKeypairStore();
+            store->Refresh(true);
+            listed = store->Slots();
+        } catch (const std::exception& e) {
+            OnKeypairListFailure(Bytes(ToUtf8String(MakeSentence(WideFromAnsi(e.what()), SentenceAll))));
+            return {};
+        }
     }
+    std::erase_if(listed, [this](const auto& entry) { return IsKeypairExcluded(entry.second.GetBlob()); });
+    return listed;
+}
+
+const std::map<DWORD, SshKeypair>& SessionAuthenticator::GetKeypairs()
+{
+    if (!m_keypairsListed) {
+        m_keypairs = ListKeypairs();
+        m_keypairsListed = true;
+    }
+    return m_keypairs;
+}
+
+std::string SessionAuthenticator::GetMethodsToTry()
+{
+    const std::string methods = SSH::SessionAuthenticator::GetMethodsToTry();
+    if (!SSH::NameListContains(methods, "publickey") || !GetKeypairs().empty())
+        return methods;
+    return SSH::NameListIntersect(methods, "none,password,keyboard-interactive,gssapi-with-mic,gssapi-keyex");
+}
+
+void SessionAuthenticator::Reset()
+{
+    SSH::SessionAuthenticator::Reset();
+    m_keypairs.clear();
+    m_keypairsListed = false;
 }
 
 SSH::UserAuthMethodPtr SessionAuthenticator::QueryMethod()
 {
-    SSH::UserAuthMethodPtr method = AskForMethod(*this, m_console);
-    if (auto password = std::dynamic_pointer_cast<UserAuthMethodPassword>(method))
-        m_lastPassword = password;
-    return method;
-}
-
-void SessionAuthenticator::HandleUserAuth_Password_ChangeReq(const std::string& prompt, const std::string& language)
-{
-    m_changePrompt = SSH::PrintableServerText(prompt);
-    SSH::SessionAuthenticator::HandleUserAuth_Password_ChangeReq(prompt, language);
-}
-
-void SessionAuthenticator::HandleUserAuth_PublicKey_PkOk(const std::string& algorithm,
-                                                         const CryptoPP::SecByteBlock& keyBlob)
-{
-    m_acceptedKeys.push_back(keyBlob);
-    SSH::SessionAuthenticator::HandleUserAuth_PublicKey_PkOk(algorithm, keyBlob);
-}
-
-bool SessionAuthenticator::IsKeyAccepted(const CryptoPP::SecByteBlock& blob) const
-{
-    return std::find(m_acceptedKeys.begin(), m_acceptedKeys.end(), blob) != m_acceptedKeys.end();
+    return AskForMethod(*this, m_console);
 }

@@ -40,3 +40,25 @@ void AppendColoured(ColoredText& out, int32_t colour, const widestring& text)
     out.colours[static_cast<uint32_t>(out.text.size())] = colour;
     out.text.append(text);
 }
+
+void AppendHeading(ColoredText& out, const widestring& title)
+{
+    AppendColoured(out, 0, u"\n");
+    AppendColoured(out, 2, title);
+    AppendColoured(out, 0, u"\n");
+    AppendColoured(out, 2, widestring(std::u16string(title.size(), u'=').c_str()));
+    AppendColoured(out, 0, u"\n\n");
+}
+
+std::vector<widestring> BannerPieces(const widestring& text)
+{
+    constexpr size_t pieceLimit = 2000;
+    std::vector<widestring> pieces;
+    for (size_t at = 0; at < text.size();) {
+        const size_t lineEnd = text.find(u'\n', at);
+        const size_t end = std::min(lineEnd == widestring::npos ? text.size() : lineEnd + 1, at + pieceLimit);
+        pieces.emplace_back(text, at, end - at);
+        at = end;
+    }
+    return pieces;
+}

@@ -6,6 +6,7 @@
 #include "foundation/TextClasses.h"
 
 #include <string>
+#include <vector>
 
 // UTF-8 bytes as console text; invalid sequences become "?".
 widestring WideFromUtf8(const std::string& bytes);
@@ -18,3 +19,8 @@ widestring ServerText(const std::string& bytes);
 widestring WideNumber(uint64_t value);
 // Appends text to a coloured text in the colour class from its first character on.
 void AppendColoured(ColoredText& out, int32_t colour, const widestring& text);
+// Appends an empty line's end, the title and its underline of "=" in the heading colour (class 2),
+// then an empty line.
+void AppendHeading(ColoredText& out, const widestring& title);
+// The text cut for writing: each piece ends just after a line feed, or after 2000 characters.
+std::vector<widestring> BannerPieces(const widestring& text);

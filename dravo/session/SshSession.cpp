@@ -127,7 +127,7 @@ void RunConnected(ProgramParameters& settings, ConnectingSocket& socket, const w
 
     SessionAuthenticator authenticator(settings.host, settings.port, settings.userName, settings.methods,
                                        settings.ownKeypairs);
-    gssKex.UseContext(authenticator.KexContext());
+    authenticator.Attach(gssKex);
     InterpreterFrontEnd frontEnd(settings);
     SshManager manager(settings, transport, authenticator, frontEnd);
     RunLoop(manager, settings, socket, applicationVersion);

@@ -167,11 +167,7 @@ int UiHostKeyHandler::PromptHostKey(const HostKeyEntry& entry, bool changed)
 {
     const SshPublicKeyInfo& info = *entry.GetInfo();
     ColoredText question;
-    AppendColoured(question, 0, u"\n");
-    AppendColoured(question, 2, u"Host Identification Confirmation");
-    AppendColoured(question, 0, u"\n");
-    AppendColoured(question, 2, u"================================");
-    AppendColoured(question, 0, u"\n\n");
+    AppendHeading(question, u"Host Identification Confirmation");
     if (changed) {
         AppendColoured(question, 1, u"HOST IDENTIFICATION CHANGED");
         AppendColoured(question, 0,

@@ -263,12 +263,12 @@ bool ClientSspiKexHandler::ReceiveComplete(CryptoPP::BufferedTransformation& mes
                    "Received SSH_MSG_KEXGSS_COMPLETE without output token when security context not yet complete");
     }
     Transport& transport = *m_transport;
-    if (!m_hostKeyReceived) {
-        transport.m_serverHostKey.CleanNew(0);
-        transport.m_serverHostKeyAlgorithm.clear();
-    }
+    // Without a host key K_S is empty; a key accepted in an earlier exchange stays the
+    // connection's.
+    const CryptoPP::SecByteBlock noHostKey;
     m_dh.Agree(f, transport);
-    const CryptoPP::SecByteBlock hash = m_dh.ExchangeHash(m_hash, transport, transport.m_serverHostKey, *this);
+    const CryptoPP::SecByteBlock hash = m_dh.ComputeExchangeHash(
+        m_hash, transport, m_hostKeyReceived ? transport.m_serverHostKey : noHostKey, *this);
     VerifyMic(hash, mic);
     transport.SetExchangeHash(hash);
     // The context has authenticated the server; the handler only learns the key.

@@ -65,9 +65,10 @@ void DhAgreement::Agree(const CryptoPP::Integer& f, Transport& transport)
     transport.m_sharedSecret.Decode(agreed.data(), agreed.size());
 }
 
-CryptoPP::SecByteBlock DhAgreement::ExchangeHash(CryptoPP::HashTransformation& hash, const Transport& transport,
-                                                 const CryptoPP::SecByteBlock& hostKeyBlob,
-                                                 const DhGroupExchangeParams& request) const
+CryptoPP::SecByteBlock DhAgreement::ComputeExchangeHash(CryptoPP::HashTransformation& hash,
+                                                        const Transport& transport,
+                                                        const CryptoPP::SecByteBlock& hostKeyBlob,
+                                                        const DhGroupExchangeParams& request) const
 {
     CryptoPP::SecByteBlock digest(hash.DigestSize());
     CryptoPP::HashFilter hasher(hash, new CryptoPP::ArraySink(digest.data(), digest.size()));

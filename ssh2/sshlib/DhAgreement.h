@@ -31,9 +31,9 @@ public:
     void Agree(const CryptoPP::Integer& f, Transport& transport);
     // H over V_C, V_S, I_C, I_S, K_S, the group request and group when the exchange is a group
     // exchange, e, f and K.
-    CryptoPP::SecByteBlock ExchangeHash(CryptoPP::HashTransformation& hash, const Transport& transport,
-                                        const CryptoPP::SecByteBlock& hostKeyBlob,
-                                        const DhGroupExchangeParams& request) const;
+    CryptoPP::SecByteBlock ComputeExchangeHash(CryptoPP::HashTransformation& hash, const Transport& transport,
+                                               const CryptoPP::SecByteBlock& hostKeyBlob,
+                                               const DhGroupExchangeParams& request) const;
 
 private:
     CryptoPP::Integer m_p;

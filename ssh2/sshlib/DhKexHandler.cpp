@@ -106,7 +106,7 @@ void DhKexHandler::ReceiveReply(CryptoPP::BufferedTransformation& message)
         Disconnect(DisconnectProtocolError, "invalid host key algorithm");
 
     m_dh.Agree(f, *m_transport);
-    const CryptoPP::SecByteBlock hash = m_dh.ExchangeHash(m_hash, *m_transport, keyBlob, *this);
+    const CryptoPP::SecByteBlock hash = m_dh.ComputeExchangeHash(m_hash, *m_transport, keyBlob, *this);
     if (!VerifySignature(keyBlob.data(), keyBlob.size(), hash.data(), hash.size(), signature.data(), signature.size()))
         Disconnect(DisconnectHostKeyNotVerifiable, "signature check failed");
     CheckHostKey(keyBlob, algorithm);
@@ -115,11 +115,16 @@ void DhKexHandler::ReceiveReply(CryptoPP::BufferedTransformation& message)
     m_transport->SetExchangeHash(hash);
 }
 
-// The first exchange asks the handler; every later one must show the same key.
+// Once a key is accepted for the connection every later exchange must show that key. Until then
+// the handler judges it: in the first exchange as a stranger's, in a later one (the first having
+// had no host key, the server authenticated by GSS-API) as one arriving over the channel of an
+// already authenticated server.
 void DhKexHandler::CheckHostKey(const CryptoPP::SecByteBlock& keyBlob, const std::string& algorithm) const
 {
-    const bool trusted = m_transport->m_kexCount > 1 ? keyBlob == m_transport->m_serverHostKey
-                                                     : m_hostKeys.CheckHostKey(keyBlob, algorithm, false);
+    const bool reexchange = m_transport->m_kexCount > 1;
+    const bool trusted = reexchange && !m_transport->m_serverHostKey.empty()
+                             ? keyBlob == m_transport->m_serverHostKey
+                             : m_hostKeys.CheckHostKey(keyBlob, algorithm, reexchange);
     if (!trusted)
         Disconnect(DisconnectHostKeyNotVerifiable, "host key verification failed");
 }

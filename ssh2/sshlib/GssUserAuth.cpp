@@ -39,10 +39,10 @@ void SessionAuthenticator::TryGssApiWithMic(UserAuthMethodGssApiWithMic& method)
         GssStepFails("No GSS mechanism specified.");
     std::vector<CryptoPP::OID> usable;
     for (const CryptoPP::OID& mechanism : method.mechanisms) {
-        if (IsMechanismUsable(mechanism))
+        if (IsMechanismAvailable(mechanism))
             usable.push_back(mechanism);
         else
-            Emit(1, "Ignoring " + MechanismName(mechanism) + " mechanism.");
+            OnMechanismIgnored(method, mechanism);
     }
     method.mechanisms = usable;
     if (usable.empty())
@@ -52,7 +52,7 @@ void SessionAuthenticator::TryGssApiWithMic(UserAuthMethodGssApiWithMic& method)
 
 UserAuthMethodGssApiWithMic& SessionAuthenticator::CurrentGssMethod(const char* message)
 {
-    auto* method = dynamic_cast<UserAuthMethodGssApiWithMic*>(m_current.get());
+    auto* method = dynamic_cast<UserAuthMethodGssApiWithMic*>(m_currentMethod.get());
     if (!method)
         Disconnect(DisconnectByApplication, message);
     return *method;
@@ -60,7 +60,7 @@ UserAuthMethodGssApiWithMic& SessionAuthenticator::CurrentGssMethod(const char* 
 
 void SessionAuthenticator::GssFailed(const std::string& message)
 {
-    OnMethodFailed(message);
+    OnGssFailed(*m_currentMethod, message);
     SelectNextMethod();
 }
 
@@ -69,17 +69,17 @@ void SessionAuthenticator::HandleUserAuth_GssApiWithMic_Response(const CryptoPP:
     UserAuthMethodGssApiWithMic& method = CurrentGssMethod("SSH_MSG_USERAUTH_GSSAPI_RESPONSE received unexpectedly");
     try {
         if (std::find(method.mechanisms.begin(), method.mechanisms.end(), mechanism) == method.mechanisms.end())
-            GssStepFails("Unexpected " + MechanismName(mechanism) + " mechanism negotiated.");
+            GssStepFails("Unexpected " + GetMechanismName(mechanism) + " mechanism negotiated.");
         const char* package = mechanism == MechOidKerberos5() ? "Kerberos" : mechanism == MechOidNtlm() ? "NTLM" : nullptr;
         if (!package)
-            GssStepFails("Unrecognized " + MechanismName(mechanism) + " mechanism negotiated.");
-        m_gss = std::make_unique<GssExchange>();
-        m_gss->mechanism = mechanism;
-        Emit(0, MechanismName(mechanism) + " mechanism successfully negotiated.");
+            GssStepFails("Unrecognized " + GetMechanismName(mechanism) + " mechanism negotiated.");
+        m_gssExchange = std::make_unique<GssExchange>();
+        m_gssExchange->mechanism = mechanism;
+        OnMechanismNegotiated(method, mechanism);
         AcquireCredentials(package);
         // Mutual authentication: the server proves itself too, and servers only take the
         // client's name from a mutually authenticated context.
-        m_gss->requirements = ISC_REQ_MUTUAL_AUTH | ISC_REQ_CONFIDENTIALITY | ISC_REQ_INTEGRITY |
+        m_gssExchange->requirements = ISC_REQ_MUTUAL_AUTH | ISC_REQ_CONFIDENTIALITY | ISC_REQ_INTEGRITY |
                               (method.delegation ? ISC_REQ_DELEGATE : 0);
         CryptoPP::SecByteBlock output;
         if (InitializeContextStep(nullptr, output))
@@ -94,7 +94,7 @@ void SessionAuthenticator::HandleUserAuth_GssApiWithMic_Response(const CryptoPP:
 void SessionAuthenticator::HandleUserAuth_GssApiWithMic_Token(const CryptoPP::SecByteBlock& token)
 {
     CurrentGssMethod("SSH_MSG_USERAUTH_GSSAPI_TOKEN received unexpectedly");
-    if (!m_gss)
+    if (!m_gssExchange)
         Disconnect(DisconnectByApplication, "SSH_MSG_USERAUTH_GSSAPI_TOKEN received unexpectedly");
     try {
         CryptoPP::SecByteBlock output;
@@ -110,12 +110,12 @@ void SessionAuthenticator::HandleUserAuth_GssApiWithMic_Token(const CryptoPP::Se
 void SessionAuthenticator::HandleUserAuth_GssApiWithMic_Error(uint32_t major, uint32_t minor,
                                                               const std::string& message, const std::string&)
 {
-    m_gssError = GssError{major, minor, PrintableServerText(message)};
+    m_gssError = std::make_shared<GssError>(GssError{major, minor, PrintableServerText(message)});
 }
 
 void SessionAuthenticator::HandleUserAuth_GssApiWithMic_ErrTok(const CryptoPP::SecByteBlock& token)
 {
-    m_gssErrorToken = token;
+    m_gssErrorToken = std::make_shared<CryptoPP::SecByteBlock>(token);
 }
 
 void SessionAuthenticator::AcquireCredentials(const char* package)
@@ -123,7 +123,8 @@ void SessionAuthenticator::AcquireCredentials(const char* package)
     std::string name = package;
     const auto acquire = Secur32Dll::Proc<decltype(AcquireCredentialsHandleA)>("AcquireCredentialsHandleA");
     const SECURITY_STATUS status = acquire(nullptr, name.data(), SECPKG_CRED_OUTBOUND, nullptr, nullptr, nullptr,
-                                           nullptr, m_gss->credentials.Handle(), &m_gss->credentialsExpiry);
+                                           nullptr, m_gssExchange->credentials.Handle(),
+                                           &m_gssExchange->credentialsExpiry);
     if (status != SEC_E_OK)
         GssStepFails("AcquireCredentialsHandle() failed: " + StatusText(status));
 }
@@ -132,10 +133,11 @@ void SessionAuthenticator::AcquireCredentials(const char* package)
 // server's host service.
 bool SessionAuthenticator::InitializeContextStep(const CryptoPP::SecByteBlock* input, CryptoPP::SecByteBlock& output)
 {
-    std::string target = "host/" + m_gssTarget;
-    const bool kerberos = m_gss->mechanism == MechOidKerberos5();
+    std::string target = "host/" + m_gssHostName;
+    GssExchange& exchange = *m_gssExchange;
+    const bool kerberos = exchange.mechanism == MechOidKerberos5();
     const SECURITY_STATUS status = InitializeSspiContextStep(
-        m_gss->credentials, m_gss->context, kerberos ? target.data() : nullptr, m_gss->requirements, input, output);
+        exchange.credentials, exchange.context, kerberos ? target.data() : nullptr, exchange.requirements, input, output);
     if (status != SEC_E_OK && status != SEC_I_CONTINUE_NEEDED)
         GssStepFails("InitializeSecurityContext() failed: " + StatusText(status));
     return status == SEC_E_OK;
@@ -172,14 +174,14 @@ CryptoPP::SecByteBlock SessionAuthenticator::MakeMic(SspiContext& context, const
 void SessionAuthenticator::FinishGssExchange(const CryptoPP::SecByteBlock& lastToken)
 {
     UserAuthMethodGssApiWithMic& method = CurrentGssMethod("SSH_MSG_USERAUTH_GSSAPI_TOKEN received unexpectedly");
-    SspiContext& context = m_gss->context;
+    SspiContext& context = m_gssExchange->context;
     context.SetComplete(true);
     if (!context.HasAttribute(ISC_RET_INTEGRITY))
         GssStepFails("Integrity protection not available.");
     if (!context.HasAttribute(ISC_RET_MUTUAL_AUTH))
         GssStepFails("Mutual authentication not available.");
     if (method.delegation && !context.HasAttribute(ISC_RET_DELEGATE))
-        Emit(1, "Delegation request has been rejected.");
+        OnDelegationRejected(method);
     const CryptoPP::SecByteBlock mic = MakeMic(context, GssUser(method.emptyUserName), "gssapi-with-mic", ".");
     if (!lastToken.empty())
         SendUserAuth_GssApiWithMic_Token(lastToken);
@@ -189,18 +191,19 @@ void SessionAuthenticator::FinishGssExchange(const CryptoPP::SecByteBlock& lastT
 bool SessionAuthenticator::TryGssApiKeyex(const UserAuthMethodPtr& method)
 {
     m_gssApiKeyexTried = true;
-    if (!m_kexContext.IsComplete())
+    const UserAuthMethodGssApiKeyex reported(static_cast<const UserAuthMethodGssApiKeyex&>(*method));
+    if (!m_gssContext.IsComplete())
         GssStepFails("Authentication method not available.");
     try {
         ReleasePendingReplies();
-        m_current = method;
-        const bool emptyUser = static_cast<const UserAuthMethodGssApiKeyex&>(*method).emptyUserName;
-        const CryptoPP::SecByteBlock mic = MakeMic(m_kexContext, GssUser(emptyUser), "gssapi-keyex", "");
-        SendUserAuth_GssApiKeyex(GssUser(emptyUser), mic);
+        m_currentMethod = method;
+        const CryptoPP::SecByteBlock mic =
+            MakeMic(m_gssContext, GssUser(reported.emptyUserName), "gssapi-keyex", "");
+        SendUserAuth_GssApiKeyex(GssUser(reported.emptyUserName), mic);
         ReleaseInfoRequest();
         return true;
     } catch (const TException& e) {
-        OnMethodFailed(e.what());
+        OnKeyexFailed(reported, e.what());
         return false;
     }
 }

@@ -1,7 +1,8 @@
-// The session's judge of the server's host key. A Diffie-Hellman exchange asks it once per
-// connection, in the first key exchange, after the server's signature over the exchange hash has
-// been verified; a later exchange must present the same key and never asks. A GSS-API exchange,
-// whose security context has already authenticated the server, hands it every key it receives.
+// The session's judge of the server's host key. A Diffie-Hellman exchange asks it, after the
+// server's signature over the exchange hash has been verified, until a key is accepted for the
+// connection (in the first exchange, or in the first later one when the first had no host key);
+// from then on every exchange must present that key and none asks. A GSS-API exchange, whose
+// security context has already authenticated the server, hands it every key it receives.
 #pragma once
 
 #include <cryptopp/secblock.h>

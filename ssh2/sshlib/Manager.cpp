@@ -18,7 +18,11 @@ constexpr byte MsgServiceAccept = 6;
 constexpr byte MsgGlobalRequest = 80;
 constexpr byte MsgRequestSuccess = 81;
 constexpr byte MsgRequestFailure = 82;
+constexpr byte MsgChannelOpen = 90;
+// SSH_MSG_CHANNEL_OPEN_FAILURE reasons (RFC 4254 section 5.1).
+constexpr uint32_t OpenAdministrativelyProhibited = 1;
 constexpr uint32_t OpenUnknownChannelType = 3;
+constexpr uint32_t OpenResourceShortage = 4;
 constexpr char kUserAuthService[] = "ssh-userauth";
 
 void SkipRest(CryptoPP::BufferedTransformation& reader)
@@ -308,7 +312,7 @@ void Manager::HandleGlobalReply(const IncomingMessage& message)
     ReadByte(message.reader, number);
     const bool success = number == MsgRequestSuccess;
     if (m_pendingReplies.empty()) {
-        OnGlobalRequestReply(success, message.reader);
+        OnGlobalRequestReply(*this, success, message.reader);
         return;
     }
     GlobalRequestHandler* handler = m_pendingReplies.front();
@@ -319,12 +323,16 @@ void Manager::HandleGlobalReply(const IncomingMessage& message)
     handler->Release();
 }
 
-// This manager accepts no channel the peer opens.
+std::unique_ptr<Channel> Manager::OnChannelOpenRequest(const std::string&, CryptoPP::BufferedTransformation&)
+{
+    return nullptr;
+}
+
 void Manager::HandleChannelOpen(const IncomingMessage& message)
 {
     RequireAuthenticated();
     OnActivity();
-    ExpectMessageNumber(message.reader, 90);
+    ExpectMessageNumber(message.reader, MsgChannelOpen);
     std::string type;
     uint32_t senderChannel = 0;
     uint32_t window = 0;
@@ -333,8 +341,45 @@ void Manager::HandleChannelOpen(const IncomingMessage& message)
     ReadUint32(message.reader, senderChannel);
     ReadUint32(message.reader, window);
     ReadUint32(message.reader, maxPacket);
-    SkipRest(message.reader);
-    SendOpenFailure(senderChannel, ChannelOpenFailure(OpenUnknownChannelType, "channel type not supported", "en"));
+    std::unique_ptr<Channel> channel = OnChannelOpenRequest(type, message.reader);
+    if (!channel) {
+        SkipRest(message.reader);
+        SendOpenFailure(senderChannel, ChannelOpenFailure(OpenUnknownChannelType, "channel type not supported", "en"));
+        return;
+    }
+    channel->SetRemote(senderChannel, window, maxPacket);
+    channel->SetState(Channel::OpenedByPeer);
+    AcceptPeerChannel(std::move(channel), message.reader);
+}
+
+// Takes the channel when the loop can wait on it and its packets can be sent, then asks it to
+// accept; a refusal (the checks', AcceptOpen's) is answered with SSH_MSG_CHANNEL_OPEN_FAILURE.
+// A channel that neither accepts nor refuses yet is asked again on every pass.
+void Manager::AcceptPeerChannel(std::unique_ptr<Channel> channel, CryptoPP::BufferedTransformation& openData)
+{
+    const uint32_t peerChannel = channel->RemoteId();
+    Channel* added = nullptr;
+    try {
+        if (GetMaxWaitObjectCount() + channel->GetMaxWaitObjectCount() > GetMaxWaitObjects()) {
+            channel->OnChannelOpenFailed(*this, OpenResourceShortage,
+                                         "number of synchronization objects exceeds supported limit", "");
+            throw ChannelOpenFailure(OpenResourceShortage, "number of synchronization objects exceeds supported limit",
+                                     "");
+        }
+        if (!channel->IsMaxPacketSizeValid(channel->RemoteMaxPacket())) {
+            channel->OnChannelOpenFailed(*this, OpenAdministrativelyProhibited, "invalid max packet size", "");
+            throw ChannelOpenFailure(OpenAdministrativelyProhibited, "invalid max packet size", "");
+        }
+        added = FindChannel(AddChannel(std::move(channel)));
+        CryptoPP::ByteQueue confirmation;
+        if (added->AcceptOpen(*this, openData, confirmation))
+            added->SendConfirmation(confirmation);
+    } catch (const ChannelOpenFailure& refusal) {
+        SkipRest(openData);
+        SendOpenFailure(peerChannel, refusal);
+        if (added)
+            RemoveChannel(added->LocalId());
+    }
 }
 
 void Manager::HandleChannelMessage(const IncomingMessage& message)

@@ -125,18 +125,24 @@ public:
     virtual unsigned int GetMaxConnectionWaitObjectCount() const { return 0; }
     virtual void GetConnectionWaitObjects(CryptoPP::WaitObjectContainer&, const CryptoPP::CallStack&) {}
     virtual void CheckConnectionWaitObjects() {}
+    // A channel of the type for the peer's SSH_MSG_CHANNEL_OPEN (the reader after the maximum
+    // packet size, at the type's own data), or null to refuse it with "channel type not supported".
+    virtual std::unique_ptr<Channel> OnChannelOpenRequest(const std::string& type,
+                                                          CryptoPP::BufferedTransformation& openData);
     virtual void OnSessionReady() {}
     virtual bool OnGlobalRequest(const std::string&, bool, CryptoPP::BufferedTransformation&,
                                  CryptoPP::BufferedTransformation&)
     {
         return false;
     }
-    virtual void OnGlobalRequestReply(bool success, CryptoPP::BufferedTransformation&)
+    // A reply for which none of our requests' handlers waits.
+    virtual void OnGlobalRequestReply(Manager&, bool success, CryptoPP::BufferedTransformation& data)
     {
         OnActivity();
-        OnGlobalReply(success);
+        OnGlobalReplyData(success, data);
     }
     virtual void OnGlobalReply(bool) {}
+    virtual void OnGlobalReplyData(bool success, CryptoPP::BufferedTransformation&) { OnGlobalReply(success); }
     virtual void OnReceiveStateChanged(int) {}
     virtual void OnSendStateChanged(int) {}
     // count: exchanges started so far; initiator: 0 first exchange, 1 us, 2 the peer.
@@ -186,6 +192,7 @@ private:
     void HandleGlobalRequest(const IncomingMessage& message);
     void HandleGlobalReply(const IncomingMessage& message);
     void HandleChannelOpen(const IncomingMessage& message);
+    void AcceptPeerChannel(std::unique_ptr<Channel> channel, CryptoPP::BufferedTransformation& openData);
     void HandleChannelMessage(const IncomingMessage& message);
     void HandleVersionLine(const IncomingMessage& message);
     void SendUnimplemented(uint32_t sequence);

@@ -35,6 +35,11 @@ CryptoPP::SecByteBlock SignWith(const CryptoPP::SecByteBlock& privateKey, const 
     return signature;
 }
 
+std::string DecodingFailed(const CryptoPP::Exception& e)
+{
+    return "Decoding private key failed: " + e.GetWhat() + ".";
+}
+
 CryptoPP::SecByteBlock QueueBytes(CryptoPP::ByteQueue& queue)
 {
     CryptoPP::SecByteBlock bytes(static_cast<size_t>(queue.MaxRetrievable()));
@@ -46,13 +51,16 @@ CryptoPP::SecByteBlock QueueBytes(CryptoPP::ByteQueue& queue)
 
 bool SessionAuthenticator::TryMethod(const UserAuthMethodPtr& method)
 {
-    OnAttempt(*method);
     struct AttemptScope {
         UserAuthMethod& method;
         ~AttemptScope() { method.EndAttempt(); }
     } scope{*method};
+    // The attempt line shows the request the method makes, known once it is prepared.
+    bool announced = false;
     try {
         method->BeginAttempt();
+        OnAttempt(*method);
+        announced = true;
         const std::string name = method->MethodName();
         if (name == "gssapi-keyex")
             return TryGssApiKeyex(method);
@@ -69,11 +77,13 @@ bool SessionAuthenticator::TryMethod(const UserAuthMethodPtr& method)
         else
             AttemptFails("Invalid authentication method.");
         ReleasePendingReplies();
-        m_current = method;
+        m_currentMethod = method;
         ReleaseInfoRequest();
         return true;
     } catch (const TException& e) {
-        OnMethodError(e.what());
+        if (!announced)
+            OnAttempt(*method);
+        OnMethodError(*method, e.what());
         return false;
     }
 }
@@ -88,7 +98,7 @@ void SessionAuthenticator::TryPassword(UserAuthMethodPassword& method)
 
 void SessionAuthenticator::TryKbdi(UserAuthMethodKbdi& method)
 {
-    const bool outstanding = m_infoRequest && m_infoRequestOutstanding;
+    const bool outstanding = PendingInfoRequest() != nullptr;
     if (!method.responsesReady && outstanding)
         AttemptFails("Info request already outstanding.");
     if (method.responsesReady && !outstanding)
@@ -108,8 +118,8 @@ void SessionAuthenticator::TryPublicKey(UserAuthMethodPublicKey& method)
 {
     const UserKeypair& keypair = *method.keypair;
     CryptoPP::SecByteBlock privateKey;
-    if (method.sign && !keypair.OpenPrivateKey(privateKey)) {
-        Emit(0, "A passphrase has not been provided. Continuing with acceptance test only.");
+    if (method.sign && !OpenPrivateKey(keypair, privateKey)) {
+        OnPassphraseProblem(method);
         method.sign = false;
     }
     if (!method.sign) {
@@ -118,27 +128,45 @@ void SessionAuthenticator::TryPublicKey(UserAuthMethodPublicKey& method)
     }
     CryptoPP::ByteQueue signedData;
     m_manager->BuildPublicKeySignatureData(m_user, keypair.Algorithm(), keypair.PublicBlob(), signedData);
-    const CryptoPP::SecByteBlock raw = SignWithKey(keypair.Algorithm(), privateKey, QueueBytes(signedData));
+    const CryptoPP::SecByteBlock raw = SignWithKey(keypair, privateKey, QueueBytes(signedData));
     CryptoPP::ByteQueue blob;
     WriteString(blob, keypair.Algorithm());
     WriteByteBlock(blob, raw);
     SendUserAuth_PublicKey_Signed(m_user, keypair.Algorithm(), keypair.PublicBlob(), QueueBytes(blob));
 }
 
+// False when the private key does not open now; a key that opens but does not decode is refused
+// for this authentication.
+bool SessionAuthenticator::OpenPrivateKey(const UserKeypair& keypair, CryptoPP::SecByteBlock& privateKey)
+{
+    try {
+        return keypair.OpenPrivateKey(privateKey);
+    } catch (const CryptoPP::Exception& e) {
+        KeyUnusable(keypair, DecodingFailed(e));
+    }
+}
+
+void SessionAuthenticator::KeyUnusable(const UserKeypair& keypair, const std::string& reason)
+{
+    RejectKey(keypair);
+    AttemptFails(reason);
+}
+
 // RSASSA-PKCS1-v1_5 with SHA-1 for "ssh-rsa"; DSA with SHA-1 (r then s) for "ssh-dss".
-CryptoPP::SecByteBlock SessionAuthenticator::SignWithKey(const std::string& algorithm,
+CryptoPP::SecByteBlock SessionAuthenticator::SignWithKey(const UserKeypair& keypair,
                                                          const CryptoPP::SecByteBlock& privateKey,
                                                          const CryptoPP::SecByteBlock& data)
 {
+    const std::string& algorithm = keypair.Algorithm();
     try {
         if (algorithm == "ssh-rsa")
             return SignWith<CryptoPP::RSASS<CryptoPP::PKCS1v15, CryptoPP::SHA1>::Signer>(privateKey, data);
         if (algorithm == "ssh-dss")
             return SignWith<CryptoPP::DSA::Signer>(privateKey, data);
     } catch (const CryptoPP::Exception& e) {
-        AttemptFails(std::string("Decoding private key failed: ") + e.what() + ".");
+        KeyUnusable(keypair, DecodingFailed(e));
     }
-    AttemptFails("Invalid keypair algorithm.");
+    KeyUnusable(keypair, "Invalid keypair algorithm.");
 }
 
 } // namespace SSH

@@ -3,16 +3,11 @@
 #include "ssh2/sshlib/NameList.h"
 #include "ssh2/sshlib/SshErrors.h"
 
+#include "foundation/PublicKeyBlob.h"
+
 namespace SSH {
 
 namespace {
-
-constexpr const char* kBaseMethods[] = {"none", "publickey", "password", "keyboard-interactive"};
-
-std::string BlobKey(const CryptoPP::SecByteBlock& blob)
-{
-    return std::string(reinterpret_cast<const char*>(blob.data()), blob.size());
-}
 
 bool IsC1Control(unsigned char lead, unsigned char next)
 {
@@ -20,18 +15,6 @@ bool IsC1Control(unsigned char lead, unsigned char next)
 }
 
 } // namespace
-
-const CryptoPP::OID& MechOidKerberos5()
-{
-    static const CryptoPP::OID oid = CryptoPP::OID(1) + 2 + 840 + 113554 + 1 + 2 + 2;
-    return oid;
-}
-
-const CryptoPP::OID& MechOidNtlm()
-{
-    static const CryptoPP::OID oid = CryptoPP::OID(1) + 3 + 6 + 1 + 4 + 1 + 311 + 2 + 2 + 10;
-    return oid;
-}
 
 std::string PrintableServerText(const std::string& text)
 {
@@ -58,67 +41,16 @@ SessionAuthenticator::SessionAuthenticator(std::string host, uint32_t port, std:
       m_port(port),
       m_user(std::move(user)),
       m_configured(std::move(methods)),
-      m_settings(settings),
-      m_current(std::make_shared<UserAuthMethodNone>())
+      m_settings(settings)
 {
-}
-
-const std::vector<KbdiPrompt>* SessionAuthenticator::PendingPrompts() const
-{
-    return m_infoRequest && m_infoRequestOutstanding ? &m_infoRequest->prompts : nullptr;
-}
-
-bool SessionAuthenticator::IsMechanismUsable(const CryptoPP::OID& mechanism) const
-{
-    Secur32Dll::ProbePackages();
-    return (mechanism == MechOidKerberos5() && Secur32Dll::KerberosAvailable) ||
-           (mechanism == MechOidNtlm() && Secur32Dll::NtlmAvailable);
-}
-
-std::string SessionAuthenticator::MechanismName(const CryptoPP::OID& mechanism) const
-{
-    if (mechanism == MechOidKerberos5())
-        return "Kerberos 5";
-    if (mechanism == MechOidNtlm())
-        return "NTLM";
-    std::string dotted;
-    for (const CryptoPP::word32 value : mechanism.GetValues())
-        dotted += (dotted.empty() ? "" : ".") + std::to_string(value);
-    return "GSS (" + dotted + ")";
-}
-
-std::string SessionAuthenticator::SupportedMethods() const
-{
-    std::string list;
-    for (const char* name : kBaseMethods)
-        list += (list.empty() ? "" : ",") + std::string(name);
-    if (IsMechanismUsable(MechOidKerberos5()) || IsMechanismUsable(MechOidNtlm()))
-        list += ",gssapi-with-mic";
-    if (IsMechanismUsable(MechOidKerberos5()))
-        list += ",gssapi-keyex";
-    return list;
-}
-
-// The server's remaining methods that can be tried now, in the server's order.
-std::string SessionAuthenticator::AvailableMethods() const
-{
-    std::string usable = SupportedMethods();
-    if (!m_kexContext.IsComplete())
-        usable = NameListIntersect(usable, "none,publickey,password,keyboard-interactive,gssapi-with-mic");
-    return NameListIntersect(m_remainingMethods, usable);
-}
-
-bool SessionAuthenticator::IsAvailable(const std::string& method) const
-{
-    return NameListContains(AvailableMethods(), method);
 }
 
 void SessionAuthenticator::Start()
 {
-    if (m_gssTarget.empty())
-        m_gssTarget = m_host;
-    m_remainingMethods = SupportedMethods();
-    m_remainingMethods = AvailableMethods();
+    if (m_gssHostName.empty())
+        m_gssHostName = GetHost();
+    m_remainingMethods = GetSupportedMethods();
+    m_remainingMethods = GetMethodsToTry();
     SelectNextMethod();
 }
 
@@ -126,10 +58,23 @@ UserAuthMethodPtr SessionAuthenticator::NextConfiguredMethod()
 {
     while (m_nextConfigured < m_configured.size()) {
         UserAuthMethodPtr method = m_configured[m_nextConfigured++];
-        if (method && IsAvailable(method->MethodName()))
+        if (method && IsInNameList(method->MethodName()))
             return method;
     }
     return nullptr;
+}
+
+UserAuthMethodPtr SessionAuthenticator::QueriedMethod()
+{
+    if (!MayQueryMethod())
+        Disconnect(DisconnectNoMoreAuthMethods, "no authentication methods available");
+    try {
+        if (UserAuthMethodPtr method = QueryMethod())
+            return method;
+        Abort();
+    } catch (const BreakAuthQuery&) {
+    }
+    Disconnect(DisconnectAuthCancelledByUser, "user authentication canceled");
 }
 
 void SessionAuthenticator::SelectNextMethod()
@@ -137,9 +82,9 @@ void SessionAuthenticator::SelectNextMethod()
     for (;;) {
         if (m_remainingMethods.empty())
             Disconnect(DisconnectNoMoreAuthMethods, "no authentication methods remaining");
-        if (NameListIntersect(m_remainingMethods, SupportedMethods()).empty())
+        if (NameListIntersect(m_remainingMethods, GetSupportedMethods()).empty())
             Disconnect(DisconnectNoMoreAuthMethods, "no supported authentication methods remaining");
-        if (AvailableMethods().empty())
+        if (GetMethodsToTry().empty())
             Disconnect(DisconnectNoMoreAuthMethods, "no authentication methods available");
         UserAuthMethodPtr method;
         if (m_nextConfigured < m_configured.size()) {
@@ -147,35 +92,29 @@ void SessionAuthenticator::SelectNextMethod()
             if (!method)
                 continue;
         } else {
-            if (!MayQueryMethod())
-                Disconnect(DisconnectNoMoreAuthMethods, "no authentication methods available");
-            // A cancelled choice ends the session as a failure, never as the user's exit.
-            method = QueryMethod();
-            if (!method)
-                Disconnect(DisconnectAuthCancelledByUser, "user authentication canceled");
+            method = QueriedMethod();
         }
         if (TryMethod(method))
             return;
     }
 }
 
-void SessionAuthenticator::ReleasePendingReplies()
+// A cancelled choice ends the session as a failure, never as the user's exit: a script must see
+// that no session ran.
+void SessionAuthenticator::Abort()
 {
-    m_gss.reset();
-    m_gssError.reset();
-    m_gssErrorToken.reset();
-}
-
-void SessionAuthenticator::ReleaseInfoRequest()
-{
-    m_infoRequest.reset();
-    m_infoRequestOutstanding = false;
+    Disconnect(DisconnectAuthCancelledByUser, "user authentication canceled");
 }
 
 void SessionAuthenticator::Succeeded(const UserAuthMethodPtr& method)
 {
     method->Succeeded();
     m_succeeded.push_back(method);
+}
+
+void SessionAuthenticator::RejectKey(const UserKeypair& keypair)
+{
+    m_excludedKeypairs[BubbleBabbleFingerprint(keypair.PublicBlob())] = keypair.PublicBlob();
 }
 
 void SessionAuthenticator::ShowBanner(const std::string& message, const std::string&)
@@ -185,103 +124,222 @@ void SessionAuthenticator::ShowBanner(const std::string& message, const std::str
 
 void SessionAuthenticator::HandleUserAuth_Banner(const std::string& message, const std::string& language)
 {
-    Emit(0, "User authentication banner received from the server.");
+    OnBannerReceived();
     if (MayShowBanner())
         ShowBanner(PrintableServerText(message), PrintableServerText(language));
 }
 
 void SessionAuthenticator::HandleUserAuth_Failure(const std::string& methods, bool partialSuccess)
 {
-    m_lastResult = partialSuccess ? 1 : -1;
+    m_lastResult = partialSuccess ? ResultPartialSuccess : ResultNone;
     m_remainingMethods = methods;
+    const UserAuthMethodPtr method = m_currentMethod;
     if (partialSuccess) {
-        Emit(0, "Authentication succeeded. Additional authentication is required. ");
-        Succeeded(m_current);
+        OnPartialSuccess(*method);
+        Succeeded(method);
         SelectNextMethod();
         return;
     }
-    const std::string name = m_current->MethodName();
-    if (name == "gssapi-with-mic" && m_gssError) {
-        std::string text = "GSS error received. Major status: " + std::to_string(m_gssError->major) +
-                           ", minor status: " + std::to_string(m_gssError->minor);
-        if (!m_gssError->message.empty())
-            text += ", message: " + m_gssError->message;
-        if (text.back() != '.')
-            text += ".";
-        OnMethodFailed(text);
-    } else if (auto* key = dynamic_cast<UserAuthMethodPublicKey*>(m_current.get())) {
-        m_rejectedKeys[BlobKey(key->keypair->PublicBlob())] = key->keypair->PublicBlob();
-        OnMethodFailed(key->sign ? "" : "The keypair has been rejected.");
+    const std::string name = method->MethodName();
+    if (name == "gssapi-keyex") {
+        OnKeyexFailed(*method, "");
+    } else if (name == "gssapi-with-mic") {
+        if (m_gssError)
+            OnGssFailedWithError(*method, *m_gssError);
+        else if (m_gssErrorToken)
+            OnGssFailedWithErrorToken(*method, *m_gssErrorToken);
+        else
+            OnGssFailed(*method, "");
+    } else if (auto* key = dynamic_cast<UserAuthMethodPublicKey*>(method.get())) {
+        RejectKey(*key->keypair);
+        if (key->sign)
+            OnMethodFailed(*method, "");
+        else
+            OnKeypairRejected(*method);
     } else {
-        OnMethodFailed("");
+        OnMethodFailed(*method, "");
     }
     SelectNextMethod();
 }
 
 void SessionAuthenticator::HandleUserAuth_Success()
 {
-    m_lastResult = 0;
-    Emit(0, "Authentication completed.");
-    Succeeded(m_current);
+    m_lastResult = ResultSuccess;
+    OnCompleted(*m_currentMethod);
+    Succeeded(m_currentMethod);
     OnAuthenticated(m_succeeded);
     m_succeeded.clear();
-    ReleasePendingReplies();
-    ReleaseInfoRequest();
-    m_current = std::make_shared<UserAuthMethodNone>();
-    m_rejectedKeys.clear();
-    m_acceptedKeys.clear();
-    m_kexContext.Free();
+    Reset();
 }
 
-void SessionAuthenticator::HandleUserAuth_Password_ChangeReq(const std::string& prompt, const std::string&)
+void SessionAuthenticator::HandleUserAuth_Password_ChangeReq(const std::string& prompt, const std::string& language)
 {
-    if (m_current->MethodName() != "password")
+    if (m_currentMethod->MethodName() != "password")
         Disconnect(DisconnectProtocolError, "SSH_MSG_USERAUTH_PASSWD_CHANGEREQ received unexpectedly");
-    m_lastResult = 3;
-    Emit(0, "Authentication succeeded. Password change has been requested. " + PrintableServerText(prompt));
+    m_lastResult = ResultPasswordChangeRequested;
+    m_passwordChangeReq = std::make_shared<PasswordChangeReq>(
+        PasswordChangeReq{PrintableServerText(prompt), PrintableServerText(language)});
+    OnPasswordChangeRequested(*m_currentMethod, m_passwordChangeReq->prompt, m_passwordChangeReq->language);
     SelectNextMethod();
 }
 
-void SessionAuthenticator::HandleUserAuth_PublicKey_PkOk(const std::string&, const CryptoPP::SecByteBlock&)
+void SessionAuthenticator::HandleUserAuth_PublicKey_PkOk(const std::string& algorithm,
+                                                         const CryptoPP::SecByteBlock& keyBlob)
 {
-    auto* key = dynamic_cast<UserAuthMethodPublicKey*>(m_current.get());
+    auto* key = dynamic_cast<UserAuthMethodPublicKey*>(m_currentMethod.get());
     if (!key)
         Disconnect(DisconnectByApplication, "SSH_MSG_USERAUTH_PK_OK received unexpectedly");
-    m_lastResult = 2;
-    m_acceptedKeys[BlobKey(key->keypair->PublicBlob())] = key->keypair->PublicBlob();
-    Emit(0, "Authentication succeeded. The keypair has been accepted. ");
+    m_lastResult = ResultKeyAccepted;
+    m_pkOk = std::make_shared<PkOkRecord>(PkOkRecord{algorithm, keyBlob});
+    m_acceptedKeypairs.emplace(key->keypair->Algorithm(), key->keypair->PublicBlob());
+    OnKeypairAccepted(*key);
     SelectNextMethod();
 }
 
 void SessionAuthenticator::HandleUserAuth_Kbdi_InfoRequest(const std::string& name, const std::string& instruction,
                                                            const std::vector<KbdiPrompt>& prompts)
 {
-    if (m_current->MethodName() != "keyboard-interactive")
+    if (m_currentMethod->MethodName() != "keyboard-interactive")
         Disconnect(DisconnectByApplication, "SSH_MSG_USERAUTH_INFO_REQUEST received unexpectedly");
-    m_lastResult = 4;
+    m_lastResult = ResultInfoRequest;
     m_infoRequestOutstanding = true;
-    InfoRequest request{PrintableServerText(name), PrintableServerText(instruction), {}};
+    auto request = std::make_shared<KbdiInfoRequest>();
+    request->name = PrintableServerText(name);
+    request->instruction = PrintableServerText(instruction);
     for (const KbdiPrompt& prompt : prompts)
-        request.prompts.push_back({PrintableServerText(prompt.text), prompt.echo});
-    m_infoRequest = std::move(request);
-    Emit(0, "Info request " + (m_infoRequest->name.empty() ? std::string() : "'" + m_infoRequest->name + "' ") +
-                "has been received.");
-    SelectNextMethod();
+        request->prompts.push_back({PrintableServerText(prompt.text), prompt.echo});
+    m_infoRequest = request;
+    OnInfoRequest(*m_currentMethod, *request);
+    if (prompts.empty())
+        AnswerEmptyInfoRequest();
+    else
+        SelectNextMethod();
+}
+
+// A request without prompts asks the user nothing (a server sends one to close a conversation
+// whose answers it has accepted): it is answered at once, with no responses.
+void SessionAuthenticator::AnswerEmptyInfoRequest()
+{
+    auto answer = std::make_shared<UserAuthMethodKbdi>();
+    answer->responsesReady = true;
+    if (!TryMethod(answer))
+        SelectNextMethod();
+}
+
+void SessionAuthenticator::OnKeypairListFailure(const std::string& reason)
+{
+    EmitKeypairListFailure("Listing keypairs failed. Reason: " + reason);
 }
 
 void SessionAuthenticator::OnAttempt(const UserAuthMethod& method)
 {
-    Emit(0, "Attempting '" + method.MethodName() + "' authentication.");
+    std::string detail;
+    if (const auto* password = dynamic_cast<const UserAuthMethodPassword*>(&method); password && password->change)
+        detail = " Doing password change.";
+    else if (const auto* kbdi = dynamic_cast<const UserAuthMethodKbdi*>(&method); kbdi && kbdi->responsesReady)
+        detail = " Sending info response.";
+    else if (const auto* key = dynamic_cast<const UserAuthMethodPublicKey*>(&method)) {
+        const std::string slot = key->SlotText();
+        if (!key->sign)
+            detail = " Testing keypair " + (slot.empty() ? "" : slot + " ") + "for acceptance.";
+        else if (!slot.empty())
+            detail = " Using keypair at " + slot + ".";
+    }
+    EmitAttempt("Attempting '" + method.MethodName() + "' authentication." + detail);
 }
 
-void SessionAuthenticator::OnMethodError(const std::string& message)
+void SessionAuthenticator::OnPassphraseProblem(const UserAuthMethodPublicKey& method)
 {
-    Emit(0, "Authentication attempt failed internally. " + message);
+    const bool provided = method.keypair->HasPassphrase();
+    EmitPassphraseProblem(std::string(provided ? "An incorrect passphrase has been provided."
+                                               : "A passphrase has not been provided.") +
+                              " Continuing with acceptance test only.",
+                          !provided);
 }
 
-void SessionAuthenticator::OnMethodFailed(const std::string& message)
+void SessionAuthenticator::OnMethodError(const UserAuthMethod&, const std::string& message)
 {
-    Emit(1, "Authentication failed. " + message);
+    EmitWarning("Authentication attempt failed internally. " + message);
+}
+
+void SessionAuthenticator::OnCompleted(const UserAuthMethod&)
+{
+    EmitCompleted("Authentication completed.");
+}
+
+void SessionAuthenticator::OnPartialSuccess(const UserAuthMethod&)
+{
+    EmitPartialSuccess("Authentication succeeded. Additional authentication is required. " +
+                       GetRemainingMethodsText());
+}
+
+void SessionAuthenticator::OnMethodFailed(const UserAuthMethod& method, const std::string& message)
+{
+    EmitMethodFailed("Authentication failed. " + (message.empty() ? "" : message + " ") + GetRemainingMethodsText(),
+                     method.MethodName() == "none");
+}
+
+void SessionAuthenticator::OnPasswordChangeRequested(const UserAuthMethod&, const std::string&, const std::string&)
+{
+    EmitPasswordChangeRequested("Authentication succeeded. Password change has been requested. " +
+                                GetRemainingMethodsText());
+}
+
+void SessionAuthenticator::OnKeypairAccepted(const UserAuthMethod&)
+{
+    EmitKeypairAccepted("Authentication succeeded. The keypair has been accepted. " + GetRemainingMethodsText());
+}
+
+void SessionAuthenticator::OnKeypairRejected(const UserAuthMethod& method)
+{
+    OnMethodFailed(method, "The keypair has been rejected.");
+}
+
+void SessionAuthenticator::OnInfoRequest(const UserAuthMethod&, const KbdiInfoRequest& request)
+{
+    EmitInfoRequest("Info request " + (request.name.empty() ? std::string() : "'" + request.name + "' ") +
+                    "has been received.");
+}
+
+void SessionAuthenticator::OnMechanismIgnored(const UserAuthMethod&, const CryptoPP::OID& mechanism)
+{
+    EmitMechanismIgnored(std::string("Ignoring ") + (IsMechanismKnown(mechanism) ? "unsupported" : "unrecognized") +
+                         " " + GetMechanismName(mechanism) + " mechanism.");
+}
+
+void SessionAuthenticator::OnMechanismNegotiated(const UserAuthMethod&, const CryptoPP::OID& mechanism)
+{
+    EmitMechanismNegotiated(GetMechanismName(mechanism) + " mechanism successfully negotiated.");
+}
+
+void SessionAuthenticator::OnDelegationRejected(const UserAuthMethod&)
+{
+    EmitDelegationRejected("Delegation request has been rejected.");
+}
+
+void SessionAuthenticator::OnGssFailed(const UserAuthMethod& method, const std::string& message)
+{
+    OnMethodFailed(method, message);
+}
+
+void SessionAuthenticator::OnGssFailedWithErrorToken(const UserAuthMethod& method, const CryptoPP::SecByteBlock&)
+{
+    OnGssFailed(method, "");
+}
+
+void SessionAuthenticator::OnGssFailedWithError(const UserAuthMethod& method, const GssError& error)
+{
+    OnGssFailed(method, FormatGssError(error.major, error.minor, error.message));
+}
+
+void SessionAuthenticator::OnKeyexFailed(const UserAuthMethod& method, const std::string& message)
+{
+    OnMethodFailed(method, message);
+}
+
+void SessionAuthenticator::OnBannerReceived()
+{
+    EmitBannerReceived("User authentication banner received from the server.");
 }
 
 } // namespace SSH

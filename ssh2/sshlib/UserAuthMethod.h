@@ -54,6 +54,9 @@ class UserAuthMethodPublicKey : public UserAuthMethod {
 public:
     explicit UserAuthMethodPublicKey(std::shared_ptr<const UserKeypair> key) : keypair(std::move(key)) {}
     std::string MethodName() const override { return "publickey"; }
+    // Where the key came from, as the word its source names its numbers with, a blank and the
+    // key's number ("slot 2"); empty when it has no such place.
+    virtual std::string SlotText() const { return {}; }
 
     std::shared_ptr<const UserKeypair> keypair;
     // Clear: only ask whether the server would accept the key.

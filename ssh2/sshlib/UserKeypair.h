@@ -18,7 +18,10 @@ public:
     const std::string& Algorithm() const { return m_algorithm; }
     const CryptoPP::SecByteBlock& PublicBlob() const { return m_publicBlob; }
     // The private key; false when it cannot be opened now (a passphrase missing or wrong).
+    // A crypto library exception when the opened key does not decode.
     virtual bool OpenPrivateKey(CryptoPP::SecByteBlock& privateKey) const;
+    // Whether a passphrase was given for the private key.
+    virtual bool HasPassphrase() const { return false; }
 
 protected:
     // A key pair whose private key a derived class supplies through OpenPrivateKey.

@@ -35,6 +35,11 @@ public:
     std::string Screen() { return Shell(m_tmux + "capture-pane -p -t t"); }
     // The screen with its colours as escape sequences.
     std::string ColouredScreen() { return Shell(m_tmux + "capture-pane -p -e -t t"); }
+    // Everything written since the start, wrapped lines joined; with colours as escape sequences.
+    std::string History(bool colours = false)
+    {
+        return Shell(m_tmux + "capture-pane -p -J -S - " + (colours ? "-e " : "") + "-t t");
+    }
     // The cursor as "x,y".
     std::string Cursor() { return Shell(m_tmux + "display-message -p -t t '#{cursor_x},#{cursor_y}'"); }
 

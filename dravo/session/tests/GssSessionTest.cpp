@@ -1,6 +1,8 @@
-// GSS-API methods of a session against sshd with a Kerberos realm: "gssapi-with-mic" and GSS-API
-// key exchange with "gssapi-keyex", both asked with an empty user name.
-#include "dravo/session/tests/SessionTestSupport.h"
+// GSS-API methods of a session against sshd with a Kerberos realm, each with the lines it prints in
+// order: "gssapi-with-mic", GSS-API key exchange with "gssapi-keyex", the menu's "x" entry only after
+// such an exchange, and no ticket. The methods ask with an empty user name, for a server that takes
+// the user from the ticket; sshd refuses such a request as an invalid user.
+#include "dravo/session/tests/AuthRunSupport.h"
 #include "ssh2/sshlib/tests/TestRealm.h"
 
 #include <gtest/gtest.h>
@@ -37,36 +39,68 @@ protected:
 
 // The command line's GSS-API methods ask with an empty user name, for a server that takes the
 // user from the ticket; sshd refuses such a request as an invalid user.
-TEST_F(GssSession, CommandLineMethodsAskWithAnEmptyUserName)
+// How often sshd has refused a request with an empty user name (the name between the blanks).
+size_t EmptyUserRefusals(const SshTest::SshdPeer& sshd)
+{
+    const std::string log = ReadFile(sshd.Dir() + "/log");
+    const std::string refusal = "Invalid user  from";
+    size_t count = 0;
+    for (size_t at = log.find(refusal); at != std::string::npos; at = log.find(refusal, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(GssSession, MethodsAskWithAnEmptyUserName)
 {
     ASSERT_TRUE(SshTest::TestRealmKinitAs(SshTest::kSshdUser));
-    const std::string login = Target(*peer, "localhost") + TrustHostKeys(*peer) + " -unat";
-    struct Case {
-        const char* scenario;
-        std::string arguments;
-        const char* line;
-    } cases[] = {
-        {"gssapi-with-mic", login + " -gma -krb", "Attempting 'gssapi-with-mic' authentication."},
-        {"GSS-API key exchange and gssapi-keyex", login + " -sspi=y -gka", "Key exchange: gss-"},
+    const std::string login = Target(*peer, "localhost") + TrustHostKeys(*peer);
+    const std::vector<AuthCase> cases = {
+        {"gssapi-with-mic",
+         login + " -unat -gma -krb",
+         {},
+         {"Attempting 'gssapi-with-mic' authentication.", "SSH_DISCONNECT_NO_MORE_AUTH_METHODS_AVAILABLE"},
+         103,
+         false},
+        {"GSS-API key exchange and gssapi-keyex",
+         login + " -unat -sspi=y -gka",
+         {},
+         {"Key exchange: gss-", "Attempting 'gssapi-keyex' authentication.",
+          "SSH_DISCONNECT_NO_MORE_AUTH_METHODS_AVAILABLE"},
+         103,
+         false},
+        {"after a GSS-API key exchange the menu offers gssapi-keyex first",
+         login + " -sspi=y",
+         {{"Method (", ""}, {"Method (", "c"}}, // x, the default, then cancel the menu shown again
+         {"Key exchange: gss-", "x) gssapi-keyex", "Method (x - default):",
+          "Attempting 'gssapi-keyex' authentication.", "Method (", "SSH_DISCONNECT_AUTH_CANCELLED_BY_USER"},
+         103,
+         true,
+         false},
     };
-    const auto refusals = [this] {
-        const std::string log = ReadFile(peer->Dir() + "/log");
-        const std::string refusal = "Invalid user  from"; // the user name between the blanks is empty
-        size_t count = 0;
-        for (size_t at = log.find(refusal); at != std::string::npos; at = log.find(refusal, at + 1))
-            ++count;
-        return count;
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.scenario);
-        const size_t before = refusals();
-        const Outcome run = Session(c.arguments, dir);
-        EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
-        EXPECT_GT(refusals(), before) << ReadFile(peer->Dir() + "/log");
-        EXPECT_NE(run.output.find("SSH_DISCONNECT_NO_MORE_AUTH_METHODS_AVAILABLE"), std::string::npos) << run.output;
-        EXPECT_EQ(run.status, 103) << run.output;
+    for (const AuthCase& c : cases) {
+        const size_t before = EmptyUserRefusals(*peer);
+        RunAuthCase(c, dir);
+        EXPECT_GT(EmptyUserRefusals(*peer), before) << c.what << "\n" << ReadFile(peer->Dir() + "/log");
     }
+    RunAuthCase({"without one it does not",
+                 login,
+                 {{"Method (", "c"}},
+                 {"m) gssapi-with-mic", "Method (", "SSH_DISCONNECT_AUTH_CANCELLED_BY_USER"},
+                 103,
+                 true,
+                 false,
+                 {") gssapi-keyex"}},
+                dir);
     SshTest::TestRealmKdestroy();
+    RunAuthCase({"no ticket",
+                 login + " -unat -gma -krb",
+                 {},
+                 {"Attempting 'gssapi-with-mic' authentication.",
+                  "Warning: Authentication failed. AcquireCredentialsHandle() failed:",
+                  "SSH_DISCONNECT_NO_MORE_AUTH_METHODS_AVAILABLE"},
+                 103,
+                 false},
+                dir);
 }
 
 } // namespace

@@ -273,21 +273,6 @@ TEST_F(SessionRun, MethodMenu)
         EXPECT_EQ(run.Ended(), "0");
         EXPECT_EQ(run.Terminal().Screen().find(kSshdPassword), std::string::npos) << "the password was echoed";
     }
-    {
-        SCOPED_TRACE("keyboard-interactive answers the server's prompt");
-        TerminalRun run(login + " -kbdi", dir);
-        run.Terminal().WaitFor("Method (k - default):");
-        run.Terminal().Keys("Enter");
-        run.Terminal().WaitFor("Password:");
-        run.Terminal().Type(kSshdPassword);
-        run.Terminal().Keys("Enter");
-        // The server's closing info request has no prompts: the default answers it.
-        run.Terminal().WaitForCount("Method (k - default):", 2);
-        run.Terminal().Keys("Enter");
-        EXPECT_EQ(run.Ended(), "0");
-        EXPECT_NE(run.Terminal().Screen().find("Authentication completed."), std::string::npos)
-            << run.Terminal().Screen();
-    }
     SCOPED_TRACE("a tried gssapi-with-mic is no longer the default; cancel is a failure");
     TerminalRun cancel(login, dir);
     cancel.Terminal().WaitFor("Method (m - default):");

@@ -25,13 +25,17 @@ inline std::string Environment(const TempDir& dir)
 
 inline std::string Driver() { return BuiltProgram("dravo_session_driver"); }
 
-// Runs one session with input from /dev/null and the output to a file.
-inline Outcome Session(const std::string& arguments, const TempDir& dir)
+// Runs one session with the output to a file and the input from /dev/null, or from a file holding
+// `input` when given; the program is the test driver unless named.
+inline Outcome Session(const std::string& arguments, const TempDir& dir, const std::string* input = nullptr,
+                       const std::string& program = Driver())
 {
     Outcome run;
     const std::string out = dir.File("out");
-    Shell("cd " + dir.Path() + " && " + Environment(dir) + Driver() + " " + arguments + " > " + out +
-              " 2>&1 < /dev/null",
+    if (input)
+        WriteFile(dir.File("in"), *input);
+    Shell("cd " + dir.Path() + " && " + Environment(dir) + program + " " + arguments + " > " + out + " 2>&1 < " +
+              (input ? dir.File("in") : std::string("/dev/null")),
           &run.status);
     run.output = ReadFile(out);
     return run;

@@ -30,6 +30,33 @@ TEST(ServerText, KeepsPrintableTextTabsAndLineFeedsOnly)
     EXPECT_EQ(Narrow(ServerText("\xff\xfe")), "");
 }
 
+// A banner goes out in pieces that end after a line feed or after 2000 characters.
+TEST(ServerText, BannerPiecesEndAtLineFeedsOrAfter2000Characters)
+{
+    struct Case {
+        widestring text;
+        std::vector<size_t> sizes;
+    };
+    const std::u16string line(1999, u'a');
+    const Case cases[] = {
+        {widestring(std::u16string(5000, u'x').c_str()), {2000, 2000, 1000}},
+        {widestring(u"one\ntwo\n"), {4, 4}},
+        {widestring((line + u"\nb").c_str()), {2000, 1}},
+        {widestring((line + u"bc\n").c_str()), {2000, 2}},
+        {widestring(), {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<size_t> sizes;
+        widestring joined;
+        for (const widestring& piece : BannerPieces(c.text)) {
+            sizes.push_back(piece.size());
+            joined.append(piece);
+        }
+        EXPECT_EQ(sizes, c.sizes) << c.text.size();
+        EXPECT_EQ(joined, c.text);
+    }
+}
+
 TEST(GssStatus, MessageTrimmedAndOnePeriod)
 {
     EXPECT_EQ(Narrow(FormatGssStatus(u"GSS key exchanged failed.", 1, 2, " \t ")),

@@ -1,7 +1,9 @@
 // The client's manager and Diffie-Hellman exchange against an in-memory server built from the
 // library's own packet encoder and decoder, for what a real server cannot be made to do: a KEXINIT
-// with odd reserved bits, a changed host key on re-exchange, bad group-exchange groups and
-// public values, and messages held back during our re-exchange.
+// with odd reserved bits, a changed host key on re-exchange, a first host key in a re-exchange,
+// bad group-exchange groups and public values, messages held back during our re-exchange, and
+// channels the server opens.
+#include "ssh2/sshlib/Channel.h"
 #include "ssh2/sshlib/DhGroups.h"
 #include "ssh2/sshlib/DhKexHandler.h"
 #include "ssh2/sshlib/Manager.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 using namespace SshTest;
 using CryptoPP::Integer;
@@ -62,18 +65,32 @@ public:
 
 class CountingHostKeys : public SSH::HostKeyHandler {
 public:
-    bool CheckHostKey(const CryptoPP::SecByteBlock&, const std::string&, bool) override
+    bool CheckHostKey(const CryptoPP::SecByteBlock&, const std::string&, bool reexchange) override
     {
         ++asked;
+        askedAsReexchange = reexchange;
         return true;
     }
     int asked = 0;
+    bool askedAsReexchange = false;
 };
 
+// Channels the peer opens come from `opener` when it is set; replies nobody waits for are kept.
 class TestManager : public SSH::Manager {
 public:
     using SSH::Manager::Manager;
     unsigned int GetMaxWaitObjects() const override { return 4032; }
+    std::unique_ptr<SSH::Channel> OnChannelOpenRequest(const std::string& type,
+                                                       CryptoPP::BufferedTransformation& openData) override
+    {
+        return opener ? opener(type) : SSH::Manager::OnChannelOpenRequest(type, openData);
+    }
+    void OnGlobalReplyData(bool success, CryptoPP::BufferedTransformation& data) override
+    {
+        unexpectedReplies.push_back((success ? "success " : "failure ") + Drain(data));
+    }
+    std::function<std::unique_ptr<SSH::Channel>(const std::string&)> opener;
+    std::vector<std::string> unexpectedReplies;
 };
 
 struct HostKey {
@@ -301,6 +318,26 @@ TEST_F(MemoryPeer, ReexchangeWithTheSameHostKeyKeepsTheSessionIdAndAsksNoMore)
     EXPECT_EQ(hostKeys.asked, 1);
 }
 
+// After a first exchange without a host key (GSS-API with "null"), the first key of a later
+// exchange goes to the handler as a re-exchange's; from then on the connection is bound to it.
+TEST_F(MemoryPeer, FirstHostKeyOfAReexchangeIsJudgedThenBinds)
+{
+    Establish();
+    m_client.m_serverHostKey.CleanNew(0);
+    ServerReexchange();
+    const HostKey other = MakeHostKey(m_rng);
+    AnswerInit(other, SSH::DhGroup14);
+    FinishExchange();
+    EXPECT_EQ(hostKeys.asked, 2);
+    EXPECT_TRUE(hostKeys.askedAsReexchange);
+    EXPECT_EQ(Hex(std::string(reinterpret_cast<const char*>(m_client.m_serverHostKey.data()),
+                              m_client.m_serverHostKey.size())),
+              Hex(other.blob));
+    ServerReexchange();
+    EXPECT_THROW(AnswerInit(m_hostKey, SSH::DhGroup14), SSH::CauseToDisconnect);
+    EXPECT_EQ(hostKeys.asked, 2);
+}
+
 TEST_F(MemoryPeer, ReexchangeWithAnotherHostKeyFailsHostKeyVerification)
 {
     Establish();
@@ -453,6 +490,139 @@ TEST_F(MemoryPeer, MessageSizeLimit)
     } catch (const SSH::CauseToDisconnect& e) {
         EXPECT_EQ(e.Description(), "decompressed packet length too large");
     }
+}
+
+// What a channel the peer opened was told and how it answered; outlives the channel.
+struct PeerChannelLog {
+    std::string openData;
+    std::vector<std::string> failures;
+    int laterAsks = 0;
+};
+
+// A channel the peer opens; it accepts at once, on a later pass, or refuses.
+class PeerOpenedChannel : public SSH::Channel {
+public:
+    enum class Answer { AtOnce, Later, Refuse };
+
+    PeerOpenedChannel(SSH::Manager& manager, Answer answer, unsigned int waitObjects, PeerChannelLog& log)
+        : SSH::Channel(manager, "x11", false, 16384, 32768, 32768, 1.0),
+          m_answer(answer),
+          m_waitObjects(waitObjects),
+          m_log(log)
+    {
+    }
+    bool AcceptOpen(SSH::Manager&, CryptoPP::BufferedTransformation& openData,
+                    CryptoPP::BufferedTransformation& confirmation) override
+    {
+        m_log.openData = Drain(openData);
+        if (m_answer == Answer::Refuse)
+            throw SSH::ChannelOpenFailure(2, "connect failed", "en");
+        confirmation.Put(reinterpret_cast<const CryptoPP::byte*>("ok"), 2);
+        return m_answer == Answer::AtOnce;
+    }
+    bool AcceptOpenLater(SSH::Manager&, CryptoPP::BufferedTransformation&) override
+    {
+        ++m_log.laterAsks;
+        return true;
+    }
+    void OnChannelOpenFailed(SSH::Manager&, uint32_t reason, const std::string& description,
+                             const std::string& language) override
+    {
+        m_log.failures.push_back(std::to_string(reason) + " " + description + " [" + language + "]");
+    }
+    unsigned int GetMaxWaitObjectCount() const override { return m_waitObjects; }
+    CryptoPP::BufferedTransformation& GetReceiveTarget() override { return m_sink; }
+    void OnReceiveException(const std::exception*) override {}
+    bool ParsePacket() override { return false; }
+    void ProduceOutput(uint32_t) override {}
+    void GetWaitObjects(CryptoPP::WaitObjectContainer&, bool, const CryptoPP::CallStack&) override {}
+
+private:
+    Answer m_answer;
+    unsigned int m_waitObjects;
+    PeerChannelLog& m_log;
+    CryptoPP::ByteQueue m_sink;
+};
+
+struct PeerOpenCase {
+    const char* what;
+    bool hook;
+    PeerOpenedChannel::Answer answer;
+    unsigned int waitObjects;
+    uint32_t maxPacket;
+    const char* reply;     // the client's answer to the open, in hex; empty: none before the next pass
+    const char* failure;   // what OnChannelOpenFailed was told; empty: nothing
+    uint32_t channels;     // channels in the table afterwards
+};
+
+// The server's channel 7 asks for an "x11" channel; the confirmation carries channel 0, a window
+// of 16384 (4000) and packets of 32768 (8000), then the channel's own data ("ok").
+const PeerOpenCase kPeerOpenCases[] = {
+    {"no hook: refused as an unknown type", false, PeerOpenedChannel::Answer::AtOnce, 0, 32768,
+     "5c00000007000000030000001a6368616e6e656c2074797065206e6f7420737570706f7274656400000002656e", "", 0},
+    {"accepted at once", true, PeerOpenedChannel::Answer::AtOnce, 0, 32768, "5b000000070000000000004000000080006f6b",
+     "", 1},
+    {"accepted on the next pass", true, PeerOpenedChannel::Answer::Later, 0, 32768, "", "", 1},
+    {"refused by the channel", true, PeerOpenedChannel::Answer::Refuse, 0, 32768,
+     "5c00000007000000020000000e636f6e6e656374206661696c656400000002656e", "", 0},
+    {"more wait objects than the loop can take", true, PeerOpenedChannel::Answer::AtOnce, 5000, 32768,
+     "5c0000000700000004000000396e756d626572206f662073796e6368726f6e697a6174696f6e206f626a6563747320657863656564"
+     "7320737570706f72746564206c696d697400000000",
+     "4 number of synchronization objects exceeds supported limit []", 0},
+    {"a maximum packet size of 0", true, PeerOpenedChannel::Answer::AtOnce, 0, 0,
+     "5c000000070000000100000017696e76616c6964206d6178207061636b65742073697a6500000000",
+     "1 invalid max packet size []", 0},
+};
+
+class PeerOpen : public MemoryPeer, public testing::WithParamInterface<int> {};
+
+TEST_P(PeerOpen, AnsweredAsTheChannelDecides)
+{
+    const PeerOpenCase& c = kPeerOpenCases[GetParam()];
+    SCOPED_TRACE(c.what);
+    Establish();
+    PeerChannelLog log;
+    if (c.hook)
+        m_manager.opener = [&](const std::string& type) {
+            EXPECT_EQ(type, "x11");
+            return std::make_unique<PeerOpenedChannel>(m_manager, c.answer, c.waitObjects, log);
+        };
+    ServerSend(Encoded([&](auto& out) {
+        SSH::WriteByte(out, 90);
+        SSH::WriteString(out, "x11");
+        SSH::WriteUint32(out, 7);
+        SSH::WriteUint32(out, 65536);
+        SSH::WriteUint32(out, c.maxPacket);
+        SSH::WriteString(out, "127.0.0.1");
+        SSH::WriteUint32(out, 6010);
+    }));
+    if (*c.reply)
+        EXPECT_EQ(Hex(m_fromClient->Take()), c.reply);
+    EXPECT_TRUE(m_fromClient->messages.empty());
+    EXPECT_EQ(log.failures, *c.failure ? std::vector<std::string>{c.failure} : std::vector<std::string>{});
+    EXPECT_EQ(m_manager.ChannelCount(), c.channels);
+    if (c.hook && c.waitObjects == 0 && c.maxPacket != 0)
+        EXPECT_EQ(Hex(log.openData), Hex(Encoded([](auto& out) {
+                      SSH::WriteString(out, "127.0.0.1");
+                      SSH::WriteUint32(out, 6010);
+                  })));
+    if (c.answer != PeerOpenedChannel::Answer::Later)
+        return;
+    EXPECT_EQ(m_manager.FindChannel(0)->GetState(), SSH::Channel::OpenedByPeer);
+    m_manager.ServiceChannels();
+    Pump();
+    EXPECT_EQ(log.laterAsks, 1);
+    EXPECT_EQ(Hex(m_fromClient->Take()), "5b00000007000000000000400000008000");
+    EXPECT_EQ(m_manager.FindChannel(0)->GetState(), SSH::Channel::Open);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PeerOpen, testing::Range(0, 6));
+
+TEST_F(MemoryPeer, GlobalReplyThatNoRequestAwaitsReachesTheHook)
+{
+    Establish();
+    ServerSend(Bytes("51") + "data");
+    EXPECT_EQ(m_manager.unexpectedReplies, std::vector<std::string>{"success data"});
 }
 
 } // namespace

@@ -1,41 +1,14 @@
 // "password" with a change request, against a test-only server side made of the library's own
 // packet decoder: the server asks for a new password, the client sends old and new ones, and the
 // method keeps the new one once the server accepts it; a refused change ends the session.
-#include "ssh2/sshlib/Manager.h"
-#include "ssh2/sshlib/PacketDecoder.h"
-#include "ssh2/sshlib/PacketEncoder.h"
-#include "ssh2/sshlib/SessionAuthenticator.h"
 #include "ssh2/sshlib/SshErrors.h"
-#include "ssh2/sshlib/VersionExchange.h"
-#include "ssh2/sshlib/Wire.h"
-
-#include <cryptopp/osrng.h>
-#include <cryptopp/queue.h>
+#include "ssh2/sshlib/tests/AuthPeer.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr CryptoPP::byte kMsgIgnore = 2;
 constexpr CryptoPP::byte kMsgPasswordChangeRequest = 60;
-
-class PasswordMessageList : public CryptoPP::Bufferless<CryptoPP::Sink> {
-public:
-    size_t Put2(const CryptoPP::byte* data, size_t length, int messageEnd, bool) override
-    {
-        m_current.append(reinterpret_cast<const char*>(data), length);
-        if (messageEnd) {
-            if (m_current.empty() || static_cast<CryptoPP::byte>(m_current[0]) != kMsgIgnore)
-                messages.push_back(m_current);
-            m_current.clear();
-        }
-        return 0;
-    }
-    std::vector<std::string> messages;
-
-private:
-    std::string m_current;
-};
 
 // Offers, once the configured methods are used up, one password change per change request.
 class ChangingAuthenticator : public SSH::SessionAuthenticator {
@@ -55,12 +28,6 @@ protected:
             return nullptr;
         return std::exchange(change, nullptr);
     }
-};
-
-class PasswordTestManager : public SSH::Manager {
-public:
-    using SSH::Manager::Manager;
-    unsigned int GetMaxWaitObjects() const override { return 4032; }
 };
 
 std::shared_ptr<SSH::UserAuthMethodPassword> Password(const char* password, const char* newPassword = nullptr)
@@ -105,57 +72,22 @@ PasswordRequest ParsePasswordRequest(const std::string& message)
 
 class PasswordChangePeer : public testing::Test {
 protected:
-    PasswordChangePeer()
-        : m_client(m_rng, nullptr, 26214400, 10000, -1),
-          m_server(m_rng, nullptr, 26214400, 10000, -1),
-          m_configured(Password("old")),
-          auth(m_configured),
-          m_toServer(new CryptoPP::ByteQueue),
-          m_manager(m_client, auth, new SSH::PacketEncoder(m_client, m_toServer)),
-          m_fromClient(new PasswordMessageList),
-          m_serverDecoder(m_server, m_fromClient)
-    {
-        m_server.SetProtocolSide(SSH::SideServer);
-        SSH::SendVersionLine(m_client, m_manager.Output(), SSH::VersionInfo("changetest 1.0", false));
-        m_toServer->TransferAllTo(m_serverDecoder);
-        m_fromClient->messages.clear();
-        m_server.m_receiveState = 1; // binary packets from here on
-    }
+    PasswordChangePeer() : m_configured(Password("old")), auth(m_configured), m_peer(auth) {}
 
-    // The client's messages since the last call, SSH_MSG_IGNORE left out.
-    std::vector<std::string> Sent()
-    {
-        m_toServer->TransferAllTo(m_serverDecoder);
-        std::vector<std::string> sent;
-        sent.swap(m_fromClient->messages);
-        return sent;
-    }
-
-    void Reply(const std::function<void(CryptoPP::BufferedTransformation&)>& write)
-    {
-        CryptoPP::ByteQueue message;
-        write(message);
-        ASSERT_TRUE(auth.HandleMessage(message));
-    }
+    std::vector<std::string> Sent() { return m_peer.Sent(); }
 
     void ReplyChangeRequest()
     {
-        Reply([](CryptoPP::BufferedTransformation& out) {
+        m_peer.Reply([](CryptoPP::BufferedTransformation& out) {
             SSH::WriteByte(out, kMsgPasswordChangeRequest);
             SSH::WriteString(out, "Password expired\x1b[2J, choose another");
             SSH::WriteString(out, "en");
         });
     }
 
-    CryptoPP::AutoSeededRandomPool m_rng;
-    SSH::Transport m_client;
-    SSH::Transport m_server;
     std::shared_ptr<SSH::UserAuthMethodPassword> m_configured;
     ChangingAuthenticator auth;
-    CryptoPP::ByteQueue* m_toServer;
-    PasswordTestManager m_manager;
-    PasswordMessageList* m_fromClient;
-    SSH::PacketDecoder m_serverDecoder;
+    SshTest::AuthPeer m_peer;
 };
 
 TEST_F(PasswordChangePeer, ChangeRequestIsAnsweredWithOldAndNewPasswordAndTheNewOneIsKept)
@@ -172,10 +104,14 @@ TEST_F(PasswordChangePeer, ChangeRequestIsAnsweredWithOldAndNewPasswordAndTheNew
 
     ReplyChangeRequest();
     EXPECT_EQ(auth.LastResult(), 3);
-    EXPECT_NE(std::find(auth.lines.begin(), auth.lines.end(),
-                        "Authentication succeeded. Password change has been requested. Password expired[2J, choose "
-                        "another"),
-              auth.lines.end());
+    ASSERT_EQ(auth.lines.size(), 3u);
+    EXPECT_EQ(auth.lines[1].rfind("Authentication succeeded. Password change has been requested. Remaining "
+                                  "authentication methods: '",
+                                  0),
+              0u)
+        << auth.lines[1];
+    EXPECT_EQ(auth.lines[2], "Attempting 'password' authentication. Doing password change.");
+    EXPECT_EQ(auth.PendingPasswordChange()->prompt, "Password expired[2J, choose another");
     sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     const PasswordRequest second = ParsePasswordRequest(sent[0]);
@@ -183,7 +119,7 @@ TEST_F(PasswordChangePeer, ChangeRequestIsAnsweredWithOldAndNewPasswordAndTheNew
     EXPECT_EQ(second.password, "old");
     EXPECT_EQ(second.newPassword, "new-Pw-7");
 
-    Reply([](CryptoPP::BufferedTransformation& out) { SSH::WriteByte(out, 52); });
+    m_peer.Reply([](CryptoPP::BufferedTransformation& out) { SSH::WriteByte(out, 52); });
     EXPECT_TRUE(auth.m_authenticated);
     EXPECT_EQ(auth.LastResult(), 0);
     EXPECT_FALSE(change->change);

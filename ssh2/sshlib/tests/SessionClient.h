@@ -30,6 +30,20 @@ namespace SshTest {
 // Thrown by the test manager when the exec channel is done.
 struct SessionDone {};
 
+// A keyboard-interactive method answering each prompt of the pending info request with `answer`;
+// none while no request is pending.
+inline SSH::UserAuthMethodPtr AnswerInfoRequest(const ClientLib::UiAuthenticator& authenticator,
+                                                const std::string& answer)
+{
+    const ClientLib::UiAuthenticator::KbdiInfoRequest* request = authenticator.PendingInfoRequest();
+    if (!request)
+        return nullptr;
+    auto method = std::make_shared<SSH::UserAuthMethodKbdi>();
+    method->responsesReady = true;
+    method->responses.assign(request->prompts.size(), SSH::SecretText(answer));
+    return method;
+}
+
 // The session authenticator with its event lines kept and, once the configured methods are used
 // up, one answer to each pending keyboard-interactive request.
 class TestAuthenticator : public SSH::SessionAuthenticator {
@@ -44,6 +58,11 @@ public:
     {
         return std::find(events.begin(), events.end(), event) != events.end();
     }
+    bool SawStarting(const std::string& prefix) const
+    {
+        return std::any_of(events.begin(), events.end(),
+                           [&](const std::string& event) { return event.rfind(prefix, 0) == 0; });
+    }
     // The event lines, one a line, for failure messages.
     std::string Events() const
     {
@@ -54,18 +73,14 @@ public:
     }
     std::vector<std::string> events;
     size_t succeededMethods = 0;
+    int queries = 0;
 
 protected:
     void Emit(int, const std::string& text) override { events.push_back(text); }
     SSH::UserAuthMethodPtr QueryMethod() override
     {
-        const std::vector<SSH::KbdiPrompt>* prompts = PendingPrompts();
-        if (!prompts)
-            return nullptr;
-        auto answer = std::make_shared<SSH::UserAuthMethodKbdi>();
-        answer->responsesReady = true;
-        answer->responses.assign(prompts->size(), SSH::SecretText(m_kbdiAnswer));
-        return answer;
+        ++queries;
+        return AnswerInfoRequest(*this, m_kbdiAnswer);
     }
     void OnAuthenticated(const std::vector<SSH::UserAuthMethodPtr>& methods) override
     {
@@ -333,7 +348,7 @@ public:
     {
         if (algorithms.gssKex) {
             m_gssKex.m_algorithmNames = SSH::NameListIntersect(m_gssKex.AlgorithmNames(), algorithms.gssKex);
-            m_gssKex.UseContext(authenticator.KexContext());
+            authenticator.Attach(m_gssKex);
             m_transport.AddKexHandler(m_gssKex);
         }
         m_kex.m_algorithmNames = algorithms.kex;

@@ -133,13 +133,18 @@ struct MethodCase {
     std::vector<SSH::UserAuthMethodPtr> (*methods)(bool right);
     const char* rightAnswer;
     const char* wrongAnswer;
+    int questions; // the requests the user was asked to answer on the way to the login
 };
 
+// PAM's keyboard-interactive asks for the password, then closes with a request without prompts,
+// which is answered without asking.
 const MethodCase kMethodCases[] = {
-    {"password", [](bool right) { return std::vector{PasswordMethod(right ? kSshdPassword : "wrong")}; }, "", ""},
-    {"keyboard-interactive", [](bool) { return std::vector{KbdiMethod()}; }, kSshdPassword, "wrong"},
-    {"ssh-rsa key", [](bool right) { return std::vector{KeyMethod(right ? Keys().rsa : Keys().otherRsa)}; }, "", ""},
-    {"ssh-dss key", [](bool right) { return std::vector{KeyMethod(right ? Keys().dsa : Keys().otherDsa)}; }, "", ""},
+    {"password", [](bool right) { return std::vector{PasswordMethod(right ? kSshdPassword : "wrong")}; }, "", "", 0},
+    {"keyboard-interactive", [](bool) { return std::vector{KbdiMethod()}; }, kSshdPassword, "wrong", 1},
+    {"ssh-rsa key", [](bool right) { return std::vector{KeyMethod(right ? Keys().rsa : Keys().otherRsa)}; }, "", "",
+     0},
+    {"ssh-dss key", [](bool right) { return std::vector{KeyMethod(right ? Keys().dsa : Keys().otherDsa)}; }, "", "",
+     0},
 };
 
 TEST_F(SshdAuthTest, EachMethodLogsInWithTheRightSecretAndIsRefusedWithTheWrongOne)
@@ -147,8 +152,10 @@ TEST_F(SshdAuthTest, EachMethodLogsInWithTheRightSecretAndIsRefusedWithTheWrongO
     for (const MethodCase& c : kMethodCases) {
         SCOPED_TRACE(c.name);
         ExpectLoggedIn(Login(kWithKbdi, c.methods(true), c.rightAnswer));
+        EXPECT_EQ(session->authenticator.queries, c.questions) << session->authenticator.Events();
         ExpectRefused(Login(kWithKbdi, c.methods(false), c.wrongAnswer));
-        EXPECT_TRUE(session->authenticator.Saw("Authentication failed. "));
+        EXPECT_TRUE(session->authenticator.SawStarting("Authentication failed. Remaining authentication methods: '"))
+            << session->authenticator.Events();
     }
 }
 
@@ -167,14 +174,19 @@ TEST_F(SshdAuthTest, AcceptanceQueryIsAnsweredAndTheSignedRequestFollows)
     auto query = std::make_shared<SSH::UserAuthMethodPublicKey>(Keys().rsa.keypair);
     query->sign = false;
     ExpectLoggedIn(Login(kWithKbdi, {query, KeyMethod(Keys().rsa)}));
-    EXPECT_TRUE(session->authenticator.Saw("Authentication succeeded. The keypair has been accepted. "));
+    EXPECT_TRUE(session->authenticator.SawStarting("Authentication succeeded. The keypair has been accepted. "
+                                                   "Remaining authentication methods: '"))
+        << session->authenticator.Events();
 }
 
 TEST_F(SshdAuthTest, PartialSuccessChainsTheMethodsTheServerAsksFor)
 {
     ExpectLoggedIn(Login("AuthenticationMethods publickey,password\n",
                          {KeyMethod(Keys().dsa), PasswordMethod(kSshdPassword)}));
-    EXPECT_TRUE(session->authenticator.Saw("Authentication succeeded. Additional authentication is required. "));
+    EXPECT_TRUE(session->authenticator.Saw(
+        "Authentication succeeded. Additional authentication is required. Remaining authentication methods: "
+        "'password'."))
+        << session->authenticator.Events();
     EXPECT_EQ(session->authenticator.succeededMethods, 2u);
 }
 
