@@ -8,6 +8,7 @@
 #include "dravo/console/Console.h"
 #include "dravo/session/SessionAuthenticator.h"
 #include "dravo/session/SessionText.h"
+#include "ssh2/tallowin/support/DuDarRandomScope.h"
 
 #include <cstring>
 
@@ -71,7 +72,7 @@ std::string Describe(const SSH::UserAuthMethod& method)
 int main(int argc, char** argv)
 {
     Console console;
-    StartSecretRandomSource();
+    DuDarRandomScope randomSource;
     AnswerSetByHand authenticator(argc > 1 && std::strcmp(argv[1], "change") == 0);
     SSH::UserAuthMethodPtr method;
     try {
