@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         for (int sort = firstSort; sort <= lastSort; ++sort) {
             std::ofstream(settings, std::ios::binary) << "[GENERAL]\r\nSORT=" << sort << "\r\n";
-            zerrit::TForm1 window(settings.string(), argv[0]);
+            zerrit::TForm1 window(settings.string());
             window.LoadSettings();
             const Seconds analysis = SecondsOf([&] {
                 zerrit::DocumentAnalyzer analyzer(zerrit::AnalysisFilters{});

@@ -6,14 +6,13 @@
 #include "zerrit/engine/NumberText.h"
 #include "zerrit/engine/ProgramFiles.h"
 #include "zerrit/engine/WebAddress.h"
+#include "zerrit/windows/FileDialogs.h"
 #include "zerrit/windows/QtText.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QFileDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -37,6 +36,7 @@ QPushButton* MakeButton(const QString& text, QWidget* parent, int x, int y, int 
     auto* button = new QPushButton(text, parent);
     button->setGeometry(x, y, w, h);
     button->setFocusPolicy(Qt::NoFocus);
+    button->setAttribute(Qt::WA_NoMousePropagation); // no button of it drags
     return button;
 }
 
@@ -79,8 +79,8 @@ QStringList RowTexts(const ResultRow& row)
 
 } // namespace
 
-TForm1::TForm1(std::string settingsFile, std::string programFile)
-    : m_settingsFile(std::move(settingsFile)), m_programFile(std::move(programFile)), m_messages(MessageBoxSink(this))
+TForm1::TForm1(std::string settingsFile)
+    : m_settingsFile(std::move(settingsFile)), m_messages(MessageBoxSink(this))
 {
     setWindowTitle(kProgramTitle);
     Image2 = new QLabel("Zerrit", this);
@@ -118,15 +118,20 @@ TForm1::TForm1(std::string settingsFile, std::string programFile)
     Label2->setAttribute(Qt::WA_NoMousePropagation);
     Timer1 = new QTimer(this);
     Timer1->setInterval(1);
+    OpenDialog1 = MakeFileDialog(this, QFileDialog::AcceptOpen, "Html files|*.htm;*.html|All files|*.*", 2);
 
-    connect(Image1, &QPushButton::clicked, this, [this] { close(); });
-    connect(Image3, &QPushButton::clicked, this, [this] { showMinimized(); });
+    connect(Image1, &QPushButton::clicked, this, [this] { Image1Click(); });
+    connect(Image3, &QPushButton::clicked, this, [this] { Image3Click(); });
     connect(Image4, &QPushButton::clicked, this, [this] { Image4Click(); });
     connect(Image5, &QPushButton::clicked, this, [this] { Image5Click(); });
     connect(Image6, &QPushButton::clicked, this, [this] { Image6Click(); });
     connect(Image7, &QPushButton::clicked, this, [this] { Image7Click(); });
     connect(Image8, &QPushButton::clicked, this, [this] { Image8Click(); });
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { Image5Click(); });
+    new EventHook(*Edit1, [this](QEvent& event) {
+        if (event.type() == QEvent::KeyPress)
+            urlkeydown(static_cast<QKeyEvent&>(event).key());
+        return false;
+    });
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int column) { columnclick(column); });
     connect(Timer1, &QTimer::timeout, this, [this] { fade(); });
     formcreate();
@@ -141,14 +146,22 @@ void TForm1::formcreate()
 {
     MakeBorderless(*this, 418, 413);
     ListView1->setMask(RoundedRegion(ListView1->width(), ListView1->height(), 10));
-    new DragMover(*this);
+    HookMouse(*this, [this](QPoint at) { startmove(at); }, [this](QPoint at) { formmove(at); }, [this] { stopmove(); });
 }
+
+void TForm1::startmove(QPoint at) { m_move.Press(at); }
+
+void TForm1::formmove(QPoint at) { m_move.Follow(*this, at); }
+
+void TForm1::stopmove() { m_move.Release(); }
 
 void TForm1::SetMessageSink(MessageSink messages) { m_messages = std::move(messages); }
 
 void TForm1::ShowError(const std::exception& error) { m_messages(kProgramTitle, QString::fromStdString(error.what())); }
 
-void TForm1::paintEvent(QPaintEvent*)
+void TForm1::paintEvent(QPaintEvent*) { formpaint(); }
+
+void TForm1::formpaint()
 {
     PaintRoundedBorder(*this, 4, Qt::black, 23);
     QPainter painter(this);
@@ -162,11 +175,20 @@ void TForm1::paintEvent(QPaintEvent*)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    formclose();
+    event->accept();
+}
+
+void TForm1::formclose()
+{
     SaveSettings();
     m_form2->close();
     m_form3->close();
-    event->accept();
 }
+
+void TForm1::Image1Click() { close(); }
+
+void TForm1::Image3Click() { showMinimized(); }
 
 void TForm1::ApplyStayOnTopToAll(bool onTop)
 {
@@ -363,12 +385,15 @@ void TForm1::columnclick(int column)
 
 void TForm1::Image4Click()
 {
-    QString selected = "All files (*)";
-    const QString name =
-        QFileDialog::getOpenFileName(this, QString(), QString(), "Html files (*.htm *.html);;All files (*)", &selected);
-    if (!name.isEmpty())
+    if (const QString name = ChosenFile(*OpenDialog1); !name.isEmpty())
         m_lastOpenName = name;
     Edit1->setText(m_lastOpenName);
+}
+
+void TForm1::urlkeydown(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        Image5Click();
 }
 
 void TForm1::StartFade(QWidget& window, bool& fading)
@@ -427,9 +452,6 @@ void TForm1::Image7Click()
     m_form3->exec();
 }
 
-void TForm1::Image8Click()
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(HelpFilePath(m_programFile))));
-}
+void TForm1::Image8Click() { OpenWithShell(HelpFilePath()); }
 
 } // namespace zerrit
