@@ -133,6 +133,18 @@ public:
         }
     }
 
+    // Calls visit(const KeywordEntry&, std::uint64_t place) for every entry that Walk visits, in the order
+    // the entries were made (reading them front to back); Walk visits them by ascending place.
+    template <class Visit>
+    void Scan(Visit&& visit) const
+    {
+        for (std::uint32_t slot = 0; slot < m_chains.size(); ++slot) {
+            const unsigned chain = m_chains[slot];
+            if (IsWalked(chain))
+                visit(EntryAt(slot), std::uint64_t{chain} << 32 | (kNone - slot));
+        }
+    }
+
     size_t Size() const { return m_chains.size(); }
 
 private:
@@ -151,6 +163,9 @@ private:
     {
         return m_entryBlocks[slot >> kEntryBlockBits].As<KeywordEntry>()[slot & (kEntriesPerBlock - 1)];
     }
+
+    // Walk and Scan visit the chains whose bytes are both 33 to 255.
+    static bool IsWalked(unsigned chain) { return chain >> 8 >= 33 && (chain & 0xFF) >= 33; }
 
     // Slots ahead of the one visited whose memory a walk fetches.
     static constexpr size_t kWalkAhead = 16;

@@ -2,6 +2,7 @@
 // options and about windows, runs the analysis and keeps the settings file.
 #pragma once
 
+#include "zerrit/engine/AnalysisRun.h"
 #include "zerrit/engine/ResultRows.h"
 #include "zerrit/engine/Settings.h"
 #include "zerrit/windows/AboutWindow.h"
@@ -89,7 +90,7 @@ private:
     void StartFade(QWidget& window, bool& fading);
     void ApplyStayOnTopToAll(bool onTop);
     void ShowError(const std::exception& error);
-    void FillList(const std::vector<RowFigures>& rows);
+    void FillList(const AnalysisOutcome& outcome);
 
     std::string m_settingsFile;
     MessageSink m_messages;
