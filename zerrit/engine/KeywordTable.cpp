@@ -134,9 +134,20 @@ bool KeywordTable::Add(std::string_view text, std::uint16_t elements, std::uint6
     return made;
 }
 
-void KeywordTable::Count(const Pending& pending)
+// Most occurrences repeat the entry their first index position names: that one is counted here, the others
+// by AddHashed.
+inline void KeywordTable::Count(const Pending& pending)
 {
-    if (AddHashed(pending.text, pending.hash, pending.elements, pending.position, pending.slot))
+    if (pending.slot != kNone) {
+        KeywordEntry& entry = EntryAt(pending.slot);
+        if (EqualIgnoringCase(entry.text, pending.text)) {
+            entry.count += 1;
+            entry.elements |= pending.elements;
+            entry.positionSum += pending.position;
+            return;
+        }
+    }
+    if (AddHashed(pending.text, pending.hash, pending.elements, pending.position, kNone))
         *pending.newEntries += 1;
 }
 
