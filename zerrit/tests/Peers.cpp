@@ -32,9 +32,6 @@ bool Listening(int port)
 
 } // namespace
 
-// The font library keeps a cache that the leak checker of sanitized builds reports at exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 void EnsureApplication()
 {
     if (QCoreApplication::instance())
