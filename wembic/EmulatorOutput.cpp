@@ -59,8 +59,8 @@ WCHAR TerminalEmulator::decode(const BYTE*& position, const BYTE* end, bool& inc
 {
     const BYTE lead = *position;
     if (m_lineDrawing) {
-        const char* map = block::LineDrawingMap(m_block);
-        for (size_t i = 0; map[i] && map[i + 1]; i += 2) {
+        const std::string_view map = block::LineDrawingMap(m_block);
+        for (size_t i = 0; i + 1 < map.size(); i += 2) {
             if (BYTE(map[i]) == lead) {
                 ++position;
                 return LineDrawingGlyph(BYTE(map[i + 1]));

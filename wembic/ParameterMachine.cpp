@@ -8,42 +8,11 @@ namespace {
 
 LONG Wrap(std::int64_t value) { return LONG(std::int32_t(std::uint32_t(std::uint64_t(value)))); }
 
-// The position of the "?" matching the "." at `at`, or npos; "\"-escaped characters do not count.
-size_t MatchingTest(std::string_view program, size_t at)
-{
-    int depth = 0;
-    for (size_t i = at; i < program.size() && program[i] != ')'; ++i) {
-        if (program[i] == '\\') {
-            ++i;
-        } else if (program[i] == '.') {
-            ++depth;
-        } else if (program[i] == '?' && --depth == 0) {
-            return i;
-        }
-    }
-    return std::string_view::npos;
-}
-
-// The position of the "." matching the "?" at `at`, or npos.
-size_t MatchingLoopStart(std::string_view program, size_t at)
-{
-    std::vector<size_t> opens;
-    for (size_t i = 0; i < at; ++i) {
-        if (program[i] == '\\') {
-            ++i;
-        } else if (program[i] == '.') {
-            opens.push_back(i);
-        } else if (program[i] == '?' && !opens.empty()) {
-            opens.pop_back();
-        }
-    }
-    return opens.empty() ? std::string_view::npos : opens.back();
-}
-
 } // namespace
 
-void ParameterMachine::Run(BYTE inputByte, std::string_view program)
+void ParameterMachine::Run(BYTE inputByte, const ParameterProgram& compiled)
 {
+    const std::string_view program = compiled.text;
     size_t at = 0;
     for (size_t steps = 0; at < program.size() && steps < kMaxSteps; ++steps) {
         const char op = program[at++];
@@ -112,21 +81,21 @@ void ParameterMachine::Run(BYTE inputByte, std::string_view program)
             break;
         }
         case '=':
-            Push(m_stack.empty() ? 1 : 0);
+            Push(IsEmpty() ? 1 : 0);
             break;
         case '.': {
-            const size_t test = MatchingTest(program, at - 1);
-            if (test == std::string_view::npos)
+            const USHORT test = compiled.partner[at - 1];
+            if (test == ParameterProgram::kNoPartner)
                 return;
             at = test; // the "?" runs next
             break;
         }
         case '?':
             if (Pop() == 0) {
-                const size_t start = MatchingLoopStart(program, at - 1);
-                if (start == std::string_view::npos)
+                const USHORT start = compiled.partner[at - 1];
+                if (start == ParameterProgram::kNoPartner)
                     return;
-                at = start + 1;
+                at = size_t(start) + 1;
             }
             break;
         default:

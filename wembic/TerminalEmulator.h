@@ -14,6 +14,7 @@
 #include "wembic/ParameterMachine.h"
 #include "wembic/ProtectionMap.h"
 #include "wembic/TabStops.h"
+#include "wembic/TerminalDescription.h"
 #include "wembic/TerminalInputSink.h"
 
 #include <cryptopp_network/wait.h>
@@ -91,10 +92,12 @@ private:
         LONG height = 0;
     };
 
-    static const Instruction* InstructionTable();
+    // The table of the 230 instructions, filled on the first call in the process.
+    static const Instruction* InitInstructionTable();
 
     // EmulatorSetup
-    void ReadDescription(std::vector<BYTE>& block);
+    // The description at the path, with the emulator's checks; TEmException code 1 when refused.
+    TerminalDescription ReadDescription() const;
     void ResetTerminalState();
     void FillScreen(const char* charLabel, const char* attributeLabel);
 

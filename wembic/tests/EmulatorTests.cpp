@@ -1,6 +1,7 @@
 // The emulator with the xterm description on the in-memory console: byte streams in, screen,
 // cursor, scroll-back, attributes and replies out.
 #include "wembic/QlrException.h"
+#include "wembic/tests/DescriptionBuilder.h"
 #include "wembic/tests/TerminalFixture.h"
 
 #include <cstdio>
@@ -327,6 +328,93 @@ TEST_F(Reload, ARefusedDescriptionKeepsTheOldOneInUse)
     m_emulator->LoadTerminalDescription(WEMBIC_XTERM);
     Feed("\x1b[3;3Hy");
     EXPECT_EQ(Screen(), "| x|  y");
+}
+
+} // namespace
+
+namespace {
+
+// A description that every byte leaves in state 0, written for one test.
+DescriptionBuilder PlainTextDescription()
+{
+    DescriptionBuilder d;
+    d.table1 = "\xff";
+    d.table2 = "\xff";
+    return d;
+}
+
+std::string DescriptionPath(const char* tag)
+{
+    return testing::TempDir() + "wembic_" + tag + "_" + std::to_string(getpid()) + ".wtd";
+}
+
+TEST_F(Reload, TheEmulatorWantsHeaderSizeEightAndTheBlockFields)
+{
+    const auto headerNine = [](DescriptionBuilder& d) { d.headerSize = 9; };
+    const auto shortBlock = [](DescriptionBuilder& d) { d.block.resize(0x40); };
+    for (void (*damage)(DescriptionBuilder&) : {+headerNine, +shortBlock}) {
+        DescriptionBuilder d = PlainTextDescription();
+        damage(d);
+        const std::string path = DescriptionPath("refused");
+        d.Write(path);
+        try {
+            m_emulator->LoadTerminalDescription(path.c_str());
+            ADD_FAILURE() << "accepted";
+        } catch (const qlr::TEmException& error) {
+            EXPECT_STREQ(error.what(), "TerminalEmulator:\nCan't use appropriate terminal description file.\nReason: incorrect file structure");
+        }
+        std::remove(path.c_str());
+    }
+}
+
+// Strings the block names outside itself are refused when they are used, and a line-drawing map
+// without its NUL ends with the block.
+class StringsOutside : public TerminalFixture {
+protected:
+    void SetUp() override
+    {
+        DescriptionBuilder d = PlainTextDescription();
+        for (size_t field : {size_t(0x0E), size_t(0x22), size_t(0x26)}) { // report 0, the description name, backspace
+            d.block[field] = 0x00;
+            d.block[field + 1] = 0x70;
+        }
+        d.block.back() = 'q'; // the map was the block's last byte, its NUL
+        d.block += 'q';
+        d.Write(m_path);
+        Start(m_path);
+    }
+    void TearDown() override
+    {
+        TerminalFixture::TearDown();
+        std::remove(m_path.c_str());
+    }
+
+    const std::string m_path = DescriptionPath("outside");
+};
+
+TEST_F(StringsOutside, AreRefusedWhenUsed)
+{
+    const std::pair<int, const char*> refusals[] = {
+        {104, "Error in function send_custom_sequence: invalid pointer"},
+        {45, "Error in function load_named_description: invalid pointer"},
+    };
+    for (const auto& [code, text] : refusals) {
+        try {
+            m_emulator->ExecuteInstruction(code, Parameters({1}));
+            ADD_FAILURE() << text;
+        } catch (const qlr::TEmException& error) {
+            EXPECT_STREQ(error.what(), text);
+        }
+    }
+    try {
+        m_emulator->encodeKey(VK_BACK, 0, u'\b');
+        ADD_FAILURE() << "encodeKey";
+    } catch (const qlr::TEmException& error) {
+        EXPECT_STREQ(error.what(), "Error in function encodeKey0: invalid pointer");
+    }
+    m_emulator->ExecuteInstruction(25, Parameters({})); // G1, the line-drawing set
+    Feed("qa");
+    EXPECT_EQ(Row(0), "\u2500a");
 }
 
 } // namespace
