@@ -5,7 +5,7 @@
 // dropped), and one run ends after kMaxSteps characters, so no program can run away.
 #pragma once
 
-#include "wembic/ResolverTables.h"
+#include "wembic/ParameterProgram.h"
 
 #include <windows.h>
 
@@ -28,8 +28,8 @@ public:
 
     // Runs `program` (up to its ")") with `inputByte` as the value that "#" pushes.
     void Run(BYTE inputByte, const ParameterProgram& program);
-    // The same for a program given as text (its loops matched first).
-    void Run(BYTE inputByte, std::string_view program) { Run(inputByte, ParameterProgram(std::string(program))); }
+    // The same for a program given as text (compiled first).
+    void Run(BYTE inputByte, std::string_view program) { Run(inputByte, ParameterProgram(program)); }
 
     void Push(LONG value)
     {

@@ -3,22 +3,6 @@
 
 namespace qlr {
 
-ParameterProgram::ParameterProgram(std::string program) : text(std::move(program)), partner(text.size(), kNoPartner)
-{
-    std::vector<USHORT> opens;
-    for (size_t i = 0; i < text.size() && text[i] != ')'; ++i) {
-        if (text[i] == '\\') {
-            ++i;
-        } else if (text[i] == '.') {
-            opens.push_back(USHORT(i));
-        } else if (text[i] == '?' && !opens.empty()) {
-            partner[i] = opens.back();
-            partner[opens.back()] = USHORT(i);
-            opens.pop_back();
-        }
-    }
-}
-
 namespace {
 
 constexpr BYTE kRowEnd = 0xFF;

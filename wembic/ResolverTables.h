@@ -11,6 +11,8 @@
 // reports when a step meets them, as a walk through the raw rows would.
 #pragma once
 
+#include "wembic/ParameterProgram.h"
+
 #include <windows.h>
 
 #include <array>
@@ -23,16 +25,6 @@ namespace qlr {
 constexpr size_t kMaxProgramLength = 1023;
 constexpr int kInstructionCount = 230;
 constexpr size_t kStateCount = 255; // a state is a byte of a row, which cannot be 0xFF
-
-// A parameter program (ending with ")") and, for each "." and "?", the position of its partner
-// (kNoPartner when it has none), found once so that running it never searches.
-struct ParameterProgram {
-    static constexpr USHORT kNoPartner = 0xFFFF;
-    std::string text;
-    std::vector<USHORT> partner;
-
-    explicit ParameterProgram(std::string program);
-};
 
 struct ResolverState {
     static constexpr BYTE kMalformedNext = 0xFF;        // next[c]: table 1 is malformed before c's alternative

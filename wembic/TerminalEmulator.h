@@ -268,8 +268,7 @@ private:
     LONG m_reportValue = 0; // [k] of the report being built
 
     // A run of cells written but not yet sent to the console (EmulatorOutput).
-    std::u16string m_run;
-    COORD m_runStart{};
+    std::vector<CHAR_INFO> m_run;
 };
 
 } // namespace qlr

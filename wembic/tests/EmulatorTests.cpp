@@ -173,6 +173,17 @@ TEST_F(Emulator, AlternateScreenKeepsTheMainScreen)
     EXPECT_EQ(Screen(), "main");
 }
 
+TEST_F(Emulator, PrivateModesTakeEveryParameter)
+{
+    Feed("main\x1b[?1049;1h");
+    EXPECT_TRUE(m_emulator->AlternateScreen());
+    EXPECT_EQ(m_emulator->encodeKey(VK_UP, 0, 0), "\x1bOA");
+    Feed("\x1b[?1;1049l");
+    EXPECT_FALSE(m_emulator->AlternateScreen());
+    EXPECT_EQ(m_emulator->encodeKey(VK_UP, 0, 0), "\x1b[A");
+    EXPECT_EQ(Screen(), "main");
+}
+
 TEST_F(Emulator, ReportsGoBackOnTheDefaultChannel)
 {
     Feed("\x1b[3;5H\x1b[6n");

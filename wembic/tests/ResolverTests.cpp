@@ -149,7 +149,14 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"RegisterPastTheLastIsRefused", "\x09&32\x07&0)"s, 7},
         ProgramCase{"LoopRepeatsWhileTheTestIsZero", "\x00\x00.\x01+d\x04^?&0)"s, 4},
         ProgramCase{"EndlessLoopIsCutOff", "\x00.\x00?\x04&0)"s, 0},
-        ProgramCase{"UnmatchedLoopEndsTheProgram", "\x04&0.\x09&0)"s, 4}),
+        ProgramCase{"UnmatchedLoopEndsTheProgram", "\x04&0.\x09&0)"s, 4},
+        // Runs that are done at once where that gives the same: digits, comparisons, at the stack's edges.
+        ProgramCase{"DigitOnAValue", "\x03\\0#-s\\\x0a*+&0)"s, 3 * 10 + 5 - 48},
+        ProgramCase{"DigitOnAnEmptyStack", "\\0#-s\\\x0a*+&0)"s, 5 - 48},
+        ProgramCase{"ComparisonMatches", "\x07" "d\\\x07s-.\x09&0\x01?)"s, 9},
+        ProgramCase{"ComparisonFails", "\x06" "d\\\x07s-.\x09&0\x01?)"s, 0},
+        ProgramCase{"ComparisonOnAFullStackDropsItsPushes", std::string(256, '#') + "d\\\x07s-.\x09&0\x01?)", 9},
+        ProgramCase{"MaskedComparison", "Ad\\>s-\\\x07~^.\x09&0\x01?)"s, 9}), // 65 - 62 lies in [0, 8)
     [](const testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });
 
 TEST(ParameterMachine, StackAndRegistersAreBounded)
