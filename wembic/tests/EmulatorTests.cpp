@@ -63,20 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Rows 0 to 9 numbered, then the scroll region set to rows 3 to 6 (2 to 5 from 0), which stays set
 // while the bytes of the case run.
-struct RegionCase {
-    const char* name;
-    const char* bytes;
-    const char* screen;
-    const char* cursor;
-};
-
-void PrintTo(const RegionCase& c, std::ostream* out) { *out << c.name; }
-
-class RegionScreen : public TerminalFixture, public testing::WithParamInterface<RegionCase> {};
+class RegionScreen : public TerminalFixture, public testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(RegionScreen, MovesOnlyTheRegion)
 {
-    const RegionCase& c = GetParam();
+    const ScreenCase& c = GetParam();
     Feed("0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\x1b[3;6r");
     Feed(c.bytes);
     EXPECT_EQ(Screen(), c.screen);
@@ -88,17 +79,17 @@ TEST_P(RegionScreen, MovesOnlyTheRegion)
 INSTANTIATE_TEST_SUITE_P(
     Xterm, RegionScreen,
     testing::Values(
-        RegionCase{"ReverseIndexAtTheRegionTopScrollsItDown", "\x1b[3;2H\x1bM\x1bMx", "0|1| x||2|3|6|7|8|9", "2,2"},
-        RegionCase{"ReverseIndexInsideTheRegionMovesUp", "\x1b[5;1H\x1bMx", "0|1|2|x|4|5|6|7|8|9", "1,3"},
-        RegionCase{"ReverseIndexAboveTheRegionMovesUp", "\x1b[2;1H\x1bMx", "x|1|2|3|4|5|6|7|8|9", "1,0"},
-        RegionCase{"InsertLineInsideTheRegion", "\x1b[4;1H\x1b[Lx", "0|1|2|x|3|4|6|7|8|9", "1,3"},
-        RegionCase{"InsertLinesPastTheRegionBottom", "\x1b[5;1H\x1b[9L", "0|1|2|3|||6|7|8|9", "0,4"},
-        RegionCase{"DeleteLineInsideTheRegion", "\x1b[4;1H\x1b[Mx", "0|1|2|x|5||6|7|8|9", "1,3"},
-        RegionCase{"DeleteLinesPastTheRegionBottom", "\x1b[4;1H\x1b[9M", "0|1|2||||6|7|8|9", "0,3"},
-        RegionCase{"TextWrapsAtTheRegionBottom", "\x1b[6;20HXYZ", "0|1|3|4|5                  X|YZ|6|7|8|9", "2,5"},
+        ScreenCase{"ReverseIndexAtTheRegionTopScrollsItDown", "\x1b[3;2H\x1bM\x1bMx", "0|1| x||2|3|6|7|8|9", "2,2"},
+        ScreenCase{"ReverseIndexInsideTheRegionMovesUp", "\x1b[5;1H\x1bMx", "0|1|2|x|4|5|6|7|8|9", "1,3"},
+        ScreenCase{"ReverseIndexAboveTheRegionMovesUp", "\x1b[2;1H\x1bMx", "x|1|2|3|4|5|6|7|8|9", "1,0"},
+        ScreenCase{"InsertLineInsideTheRegion", "\x1b[4;1H\x1b[Lx", "0|1|2|x|3|4|6|7|8|9", "1,3"},
+        ScreenCase{"InsertLinesPastTheRegionBottom", "\x1b[5;1H\x1b[9L", "0|1|2|3|||6|7|8|9", "0,4"},
+        ScreenCase{"DeleteLineInsideTheRegion", "\x1b[4;1H\x1b[Mx", "0|1|2|x|5||6|7|8|9", "1,3"},
+        ScreenCase{"DeleteLinesPastTheRegionBottom", "\x1b[4;1H\x1b[9M", "0|1|2||||6|7|8|9", "0,3"},
+        ScreenCase{"TextWrapsAtTheRegionBottom", "\x1b[6;20HXYZ", "0|1|3|4|5                  X|YZ|6|7|8|9", "2,5"},
         // The last screen row counts as a bottom too: an index there scrolls the region.
-        RegionCase{"LineFeedOnTheLastRowBelowTheRegionScrollsIt", "\x1b[9;1H\n\nx", "0|1|3|4|5||6|7|8|x", "1,9"}),
-    [](const testing::TestParamInfo<RegionCase>& info) { return info.param.name; });
+        ScreenCase{"LineFeedOnTheLastRowBelowTheRegionScrollsIt", "\x1b[9;1H\n\nx", "0|1|3|4|5||6|7|8|x", "1,9"}),
+    [](const testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
 
 } // namespace
 
