@@ -193,9 +193,18 @@ void TerminalEmulator::MoveConsoleOutput(DWORD count, COORD from, COORD to)
     std::vector<WCHAR> characters;
     ReadCells(from, count, nullptr, &attributes, "MoveConsoleOutput0");
     ReadCells(from, count, &characters, nullptr, "MoveConsoleOutput1");
+    for (DWORD done = 0; done < count;) { // the attributes in pieces, as they were read
+        const DWORD piece = std::min(kCellsPerCall, count - done);
+        const LONG cell = LONG(to.Y) * m_active->width + to.X + LONG(done);
+        DWORD written = 0;
+        if (!WriteConsoleOutputAttribute(m_output, attributes.data() + done, piece,
+                                         {SHORT(cell % m_active->width), SHORT(cell / m_active->width)}, &written))
+            throw TEmException(6, "MoveConsoleOutput2", int(GetLastError()));
+        if (written < piece)
+            break; // the buffer's last row was reached
+        done += piece;
+    }
     DWORD done = 0;
-    if (!WriteConsoleOutputAttribute(m_output, attributes.data(), count, to, &done))
-        throw TEmException(6, "MoveConsoleOutput2", int(GetLastError()));
     if (!WriteConsoleOutputCharacterW(m_output, characters.data(), count, to, &done))
         throw TEmException(6, "MoveConsoleOutput3", int(GetLastError()));
 }
