@@ -162,7 +162,9 @@ HWND WINAPI CreateDialogIndirectParamA(HINSTANCE, LPCDLGTEMPLATEA lpTemplate, HW
     MeasureBaseUnits(measured);
     const DWORD style = parsed.header.style;
     LPCSTR className = parsed.className.empty() ? "#32770" : parsed.className.c_str();
-    HWND dialog = CreateWindowExA(parsed.header.dwExtendedStyle, className, parsed.title.c_str(),
+    // A dialog inside another one (DS_CONTROL) is a container the dialog manager's keys go through.
+    const DWORD exStyle = parsed.header.dwExtendedStyle | ((style & DS_CONTROL) ? WS_EX_CONTROLPARENT : 0);
+    HWND dialog = CreateWindowExA(exStyle, className, parsed.title.c_str(),
                                   style & ~static_cast<DWORD>(WS_VISIBLE), 0, 0, 0, 0, hWndParent, nullptr, nullptr,
                                   nullptr);
     if (!dialog)
@@ -199,5 +201,8 @@ BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult)
     state->result = nResult;
     state->ended = true;
     ShowWindow(hDlg, SW_HIDE);
+    // The dialog's loop may be waiting for input the window system handed over while it waited (a
+    // click that ended the dialog): a message wakes it, as on Windows.
+    PostMessageA(hDlg, WM_NULL, 0, 0);
     return TRUE;
 }
