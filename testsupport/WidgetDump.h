@@ -112,6 +112,12 @@ public:
         }
         return best;
     }
+    // The widget of the class to the right of the label with this caption, or null.
+    const DumpLine* Beside(const std::string& caption, const std::string& className) const
+    {
+        const DumpLine* label = Widget("QLabel", caption);
+        return label ? RightOf(*label, className) : nullptr;
+    }
     // The whole dump as text, for a failure message.
     std::string Text() const
     {

@@ -232,28 +232,27 @@ public:
     // Types the text key by key (with Shift where the layout needs it).
     void Type(const std::string& text) const { XdoTool({"type", "--delay", "60", "--", text}); }
 
-    void MoveTo(int x, int y) const { XdoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+    // Each action moves the pointer and uses the buttons in one run of xdotool, so the window system
+    // takes them in that order.
+    void MoveTo(int x, int y) const { XdoTool({"mousemove", std::to_string(x), std::to_string(y)}); }
     void Press(int x, int y, int button = 1) const
     {
-        MoveTo(x, y);
-        XdoTool({"mousedown", std::to_string(button)});
+        XdoTool({"mousemove", std::to_string(x), std::to_string(y), "mousedown", std::to_string(button)});
     }
     void Release(int button = 1) const { XdoTool({"mouseup", std::to_string(button)}); }
     void Click(int x, int y, int button = 1) const
     {
-        MoveTo(x, y);
-        XdoTool({"click", std::to_string(button)});
+        XdoTool({"mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
     }
     void DoubleClick(int x, int y) const
     {
-        MoveTo(x, y);
-        XdoTool({"click", "--repeat", "2", "--delay", "80", "1"});
+        XdoTool({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay", "80", "1"});
     }
     // Wheel notches at the point: positive away from the user (up), negative towards.
     void Wheel(int x, int y, int notches) const
     {
-        MoveTo(x, y);
-        XdoTool({"click", "--repeat", std::to_string(std::abs(notches)), "--delay", "60", notches > 0 ? "4" : "5"});
+        XdoTool({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", std::to_string(std::abs(notches)),
+                 "--delay", "60", notches > 0 ? "4" : "5"});
     }
     void Click(const DumpBox& box) const { Click(box.CentreX(), box.CentreY()); }
 

@@ -3,8 +3,7 @@
 #include "zerrit/tests/Peers.h"
 #include "zerrit/tests/TempDir.h"
 
-#include "testsupport/TmuxServer.h"
-#include "testsupport/XDisplay.h"
+#include "testsupport/ProgramOnScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -17,79 +16,8 @@ namespace {
 using testsupport::DumpLine;
 using testsupport::WidgetDump;
 
-constexpr std::chrono::seconds kStartLimit(120);
-constexpr std::chrono::seconds kStepLimit(45);
+constexpr testsupport::ProgramOnScreen::Limits kLimits{std::chrono::seconds(120), std::chrono::seconds(45)};
 constexpr const char* kMain = "Zerrit";
-
-class ZerritOnScreen {
-public:
-    explicit ZerritOnScreen(test::TempDir& dir)
-        : m_dump(dir.File("widgets.txt")), m_log(dir.File("program.log")), m_display(dir.File("xvfb.log"))
-    {
-        std::vector<std::string> environment = m_display.ProgramEnvironment(m_dump);
-        environment.push_back("ZERRIT_INI=" + dir.File("zerrit.INI"));
-        m_program.emplace(std::vector<std::string>{testsupport::BinaryDir() + "zerrit"}, environment, m_log);
-    }
-
-    const testsupport::XvfbDisplay& X() const { return m_display; }
-    WidgetDump Dump() const { return WidgetDump::Read(m_dump); }
-
-    std::optional<DumpLine> Await(const std::string& what, const std::function<const DumpLine*(const WidgetDump&)>& find,
-                                  std::chrono::seconds limit = kStepLimit)
-    {
-        std::optional<DumpLine> found;
-        testsupport::WaitUntil(
-            [&] {
-                if (const DumpLine* line = find(Dump()))
-                    found = *line;
-                return found.has_value();
-            },
-            limit);
-        if (!found)
-            ADD_FAILURE() << "never shown: " << what << "\n" << Report();
-        return found;
-    }
-
-    bool AwaitState(const std::string& what, const std::function<bool(const WidgetDump&)>& holds)
-    {
-        const bool held = testsupport::WaitUntil([&] { return holds(Dump()); }, kStepLimit);
-        if (!held)
-            ADD_FAILURE() << "never came true: " << what << "\n" << Report();
-        return held;
-    }
-
-    // The widget of the class with the text in the window with that title.
-    std::optional<DumpLine> AwaitIn(const std::string& title, const std::string& className, const std::string& text)
-    {
-        return Await(className + " \"" + text + "\" in " + title,
-                     [&](const WidgetDump& dump) { return dump.WidgetIn(title, className, text); });
-    }
-
-    void Click(const std::optional<DumpLine>& line) const
-    {
-        if (line)
-            m_display.Click(line->box);
-    }
-
-    std::optional<int> AwaitExit()
-    {
-        const std::optional<int> code = m_program->WaitForExit(kStepLimit);
-        if (!code)
-            ADD_FAILURE() << "the program did not end\n" << Report();
-        return code;
-    }
-
-    std::string Report() const
-    {
-        return "--- widgets\n" + Dump().Text() + "--- program output\n" + testsupport::ReadFile(m_log);
-    }
-
-private:
-    std::string m_dump;
-    std::string m_log;
-    testsupport::XvfbDisplay m_display;
-    std::optional<testsupport::ChildProcess> m_program;
-};
 
 // Whether a list of that class shows a row with the text.
 bool HasRow(const WidgetDump& dump, const std::string& className, const std::string& text)
@@ -112,24 +40,24 @@ TEST(ZerritOnScreen, AnalysesATypedAddressIgnoresAWordFromTheOptionsAndShowsAbou
     test::EnsureApplication();
     test::TempDir dir;
     std::filesystem::copy_file(test::DataFile("page.html"), dir.File("page.html"));
+    test::TempDir::Write(dir.File("zerrit.INI"), "[GENERAL]\r\nHIGH=10000\r\nPPP=6\r\nSORT=1\r\n");
     test::HttpServer server(dir.File(""));
     ASSERT_TRUE(server.Running());
-    ZerritOnScreen zerrit(dir);
-    ASSERT_FALSE(zerrit.X().Name().empty());
-
-    const auto address = zerrit.Await(
-        "the address box", [](const WidgetDump& dump) { return OnlyIn(dump, kMain, "QLineEdit"); }, kStartLimit);
+    testsupport::ProgramOnScreen zerrit(dir.File(""), {testsupport::BinaryDir() + "zerrit"},
+                                        {"ZERRIT_INI=" + dir.File("zerrit.INI")}, kLimits);
+    ASSERT_TRUE(zerrit.AwaitStart([](const WidgetDump& dump) { return OnlyIn(dump, kMain, "QLineEdit") != nullptr; }));
+    const auto address = zerrit.Await("the address box", [](const WidgetDump& dump) { return OnlyIn(dump, kMain, "QLineEdit"); });
     zerrit.Click(address);
     const std::string url = server.Url("page.html?tools=garden&x_y-z=1;2");
     zerrit.X().Type(url);
     zerrit.X().Key("Return");
     zerrit.AwaitState("the typed address and its rows", [&](const WidgetDump& dump) {
         const DumpLine* box = dump.Focused();
-        return box && box->text == url && HasRow(dump, "QTreeWidget", "garden") && HasRow(dump, "QTreeWidget", "spade");
+        return box && box->text == url && HasRow(dump, "QTreeWidget", "Garden") && HasRow(dump, "QTreeWidget", "spade");
     });
     zerrit.AwaitState("the totals", [](const WidgetDump& dump) {
         const auto totals = dump.All("widget", "QLabel", [](const DumpLine& line) {
-            return line.text.rfind("Total words found:", 0) == 0 && line.text.size() > 20;
+            return line.text.rfind("Total words/phrases found: 40/49", 0) == 0;
         });
         return !totals.empty();
     });
@@ -150,7 +78,7 @@ TEST(ZerritOnScreen, AnalysesATypedAddressIgnoresAWordFromTheOptionsAndShowsAbou
 
     zerrit.Click(zerrit.AwaitIn(kMain, "QPushButton", "Analyse"));
     zerrit.AwaitState("the rows without spade", [](const WidgetDump& dump) {
-        return HasRow(dump, "QTreeWidget", "garden") && !HasRow(dump, "QTreeWidget", "spade");
+        return HasRow(dump, "QTreeWidget", "Garden") && !HasRow(dump, "QTreeWidget", "spade");
     });
 
     zerrit.Click(zerrit.AwaitIn(kMain, "QPushButton", "About"));

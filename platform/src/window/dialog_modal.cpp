@@ -93,13 +93,22 @@ void Command(HWND dialog, int id)
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-// Enter presses the focused push button, else the default one.
-int EnterTarget(HWND dialog, HWND focus)
+// Enter presses the focused push button, else the default one (unless it is disabled), else IDOK.
+void PressEnter(HWND dialog, HWND focus)
 {
     const LRESULT code = focus ? SendMessageA(focus, WM_GETDLGCODE, 0, 0) : 0;
-    if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
-        return GetDlgCtrlID(focus);
-    return LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0));
+    if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+        Command(dialog, GetDlgCtrlID(focus));
+        return;
+    }
+    const LRESULT defaultId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+    if (HIWORD(defaultId) != DC_HASDEFID) {
+        Command(dialog, IDOK);
+        return;
+    }
+    const HWND button = GetDlgItem(dialog, LOWORD(defaultId));
+    if (!button || IsWindowEnabled(button))
+        Command(dialog, LOWORD(defaultId));
 }
 
 // True when the dialog handled the key itself.
@@ -126,7 +135,7 @@ bool HandleDialogKey(HWND dialog, MSG& message)
         Command(dialog, IDCANCEL);
         return true;
     case VK_RETURN:
-        Command(dialog, EnterTarget(dialog, GetFocus()));
+        PressEnter(dialog, GetFocus());
         return true;
     default:
         return false;

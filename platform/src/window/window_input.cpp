@@ -280,16 +280,6 @@ QWidget* MouseTarget(WindowObject& window, QPointF& at)
     return area->viewport();
 }
 
-Qt::KeyboardModifiers HeldModifiers()
-{
-    Qt::KeyboardModifiers held;
-    if (GetKeyState(VK_SHIFT) < 0)
-        held |= Qt::ShiftModifier;
-    if (GetKeyState(VK_CONTROL) < 0)
-        held |= Qt::ControlModifier;
-    return held;
-}
-
 Qt::MouseButtons HeldButtons(WPARAM keys)
 {
     Qt::MouseButtons held;

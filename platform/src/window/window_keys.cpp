@@ -58,7 +58,7 @@ struct NamedKey {
     WPARAM virtualKey;
 };
 
-// Keys that type no character, both ways.
+// The keys the toolkit names, and QtKeyOfVirtualKey's keys back.
 constexpr NamedKey kNamedKeys[] = {
     {Qt::Key_Backspace, VK_BACK},  {Qt::Key_Tab, VK_TAB},         {Qt::Key_Backtab, VK_TAB},
     {Qt::Key_Return, VK_RETURN},   {Qt::Key_Enter, VK_RETURN},    {Qt::Key_Shift, VK_SHIFT},
@@ -200,6 +200,16 @@ int QtKeyOfVirtualKey(WPARAM virtualKey)
     default:
         return 0;
     }
+}
+
+Qt::KeyboardModifiers HeldModifiers()
+{
+    Qt::KeyboardModifiers held;
+    if (GetKeyState(VK_SHIFT) < 0)
+        held |= Qt::ShiftModifier;
+    if (GetKeyState(VK_CONTROL) < 0)
+        held |= Qt::ControlModifier;
+    return held;
 }
 
 } // namespace platform::window

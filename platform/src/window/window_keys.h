@@ -23,4 +23,7 @@ KeyCode KeyCodeOf(const QKeyEvent& key);
 // 0 for the others.
 int QtKeyOfVirtualKey(WPARAM virtualKey);
 
+// The toolkit's modifiers for the Shift and Ctrl keys held as of the message being handled.
+Qt::KeyboardModifiers HeldModifiers();
+
 } // namespace platform::window

@@ -89,16 +89,6 @@ std::string ControlCharacter(WPARAM virtualKey)
     }
 }
 
-Qt::KeyboardModifiers HeldModifiers()
-{
-    Qt::KeyboardModifiers held;
-    if (GetKeyState(VK_SHIFT) < 0)
-        held |= Qt::ShiftModifier;
-    if (GetKeyState(VK_CONTROL) < 0)
-        held |= Qt::ControlModifier;
-    return held;
-}
-
 // The character's key event: control codes as the keys that type them, text otherwise.
 QKeyEvent CharEvent(const std::u16string& text)
 {

@@ -92,11 +92,17 @@ void ConsoleInstructions(EditorOnScreen& editor)
     ClickOk(editor);
 }
 
-void CheckBoxesByMouse(EditorOnScreen& editor)
+// Ticks the Server page's check box with the mouse.
+void TickOmitVersion(EditorOnScreen& editor)
 {
     editor.OpenPage("Settings/Server");
     editor.Click(editor.AwaitWidget("QCheckBox", "Omit server version"));
     editor.AwaitState("ticked", [](const WidgetDump& dump) { return Holds(dump, "QCheckBox", "Omit server version", 'C'); });
+}
+
+void CheckBoxesByMouse(EditorOnScreen& editor)
+{
+    TickOmitVersion(editor);
     editor.OpenPage("Settings/Server/Logging");
     const auto eventLog = editor.AwaitWidget("QCheckBox", "Log to Windows Event Log");
     for (const bool ticked : {false, true, false}) {
@@ -108,8 +114,7 @@ void CheckBoxesByMouse(EditorOnScreen& editor)
     }
     // The level that depends on it is disabled with it.
     editor.AwaitState("the level disabled", [](const WidgetDump& dump) {
-        const DumpLine* label = dump.Widget("QLabel", "Windows Event Log logging level");
-        const DumpLine* combo = label ? dump.RightOf(*label, "QComboBox") : nullptr;
+        const DumpLine* combo = dump.Beside("Windows Event Log logging level", "QComboBox");
         return combo && !combo->Has('E');
     });
     ClickOk(editor);
@@ -129,8 +134,7 @@ void ComboChoices(EditorOnScreen& editor)
     editor.Click(editor.AwaitControl("Windows Event Log logging level", "QComboBox"));
     editor.Click(editor.Await("the list entry Errors", [](const WidgetDump& dump) { return ListEntry(dump, "Errors"); }));
     editor.AwaitState("Errors chosen", [](const WidgetDump& dump) {
-        const DumpLine* label = dump.Widget("QLabel", "Windows Event Log logging level");
-        const DumpLine* combo = label ? dump.RightOf(*label, "QComboBox") : nullptr;
+        const DumpLine* combo = dump.Beside("Windows Event Log logging level", "QComboBox");
         return combo && combo->text == "Errors" && !ListEntry(dump, "Errors");
     });
     // With the keyboard: the next entry after a click that opens the list, then Enter.
@@ -138,8 +142,7 @@ void ComboChoices(EditorOnScreen& editor)
     editor.Await("the open list", [](const WidgetDump& dump) { return ListEntry(dump, "Errors, Warnings, Info"); });
     editor.X().Key(std::vector<std::string>{"Down", "Return"});
     editor.AwaitState("the next level chosen", [](const WidgetDump& dump) {
-        const DumpLine* label = dump.Widget("QLabel", "Textual log file logging level");
-        const DumpLine* combo = label ? dump.RightOf(*label, "QComboBox") : nullptr;
+        const DumpLine* combo = dump.Beside("Textual log file logging level", "QComboBox");
         return combo && combo->text == "Errors, Warnings, Info, Trace";
     });
     ClickOk(editor);
@@ -230,12 +233,28 @@ void KeyboardOnly(EditorOnScreen& editor)
     editor.X().Key("Return");
 }
 
+// A change, the wheel over a page, a press on Cancel taken back by leaving it, then Cancel.
 void CancelledByMouse(EditorOnScreen& editor)
 {
-    editor.OpenPage("Settings/Server");
-    editor.Click(editor.AwaitWidget("QCheckBox", "Omit server version"));
-    editor.AwaitState("ticked", [](const WidgetDump& dump) { return Holds(dump, "QCheckBox", "Omit server version", 'C'); });
-    editor.Click(editor.AwaitWidget("QPushButton", "Cancel"));
+    TickOmitVersion(editor);
+    // The wheel over a caption scrolls its page, 20 pixels a notch.
+    editor.OpenPage("Settings/Session");
+    const auto caption = editor.AwaitWidget("QLabel", "Session timeout (s)");
+    ASSERT_TRUE(caption);
+    editor.X().Wheel(caption->box.CentreX(), caption->box.CentreY(), -2);
+    editor.AwaitState("the page scrolled down", [&](const WidgetDump& dump) {
+        const DumpLine* moved = dump.Widget("QLabel", "Session timeout (s)");
+        return moved && moved->box.y == caption->box.y - 40;
+    });
+    const auto cancel = editor.AwaitWidget("QPushButton", "Cancel");
+    ASSERT_TRUE(cancel);
+    editor.X().Press(cancel->box.CentreX(), cancel->box.CentreY());
+    editor.AwaitState("Cancel held down", [](const WidgetDump& dump) { return Holds(dump, "QPushButton", "Cancel", 'D'); });
+    editor.X().MoveTo(cancel->box.CentreX(), cancel->box.y - 100);
+    editor.AwaitState("Cancel let go", [](const WidgetDump& dump) { return Lacks(dump, "QPushButton", "Cancel", 'D'); });
+    editor.X().Release();
+    editor.OpenPage("Settings/Server");  // the window goes on after the release away from Cancel
+    editor.Click(cancel);
 }
 
 void CancelledByEscape(EditorOnScreen& editor)
