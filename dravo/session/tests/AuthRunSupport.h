@@ -74,8 +74,9 @@ inline void ExpectAuthLines(const AuthCase& c, const Outcome& run)
     }
     for (const std::string& line : c.absent)
         EXPECT_EQ(output.find(AuthCompact(line)), std::string::npos) << line << "\n" << run.output;
-    if (c.once)
+    if (c.once) {
         EXPECT_EQ(TerminalSession::Count(run.output, c.once), 1u) << c.once << "\n" << run.output;
+    }
     const std::vector<std::string> lines = AuthLines(run.output);
     for (const std::string& line : c.wholeLines)
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << run.output;
