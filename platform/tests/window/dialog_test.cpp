@@ -146,7 +146,7 @@ TEST(Dialog, EnterPressesTheButtonMadeDefaultUnlessItIsDisabled)
     bytes.Item(WS_TABSTOP | BS_DEFPUSHBUTTON, 50, 40, 50, 14, 113, kButton, "OK");
     g_enterCommands.clear();
     HWND dialog = CreateDialogIndirectParamA(nullptr, bytes.Get(), nullptr, [](HWND, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
-        if (message == WM_COMMAND)
+        if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) != kNameId)
             g_enterCommands.push_back(LOWORD(wParam));
         return message == WM_COMMAND;
     }, 0);
