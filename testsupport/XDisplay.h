@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,7 +68,8 @@ inline std::vector<char*> Pointers(std::vector<std::string>& texts)
 }
 
 // A process of its own group (so its children go with it), its output appended to a file; killed and
-// reaped with the object unless it ended before.
+// reaped with the object unless it ended before, and killed by the system when the test process ends
+// without its destructors (a crash).
 class ChildProcess {
 public:
     // `keepOpen`: a descriptor the child inherits (-1 for none); every other one stays with the test.
@@ -75,23 +77,24 @@ public:
                  int keepOpen = -1)
     {
         std::vector<std::string> env = EnvironmentWith(environment);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::vector<char*> arguments = Pointers(argv);
+        std::vector<char*> variables = Pointers(env);
+        const pid_t parent = getpid();
+        m_pid = fork();
+        if (m_pid != 0)
+            return;
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
+            _exit(127);
         if (keepOpen >= 0)
             fcntl(keepOpen, F_SETFD, 0);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        const int failed = posix_spawnp(&m_pid, argv[0].c_str(), &actions, &attributes, Pointers(argv).data(),
-                                        Pointers(env).data());
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-        if (failed)
-            m_pid = -1;
+        execvpe(arguments[0], arguments.data(), variables.data());
+        _exit(127);
     }
     ~ChildProcess() { Kill(); }
     ChildProcess(const ChildProcess&) = delete;
