@@ -12,5 +12,8 @@ target_link_options(platform_window INTERFACE "LINKER:--undefined=platform_windo
 
 file(GLOB PLATFORM_WINDOW_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/*.cpp)
 add_executable(platform_window_tests ${PLATFORM_WINDOW_TEST_SOURCES})
-target_link_libraries(platform_window_tests PRIVATE platform_window GTest::gtest GTest::gmock)
+# The mouse tests send their events through the toolkit's window with its test library, as the window
+# system's events come.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+target_link_libraries(platform_window_tests PRIVATE platform_window Qt6::Test GTest::gtest GTest::gmock)
 suite_register_tests(platform_window_tests platform)

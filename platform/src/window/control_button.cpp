@@ -108,6 +108,42 @@ void SetCheck(QAbstractButton& button, WPARAM check)
     button.setChecked(check == BST_CHECKED);
 }
 
+// Whether the space bar or the mouse is holding the button down (it may look unpressed meanwhile).
+constexpr const char* kPressed = "platformButtonPressed";
+
+bool IsPressed(const QAbstractButton& button)
+{
+    return button.property(kPressed).toBool();
+}
+
+void SetPressed(QAbstractButton& button, bool pressed)
+{
+    button.setProperty(kPressed, pressed);
+}
+
+void Press(HWND handle, QAbstractButton& button)
+{
+    SetFocus(handle);
+    SetPressed(button, true);
+    SetCapture(handle);
+    SendMessageA(handle, BM_SETSTATE, TRUE, 0);
+}
+
+// The release clicks a button that is still pressed (its handlers may have kept the press from it).
+void Release(HWND handle, QAbstractButton& button, bool inside)
+{
+    if (!IsPressed(button))
+        return;
+    SetPressed(button, false);
+    const bool pushed = button.isDown();
+    if (pushed)
+        SendMessageA(handle, BM_SETSTATE, FALSE, 0);
+    if (GetCapture() == handle)
+        ReleaseCapture();
+    if (pushed && inside && IsWindow(handle))
+        button.click();
+}
+
 LRESULT CALLBACK ButtonProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WindowObject* window = PeekWindowObject(handle);
@@ -141,27 +177,42 @@ LRESULT CALLBACK ButtonProcedure(HWND handle, UINT message, WPARAM wParam, LPARA
             return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
         return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON ? DLGC_BUTTON | DLGC_RADIOBUTTON : DLGC_BUTTON;
     }
+    // The space bar and the left mouse button press the button as on Windows: BM_SETSTATE TRUE when
+    // they go down (so a handler in front of the button sees the press), the pressed look following the
+    // pointer while the mouse holds it, and when they come up BM_SETSTATE FALSE and, still over the
+    // button, the click. The second press of a double click is a press.
     case WM_KEYDOWN:
+        if (wParam != VK_SPACE)
+            return DefWindowProcA(handle, message, wParam, lParam);
+        if (!(lParam & (1 << 30)))
+            Press(handle, *button);
+        return 0;
+    case WM_KEYUP:
+        if (wParam == VK_SPACE)
+            Release(handle, *button, true);
+        return 0;
     case WM_CHAR:
-        if (wParam == VK_SPACE) {
-            if (message == WM_CHAR)
-                button->click();
-            else
-                SendMessageA(handle, BM_SETSTATE, TRUE, 0);
-            return 0;
+        return wParam == VK_SPACE ? 0 : DefWindowProcA(handle, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        Press(handle, *button);
+        return 0;
+    case WM_MOUSEMOVE:
+        if ((wParam & MK_LBUTTON) && IsPressed(*button) && GetCapture() == handle) {
+            const bool inside = button->rect().contains(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            if (inside != button->isDown())
+                SendMessageA(handle, BM_SETSTATE, inside ? TRUE : FALSE, 0);
         }
         return DefWindowProcA(handle, message, wParam, lParam);
-    // A press reaches the button's procedure, and any handler in front of it, as BM_SETSTATE TRUE; the
-    // release as BM_SETSTATE FALSE once the button has seen it (and clicked).
-    case WM_LBUTTONDOWN:
-        SendMessageA(handle, BM_SETSTATE, TRUE, 0);
-        return DefWindowProcA(handle, message, wParam, lParam);
-    case WM_LBUTTONUP: {
-        const LRESULT result = DefWindowProcA(handle, message, wParam, lParam);
-        if (IsWindow(handle))
+    case WM_LBUTTONUP:
+        Release(handle, *button, button->rect().contains(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (IsPressed(*button) && reinterpret_cast<HWND>(lParam) != handle) {
+            SetPressed(*button, false);
             SendMessageA(handle, BM_SETSTATE, FALSE, 0);
-        return result;
-    }
+        }
+        return 0;
     default:
         return DefWindowProcA(handle, message, wParam, lParam);
     }

@@ -3,6 +3,7 @@
 // its notifications come to the combo, which turns them into CBN_ codes for its parent. Notifications
 // follow what the user does: CB_SETCURSEL and WM_SETTEXT send none. A drop-down combo (CBS_DROPDOWN,
 // CBS_DROPDOWNLIST) is one field high, from its font; the height it is given is its drop-down list's.
+#include "window/control_edit_line.h"
 #include "window/control_notify.h"
 #include "window/window_class.h"
 #include "window/window_table.h"
@@ -89,6 +90,7 @@ QWidget* CreateCombo(WindowObject& window, const CREATESTRUCTA& create, QWidget*
     auto* combo = new ComboBox(window.handle, parent);
     if (IsEditable(static_cast<DWORD>(create.style))) {
         combo->setEditable(true);
+        combo->setLineEdit(new EditLine(combo));
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setCompleter(nullptr);
     }

@@ -1,4 +1,5 @@
 // The edit control over a line edit. Positions count UTF-16 units of the text.
+#include "window/control_edit_line.h"
 #include "window/control_notify.h"
 #include "window/window_class.h"
 #include "window/window_table.h"
@@ -23,7 +24,7 @@ QLineEdit* LineToUse(WindowObject& window, QWidget* parent)
         window.adoptedWidget = true;
         return combo->lineEdit();
     }
-    return new QLineEdit(parent);
+    return new EditLine(parent);
 }
 
 QWidget* CreateEdit(WindowObject& window, const CREATESTRUCTA& create, QWidget* parent)
@@ -92,6 +93,46 @@ bool RefusedByNumberStyle(HWND handle, WPARAM character)
            (character < '0' || character > '9');
 }
 
+bool IsMultiLine(HWND handle)
+{
+    const WindowObject* window = PeekWindowObject(handle);
+    return window && (window->style & ES_MULTILINE);
+}
+
+bool InDialog(HWND handle)
+{
+    const HWND parent = GetParent(handle);
+    return parent && GetWindowLongPtrA(parent, DWLP_DLGPROC) != 0;
+}
+
+// A multi-line edit takes every key in a dialog, and hands Tab and Escape back to it: Tab moves on to
+// the next control, Escape closes the dialog; Enter presses the default button unless ES_WANTRETURN.
+bool MultiLineDialogKey(HWND handle, WPARAM key)
+{
+    const HWND dialog = GetParent(handle);
+    switch (key) {
+    case VK_TAB:
+        SendMessageA(dialog, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
+        return true;
+    case VK_ESCAPE:
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+        return true;
+    case VK_RETURN: {
+        if (GetWindowLongPtrA(handle, GWL_STYLE) & ES_WANTRETURN)
+            return false;
+        const LRESULT defaultId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+        if (HIWORD(defaultId) == DC_HASDEFID)
+            if (HWND button = GetDlgItem(dialog, LOWORD(defaultId))) {
+                SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+                PostMessageA(button, WM_KEYDOWN, VK_RETURN, 0);
+            }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 LRESULT CALLBACK EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
     QLineEdit* line = LineOf(handle);
@@ -146,7 +187,11 @@ LRESULT CALLBACK EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM 
         }
         return DefWindowProcA(handle, message, wParam, lParam);
     case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (IsMultiLine(handle) ? DLGC_WANTALLKEYS : 0);
+    case WM_KEYDOWN:
+        if (IsMultiLine(handle) && InDialog(handle) && MultiLineDialogKey(handle, wParam))
+            return 0;
+        return DefWindowProcA(handle, message, wParam, lParam);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         if (WindowObject* window = PeekWindowObject(handle))

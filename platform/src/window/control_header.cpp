@@ -1,6 +1,7 @@
 // The header control over a header view. A list view's header is the list's own header view, adopted
 // as the list's child window; its sections are the list's columns. Item data (HDI_LPARAM) is
 // pointer-sized.
+#include "window/control_header_view.h"
 #include "window/control_notify.h"
 #include "window/window_class.h"
 #include "window/window_table.h"
@@ -27,7 +28,7 @@ QWidget* CreateHeader(WindowObject& window, const CREATESTRUCTA&, QWidget* paren
         window.adoptedWidget = true;
         header = list->header();
     } else {
-        header = new QHeaderView(Qt::Horizontal, parent);
+        header = new HeaderView(Qt::Horizontal, parent);
         header->setModel(new QStandardItemModel(0, 0, header));
     }
     const HWND handle = window.handle;

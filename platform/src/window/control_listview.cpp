@@ -3,6 +3,7 @@
 // the parent with LVN_ITEMCHANGING first; a click on the box or the space bar asks too. Selection made
 // with the mouse or keys is reported afterwards with LVN_ITEMCHANGED. Rows are painted through
 // NM_CUSTOMDRAW when the parent asks for item notifications at the prepaint stage.
+#include "window/control_header_view.h"
 #include "window/custom_draw.h"
 #include "window/window_class.h"
 #include "window/window_table.h"
@@ -28,6 +29,8 @@ class ListView final : public QTreeWidget {
 public:
     ListView(HWND handle, QWidget* parent) : QTreeWidget(parent), handle(handle)
     {
+        setHeader(new HeaderView(Qt::Horizontal, this));
+        header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         setRootIsDecorated(false);
         setItemsExpandable(false);
         setUniformRowHeights(true);

@@ -84,6 +84,19 @@ HWND FirstTabStop(HWND dialog)
     return nullptr;
 }
 
+// The default button's id as DM_GETDEFID tells it: the one DM_SETDEFID set, else the push button made
+// with BS_DEFPUSHBUTTON; 0 (no DC_HASDEFID) when there is neither.
+LRESULT DefaultId(HWND dialog, const DialogState& state)
+{
+    if (state.defaultId)
+        return MAKELRESULT(state.defaultId, DC_HASDEFID);
+    const WindowObject* window = PeekWindowObject(dialog);
+    for (HWND child : window ? window->children : std::vector<HWND>{})
+        if (SendMessageA(child, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)
+            return MAKELRESULT(GetDlgCtrlID(child), DC_HASDEFID);
+    return 0;
+}
+
 LRESULT DefaultDialogHandling(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -95,9 +108,9 @@ LRESULT DefaultDialogHandling(HWND dialog, DialogState& state, UINT message, WPA
         MoveDialogFocus(dialog, wParam, lParam);
         return 0;
     case DM_GETDEFID:
-        return MAKELRESULT(state.defaultId, DC_HASDEFID);
+        return DefaultId(dialog, state);
     case DM_SETDEFID: {
-        if (HWND previous = GetDlgItem(dialog, state.defaultId))
+        if (HWND previous = state.defaultId ? GetDlgItem(dialog, state.defaultId) : nullptr)
             if (SendMessageA(previous, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)
                 SendMessageA(previous, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
         state.defaultId = static_cast<int>(wParam);
@@ -162,7 +175,9 @@ HWND WINAPI CreateDialogIndirectParamA(HINSTANCE, LPCDLGTEMPLATEA lpTemplate, HW
     MeasureBaseUnits(measured);
     const DWORD style = parsed.header.style;
     LPCSTR className = parsed.className.empty() ? "#32770" : parsed.className.c_str();
-    HWND dialog = CreateWindowExA(parsed.header.dwExtendedStyle, className, parsed.title.c_str(),
+    // A dialog inside another one (DS_CONTROL) is a container the dialog manager's keys go through.
+    const DWORD exStyle = parsed.header.dwExtendedStyle | ((style & DS_CONTROL) ? WS_EX_CONTROLPARENT : 0);
+    HWND dialog = CreateWindowExA(exStyle, className, parsed.title.c_str(),
                                   style & ~static_cast<DWORD>(WS_VISIBLE), 0, 0, 0, 0, hWndParent, nullptr, nullptr,
                                   nullptr);
     if (!dialog)
@@ -199,5 +214,8 @@ BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult)
     state->result = nResult;
     state->ended = true;
     ShowWindow(hDlg, SW_HIDE);
+    // The dialog's loop may be waiting for input the window system handed over while it waited (a
+    // click that ended the dialog): a message wakes it, as on Windows.
+    PostMessageA(hDlg, WM_NULL, 0, 0);
     return TRUE;
 }

@@ -1,9 +1,12 @@
 // The modal dialog loop and dialog keyboard navigation. The loop runs, for each message, the
 // WH_MSGFILTER hooks, then IsDialogMessage, then TranslateMessage and DispatchMessage.
 #include "window/dialog_state.h"
+#include "window/window_class.h"
 #include "window/window_table.h"
 
 #include "kernel/fail.h"
+
+#include <algorithm>
 
 namespace platform::window {
 namespace {
@@ -15,30 +18,67 @@ bool IsTabStop(HWND handle)
            !window->widget->isHidden();
 }
 
-// The next (or previous) tab stop among the controls after `from`, wrapping round.
-HWND NextTabStop(const std::vector<HWND>& controls, HWND from, bool backwards)
+// A child whose controls the dialog manager's keys go through as if they were the dialog's own.
+bool IsContainer(const WindowObject& window)
 {
-    const std::size_t count = controls.size();
-    std::size_t at = count;
-    for (std::size_t i = 0; i < count; ++i)
-        if (controls[i] == from)
-            at = i;
-    for (std::size_t step = 1; step <= count; ++step) {
-        const std::size_t base = at == count ? (backwards ? 0 : count - 1) : at;
-        const std::size_t i = backwards ? (base + count - step % count) % count : (base + step) % count;
-        if (IsTabStop(controls[i]))
-            return controls[i];
+    return (window.exStyle & WS_EX_CONTROLPARENT) && !(window.style & WS_DISABLED) && window.widget &&
+           !window.widget->isHidden() && !window.children.empty();
+}
+
+HWND EndChild(const WindowObject& parent, bool backwards)
+{
+    return parent.children.empty() ? nullptr : backwards ? parent.children.back() : parent.children.front();
+}
+
+// The sibling after (or before) the window; null at the end of its parent's children.
+HWND Beside(const WindowObject& window, bool backwards)
+{
+    const WindowObject* parent = PeekWindowObject(window.parent);
+    if (!parent)
+        return nullptr;
+    const auto& siblings = parent->children;
+    const auto at = std::find(siblings.begin(), siblings.end(), window.handle);
+    if (at == siblings.end())
+        return nullptr;
+    if (backwards)
+        return at == siblings.begin() ? nullptr : *(at - 1);
+    return at + 1 == siblings.end() ? nullptr : *(at + 1);
+}
+
+// The next (or previous) tab stop after `from` in the dialog's order, as GetNextDlgTabItem walks it:
+// the siblings in creation order, into containers and out at their end, round the dialog.
+HWND NextTabStop(HWND dialog, HWND from, bool backwards)
+{
+    const WindowObject* root = PeekWindowObject(dialog);
+    if (!root)
+        return nullptr;
+    const WindowObject* at = from && IsChild(dialog, from) ? PeekWindowObject(from) : nullptr;
+    for (std::size_t step = 0; step < 4096; ++step) {
+        HWND next = at ? Beside(*at, backwards) : EndChild(*root, backwards);
+        while (!next && at && at->parent != dialog) {
+            at = PeekWindowObject(at->parent);
+            next = at ? Beside(*at, backwards) : nullptr;
+        }
+        if (!next)
+            next = EndChild(*root, backwards);
+        for (const WindowObject* inner = PeekWindowObject(next); inner && IsContainer(*inner);
+             inner = PeekWindowObject(next))
+            next = EndChild(*inner, backwards);
+        if (!next || next == from)
+            return IsTabStop(from) ? from : nullptr;
+        if (IsTabStop(next))
+            return next;
+        at = PeekWindowObject(next);
     }
     return nullptr;
 }
 
-// The dialog's own control that holds the window (a combo box for its edit).
-HWND ControlOf(HWND dialog, HWND window)
+// The control that Tab moves on from: a combo box for its edit, else the focus itself.
+HWND TabbedControl(HWND focus)
 {
-    for (const WindowObject* at = PeekWindowObject(window); at; at = PeekWindowObject(at->parent))
-        if (at->parent == dialog)
-            return at->handle;
-    return window;
+    const WindowObject* window = PeekWindowObject(focus);
+    const WindowObject* parent = window ? PeekWindowObject(window->parent) : nullptr;
+    return parent && parent->windowClass == &ComboClass() ? parent->handle : focus;
 }
 
 void FocusControl(HWND control)
@@ -53,13 +93,22 @@ void Command(HWND dialog, int id)
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-// Enter presses the focused push button, else the default one.
-int EnterTarget(HWND dialog, HWND focus)
+// Enter presses the focused push button, else the default one (unless it is disabled), else IDOK.
+void PressEnter(HWND dialog, HWND focus)
 {
     const LRESULT code = focus ? SendMessageA(focus, WM_GETDLGCODE, 0, 0) : 0;
-    if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
-        return GetDlgCtrlID(focus);
-    return LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0));
+    if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+        Command(dialog, GetDlgCtrlID(focus));
+        return;
+    }
+    const LRESULT defaultId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+    if (HIWORD(defaultId) != DC_HASDEFID) {
+        Command(dialog, IDOK);
+        return;
+    }
+    const HWND button = GetDlgItem(dialog, LOWORD(defaultId));
+    if (!button || IsWindowEnabled(button))
+        Command(dialog, LOWORD(defaultId));
 }
 
 // True when the dialog handled the key itself.
@@ -78,8 +127,7 @@ bool HandleDialogKey(HWND dialog, MSG& message)
     case VK_TAB: {
         if (code & DLGC_WANTTAB)
             return false;
-        const WindowObject* window = PeekWindowObject(dialog);
-        if (HWND next = window ? NextTabStop(window->children, ControlOf(dialog, GetFocus()), GetKeyState(VK_SHIFT) < 0) : nullptr)
+        if (HWND next = NextTabStop(dialog, TabbedControl(GetFocus()), GetKeyState(VK_SHIFT) < 0))
             FocusControl(next);
         return true;
     }
@@ -87,7 +135,7 @@ bool HandleDialogKey(HWND dialog, MSG& message)
         Command(dialog, IDCANCEL);
         return true;
     case VK_RETURN:
-        Command(dialog, EnterTarget(dialog, GetFocus()));
+        PressEnter(dialog, GetFocus());
         return true;
     default:
         return false;
@@ -103,13 +151,13 @@ void MoveDialogFocus(HWND dialog, WPARAM target, LPARAM byHandle)
             FocusControl(reinterpret_cast<HWND>(target));
         return;
     }
-    // The controls beside the focus, so a control made of child controls moves among its parts.
-    const HWND focus = GetFocus();
-    const WindowObject* focused = PeekWindowObject(focus);
-    const WindowObject* siblings = focused && IsChild(dialog, focus) ? PeekWindowObject(focused->parent) : nullptr;
-    if (!siblings)
-        siblings = PeekWindowObject(dialog);
-    if (HWND next = siblings ? NextTabStop(siblings->children, focus, target != 0) : nullptr)
+    // A dialog inside another moves the focus in the order of the outermost one.
+    HWND outermost = dialog;
+    for (const WindowObject* at = PeekWindowObject(dialog);
+         at && (at->style & WS_CHILD) && (at->exStyle & WS_EX_CONTROLPARENT) && PeekWindowObject(at->parent);
+         at = PeekWindowObject(at->parent))
+        outermost = at->parent;
+    if (HWND next = NextTabStop(outermost, TabbedControl(GetFocus()), target != 0))
         FocusControl(next);
 }
 

@@ -12,7 +12,7 @@ struct DialogState {
     HFONT fontHandle = nullptr;  // the dialog's font object, deleted with the dialog
     int baseUnitX = 0;        // average character width in pixels
     int baseUnitY = 0;        // character height in pixels
-    int defaultId = IDOK;
+    int defaultId = 0;        // from DM_SETDEFID; 0 until then
     INT_PTR result = 0;
     bool ended = false;
 };

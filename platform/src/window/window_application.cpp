@@ -1,11 +1,14 @@
 // One QApplication for the process. The dialog faces are pinned twice: fontconfig maps them for any
-// widget, and Qt's substitution table maps them for fonts the layer makes itself.
+// widget, and Qt's substitution table maps them for fonts the layer makes itself. Dead keys reach the
+// layer as keys, which it composes itself as a Windows keyboard layout does (WM_DEADCHAR), so the
+// toolkit's own composing is left out; an input method that QT_IM_MODULE names still serves.
 #include "window/window_application.h"
 
 #include <QApplication>
 #include <QFont>
 
 #include <cstdlib>
+#include <string_view>
 
 namespace platform::window {
 namespace {
@@ -20,6 +23,9 @@ void EnsureApplication()
     if (QApplication::instance())
         return;
     setenv("FONTCONFIG_FILE", PLATFORM_WINDOW_FONTCONFIG, 0);
+    const char* inputMethod = std::getenv("QT_IM_MODULE");
+    if (!inputMethod || !*inputMethod || std::string_view(inputMethod) == "compose")
+        setenv("QT_IM_MODULE", "none", 1);
     static int argc = 1;
     static char name[] = "program";
     static char* argv[] = {name, nullptr};

@@ -92,6 +92,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass)
     added->atom = static_cast<ATOM>(0xC000 + classes.size());
     added->procedure = lpWndClass->lpfnWndProc;
     added->windowBytes = lpWndClass->cbWndExtra;
+    added->style = lpWndClass->style;
     classes.push_back(std::move(added));
     return classes.back()->atom;
 }

@@ -17,6 +17,7 @@ struct WindowClass {
     // Window text held by the widget; null: the text is kept in the window record.
     std::string (*getText)(const WindowObject& window) = nullptr;
     void (*setText)(WindowObject& window, const std::string& text) = nullptr;
+    UINT style = CS_DBLCLKS;  // the standard controls all take double clicks
 };
 
 // By name (case-insensitive) or by atom (MAKEINTRESOURCE); null with ERROR_CANNOT_FIND_WND_CLASS.

@@ -22,8 +22,12 @@ HWND WINAPI SetFocus(HWND hWnd)
     if (previous && IsWindow(previous))
         SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
     if (window && g_focus == hWnd) {
-        if (window->widget)
+        // The focus brings its top-level window to the front of the keyboard, as on Windows.
+        if (window->widget) {
             window->widget->setFocus(Qt::OtherFocusReason);
+            if (!window->widget->isActiveWindow() && window->widget->isVisible())
+                window->widget->activateWindow();
+        }
         SendMessageA(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
     }
     return previous;

@@ -69,6 +69,10 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
         SendMessageA(hWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     window->style = show ? (window->style | WS_VISIBLE) : (window->style & ~static_cast<DWORD>(WS_VISIBLE));
     window->widget->setVisible(show);
+    // A top-level window shown with these commands becomes the active one.
+    const bool activates = nCmdShow == SW_SHOW || nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_SHOWMAXIMIZED;
+    if (activates && window->widget->isWindow())
+        window->widget->activateWindow();
     return wasVisible;
 }
 

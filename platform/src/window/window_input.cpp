@@ -1,9 +1,15 @@
-// Keyboard input goes through the queue as on Windows: a key press of a widget is posted as WM_KEYDOWN
-// and the widget sees it only when a message reaches the class's default procedure, which sends the
-// widget a fresh event. Mouse messages are sent at once; the widget gets its own event back when the
-// message reaches the default procedure.
+// Input goes through messages as on Windows. A key press of a widget is posted as WM_KEYDOWN (or
+// WM_SYSKEYDOWN) with its virtual key, scan code and flags, and its text waits for TranslateMessage; the
+// widget sees the key only when a message reaches the class's default procedure, which sends the widget
+// a fresh event. Mouse and wheel events are sent as messages at once; the widget gets its own event
+// when the message reaches the default procedure, at that moment, so what a procedure does before and
+// after the default handling comes before and after the widget's own reaction (a button clicks inside
+// its WM_LBUTTONUP, between what its subclasses do around it). A message a procedure keeps from the
+// default procedure keeps the event from the widget.
 #include "window/window_input.h"
 
+#include "window/window_class.h"
+#include "window/window_keys.h"
 #include "window/window_paint.h"
 #include "window/window_pointer.h"
 #include "window/window_queue.h"
@@ -13,90 +19,128 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QKeyEvent>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
-
-#include <map>
+#include <QWheelEvent>
 
 namespace platform::window {
 namespace {
 
-struct KeyPair {
-    int qtKey;
-    WPARAM virtualKey;
-};
+// The event the layer is handing to a widget past the bridge.
+thread_local const QEvent* t_layerEvent = nullptr;
+thread_local const QWidget* t_layerWidget = nullptr;
 
-const KeyPair kKeys[] = {
-    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},       {Qt::Key_Return, VK_RETURN},
-    {Qt::Key_Enter, VK_RETURN},   {Qt::Key_Shift, VK_SHIFT},   {Qt::Key_Control, VK_CONTROL},
-    {Qt::Key_Alt, VK_MENU},       {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Space, VK_SPACE},
-    {Qt::Key_PageUp, VK_PRIOR},   {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_End, VK_END},
-    {Qt::Key_Home, VK_HOME},      {Qt::Key_Left, VK_LEFT},     {Qt::Key_Up, VK_UP},
-    {Qt::Key_Right, VK_RIGHT},    {Qt::Key_Down, VK_DOWN},     {Qt::Key_Insert, VK_INSERT},
-    {Qt::Key_Delete, VK_DELETE},  {Qt::Key_F1, VK_F1},
-};
-
-// The widget receiving an event from the layer itself; the bridge lets such events through.
-thread_local const QWidget* t_delivering = nullptr;
-// The widget event behind the mouse message being sent, and whether a default procedure took it.
-struct MouseOrigin {
+// The widget's own mouse or wheel event behind the message being sent, until the default procedure
+// hands it over.
+struct Origin {
     const QWidget* widget = nullptr;
-    bool reached = false;
+    QEvent* event = nullptr;
 };
-thread_local MouseOrigin t_mouseOrigin;
+thread_local Origin t_origin;
 
-std::map<DWORD, std::string>& TypedTexts()
-{
-    static std::map<DWORD, std::string> texts;
-    return texts;
-}
+// Whether the Alt key now held has been used with another key (its release is then no system key).
+bool g_altUsed = false;
 
 void SendToWidget(QWidget* widget, QEvent& event)
 {
-    const QWidget* outer = t_delivering;
-    t_delivering = widget;
+    const QEvent* outerEvent = t_layerEvent;
+    const QWidget* outerWidget = t_layerWidget;
+    t_layerEvent = &event;
+    t_layerWidget = widget;
     QApplication::sendEvent(widget, &event);
-    t_delivering = outer;
+    t_layerEvent = outerEvent;
+    t_layerWidget = outerWidget;
 }
 
-LPARAM KeyData(bool release, bool repeat)
+// Sends the message with the widget's event as its origin; the event is the widget's once the message
+// has reached the default procedure.
+void SendWithOrigin(HWND target, UINT message, WPARAM wParam, LPARAM lParam, const QWidget& widget, QEvent& event)
 {
-    DWORD data = 1;
-    if (repeat)
+    const Origin outer = t_origin;
+    t_origin = {&widget, &event};
+    SendMessageA(target, message, wParam, lParam);
+    t_origin = outer;
+}
+
+// The origin event, when the message now at the default procedure of this widget came from it (once).
+QEvent* TakeOrigin(const QWidget* widget)
+{
+    if (!t_origin.event || t_origin.widget != widget)
+        return nullptr;
+    QEvent* event = t_origin.event;
+    t_origin.event = nullptr;
+    return event;
+}
+
+LPARAM KeyData(const KeyCode& code, bool release, bool repeat, bool altDown)
+{
+    DWORD data = 1 | (static_cast<DWORD>(code.scanCode) << 16);
+    if (code.extended)
+        data |= 1u << 24;
+    if (altDown)
+        data |= 1u << 29;
+    if (repeat || release)
         data |= 1u << 30;
     if (release)
-        data |= 3u << 30;
+        data |= 1u << 31;
     return static_cast<LPARAM>(data);
 }
 
-void PostKey(HWND handle, QKeyEvent& key, bool release)
+DWORD PostKeyMessage(HWND handle, UINT kind, const KeyCode& code, LPARAM data)
 {
-    const WPARAM virtualKey = VirtualKeyOfQtKey(key.key());
-    if (virtualKey == 0)
-        return;
-    // With Alt held (and for Alt itself) the keys are system keys, with the context bit 29 set.
-    const bool system = (key.modifiers() & Qt::AltModifier) || virtualKey == VK_MENU;
-    const UINT kind = system ? (release ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (release ? WM_KEYUP : WM_KEYDOWN);
-    const LPARAM data = KeyData(release, key.isAutoRepeat()) | (system ? LPARAM{1} << 29 : 0);
-    MSG message{handle, kind, virtualKey, data, 0, {}};
-    const DWORD stamp = PostToQueue(message);
-    if (!release)
-        RecordTypedText(stamp, WideToAnsi(key.text().toStdU16String()));
+    return PostInput(MSG{handle, kind, code.virtualKey, data, 0, {}});
 }
 
-UINT MouseMessageOf(const QMouseEvent& mouse)
+// AltGr is Ctrl and Alt together for a Windows layout: both go down, as plain keys.
+void PostAltGr(HWND handle, bool release, bool repeat)
 {
-    const bool right = mouse.button() == Qt::RightButton;
-    switch (mouse.type()) {
-    case QEvent::MouseButtonPress:
-        return right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
-    case QEvent::MouseButtonRelease:
-        return right ? WM_RBUTTONUP : WM_LBUTTONUP;
-    case QEvent::MouseButtonDblClick:
-        return right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK;
-    default:
-        return WM_MOUSEMOVE;
+    const KeyCode control{VK_CONTROL, 0x1D, false};
+    const KeyCode alt{VK_MENU, 0x38, true};
+    const UINT kind = release ? WM_KEYUP : WM_KEYDOWN;
+    PostKeyMessage(handle, kind, control, KeyData(control, release, repeat, false));
+    PostKeyMessage(handle, kind, alt, KeyData(alt, release, repeat, false));
+}
+
+void PostKey(HWND handle, const QKeyEvent& key, bool release)
+{
+    if (release && key.isAutoRepeat())
+        return;  // a held key repeats its key-down only
+    if (key.key() == Qt::Key_AltGr) {
+        PostAltGr(handle, release, key.isAutoRepeat());
+        return;
     }
+    const KeyCode code = KeyCodeOf(key);
+    if (code.virtualKey == 0)
+        return;
+    const bool isAlt = code.virtualKey == VK_MENU;
+    const bool altDown = isAlt ? !release : (key.modifiers() & Qt::AltModifier) != 0;
+    const bool controlDown = (key.modifiers() & Qt::ControlModifier) != 0 && code.virtualKey != VK_CONTROL;
+    if (isAlt && !release && !key.isAutoRepeat())
+        g_altUsed = false;
+    else if (!isAlt && altDown && !release)
+        g_altUsed = true;
+    // Alt held (without Ctrl, which makes AltGr keys) and F10 make system keys; Alt's own release is one
+    // only when no other key went down while it was held.
+    const bool system = !controlDown && (isAlt ? !(release && g_altUsed) : altDown || code.virtualKey == VK_F10);
+    const UINT kind = system ? (release ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (release ? WM_KEYUP : WM_KEYDOWN);
+    const DWORD stamp = PostKeyMessage(handle, kind, code, KeyData(code, release, key.isAutoRepeat(), system && altDown));
+    if (!release)
+        RecordTypedKey(stamp, key);
+}
+
+// Text an input method (or the window system's composing) commits arrives as typed characters; a
+// composition still in progress is shown by the widget itself.
+bool TypeCommitted(HWND handle, QWidget& widget, const QInputMethodEvent& input)
+{
+    if (input.commitString().isEmpty())
+        return false;
+    for (const char byte : WideToAnsi(input.commitString().toStdU16String()))
+        PostInput(MSG{handle, WM_CHAR, static_cast<BYTE>(byte), 1, 0, {}});
+    if (!input.preeditString().isEmpty()) {
+        QInputMethodEvent shown(input.preeditString(), input.attributes());
+        SendToWidget(&widget, shown);
+    }
+    return true;
 }
 
 WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
@@ -106,6 +150,8 @@ WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
         keys |= MK_LBUTTON;
     if (buttons & Qt::RightButton)
         keys |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        keys |= MK_MBUTTON;
     if (modifiers & Qt::ShiftModifier)
         keys |= MK_SHIFT;
     if (modifiers & Qt::ControlModifier)
@@ -113,20 +159,51 @@ WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
     return keys;
 }
 
+// The message of a mouse event; 0 for buttons the layer has no message for. A second click is a
+// double click only for a class that asks for them (CS_DBLCLKS).
+UINT MouseMessageOf(const QMouseEvent& mouse, const WindowObject& window)
+{
+    if (mouse.type() == QEvent::MouseMove)
+        return WM_MOUSEMOVE;
+    const bool doubleClicks = window.windowClass && (window.windowClass->style & CS_DBLCLKS);
+    const bool twice = mouse.type() == QEvent::MouseButtonDblClick && doubleClicks;
+    const bool up = mouse.type() == QEvent::MouseButtonRelease;
+    switch (mouse.button()) {
+    case Qt::LeftButton:
+        return up ? WM_LBUTTONUP : twice ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+    case Qt::RightButton:
+        return up ? WM_RBUTTONUP : twice ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
+    case Qt::MiddleButton:
+        return up ? WM_MBUTTONUP : twice ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN;
+    default:
+        return 0;
+    }
+}
+
 // False lets the widget have the event itself. `watched` is the window's widget or its viewport.
 bool SendMouse(WindowObject& window, QWidget& watched, QMouseEvent& mouse)
 {
+    const UINT message = MouseMessageOf(mouse, window);
+    if (message == 0)
+        return false;
     const QPoint point = watched.mapTo(window.widget.data(), mouse.position().toPoint());
-    const UINT message = MouseMessageOf(mouse);
     const WPARAM keys = MouseKeys(mouse.buttons(), mouse.modifiers());
     POINT at{point.x(), point.y()};
     const HWND target = RouteMouseMessage(window.handle, message, keys, at);
-    const MouseOrigin outer = t_mouseOrigin;
-    t_mouseOrigin = {&watched, false};
-    SendMessageA(target, message, keys, MAKELPARAM(at.x, at.y));
-    const bool reached = t_mouseOrigin.reached;
-    t_mouseOrigin = outer;
-    return !reached;
+    SendWithOrigin(target, message, keys, MAKELPARAM(at.x, at.y), watched, mouse);
+    return true;
+}
+
+// The wheel turns over the window under the pointer; sideways wheels are left to the widget.
+bool SendWheel(WindowObject& window, QWidget& watched, QWheelEvent& wheel)
+{
+    const int delta = wheel.angleDelta().y();
+    if (delta == 0)
+        return false;
+    const QPoint screen = wheel.globalPosition().toPoint();
+    const WPARAM wParam = MAKEWPARAM(MouseKeys(wheel.buttons(), wheel.modifiers()), static_cast<WORD>(static_cast<short>(delta)));
+    SendWithOrigin(window.handle, WM_MOUSEWHEEL, wParam, MAKELPARAM(screen.x(), screen.y()), watched, wheel);
+    return true;
 }
 
 bool IsMouseEvent(const QEvent& event)
@@ -148,24 +225,34 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == t_delivering)
-            return false;
+        // The layer's own event reaches its widget, and no parent window again as the widget's input.
+        if (event == t_layerEvent)
+            return watched != t_layerWidget;
         WindowObject* window = PeekWindowObject(handle_);
         if (!window || window->destroying)
             return false;
-        if (watched != window->widget.data())
-            return IsMouseEvent(*event) && SendMouse(*window, static_cast<QWidget&>(*watched), static_cast<QMouseEvent&>(*event));
+        auto& widget = static_cast<QWidget&>(*watched);
         if (IsMouseEvent(*event))
-            return SendMouse(*window, static_cast<QWidget&>(*watched), static_cast<QMouseEvent&>(*event));
+            return SendMouse(*window, widget, static_cast<QMouseEvent&>(*event));
+        if (event->type() == QEvent::Wheel)
+            return SendWheel(*window, widget, static_cast<QWheelEvent&>(*event));
+        if (watched != window->widget.data())
+            return false;
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
             PostKey(handle_, static_cast<QKeyEvent&>(*event), event->type() == QEvent::KeyRelease);
             return true;
-        case QEvent::FocusIn:
-            if (GetFocus() != handle_)
+        case QEvent::InputMethod:
+            return TypeCommitted(handle_, widget, static_cast<QInputMethodEvent&>(*event));
+        case QEvent::FocusIn: {
+            // The toolkit moving the focus on by itself (past a widget being hidden) is no user's
+            // doing: the layer's focus stays until the program or a click moves it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent&>(*event).reason();
+            if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && GetFocus() != handle_)
                 SetFocus(handle_);
             return false;
+        }
         case QEvent::Paint:
             PaintThroughMessages(*window, static_cast<QPaintEvent&>(*event));
             return true;
@@ -182,30 +269,6 @@ private:
     HWND handle_;
 };
 
-Qt::KeyboardModifiers HeldModifiers()
-{
-    Qt::KeyboardModifiers held;
-    if (GetKeyState(VK_SHIFT) < 0)
-        held |= Qt::ShiftModifier;
-    if (GetKeyState(VK_CONTROL) < 0)
-        held |= Qt::ControlModifier;
-    return held;
-}
-
-// The character's key event: control codes as the keys that type them, text otherwise.
-QKeyEvent CharEvent(const std::u16string& text)
-{
-    const char16_t unit = text.size() == 1 ? text[0] : 0;
-    const QString shown = QString::fromStdU16String(text);
-    if (unit != 0 && unit < 0x20) {
-        const int key = QtKeyOfVirtualKey(unit);
-        if (key != 0)
-            return QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, shown);
-        return QKeyEvent(QEvent::KeyPress, Qt::Key_A + unit - 1, Qt::ControlModifier, shown);
-    }
-    return QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, shown);
-}
-
 // The widget that takes mouse input at a point of the window (a scroll area's viewport over its
 // area); the point becomes that widget's own.
 QWidget* MouseTarget(WindowObject& window, QPointF& at)
@@ -217,27 +280,19 @@ QWidget* MouseTarget(WindowObject& window, QPointF& at)
     return area->viewport();
 }
 
+Qt::MouseButtons HeldButtons(WPARAM keys)
+{
+    Qt::MouseButtons held;
+    if (keys & MK_LBUTTON)
+        held |= Qt::LeftButton;
+    if (keys & MK_RBUTTON)
+        held |= Qt::RightButton;
+    if (keys & MK_MBUTTON)
+        held |= Qt::MiddleButton;
+    return held;
+}
+
 } // namespace
-
-WPARAM VirtualKeyOfQtKey(int qtKey)
-{
-    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
-        return static_cast<WPARAM>(qtKey);
-    for (const KeyPair& pair : kKeys)
-        if (pair.qtKey == qtKey)
-            return pair.virtualKey;
-    return 0;
-}
-
-int QtKeyOfVirtualKey(WPARAM virtualKey)
-{
-    if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
-        return static_cast<int>(virtualKey);
-    for (const KeyPair& pair : kKeys)
-        if (pair.virtualKey == virtualKey)
-            return pair.qtKey;
-    return 0;
-}
 
 void DeliverEvent(QWidget* widget, QEvent& event)
 {
@@ -254,37 +309,8 @@ void InstallEventBridge(WindowObject& window)
     if (auto* area = qobject_cast<QAbstractScrollArea*>(window.widget.data())) {
         area->viewport()->installEventFilter(bridge);
         area->viewport()->setMouseTracking(true);
+        area->viewport()->setAttribute(Qt::WA_NoMousePropagation);
     }
-}
-
-void DeliverKeyDown(WindowObject& window, WPARAM virtualKey)
-{
-    const int key = QtKeyOfVirtualKey(virtualKey);
-    if (!window.widget || key == 0)
-        return;
-    // Keys that type a character reach the widget through WM_CHAR only.
-    if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9') ||
-        virtualKey == VK_SPACE || virtualKey == VK_BACK || virtualKey == VK_TAB || virtualKey == VK_RETURN ||
-        virtualKey == VK_ESCAPE)
-        return;
-    QKeyEvent event(QEvent::KeyPress, key, HeldModifiers());
-    SendToWidget(window.widget.data(), event);
-}
-
-void DeliverChar(WindowObject& window, WPARAM ansiUnit)
-{
-    if (!window.widget)
-        return;
-    window.pendingBytes += static_cast<char>(ansiUnit & 0xFF);
-    if (ansiUnit > 0xFF)
-        window.pendingBytes.insert(window.pendingBytes.size() - 1, 1, static_cast<char>((ansiUnit >> 8) & 0xFF));
-    const std::size_t whole = WholeCharPrefix(*FindCodePage(CP_ACP), window.pendingBytes, window.pendingBytes.size());
-    if (whole == 0)
-        return;
-    const std::u16string text = AnsiToWide(window.pendingBytes.substr(0, whole));
-    window.pendingBytes.erase(0, whole);
-    QKeyEvent event = CharEvent(text);
-    SendToWidget(window.widget.data(), event);
 }
 
 void DeliverMouse(WindowObject& window, UINT message, WPARAM keys, LPARAM position)
@@ -293,8 +319,8 @@ void DeliverMouse(WindowObject& window, UINT message, WPARAM keys, LPARAM positi
         return;
     QPointF at(GET_X_LPARAM(position), GET_Y_LPARAM(position));
     QWidget* target = MouseTarget(window, at);
-    if (t_mouseOrigin.widget == target) {
-        t_mouseOrigin.reached = true;
+    if (QEvent* own = TakeOrigin(target)) {
+        SendToWidget(target, *own);
         return;
     }
     struct MouseKind {
@@ -310,16 +336,15 @@ void DeliverMouse(WindowObject& window, UINT message, WPARAM keys, LPARAM positi
         {WM_RBUTTONDOWN, QEvent::MouseButtonPress, Qt::RightButton},
         {WM_RBUTTONUP, QEvent::MouseButtonRelease, Qt::RightButton},
         {WM_RBUTTONDBLCLK, QEvent::MouseButtonDblClick, Qt::RightButton},
+        {WM_MBUTTONDOWN, QEvent::MouseButtonPress, Qt::MiddleButton},
+        {WM_MBUTTONUP, QEvent::MouseButtonRelease, Qt::MiddleButton},
+        {WM_MBUTTONDBLCLK, QEvent::MouseButtonDblClick, Qt::MiddleButton},
     };
     for (const MouseKind& kind : kKinds) {
         if (kind.message != message)
             continue;
-        Qt::MouseButtons held;
-        if (keys & MK_LBUTTON)
-            held |= Qt::LeftButton;
-        if (keys & MK_RBUTTON)
-            held |= Qt::RightButton;
-        if (kind.type == QEvent::MouseButtonPress)
+        Qt::MouseButtons held = HeldButtons(keys);
+        if (kind.type == QEvent::MouseButtonPress || kind.type == QEvent::MouseButtonDblClick)
             held |= kind.button;
         QMouseEvent event(kind.type, at, target->mapToGlobal(at), kind.button, held, HeldModifiers());
         SendToWidget(target, event);
@@ -327,32 +352,27 @@ void DeliverMouse(WindowObject& window, UINT message, WPARAM keys, LPARAM positi
     }
 }
 
-void RecordTypedText(DWORD stamp, const std::string& ansiText)
+void DeliverWheel(WindowObject& window, WPARAM wParam, LPARAM screenPosition)
 {
-    if (!ansiText.empty())
-        TypedTexts()[stamp] = ansiText;
-}
-
-std::string TakeTypedText(DWORD stamp, WPARAM virtualKey)
-{
-    auto& texts = TypedTexts();
-    const auto found = texts.find(stamp);
-    if (found != texts.end()) {
-        std::string text = found->second;
-        texts.erase(found);
-        return text;
+    if (!window.widget)
+        return;
+    const QPoint screen(GET_X_LPARAM(screenPosition), GET_Y_LPARAM(screenPosition));
+    QPointF at = window.widget->mapFromGlobal(screen);
+    QWidget* target = MouseTarget(window, at);
+    bool taken = false;
+    if (QEvent* own = TakeOrigin(target)) {
+        own->accept();
+        SendToWidget(target, *own);
+        taken = own->isAccepted();
+    } else {
+        const QPoint delta(0, GET_WHEEL_DELTA_WPARAM(wParam));
+        QWheelEvent made(at, screen, QPoint(), delta, HeldButtons(GET_KEYSTATE_WPARAM(wParam)), HeldModifiers(),
+                         Qt::NoScrollPhase, false);
+        SendToWidget(target, made);
+        taken = made.isAccepted();
     }
-    const bool shift = GetKeyState(VK_SHIFT) < 0;
-    const bool control = GetKeyState(VK_CONTROL) < 0;
-    if (virtualKey >= 'A' && virtualKey <= 'Z') {
-        if (control)
-            return std::string(1, static_cast<char>(virtualKey - 'A' + 1));
-        return std::string(1, static_cast<char>(shift ? virtualKey : virtualKey - 'A' + 'a'));
-    }
-    if ((virtualKey >= '0' && virtualKey <= '9') || virtualKey == VK_SPACE || virtualKey == VK_BACK ||
-        virtualKey == VK_TAB || virtualKey == VK_RETURN || virtualKey == VK_ESCAPE)
-        return std::string(1, static_cast<char>(virtualKey));
-    return {};
+    if (!taken && (window.style & WS_CHILD) && window.parent)
+        SendMessageA(window.parent, WM_MOUSEWHEEL, wParam, screenPosition);
 }
 
 } // namespace platform::window

@@ -1,10 +1,13 @@
-// Input between widgets and messages: the widget's own key and mouse events become messages, and the
-// messages that reach a class's default procedure become events of the widget again.
+// Input between widgets and messages: the widget's own key, mouse and input-method events become
+// messages, and the messages that reach a class's default procedure become events of the widget again.
 #pragma once
 
 #include "window/window_object.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+
+#include <string>
 
 namespace platform::window {
 
@@ -14,17 +17,24 @@ void InstallEventBridge(WindowObject& window);
 // Hands an event to the widget itself, past the bridge.
 void DeliverEvent(QWidget* widget, QEvent& event);
 
-// Default handling of keyboard and mouse messages: the widget receives the matching event.
+// Default handling of keyboard and mouse messages: the widget receives the matching event (the event
+// behind the message itself when the message came from one of the widget's own events). A wheel
+// message the widget does not take goes on to the parent window, as DefWindowProc passes it on.
 void DeliverKeyDown(WindowObject& window, WPARAM virtualKey);
 void DeliverChar(WindowObject& window, WPARAM ansiUnit);
 void DeliverMouse(WindowObject& window, UINT message, WPARAM keys, LPARAM position);
+void DeliverWheel(WindowObject& window, WPARAM wParam, LPARAM screenPosition);
 
-// Maps between the layer's virtual keys and the widget toolkit's keys; 0 where none is known.
-WPARAM VirtualKeyOfQtKey(int qtKey);
-int QtKeyOfVirtualKey(WPARAM virtualKey);
+// The text a key press typed (or the dead key it is), kept for TranslateMessage under the time stamp
+// of its key message.
+void RecordTypedKey(DWORD stamp, const QKeyEvent& key);
 
-// The characters a key press typed, recorded for TranslateMessage under the message's time stamp.
-void RecordTypedText(DWORD stamp, const std::string& ansiText);
-std::string TakeTypedText(DWORD stamp, WPARAM virtualKey);
+// The character messages TranslateMessage posts for a key-down message: WM_CHAR, WM_SYSCHAR,
+// WM_DEADCHAR or WM_SYSDEADCHAR, one a byte of the ANSI text; no message when the key types nothing.
+struct KeyTranslation {
+    UINT message = 0;
+    std::string ansi;
+};
+KeyTranslation TranslateKey(const MSG& keyDown);
 
 } // namespace platform::window

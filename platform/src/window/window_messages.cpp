@@ -98,6 +98,10 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     WindowObject* window = FindWindowObject(hWnd);
     if (!window)
         return 0;
+    if (Msg == WM_MOUSEWHEEL) {
+        DeliverWheel(*window, wParam, lParam);
+        return 0;
+    }
     if (IsMouseMessage(Msg)) {
         DeliverMouse(*window, Msg, wParam, lParam);
         return 0;

@@ -24,6 +24,7 @@ namespace {
 struct Queue {
     std::mutex lock;          // guards everything below
     std::deque<MSG> messages;
+    std::deque<MSG> input;    // keyboard messages, taken after the posted ones
     DWORD stamp = 0;
     bool quit = false;
     int quitCode = 0;
@@ -60,6 +61,14 @@ std::map<TimerKey, QTimer*>& Timers()
 }
 
 SHORT g_keyStates[256];
+constexpr LPARAM kRightShiftScanCode = 0x36;
+
+// Down sets the high bit; each press flips the toggle bit (Caps Lock and the like).
+void SetKeyState(BYTE key, bool down)
+{
+    const SHORT toggle = static_cast<SHORT>(g_keyStates[key] & 1);
+    g_keyStates[key] = static_cast<SHORT>(down ? (0x8000 | (toggle ^ 1)) : toggle);
+}
 
 bool Matches(const MSG& message, HWND window, UINT first, UINT last)
 {
@@ -75,12 +84,25 @@ bool TakeMessage(MSG& out, HWND window, UINT first, UINT last, bool remove)
 {
     Queue& queue = TheQueue();
     std::lock_guard guard(queue.lock);
-    const auto found = std::find_if(queue.messages.begin(), queue.messages.end(),
-                                    [&](const MSG& message) { return Matches(message, window, first, last); });
-    if (found != queue.messages.end()) {
-        out = *found;
+    const auto posted = std::find_if(queue.messages.begin(), queue.messages.end(),
+                                     [&](const MSG& message) { return Matches(message, window, first, last); });
+    if (posted != queue.messages.end()) {
+        out = *posted;
         if (remove)
-            queue.messages.erase(found);
+            queue.messages.erase(posted);
+        return true;
+    }
+    // A key goes to the window that has the focus when it is taken (the focus may have moved since).
+    const HWND focus = GetFocus();
+    const auto input = std::find_if(queue.input.begin(), queue.input.end(), [&](MSG message) {
+        message.hwnd = focus ? focus : message.hwnd;
+        return Matches(message, window, first, last);
+    });
+    if (input != queue.input.end()) {
+        out = *input;
+        out.hwnd = focus ? focus : input->hwnd;
+        if (remove)
+            queue.input.erase(input);
         return true;
     }
     if (!queue.quit)
@@ -105,21 +127,32 @@ void Removed(MSG& message)
     NoteKeyMessage(message);
 }
 
-} // namespace
-
-DWORD PostToQueue(const MSG& message)
+// Appends the message to one of the queue's lists and wakes the loop.
+DWORD Append(const MSG& message, std::deque<MSG> Queue::*list)
 {
     Queue& queue = TheQueue();
     DWORD stamp;
     {
         std::lock_guard guard(queue.lock);
         stamp = ++queue.stamp;
-        queue.messages.push_back(message);
-        queue.messages.back().time = stamp;
+        (queue.*list).push_back(message);
+        (queue.*list).back().time = stamp;
     }
     if (auto* dispatcher = QApplication::instance() ? QAbstractEventDispatcher::instance(QApplication::instance()->thread()) : nullptr)
         dispatcher->wakeUp();
     return stamp;
+}
+
+} // namespace
+
+DWORD PostToQueue(const MSG& message)
+{
+    return Append(message, &Queue::messages);
+}
+
+DWORD PostInput(const MSG& message)
+{
+    return Append(message, &Queue::input);
 }
 
 void PostToQueueFront(const MSG& message)
@@ -135,6 +168,7 @@ void ForgetWindowMessages(HWND window)
         Queue& queue = TheQueue();
         std::lock_guard guard(queue.lock);
         std::erase_if(queue.messages, [&](const MSG& message) { return message.hwnd == window; });
+        std::erase_if(queue.input, [&](const MSG& message) { return message.hwnd == window; });
     }
     auto& timers = Timers();
     for (auto timer = timers.begin(); timer != timers.end();) {
@@ -153,8 +187,15 @@ void NoteKeyMessage(const MSG& message)
     if (!down && message.message != WM_KEYUP && message.message != WM_SYSKEYUP)
         return;
     const BYTE key = static_cast<BYTE>(message.wParam & 0xFF);
-    const SHORT toggle = static_cast<SHORT>(g_keyStates[key] & 1);
-    g_keyStates[key] = static_cast<SHORT>(down ? (0x8000 | (toggle ^ 1)) : toggle);
+    SetKeyState(key, down);
+    // The left and right Shift, Ctrl and Alt keys are kept apart too.
+    const bool extended = (message.lParam >> 24) & 1;
+    if (key == VK_SHIFT)
+        SetKeyState(((message.lParam >> 16) & 0xFF) == kRightShiftScanCode ? VK_RSHIFT : VK_LSHIFT, down);
+    else if (key == VK_CONTROL)
+        SetKeyState(extended ? VK_RCONTROL : VK_LCONTROL, down);
+    else if (key == VK_MENU)
+        SetKeyState(extended ? VK_RMENU : VK_LMENU, down);
 }
 
 } // namespace platform::window
@@ -207,11 +248,10 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg)
 {
     if (!lpMsg || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN))
         return FALSE;
-    const UINT character = lpMsg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    const std::string text = TakeTypedText(lpMsg->time, lpMsg->wParam);
-    for (auto unit = text.rbegin(); unit != text.rend(); ++unit)
-        PostToQueueFront(MSG{lpMsg->hwnd, character, static_cast<BYTE>(*unit), lpMsg->lParam, lpMsg->time, {}});
-    return text.empty() ? FALSE : TRUE;
+    const KeyTranslation typed = TranslateKey(*lpMsg);
+    for (auto unit = typed.ansi.rbegin(); unit != typed.ansi.rend(); ++unit)
+        PostToQueueFront(MSG{lpMsg->hwnd, typed.message, static_cast<BYTE>(*unit), lpMsg->lParam, lpMsg->time, {}});
+    return typed.ansi.empty() ? FALSE : TRUE;
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* lpMsg)

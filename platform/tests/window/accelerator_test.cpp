@@ -130,7 +130,6 @@ INT_PTR CALLBACK AcceleratedDialog(HWND dialog, UINT message, WPARAM wParam, LPA
             reinterpret_cast<WNDPROC>(SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditWatch)));
         SetFocus(edit);
         g_loop->start(edit);
-        PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 1);
         return FALSE;
     }
     if (message == WM_COMMAND && lParam == 0) {  // commands, not the edit's notifications
@@ -142,7 +141,7 @@ INT_PTR CALLBACK AcceleratedDialog(HWND dialog, UINT message, WPARAM wParam, LPA
     return FALSE;
 }
 
-// Runs the dialog with the accelerator hook; the start's input is followed by Escape, which ends it.
+// Runs the dialog with the accelerator hook; the start's input ends with Escape, which ends it.
 std::vector<std::string> RunAccelerated(std::function<void(HWND edit)> start)
 {
     LoopRecord record;
@@ -167,6 +166,7 @@ TEST(Accelerators, ModalLoopTranslatesInTheMessageFilterHook)
     const std::vector<std::string> events = RunAccelerated([](HWND edit) {
         PostMessageA(edit, WM_SYSCHAR, 'q', kAlt | 1);
         PostMessageA(edit, WM_CHAR, 'x', 1);
+        PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 1);
     });
     EXPECT_EQ(events, (std::vector<std::string>{"hook SYSCHAR 113", "command 1 from 1", "hook CHAR 120",
                                                 "edit CHAR 120", "hook KEYDOWN 27", "command 2 from 0"}));
@@ -175,8 +175,11 @@ TEST(Accelerators, ModalLoopTranslatesInTheMessageFilterHook)
 TEST(Accelerators, AltKeysOfTheKeyboardBecomeSystemCharacters)
 {
     const std::vector<std::string> events = RunAccelerated([](HWND edit) {
+        // Keys of the keyboard come after the posted messages: Escape is a key here too.
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::AltModifier, "q");
         QApplication::sendEvent(platform::WidgetOfWindow(edit), &press);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+        QApplication::sendEvent(platform::WidgetOfWindow(edit), &escape);
     });
     EXPECT_EQ(events, (std::vector<std::string>{"hook SYSKEYDOWN 81", "hook SYSCHAR 113", "command 1 from 1",
                                                 "hook KEYDOWN 27", "command 2 from 0"}));

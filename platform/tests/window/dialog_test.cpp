@@ -137,6 +137,32 @@ TEST(Dialog, ItemsSitAtTheirDialogUnitPositions)
     EXPECT_TRUE(DestroyWindow(dialog));
 }
 
+std::vector<int> g_enterCommands;
+
+TEST(Dialog, EnterPressesTheButtonMadeDefaultUnlessItIsDisabled)
+{
+    TemplateBytes bytes(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 10, 20, 160, 60, "Password", 2);
+    bytes.Item(WS_TABSTOP | ES_AUTOHSCROLL, 50, 5, 100, 14, kNameId, kEdit, "");
+    bytes.Item(WS_TABSTOP | BS_DEFPUSHBUTTON, 50, 40, 50, 14, 113, kButton, "OK");
+    g_enterCommands.clear();
+    HWND dialog = CreateDialogIndirectParamA(nullptr, bytes.Get(), nullptr, [](HWND, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) != kNameId)
+            g_enterCommands.push_back(LOWORD(wParam));
+        return message == WM_COMMAND;
+    }, 0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(SendMessageA(dialog, DM_GETDEFID, 0, 0), MAKELRESULT(113, DC_HASDEFID));
+    HWND edit = GetDlgItem(dialog, kNameId);
+    SetFocus(edit);
+    MSG enter{edit, WM_KEYDOWN, VK_RETURN, 1, 0, {}};
+    EXPECT_TRUE(IsDialogMessageA(dialog, &enter));
+    EXPECT_EQ(g_enterCommands, (std::vector<int>{113}));
+    EnableWindow(GetDlgItem(dialog, 113), FALSE);
+    EXPECT_TRUE(IsDialogMessageA(dialog, &enter));
+    EXPECT_EQ(g_enterCommands, (std::vector<int>{113}));
+    EXPECT_TRUE(DestroyWindow(dialog));
+}
+
 TEST(Dialog, ModalLoopRunsAScriptOfKeys)
 {
     struct Case {

@@ -235,6 +235,10 @@ INT MemberPage::OnCommand(HWND page, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     MemberInfo* member = MemberOfControl(m_record, window);
+    // The address field's octet edits report their focus through the field: they stand for its member.
+    if (!member && window && (code == EN_SETFOCUS || code == EN_KILLFOCUS) && id == IdAddress)
+        if ((member = MemberOfControl(m_record, GetParent(window))))
+            window = GetParent(window);
     switch (code) {
     case EN_CHANGE:
         if (!member)

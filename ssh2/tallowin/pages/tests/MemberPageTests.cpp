@@ -318,6 +318,24 @@ TEST(MemberPageValues, EveryKindShowsItsValue)
     }});
 }
 
+TEST(MemberPageValues, AnAddressTypedIntoItsPartsIsStoredWhenAPartLosesTheFocus)
+{
+    WithSample({[](RootWindow& window) {
+        SampleRecord& record = Sample(window);
+        HWND field = Member(record, u"address").m_control;
+        std::vector<HWND> parts;
+        for (HWND part = GetWindow(field, GW_CHILD); part; part = GetWindow(part, GW_HWNDNEXT))
+            parts.push_back(part);
+        ASSERT_EQ(parts.size(), 4u);
+        SetFocus(parts[3]);
+        const char* typed[] = {"192", "168", "10", "20"};
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            SetWindowTextA(parts[i], typed[i]);
+        SetFocus(Member(record, u"count").m_control);
+        EXPECT_EQ(record.address, 0xC0A80A14u);
+    }});
+}
+
 // The present tops of every child of a page.
 std::map<HWND, LONG> Tops(HWND page)
 {

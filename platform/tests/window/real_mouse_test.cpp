@@ -1,0 +1,227 @@
+// Mouse input on the window system's path (the test library's events enter through the toolkit's
+// window as the window system's do): a button clicks inside its WM_LBUTTONUP, between what a handler in
+// front of it does, and only when released over it; check boxes toggle; a second click is a double
+// click only for classes that take them; the wheel turns over the window under the pointer and goes on
+// to the parent when the control does not take it.
+#include "window_test_support.h"
+
+#include <window_layer.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_steps;
+WNDPROC g_buttonProcedure = nullptr;
+const window_test::Recorder* g_recorder = nullptr;
+
+std::string Clicks()
+{
+    return std::to_string(g_recorder->CommandCodes().size());
+}
+
+// In front of the button: each step with the number of clicks its parent has seen by then.
+LRESULT CALLBACK StepRecorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const char* name = message == WM_LBUTTONDOWN ? "down" : message == WM_LBUTTONUP ? "up" : nullptr;
+    if (name)
+        g_steps.push_back(std::string(name) + " before, clicks " + Clicks());
+    const LRESULT result = CallWindowProcA(g_buttonProcedure, window, message, wParam, lParam);
+    if (name)
+        g_steps.push_back(std::string(name) + " after, clicks " + Clicks());
+    return result;
+}
+
+class RealMouse : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_steps.clear();
+        g_recorder = &parent;
+        ShowWindow(parent.window, SW_SHOW);
+    }
+
+    HWND Shown(HWND window)
+    {
+        window_test::Pump();
+        parent.notices.clear();
+        return window;
+    }
+
+    static QWidget* Widget(HWND window) { return platform::WidgetOfWindow(window); }
+
+    window_test::Recorder parent;
+};
+
+TEST_F(RealMouse, AButtonClicksInsideItsReleaseBetweenTheStepsOfAHandlerInFrontOfIt)
+{
+    HWND button = Shown(parent.Child("Button", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 7, "Press", 80, 24));
+    g_buttonProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StepRecorder)));
+    QTest::mouseClick(Widget(button), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    window_test::Pump();
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"down before, clicks 0", "down after, clicks 0", "up before, clicks 0",
+                                                 "up after, clicks 1"}));
+    EXPECT_EQ(parent.CommandCodes(), (std::vector<WORD>{BN_CLICKED}));
+    SetWindowLongPtrA(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_buttonProcedure));
+}
+
+TEST_F(RealMouse, AButtonLooksPressedWhileHeldAndClicksOnlyWhenReleasedOverIt)
+{
+    HWND button = Shown(parent.Child("Button", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 7, "Press", 80, 24));
+    QTest::mousePress(Widget(button), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_TRUE(SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
+    EXPECT_EQ(GetCapture(), button);
+    QTest::mouseMove(Widget(button), QPoint(150, 10));
+    EXPECT_FALSE(SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
+    QTest::mouseMove(Widget(button), QPoint(12, 12));
+    EXPECT_TRUE(SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
+    QTest::mouseMove(Widget(button), QPoint(150, 10));
+    QTest::mouseRelease(Widget(button), Qt::LeftButton, Qt::NoModifier, QPoint(150, 10));
+    window_test::Pump();
+    EXPECT_FALSE(SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(parent.CommandCodes().empty());
+}
+
+TEST_F(RealMouse, ACheckBoxTogglesOnEachClickAndTellsItsParent)
+{
+    HWND box = Shown(parent.Child("Button", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 8, "Tick", 120, 24));
+    QTest::mouseClick(Widget(box), Qt::LeftButton, Qt::NoModifier, QPoint(8, 12));
+    window_test::Pump();
+    EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(GetFocus(), box);
+    QTest::mouseClick(Widget(box), Qt::LeftButton, Qt::NoModifier, QPoint(8, 12));
+    window_test::Pump();
+    EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(parent.CommandCodes(), (std::vector<WORD>{BN_CLICKED, BN_CLICKED}));
+}
+
+struct MouseStep {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<MouseStep> g_mouse;
+
+LRESULT CALLBACK MouseRecorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= WM_LBUTTONDOWN && message <= WM_MOUSEWHEEL)
+        g_mouse.push_back(MouseStep{window, message, wParam, lParam});
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+std::vector<UINT> MessagesOf(HWND window)
+{
+    std::vector<UINT> messages;
+    for (const MouseStep& step : g_mouse)
+        if (step.window == window)
+            messages.push_back(step.message);
+    return messages;
+}
+
+HWND WindowOfClass(HWND parent, const char* name, UINT style, int x)
+{
+    static std::vector<std::string> registered;
+    if (std::find(registered.begin(), registered.end(), name) == registered.end()) {
+        WNDCLASSA windowClass{};
+        windowClass.style = style;
+        windowClass.lpfnWndProc = MouseRecorder;
+        windowClass.lpszClassName = name;
+        RegisterClassA(&windowClass);
+        registered.push_back(name);
+    }
+    return CreateWindowExA(0, name, "", WS_CHILD | WS_VISIBLE, x, 0, 100, 100, parent, nullptr, nullptr, nullptr);
+}
+
+TEST_F(RealMouse, ASecondClickIsADoubleClickOnlyForAClassThatTakesThem)
+{
+    HWND taking = Shown(WindowOfClass(parent.window, "TakesDoubleClicks", CS_DBLCLKS, 0));
+    HWND plain = Shown(WindowOfClass(parent.window, "TakesNoDoubleClicks", 0, 150));
+    g_mouse.clear();
+    // A double click as the window system's events give it: press, release, double click, release.
+    for (HWND window : {taking, plain})
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, QPointF(20, 20), Widget(window)->mapToGlobal(QPointF(20, 20)), Qt::LeftButton, held,
+                              Qt::NoModifier);
+            QApplication::sendEvent(Widget(window), &event);
+        }
+    const std::vector<UINT> twice{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP};
+    EXPECT_EQ(MessagesOf(taking), twice);
+    EXPECT_EQ(MessagesOf(plain), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
+TEST_F(RealMouse, TheWheelTurnsOverTheWindowUnderThePointerAndGoesOnToItsParent)
+{
+    HWND outer = Shown(WindowOfClass(parent.window, "TakesDoubleClicks", CS_DBLCLKS, 0));
+    HWND inner = CreateWindowExA(0, "Static", "text", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, outer, nullptr, nullptr, nullptr);
+    window_test::Pump();
+    g_mouse.clear();
+    QWidget* widget = Widget(inner);
+    const QPoint screen = widget->mapToGlobal(QPoint(5, 5));
+    QWheelEvent wheel(QPointF(5, 5), screen, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(widget, &wheel);
+    ASSERT_EQ(MessagesOf(outer), (std::vector<UINT>{WM_MOUSEWHEEL}));
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(g_mouse[0].wParam), -WHEEL_DELTA);
+    EXPECT_EQ(GET_X_LPARAM(g_mouse[0].lParam), screen.x());
+    EXPECT_EQ(GET_Y_LPARAM(g_mouse[0].lParam), screen.y());
+}
+
+// A dialog of one OK button (id IDOK), in template bytes.
+std::vector<WORD> OkButtonDialog()
+{
+    std::vector<WORD> words;
+    auto put32 = [&](DWORD value) {
+        words.push_back(static_cast<WORD>(value & 0xFFFF));
+        words.push_back(static_cast<WORD>(value >> 16));
+    };
+    put32(WS_POPUP | WS_CAPTION | WS_VISIBLE);
+    put32(0);
+    words.insert(words.end(), {1, 0, 0, 100, 40, 0, 0, 0});  // one item, position and size, no menu, class, title
+    if (words.size() % 2)
+        words.push_back(0);
+    put32(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
+    put32(0);
+    words.insert(words.end(), {5, 5, 60, 14, IDOK, 0xFFFF, 0x0080, 0, 0});
+    return words;
+}
+
+INT_PTR CALLBACK ClickedDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_INITDIALOG) {
+        // The click comes while the loop waits for messages; a posted command ends a loop that stays.
+        QTimer::singleShot(0, [dialog] {
+            QTest::mouseClick(platform::WidgetOfWindow(GetDlgItem(dialog, IDOK)), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        });
+        QTimer::singleShot(10000, [dialog] { PostMessageA(dialog, WM_COMMAND, 99, 0); });
+        return TRUE;
+    }
+    if (message == WM_COMMAND) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST(RealMouseDialog, AClickThatEndsAModalDialogEndsItsLoop)
+{
+    const std::vector<WORD> bytes = OkButtonDialog();
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), nullptr, ClickedDialog, 0),
+              IDOK);
+}
+
+} // namespace

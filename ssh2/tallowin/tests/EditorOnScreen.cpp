@@ -1,0 +1,46 @@
+#include "EditorOnScreen.h"
+
+namespace screentest {
+namespace {
+
+// A sanitized build on a loaded machine takes its time: every wait allows for it.
+constexpr testsupport::ProgramOnScreen::Limits kLimits{std::chrono::seconds(120), std::chrono::seconds(45)};
+constexpr const char* kMainTitle = "Pellmar Settings";
+constexpr const char* kConsoleStart = "Results will appear here.";
+
+} // namespace
+
+EditorOnScreen::EditorOnScreen(const std::filesystem::path& folder, const std::filesystem::path& settingsFile)
+    : ProgramOnScreen(folder.string(), {testsupport::BinaryDir() + "tallowin", settingsFile.string()}, {}, kLimits)
+{
+    m_started = AwaitStart([](const WidgetDump& dump) { return dump.Window(kMainTitle) && dump.Part("row", "Settings"); });
+}
+
+std::optional<DumpLine> EditorOnScreen::AwaitControl(const std::string& caption, const std::string& className)
+{
+    return Await(className + " beside \"" + caption + "\"",
+                 [&](const WidgetDump& dump) { return dump.Beside(caption, className); });
+}
+
+void EditorOnScreen::OpenPage(const std::string& path)
+{
+    Click(AwaitRow(path));
+    const std::string title = path.substr(path.find_last_of('/') + 1);
+    AwaitState("the page " + path + " shown", [&](const WidgetDump& dump) {
+        const DumpLine* row = dump.Part("row", path);
+        return row && row->Has('S') && dump.Widget("QLabel", title);
+    });
+}
+
+std::string EditorOnScreen::ConsoleText()
+{
+    const auto output = Await("the console output", [](const WidgetDump& dump) -> const DumpLine* {
+        const auto found = dump.All("widget", "QTextEdit", [](const DumpLine& line) {
+            return line.text.rfind(kConsoleStart, 0) == 0;
+        });
+        return found.empty() ? nullptr : found.front();
+    });
+    return output ? output->text : std::string();
+}
+
+} // namespace screentest

@@ -1,0 +1,38 @@
+// The editor as a person uses it: the program on an X display of the test's own, driven with real keys
+// and clicks, and what its windows show read from the widget dump.
+#pragma once
+
+#include "testsupport/ProgramOnScreen.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace screentest {
+
+using testsupport::DumpLine;
+using testsupport::WidgetDump;
+
+class EditorOnScreen : public testsupport::ProgramOnScreen {
+public:
+    // Starts the editor on the settings file; `folder` takes the dump and the logs.
+    EditorOnScreen(const std::filesystem::path& folder, const std::filesystem::path& settingsFile);
+
+    // Whether the main window came up with its tree.
+    bool Started() const { return m_started; }
+
+    // A row of a list or tree by its path of first-column texts ("Settings/Server").
+    std::optional<DumpLine> AwaitRow(const std::string& path) { return AwaitPart("row", path); }
+    std::optional<DumpLine> AwaitTab(const std::string& text) { return AwaitPart("tab", text); }
+    // The control of the class to the right of the caption that names it on a page.
+    std::optional<DumpLine> AwaitControl(const std::string& caption, const std::string& className);
+    // Clicks the row and waits for the page it shows (its title in the header).
+    void OpenPage(const std::string& path);
+    // The console's output so far.
+    std::string ConsoleText();
+
+private:
+    bool m_started = false;
+};
+
+} // namespace screentest

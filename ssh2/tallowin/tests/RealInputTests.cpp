@@ -1,0 +1,360 @@
+// The editor driven as a person drives it: the program on an X display of its own, real keys and clicks
+// (xdotool), from a settings file written by the codec to the file the program leaves, read back with the
+// codec. Each story says what the user does and what the saved file then holds.
+#include "EditorOnScreen.h"
+
+#include "ssh2/tallowin/codec/LogLevel.h"
+#include "ssh2/tallowin/codec/PellmarSettings.h"
+#include "ssh2/tallowin/pages/WindowErrors.h"
+
+#include "testsupport/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using screentest::EditorOnScreen;
+using testsupport::DumpLine;
+using testsupport::WidgetDump;
+
+constexpr const char* kHint = "type \"q\" for help";
+
+struct Story {
+    const char* name;
+    std::function<void(SettingsRoot&)> prepare;  // the file's settings before the program starts
+    std::function<void(EditorOnScreen&)> act;
+    int exitCode;
+    std::function<void(const SettingsRoot&)> saved;  // null: the file is left as it was
+};
+
+bool Holds(const WidgetDump& dump, const std::string& className, const std::string& text, char flag)
+{
+    const DumpLine* line = dump.Widget(className, text);
+    return line && line->Has(flag);
+}
+
+bool Lacks(const WidgetDump& dump, const std::string& className, const std::string& text, char flag)
+{
+    const DumpLine* line = dump.Widget(className, text);
+    return line && !line->Has(flag);
+}
+
+// Clicks OK once the edits have enabled it.
+void ClickOk(EditorOnScreen& editor)
+{
+    editor.AwaitState("OK enabled", [](const WidgetDump& dump) { return Holds(dump, "QPushButton", "OK", 'E'); });
+    editor.Click(editor.AwaitWidget("QPushButton", "OK"));
+}
+
+// Types a line into the console and presses the key that runs it; waits for its echo.
+void RunLine(EditorOnScreen& editor, const std::string& line, const std::string& enter = "Return")
+{
+    editor.X().Type(line);
+    editor.X().Key(enter);
+    editor.AwaitState("the echo of " + line, [&](const WidgetDump&) {
+        return editor.ConsoleText().find("> " + line + "\n") != std::string::npos;
+    });
+}
+
+// The text that follows the echo of the line in the console: the answer.
+std::string AnswerTo(EditorOnScreen& editor, const std::string& line)
+{
+    const std::string text = editor.ConsoleText();
+    const std::size_t echo = text.find("> " + line + "\n");
+    return echo == std::string::npos ? std::string() : text.substr(echo + line.size() + 3);
+}
+
+void ConsoleInstructions(EditorOnScreen& editor)
+{
+    editor.Click(editor.AwaitTab("&Query"));
+    // Shown by its tab, the console's input has the focus with its hint selected, so typing replaces it.
+    editor.AwaitState("the hint selected in the focused input",
+                      [](const WidgetDump& dump) { return Holds(dump, "QLineEdit", kHint, 'F') && Holds(dump, "QLineEdit", kHint, 'S'); });
+    RunLine(editor, R"(server.logging.logFileDir "C:\\Pellmar\\log-files_2;old")");
+    RunLine(editor, "server.acceptDelayMs 350", "KP_Enter");
+    RunLine(editor, "server.omitVersion true");
+    RunLine(editor, "q server.logging.logFileDir");
+    EXPECT_EQ(AnswerTo(editor, "q server.logging.logFileDir").substr(0, 27), "C:\\Pellmar\\log-files_2;old\n");
+    RunLine(editor, "q *");
+    EXPECT_NE(AnswerTo(editor, "q *").find("acceptDelayMs 350"), std::string::npos) << editor.ConsoleText();
+    // Alt+C shows the Configuration tab again, its pages refreshed from the instructions; Alt+Q the console.
+    editor.X().Key("alt+c");
+    editor.OpenPage("Settings/Server");
+    editor.AwaitState("the console's value on the page",
+                      [](const WidgetDump& dump) { return Holds(dump, "QCheckBox", "Omit server version", 'C'); });
+    editor.X().Key("alt+q");
+    editor.AwaitState("the Query tab selected", [](const WidgetDump& dump) {
+        const DumpLine* tab = dump.Part("tab", "&Query");
+        return tab && tab->Has('S');
+    });
+    ClickOk(editor);
+}
+
+// Ticks the Server page's check box with the mouse.
+void TickOmitVersion(EditorOnScreen& editor)
+{
+    editor.OpenPage("Settings/Server");
+    editor.Click(editor.AwaitWidget("QCheckBox", "Omit server version"));
+    editor.AwaitState("ticked", [](const WidgetDump& dump) { return Holds(dump, "QCheckBox", "Omit server version", 'C'); });
+}
+
+void CheckBoxesByMouse(EditorOnScreen& editor)
+{
+    TickOmitVersion(editor);
+    editor.OpenPage("Settings/Server/Logging");
+    const auto eventLog = editor.AwaitWidget("QCheckBox", "Log to Windows Event Log");
+    for (const bool ticked : {false, true, false}) {
+        editor.Click(eventLog);
+        editor.AwaitState(ticked ? "ticked again" : "cleared", [&](const WidgetDump& dump) {
+            return ticked ? Holds(dump, "QCheckBox", "Log to Windows Event Log", 'C')
+                          : Lacks(dump, "QCheckBox", "Log to Windows Event Log", 'C');
+        });
+    }
+    // The level that depends on it is disabled with it.
+    editor.AwaitState("the level disabled", [](const WidgetDump& dump) {
+        const DumpLine* combo = dump.Beside("Windows Event Log logging level", "QComboBox");
+        return combo && !combo->Has('E');
+    });
+    ClickOk(editor);
+}
+
+// An entry of a combo box's open list (the tree's rows are paths from "Settings").
+const DumpLine* ListEntry(const WidgetDump& dump, const std::string& text)
+{
+    const auto rows = dump.All("row", "", [&text](const DumpLine& row) { return row.text == text; });
+    return rows.empty() ? nullptr : rows.front();
+}
+
+void ComboChoices(EditorOnScreen& editor)
+{
+    editor.OpenPage("Settings/Server/Logging");
+    // With the mouse: open the list and click an entry.
+    editor.Click(editor.AwaitControl("Windows Event Log logging level", "QComboBox"));
+    editor.Click(editor.Await("the list entry Errors", [](const WidgetDump& dump) { return ListEntry(dump, "Errors"); }));
+    editor.AwaitState("Errors chosen", [](const WidgetDump& dump) {
+        const DumpLine* combo = dump.Beside("Windows Event Log logging level", "QComboBox");
+        return combo && combo->text == "Errors" && !ListEntry(dump, "Errors");
+    });
+    // With the keyboard: the next entry after a click that opens the list, then Enter.
+    editor.Click(editor.AwaitControl("Textual log file logging level", "QComboBox"));
+    editor.Await("the open list", [](const WidgetDump& dump) { return ListEntry(dump, "Errors, Warnings, Info"); });
+    editor.X().Key(std::vector<std::string>{"Down", "Return"});
+    editor.AwaitState("the next level chosen", [](const WidgetDump& dump) {
+        const DumpLine* combo = dump.Beside("Textual log file logging level", "QComboBox");
+        return combo && combo->text == "Errors, Warnings, Info, Trace";
+    });
+    ClickOk(editor);
+}
+
+// The IP address of a new binding typed with dots and digits into its address field: a dot moves on
+// to the next part.
+void BindingAdded(EditorOnScreen& editor)
+{
+    editor.OpenPage("Settings/Server/Bindings");
+    editor.Click(editor.AwaitWidget("QPushButton", "Add"));
+    editor.Await("the entry editor", [](const WidgetDump& dump) { return dump.Window("Adding new entry to Bindings"); });
+    const auto field = editor.AwaitControl("Listening interface", "QLineEdit");
+    editor.DoubleClick(editor.Await("the address's first part", [&](const WidgetDump& dump) -> const DumpLine* {
+        const auto parts = dump.All("widget", "QLineEdit", [&](const DumpLine& line) { return field && line.parent == field->widget; });
+        return parts.size() == 4 ? parts.front() : nullptr;
+    }));
+    editor.X().Type("192.168.10.20");
+    editor.DoubleClick(editor.AwaitControl("Listening port", "QLineEdit"));
+    editor.X().Type("2222");
+    editor.AwaitState("the port typed", [](const WidgetDump& dump) {
+        const DumpLine* focused = dump.Focused();
+        return focused && focused->text == "2222";
+    });
+    editor.Click(editor.Await("the entry editor's OK", [](const WidgetDump& dump) {
+        return dump.WidgetIn("Adding new entry to Bindings", "QPushButton", "OK");
+    }));
+    editor.AwaitRow("192.168.10.20");
+    ClickOk(editor);
+}
+
+void BindingEditedAndRemoved(EditorOnScreen& editor)
+{
+    editor.OpenPage("Settings/Server/Bindings");
+    editor.DoubleClick(editor.AwaitRow("10.0.0.5"));
+    editor.Await("the entry editor", [](const WidgetDump& dump) { return dump.Window("Edit existing entry of Bindings"); });
+    editor.DoubleClick(editor.AwaitControl("Listening port", "QLineEdit"));
+    editor.X().Type("2022");
+    // The editor's OK is available once something in the page changed.
+    editor.Click(editor.Await("the entry editor's OK enabled", [](const WidgetDump& dump) -> const DumpLine* {
+        const DumpLine* ok = dump.WidgetIn("Edit existing entry of Bindings", "QPushButton", "OK");
+        return ok && ok->Has('E') ? ok : nullptr;
+    }));
+    editor.AwaitState("the row edited", [](const WidgetDump& dump) {
+        const DumpLine* row = dump.Part("row", "10.0.0.5");
+        return row && row->columns.size() == 2 && row->columns[1] == "2022" && !dump.Window("Edit existing entry of Bindings");
+    });
+    editor.Click(editor.AwaitRow("0.0.0.0"));
+    editor.AwaitState("Remove enabled", [](const WidgetDump& dump) { return Holds(dump, "QPushButton", "Remove", 'E'); });
+    editor.Click(editor.AwaitWidget("QPushButton", "Remove"));
+    editor.AwaitState("the row removed", [](const WidgetDump& dump) { return !dump.Part("row", "0.0.0.0"); });
+    ClickOk(editor);
+}
+
+// Keys only: Enter in a page's edit keeps the value and moves on, Tab goes round the dialog to OK,
+// Shift+Tab back, and Enter on OK saves.
+void KeyboardOnly(EditorOnScreen& editor)
+{
+    editor.OpenPage("Settings/Server");
+    editor.DoubleClick(editor.AwaitControl("Accept delay (ms)", "QLineEdit"));
+    editor.X().Type("450");
+    editor.X().Key("Return");
+    editor.AwaitState("the focus moved on with the value kept", [](const WidgetDump& dump) {
+        const DumpLine* focused = dump.Focused();
+        return focused && focused->text != "450" && Holds(dump, "QPushButton", "OK", 'E');
+    });
+    bool onOk = false;
+    std::string focus = editor.AwaitFocus().value_or(DumpLine{}).widget;
+    for (int tabs = 0; tabs < 60 && !onOk; ++tabs) {
+        editor.X().Key("Tab");
+        const auto moved = editor.Await("the focus moved by Tab", [&](const WidgetDump& dump) -> const DumpLine* {
+            const DumpLine* focused = dump.Focused();
+            return focused && focused->widget != focus ? focused : nullptr;
+        });
+        if (!moved)
+            break;
+        focus = moved->widget;
+        onOk = moved->className == "QPushButton" && moved->text == "OK";
+    }
+    ASSERT_TRUE(onOk) << editor.Report();
+    editor.X().Key("shift+Tab");
+    editor.AwaitState("Shift+Tab back into the page", [](const WidgetDump& dump) {
+        const DumpLine* focused = dump.Focused();
+        return focused && focused->text != "OK";
+    });
+    editor.X().Key("Tab");
+    editor.AwaitState("OK focused again", [](const WidgetDump& dump) { return Holds(dump, "QPushButton", "OK", 'F'); });
+    editor.X().Key("Return");
+}
+
+// A change, the wheel over a page, a press on Cancel taken back by leaving it, then Cancel.
+void CancelledByMouse(EditorOnScreen& editor)
+{
+    TickOmitVersion(editor);
+    // The wheel over a caption scrolls its page, 20 pixels a notch.
+    editor.OpenPage("Settings/Session");
+    const auto caption = editor.AwaitWidget("QLabel", "Session timeout (s)");
+    ASSERT_TRUE(caption);
+    editor.X().Wheel(caption->box.CentreX(), caption->box.CentreY(), -2);
+    editor.AwaitState("the page scrolled down", [&](const WidgetDump& dump) {
+        const DumpLine* moved = dump.Widget("QLabel", "Session timeout (s)");
+        return moved && moved->box.y == caption->box.y - 40;
+    });
+    const auto cancel = editor.AwaitWidget("QPushButton", "Cancel");
+    ASSERT_TRUE(cancel);
+    editor.X().Press(cancel->box.CentreX(), cancel->box.CentreY());
+    editor.AwaitState("Cancel held down", [](const WidgetDump& dump) { return Holds(dump, "QPushButton", "Cancel", 'D'); });
+    editor.X().MoveTo(cancel->box.CentreX(), cancel->box.y - 100);
+    editor.AwaitState("Cancel let go", [](const WidgetDump& dump) { return Lacks(dump, "QPushButton", "Cancel", 'D'); });
+    editor.X().Release();
+    editor.OpenPage("Settings/Server");  // the window goes on after the release away from Cancel
+    editor.Click(cancel);
+}
+
+void CancelledByEscape(EditorOnScreen& editor)
+{
+    editor.OpenPage("Settings/Server");
+    const auto delay = editor.AwaitControl("Accept delay (ms)", "QLineEdit");
+    editor.DoubleClick(delay);
+    editor.X().Type("9");
+    editor.AwaitState("typed", [](const WidgetDump& dump) {
+        const DumpLine* focused = dump.Focused();
+        return focused && focused->text == "9";
+    });
+    editor.X().Key("Escape");
+}
+
+void AddBinding(SettingsRoot& settings, DWORD address, DWORD port)
+{
+    Binding* binding = settings.m_server.m_bindings.CreateNew();
+    binding->m_interface = address;
+    binding->m_port = port;
+    binding->OnMembersChanged();
+    ASSERT_EQ(settings.m_server.m_bindings.CommitNew(), 0u);
+}
+
+const Story kStories[] = {
+    {"ConsoleInstructionsWithPunctuationAndTabKeys", nullptr, ConsoleInstructions, 0,
+     [](const SettingsRoot& saved) {
+         EXPECT_EQ(saved.m_server.m_logging.m_logFileDir, u"C:\\Pellmar\\log-files_2;old");
+         EXPECT_EQ(saved.m_server.m_acceptDelayMs, 350u);
+         EXPECT_TRUE(saved.m_server.m_omitVersion);
+     }},
+    {"CheckBoxesTickedAndClearedWithTheMouse", nullptr, CheckBoxesByMouse, 0,
+     [](const SettingsRoot& saved) {
+         EXPECT_TRUE(saved.m_server.m_omitVersion);
+         EXPECT_FALSE(saved.m_server.m_logging.m_logToEventLog);
+     }},
+    {"ComboValuesChosenWithTheMouseAndKeys", nullptr, ComboChoices, 0,
+     [](const SettingsRoot& saved) {
+         EXPECT_EQ(saved.m_server.m_logging.m_eventLogLevel, logLevelE);
+         EXPECT_EQ(saved.m_server.m_logging.m_logFileLevel, logLevelEWIT);
+     }},
+    {"BindingAddedWithItsAddressTyped", nullptr, BindingAdded, 0,
+     [](const SettingsRoot& saved) {
+         ASSERT_EQ(saved.m_server.m_bindings.EntryCount(), 2u);
+         bool found = false;
+         for (std::size_t i = 0; i < 2; ++i) {
+             const Binding* binding = saved.m_server.m_bindings.ElementAt(i);
+             found = found || (binding->m_interface == 0xC0A80A14u && binding->m_port == 2222u);
+         }
+         EXPECT_TRUE(found);
+     }},
+    {"BindingEditedAndAnotherRemoved", [](SettingsRoot& settings) { AddBinding(settings, 0x0A000005, 2200); },
+     BindingEditedAndRemoved, 0,
+     [](const SettingsRoot& saved) {
+         ASSERT_EQ(saved.m_server.m_bindings.EntryCount(), 1u);
+         EXPECT_EQ(saved.m_server.m_bindings.ElementAt(0)->m_interface, 0x0A000005u);
+         EXPECT_EQ(saved.m_server.m_bindings.ElementAt(0)->m_port, 2022u);
+     }},
+    {"KeyboardOnlyEnterTabAndEnterOnOk", nullptr, KeyboardOnly, 0,
+     [](const SettingsRoot& saved) { EXPECT_EQ(saved.m_server.m_acceptDelayMs, 450u); }},
+    {"CancelLeavesTheFile", nullptr, CancelledByMouse, 1, nullptr},
+    {"EscapeLeavesTheFile", nullptr, CancelledByEscape, 1, nullptr},
+};
+
+class RealInput : public testing::TestWithParam<Story> {};
+
+TEST_P(RealInput, TheStoryEndsInTheSavedFile)
+{
+    const std::string folder = testsupport::MakeTempTree("tallowin-screen");
+    struct Removed {
+        std::string path;
+        ~Removed() { testsupport::RemoveTempTree(path); }
+    } removed{folder};
+    const std::filesystem::path file = std::filesystem::path(folder) / "settings.zmk";
+    {
+        PellmarSettings settings(true);
+        SettingsRoot working;
+        ASSERT_TRUE(settings.GetSettings(working));
+        if (GetParam().prepare)
+            GetParam().prepare(working);
+        ASSERT_TRUE(settings.SetSettings(working));
+        ASSERT_TRUE(settings.Save(KvLib::WindowsPath(AnsiText(file.string()))));
+    }
+    const std::string before = testsupport::ReadFile(file.string());
+    {
+        EditorOnScreen editor(folder, file);
+        ASSERT_TRUE(editor.Started());
+        GetParam().act(editor);
+        EXPECT_EQ(editor.AwaitExit(), GetParam().exitCode) << editor.Report();
+    }
+    if (!GetParam().saved) {
+        EXPECT_EQ(testsupport::ReadFile(file.string()), before);
+        return;
+    }
+    PellmarSettings reloaded(true);
+    ASSERT_TRUE(reloaded.Load(KvLib::WindowsPath(AnsiText(file.string()))));
+    GetParam().saved(reloaded.Settings());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stories, RealInput, testing::ValuesIn(kStories),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
