@@ -45,6 +45,7 @@ bool UiHostKeyHandler::VerifyHostKey(const CryptoPP::SecByteBlock& keyBlob, cons
             return true;
         default:
             OnHostKeyRejected(*entry);
+            return false;
         }
     } catch (const BreakHostKeyVerify&) {
         return false;
