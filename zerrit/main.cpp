@@ -9,7 +9,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(zerrit::kProgramTitle);
     const std::string programFile = QCoreApplication::applicationFilePath().toStdString();
-    zerrit::TForm1 mainWindow(zerrit::SettingsFilePath(programFile), programFile);
+    zerrit::TForm1 mainWindow(zerrit::SettingsFilePath(programFile));
     mainWindow.LoadSettings();
     mainWindow.show();
     return QApplication::exec();

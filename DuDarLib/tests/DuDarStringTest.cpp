@@ -151,9 +151,9 @@ const Misuse StringMisuses[] = {
 
 class DuDarStringMisuse : public testing::TestWithParam<Misuse> {};
 
-} // namespace
-
 TEST_P(DuDarStringMisuse, EndsTheThreadAtItsAssertion) { ExpectAssertion(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(DuDarString, DuDarStringMisuse, testing::ValuesIn(StringMisuses),
                          [](const testing::TestParamInfo<Misuse>& info) { return std::string(info.param.name); });
+
+} // namespace

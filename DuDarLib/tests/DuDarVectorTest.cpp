@@ -113,9 +113,9 @@ const Misuse VectorMisuses[] = {
 
 class DuDarVectorMisuse : public testing::TestWithParam<Misuse> {};
 
-} // namespace
-
 TEST_P(DuDarVectorMisuse, EndsTheThreadAtItsAssertion) { ExpectAssertion(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(DuDarVector, DuDarVectorMisuse, testing::ValuesIn(VectorMisuses),
                          [](const testing::TestParamInfo<Misuse>& info) { return std::string(info.param.name); });
+
+} // namespace

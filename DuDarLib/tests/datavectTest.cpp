@@ -253,9 +253,9 @@ const Misuse DatavectMisuses[] = {
 
 class DatavectMisuse : public testing::TestWithParam<Misuse> {};
 
-} // namespace
-
 TEST_P(DatavectMisuse, EndsTheThreadAtItsAssertion) { ExpectAssertion(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Datavect, DatavectMisuse, testing::ValuesIn(DatavectMisuses),
                          [](const testing::TestParamInfo<Misuse>& info) { return std::string(info.param.name); });
+
+} // namespace

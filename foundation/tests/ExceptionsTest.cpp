@@ -74,6 +74,13 @@ INSTANTIATE_TEST_SUITE_P(Table, BuiltInErrorTexts, ::testing::Values(
                       "length, password complexity and password history requirements."},
     BuiltInCase{10057, "A request to send or receive data was disallowed because the socket is not connected and "
                        "(when sending on a datagram socket using a sendto call) no address was supplied."},
+    BuiltInCase{10052, "The connection has been broken due to keep-alive activity detecting a failure while the "
+                       "operation was in progress."},
+    BuiltInCase{10058, "A request to send or receive data was disallowed because the socket had already been shut "
+                       "down in that direction with a previous shutdown call."},
+    BuiltInCase{10060, "A connection attempt failed because the connected party did not properly respond after a "
+                       "period of time, or established connection failed because connected host has failed to "
+                       "respond."},
     BuiltInCase{10061, "No connection could be made because the target machine actively refused it."},
     BuiltInCase{11001, "No such host is known."},
     // codes outside the table

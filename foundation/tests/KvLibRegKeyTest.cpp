@@ -100,8 +100,6 @@ TEST_F(RegKeyTest, FailuresRaiseWithTheFunctionAndCode)
     EXPECT_EQ(missing.ErrorCode(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
-// A value rewritten between the size query and the read is returned as the read reports it: never with
-// stale bytes left from the first size.
 // A reopen that fails leaves the object with the handle it held, which its destructor then closes.
 TEST_F(RegKeyTest, AFailedReopenKeepsTheHandleHeld)
 {
@@ -115,6 +113,8 @@ TEST_F(RegKeyTest, AFailedReopenKeepsTheHandleHeld)
     EXPECT_EQ(key.Handle(), held);
 }
 
+// A value rewritten between the size query and the read is returned as the read reports it: never
+// refused for having grown, never with stale bytes left from the first size.
 TEST_F(RegKeyTest, ValueChangingBetweenSizeAndReadIsReadWhole)
 {
     KvLib::RegKey key("HKEY_CURRENT_USER\\SOFTWARE\\Halvane\\Proxy");

@@ -2,11 +2,13 @@
 # By hand, never in CI: the analysis of a generated page beside `wc -w` on the same file, interleaved,
 # then the window's time beyond the analysis on a 16 MB page. Each figure is a median of ROUNDS rounds,
 # printed with the load average.
-#   zerrit/bench/run_bench.sh BUILD_DIR [ROUNDS]     (BUILD_DIR: a Release build with zerrit_bench and
-#                                                      zerrit_window_bench built)
+#   zerrit/bench/run_bench.sh BUILD_DIR [ROUNDS [CPU]]   (BUILD_DIR: a Release build with zerrit_bench and
+#                                                         zerrit_window_bench built; CPU: the core that
+#                                                         every run is pinned to, default 0)
 set -eu
 bin="$1/bin"
 rounds="${2:-5}"
+pin="taskset -c ${3:-0}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$bin/zerrit_bench" --write-page="$work/page16.html" --benchmark_filter=none >/dev/null 2>&1
@@ -22,15 +24,15 @@ load() { cut -d' ' -f1-3 /proc/loadavg; }
 : >"$work/ours"; : >"$work/anchor"
 for i in $(seq "$rounds"); do
     # ProcessDocument's own time of one pass over the 10 MB page, in seconds.
-    "$bin/zerrit_bench" --page="$work/page10.html" --benchmark_filter=ProcessDocument --benchmark_format=csv 2>/dev/null |
+    $pin "$bin/zerrit_bench" --page="$work/page10.html" --benchmark_filter=ProcessDocument --benchmark_format=csv 2>/dev/null |
         awk -F, '/ProcessDocument/ { print $3 / 1000 }' >>"$work/ours"
-    seconds wc -w "$work/page10.html" >>"$work/anchor"
+    seconds $pin wc -w "$work/page10.html" >>"$work/anchor"
     printf 'round %d: ours %.3f s, wc -w %.3f s (load %s)\n' "$i" "$(tail -n 1 "$work/ours")" "$(tail -n 1 "$work/anchor")" "$(load)"
 done
 ours=$(median <"$work/ours"); anchor=$(median <"$work/anchor")
-printf 'analysis of 10 MB, medians: ours %.3f s, wc -w %.3f s, ratio %.1f (goal at most 5; load %s)\n' "$ours" "$anchor" \
+printf 'analysis of 10 MB, medians: ours %.3f s, wc -w %.3f s, ratio %.1f (goal at most 2; load %s)\n' "$ours" "$anchor" \
     "$(echo "$ours / $anchor" | bc -l)" "$(load)"
 
-echo "window over 16 MB (extra = window - analysis, goal under 2 s; load $(load)):"
-"$bin/zerrit_window_bench" "$work/page16.html" "$rounds" 2>/dev/null
+echo "window over 16 MB (extra = window - analysis, goal under 0.5 s; load $(load)):"
+$pin "$bin/zerrit_window_bench" "$work/page16.html" "$rounds" 2>/dev/null
 echo "load average after: $(load)"

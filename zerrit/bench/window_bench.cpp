@@ -3,8 +3,8 @@
 //   zerrit_window_bench PAGE [ROUNDS [--print-rows] [--sort=N]]
 // Prints one line a sort choice and round: "sort=N analysis=S window=S extra=S cpu: analysis=S window=S extra=S
 // rows=N" (seconds, wall clock, then the process's processor time), and with --print-rows the rows shown, one a
-// line, cells separated by "|"; then for each sort choice the medians of its rounds. --sort=N times that choice
-// alone.
+// line, cells separated by "|"; then for each sort choice the medians of its rounds (the extra time, and the
+// processor times of the window and of the analysis alone). --sort=N times that choice alone.
 #include "zerrit/engine/DocumentAnalyzer.h"
 #include "zerrit/windows/MainWindow.h"
 
@@ -70,11 +70,11 @@ int main(int argc, char** argv)
     const std::string document{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const std::filesystem::path settings = std::filesystem::temp_directory_path() /
                                            ("zerrit_window_bench_" + std::to_string(QCoreApplication::applicationPid()) + ".INI");
-    std::map<int, std::vector<double>> extraWall, extraCpu;  // by sort choice
+    std::map<int, std::vector<double>> extraWall, extraCpu, windowCpu, analysisCpu;  // by sort choice
     for (int round = 0; round < rounds; ++round) {
         for (int sort = firstSort; sort <= lastSort; ++sort) {
             std::ofstream(settings, std::ios::binary) << "[GENERAL]\r\nSORT=" << sort << "\r\n";
-            zerrit::TForm1 window(settings.string(), argv[0]);
+            zerrit::TForm1 window(settings.string());
             window.LoadSettings();
             const Seconds analysis = SecondsOf([&] {
                 zerrit::DocumentAnalyzer analyzer(zerrit::AnalysisFilters{});
@@ -86,6 +86,8 @@ int main(int argc, char** argv)
                         shown.cpu - analysis.cpu, window.ListView1->topLevelItemCount());
             extraWall[sort].push_back(shown.wall - analysis.wall);
             extraCpu[sort].push_back(shown.cpu - analysis.cpu);
+            windowCpu[sort].push_back(shown.cpu);
+            analysisCpu[sort].push_back(analysis.cpu);
             for (int i = 0; printRows && i < window.ListView1->topLevelItemCount(); ++i) {
                 const QTreeWidgetItem& item = *window.ListView1->topLevelItem(i);
                 QStringList cells;
@@ -97,8 +99,8 @@ int main(int argc, char** argv)
         }
     }
     for (const auto& [sort, walls] : extraWall)
-        std::printf("median of %zu rounds: sort=%d extra=%.3f cpu: extra=%.3f\n", walls.size(), sort, Median(walls),
-                    Median(extraCpu[sort]));
+        std::printf("median of %zu rounds: sort=%d extra=%.3f cpu: extra=%.3f window=%.3f analysis=%.3f\n", walls.size(),
+                    sort, Median(walls), Median(extraCpu[sort]), Median(windowCpu[sort]), Median(analysisCpu[sort]));
     std::filesystem::remove(settings);
     return 0;
 }

@@ -29,9 +29,7 @@ AnalysisOutcome Count(std::string_view document, const Options& options)
     DocumentAnalyzer analyzer(FiltersFrom(options));
     analyzer.ProcessDocument(document);
     const RowFilter filter{options.minimumDensity, options.maximumDensity, static_cast<Display>(options.display)};
-    auto table = std::make_unique<const KeywordTable>(analyzer.TakeTable());
-    std::vector<RowFigures> rows = SelectRows(*table, analyzer.Totals(), filter);
-    return AnalysisOutcome{std::move(table), std::move(rows), analyzer.Totals()};
+    return AnalysisOutcome{std::make_unique<const KeywordTable>(analyzer.TakeTable()), analyzer.Totals(), filter};
 }
 
 } // namespace

@@ -14,8 +14,8 @@ namespace zerrit {
 
 struct AnalysisOutcome {
     std::unique_ptr<const KeywordTable> table;
-    std::vector<RowFigures> rows; // entries of table, in table order, not yet sorted or cut
     AnalysisTotals totals;
+    RowFilter filter; // the rows the options list: SelectRows(*table, totals, filter)
 };
 
 // The exclusions and the ticked ignore items of the options.

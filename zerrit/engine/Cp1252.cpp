@@ -13,7 +13,7 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
 };
 
-char32_t Unicode1252(unsigned char c)
+constexpr char32_t Unicode1252(unsigned char c)
 {
     if (c >= 0x80 && c <= 0x9F && kHighControls[c - 0x80] != 0)
         return kHighControls[c - 0x80];
@@ -103,10 +103,15 @@ std::string Utf8From1252(std::string_view text)
     return out;
 }
 
-char16_t Utf16Of1252(unsigned char c)
+constexpr std::array<char16_t, 256> MakeUtf16Table()
 {
-    return static_cast<char16_t>(Unicode1252(c));
+    std::array<char16_t, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = static_cast<char16_t>(Unicode1252(static_cast<unsigned char>(c)));
+    return table;
 }
+
+const std::array<char16_t, 256> kUtf16Of1252 = MakeUtf16Table();
 
 std::string Cp1252FromUtf8(std::string_view text)
 {

@@ -21,8 +21,10 @@ inline bool IsBlank(unsigned char c) { return c <= 32; }
 // 1252 bytes to UTF-8; the five unassigned bytes map to the C1 controls of the same value.
 std::string Utf8From1252(std::string_view text);
 
-// The character of one 1252 byte, as Utf8From1252 maps it.
-char16_t Utf16Of1252(unsigned char c);
+// The character of every 1252 byte, as Utf8From1252 maps it.
+extern const std::array<char16_t, 256> kUtf16Of1252;
+
+inline char16_t Utf16Of1252(unsigned char c) { return kUtf16Of1252[c]; }
 
 // UTF-8 to 1252; characters outside the code page (and malformed bytes) become '?'.
 std::string Cp1252FromUtf8(std::string_view text);

@@ -18,10 +18,15 @@ struct DepthTag {
     int counter;
 };
 
+// The longest tag name that means anything ("SCRIPT", "/TITLE").
+constexpr size_t kLongestTagName = 6;
+
 // Tags that open (and, with "/" in front, close) a counted element.
 constexpr std::array<DepthTag, 8> kDepthTags = {{
     {"H1", 0}, {"H2", 1}, {"H3", 2}, {"H4", 3}, {"H5", 4}, {"H6", 5}, {"TITLE", 6}, {"A", 7},
 }};
+static_assert(std::all_of(kDepthTags.begin(), kDepthTags.end(),
+                          [](const DepthTag& tag) { return tag.name.size() + 1 <= kLongestTagName; }));
 
 struct CollectedWord {
     std::string_view word;
@@ -178,10 +183,10 @@ bool DocumentAnalyzer::GetNextWord(int slot)
     }
 }
 
-void DocumentAnalyzer::ChangeDepth(const std::string& name)
+void DocumentAnalyzer::ChangeDepth(std::string_view name)
 {
     const bool closing = !name.empty() && name[0] == '/';
-    const std::string_view bare = std::string_view(name).substr(closing ? 1 : 0);
+    const std::string_view bare = name.substr(closing ? 1 : 0);
     for (const DepthTag& tag : kDepthTags) {
         if (tag.name == bare) {
             std::int32_t& depth = m_depth[tag.counter];
@@ -200,23 +205,30 @@ void DocumentAnalyzer::ReadTag()
     while (m_position < m_document.size() && !IsBlank(static_cast<unsigned char>(m_document[m_position])) &&
            m_document[m_position] != '>')
         ++m_position;
-    const std::string name = UpperCase1252(m_document.substr(nameStart, m_position - nameStart));
+    // Only names of up to kLongestTagName bytes mean anything; a longer one is read as an unknown tag.
+    std::array<char, kLongestTagName> upper;
+    const size_t length = m_position - nameStart;
+    const std::string_view name(upper.data(), length <= upper.size() ? length : 0);
+    for (size_t i = 0; i < name.size(); ++i)
+        upper[i] = static_cast<char>(UpperCase1252(static_cast<unsigned char>(m_document[nameStart + i])));
     m_lastTag = name == "IMG" ? TagKind::Image : name == "META" ? TagKind::Meta : TagKind::Other;
-    ChangeDepth(name);
+    if (!name.empty())
+        ChangeDepth(name);
     if (name == "SCRIPT" || name == "STYLE")
         ReadScriptOrStyle(name);
     else
         ReadAttributeText();
 }
 
-void DocumentAnalyzer::ReadScriptOrStyle(const std::string& name)
+void DocumentAnalyzer::ReadScriptOrStyle(std::string_view name)
 {
     m_position = FindFrom(m_document, '>', m_position);
     if (m_position >= m_document.size())
         return;
     const bool selfClosed = m_position > 0 && m_document[m_position - 1] == '/';
     if (!selfClosed) {
-        const std::string closing = "/" + name;
+        std::string closing(1, '/');
+        closing += name;
         for (;;) {
             m_position = FindFrom(m_document, '<', m_position);
             if (m_position >= m_document.size())

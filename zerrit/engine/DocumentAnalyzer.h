@@ -59,7 +59,7 @@ private:
 
     bool GetNextWord(int slot);
     void ReadTag();
-    void ReadScriptOrStyle(const std::string& name);
+    void ReadScriptOrStyle(std::string_view name);
     void ReadAttributeText();
     bool ReadAttributeWord(int slot);
     // Accepts the word just read into the slot by moving it, stripped, after the slot before it.
@@ -81,7 +81,7 @@ private:
     void ClearSlot(int slot);
     bool ReadAcceptedWord(int slot);
     std::uint16_t AttributeElements() const;
-    void ChangeDepth(const std::string& name);
+    void ChangeDepth(std::string_view name);
 
     AnalysisFilters m_filters;
     std::uint16_t m_excludedElements; // an occurrence with any of these bits is not counted

@@ -134,9 +134,20 @@ bool KeywordTable::Add(std::string_view text, std::uint16_t elements, std::uint6
     return made;
 }
 
-void KeywordTable::Count(const Pending& pending)
+// Most occurrences repeat the entry their first index position names: that one is counted here, the others
+// by AddHashed.
+inline void KeywordTable::Count(const Pending& pending)
 {
-    if (AddHashed(pending.text, pending.hash, pending.elements, pending.position, pending.slot))
+    if (pending.slot != kNone) {
+        KeywordEntry& entry = EntryAt(pending.slot);
+        if (EqualIgnoringCase(entry.text, pending.text)) {
+            entry.count += 1;
+            entry.elements |= pending.elements;
+            entry.positionSum += pending.position;
+            return;
+        }
+    }
+    if (AddHashed(pending.text, pending.hash, pending.elements, pending.position, kNone))
         *pending.newEntries += 1;
 }
 
@@ -198,20 +209,19 @@ bool KeywordTable::AddHashed(std::string_view text, std::uint32_t hash, std::uin
 std::vector<std::uint32_t> KeywordTable::WalkOrder() const
 {
     constexpr unsigned kChains = 65536;
-    const auto walked = [](unsigned chain) { return chain >> 8 >= 33 && (chain & 0xFF) >= 33; };
     std::vector<std::uint32_t> next(kChains, 0);  // first the chain sizes, then where each chain's next slot goes
     for (const std::uint16_t chain : m_chains)
         ++next[chain];
     std::uint32_t total = 0;
     for (unsigned chain = 0; chain < kChains; ++chain) {
-        const std::uint32_t size = walked(chain) ? next[chain] : 0;
+        const std::uint32_t size = IsWalked(chain) ? next[chain] : 0;
         next[chain] = total;
         total += size;
     }
     std::vector<std::uint32_t> order(total);
     for (size_t slot = m_chains.size(); slot-- > 0;) {
         const unsigned chain = m_chains[slot];
-        if (walked(chain))
+        if (IsWalked(chain))
             order[next[chain]++] = static_cast<std::uint32_t>(slot);
     }
     return order;

@@ -71,15 +71,14 @@ public:
     // of its chain and keeps a copy of text in Texts(). Returns true when the entry is new.
     bool Add(std::string_view text, std::uint16_t elements, std::uint64_t position);
 
-    // As Add, counted in the same order but a few calls later, without copying: text must be kept in
-    // Texts(). *newEntries (which must outlive the call of Flush) goes up by one when the entry is new.
+    // As Add, counted in the same order but a few calls later, without copying: text (2 to kMaxKeywordLength
+    // bytes) must be kept in Texts(). *newEntries (which must outlive the call of Flush) goes up by one when the entry is new.
     // Walk and Size see the queued occurrences only after Flush.
     // hash: CaseBlindHash(text).
     void AddLater(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position,
                   std::uint32_t* newEntries)
     {
-        m_queue[m_queueEnd & (kQueueLength - 1)] =
-            Pending{text.substr(0, kMaxKeywordLength), hash, elements, kNone, position, newEntries};
+        m_queue[m_queueEnd & (kQueueLength - 1)] = Pending{text, hash, elements, kNone, position, newEntries};
         __builtin_prefetch(&Cells()[hash & m_indexMask]);
         if (++m_queueEnd % kQueueBlock == 0)
             AdvanceQueue();
@@ -133,6 +132,18 @@ public:
         }
     }
 
+    // Calls visit(const KeywordEntry&, std::uint64_t place) for every entry that Walk visits, in the order
+    // the entries were made (reading them front to back); Walk visits them by ascending place.
+    template <class Visit>
+    void Scan(Visit&& visit) const
+    {
+        for (std::uint32_t slot = 0; slot < m_chains.size(); ++slot) {
+            const unsigned chain = m_chains[slot];
+            if (IsWalked(chain))
+                visit(EntryAt(slot), std::uint64_t{chain} << 32 | (kNone - slot));
+        }
+    }
+
     size_t Size() const { return m_chains.size(); }
 
 private:
@@ -141,8 +152,10 @@ private:
 
     // Entries live in blocks that are never reallocated: they keep their addresses, and the table grows
     // without copying them or holding room it does not use.
-    static constexpr unsigned kEntryBlockBits = 16;
+    static constexpr unsigned kEntryBlockBits = 19;
     static constexpr std::uint32_t kEntriesPerBlock = 1u << kEntryBlockBits;
+    // A block is whole large pages (only those touched are cleared and mapped), none of them part empty.
+    static_assert(kEntriesPerBlock * sizeof(KeywordEntry) % FreshMemory::kLargePage == 0);
     const KeywordEntry& EntryAt(std::uint32_t slot) const
     {
         return m_entryBlocks[slot >> kEntryBlockBits].As<KeywordEntry>()[slot & (kEntriesPerBlock - 1)];
@@ -151,6 +164,9 @@ private:
     {
         return m_entryBlocks[slot >> kEntryBlockBits].As<KeywordEntry>()[slot & (kEntriesPerBlock - 1)];
     }
+
+    // Walk and Scan visit the chains whose bytes are both 33 to 255.
+    static bool IsWalked(unsigned chain) { return chain >> 8 >= 33 && (chain & 0xFF) >= 33; }
 
     // Slots ahead of the one visited whose memory a walk fetches.
     static constexpr size_t kWalkAhead = 16;

@@ -1,6 +1,7 @@
 #include "zerrit/engine/LocalFile.h"
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 
 namespace zerrit {
@@ -11,6 +12,10 @@ bool LocalFile::OpenLocalFile(const std::string& fileName)
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         return false;
+    // Room for the whole of a file of known size, so that the blocks go in without moving what is read.
+    std::error_code error;
+    if (const auto size = std::filesystem::file_size(fileName, error); !error)
+        m_contents.reserve(static_cast<size_t>(size));
     std::array<char, 1 << 16> block;
     while (in.read(block.data(), block.size()) || in.gcount() > 0)
         m_contents.append(block.data(), static_cast<size_t>(in.gcount()));

@@ -26,32 +26,21 @@ std::string SettingsFilePath(const std::string& programFile)
     return folder + name + ".INI";
 }
 
-// The value "PATH" of HKEY_CURRENT_USER\Zerrit, as a local path ending with a separator.
-std::optional<std::string> ReadInstallFolder()
+std::string ReadInstallFolder()
 {
     HKEY key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, "Zerrit", 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return std::nullopt;
+        return {};
     char stored[MAX_PATH] = {};
     DWORD type = 0;
     DWORD size = sizeof(stored) - 1;
     const LSTATUS status = RegQueryValueExA(key, "PATH", nullptr, &type, reinterpret_cast<BYTE*>(stored), &size);
     RegCloseKey(key);
-    if (status != ERROR_SUCCESS || type != REG_SZ || stored[0] == '\0')
-        return std::nullopt;
-    char full[MAX_PATH];
-    const DWORD length = GetFullPathNameA(stored, MAX_PATH, full, nullptr);
-    if (length == 0 || length >= MAX_PATH)
-        return std::nullopt;
-    std::string folder(full, length);
-    if (folder.back() != '/')
-        folder += '/';
-    return folder;
+    if (status != ERROR_SUCCESS || type != REG_SZ)
+        return {};
+    return stored;
 }
 
-std::string HelpFilePath(const std::string& programFile)
-{
-    return ReadInstallFolder().value_or(FolderOf(programFile)) + "documentation/index.html";
-}
+std::string HelpFilePath() { return ReadInstallFolder() + "documentation\\index.html"; }
 
 } // namespace zerrit

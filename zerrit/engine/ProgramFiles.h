@@ -1,7 +1,6 @@
 // Where zerrit finds its settings file and its help page.
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace zerrit {
@@ -10,12 +9,12 @@ namespace zerrit {
 // extension ".INI", in the program's folder. programFile is the program's full path (UTF-8).
 std::string SettingsFilePath(const std::string& programFile);
 
-// The installation folder stored in the registry (HKEY_CURRENT_USER\Zerrit, value PATH), ending with a
-// separator; nullopt when it is not stored.
-std::optional<std::string> ReadInstallFolder();
+// The installation folder as the registry stores it (HKEY_CURRENT_USER\Zerrit, value PATH, a Windows path
+// that ends with a backslash); empty when it is not stored.
+std::string ReadInstallFolder();
 
-// The help page: "documentation/index.html" in the installation folder, or in the program's folder when
-// no installation folder is stored.
-std::string HelpFilePath(const std::string& programFile);
+// The help page: the installation folder followed by "documentation\index.html", no separator added (so
+// "documentation\index.html" in the current folder when no installation folder is stored).
+std::string HelpFilePath();
 
 } // namespace zerrit

@@ -18,20 +18,11 @@ constexpr std::array<TagLetter, 6> kTagLetters = {{
     {kFromMetaKeywords, "K "}, {kFromMetaDescription, "D "}, {kFromImageAlt, "A "},
 }};
 
-bool Admitted(const KeywordEntry& entry, Display display)
-{
-    if (display == Display::All)
-        return true;
-    const bool phrase = std::string_view(entry.text).find(' ') != std::string_view::npos;
-    return display == Display::PhrasesOnly ? phrase : !phrase;
-}
-
 } // namespace
 
-double Density(const KeywordEntry& entry, const AnalysisTotals& totals)
+RowFigures FiguresOf(const KeywordEntry& entry, const AnalysisTotals& totals)
 {
-    const double factor = totals.wordsCounted == 0 ? 1.0 : 100.0 / totals.wordsCounted;
-    return entry.count * factor;
+    return RowFigures{&entry, Density(entry, totals), Prominence(entry, totals)};
 }
 
 double Prominence(const KeywordEntry& entry, const AnalysisTotals& totals)
@@ -43,14 +34,25 @@ double Prominence(const KeywordEntry& entry, const AnalysisTotals& totals)
     return (words - meanOffset) * 100.0 / words;
 }
 
-std::string TagsText(std::uint16_t elements)
+unsigned TagLetters(std::uint16_t elements)
+{
+    unsigned letters = 0;
+    for (size_t i = 0; i < kTagLetters.size(); ++i)
+        if (elements & kTagLetters[i].bits)
+            letters |= 1u << i;
+    return letters;
+}
+
+std::string TagsTextOf(unsigned letters)
 {
     std::string text;
-    for (const TagLetter& letter : kTagLetters)
-        if (elements & letter.bits)
-            text += letter.text;
+    for (size_t i = 0; i < kTagLetters.size(); ++i)
+        if (letters & (1u << i))
+            text += kTagLetters[i].text;
     return text;
 }
+
+std::string TagsText(std::uint16_t elements) { return TagsTextOf(TagLetters(elements)); }
 
 std::vector<RowFigures> SelectRows(const KeywordTable& table, const AnalysisTotals& totals, const RowFilter& filter)
 {
@@ -58,9 +60,8 @@ std::vector<RowFigures> SelectRows(const KeywordTable& table, const AnalysisTota
     rows.reserve(table.Size());
     table.Walk([&](const KeywordEntry& entry) {
         const double density = Density(entry, totals);
-        if (density < filter.minimumDensity || density > filter.maximumDensity || !Admitted(entry, filter.display))
-            return;
-        rows.push_back(RowFigures{&entry, density, Prominence(entry, totals)});
+        if (Selected(entry, density, filter))
+            rows.push_back(RowFigures{&entry, density, Prominence(entry, totals)});
     });
     return rows;
 }

@@ -35,16 +35,52 @@ struct ResultRow {
 };
 
 // density = count * 100 / words counted (count itself when no word was counted).
-double Density(const KeywordEntry& entry, const AnalysisTotals& totals);
+inline double Density(const KeywordEntry& entry, const AnalysisTotals& totals)
+{
+    const double factor = totals.wordsCounted == 0 ? 1.0 : 100.0 / totals.wordsCounted;
+    return entry.count * factor;
+}
 
 // 100 for the first counted word, 100 / T for the last; 0 when no word was counted.
 double Prominence(const KeywordEntry& entry, const AnalysisTotals& totals);
 
+// The figures of an entry's row.
+RowFigures FiguresOf(const KeywordEntry& entry, const AnalysisTotals& totals);
+
+// Whether the filter selects an entry of this density.
+inline bool Selected(const KeywordEntry& entry, double density, const RowFilter& filter)
+{
+    if (density < filter.minimumDensity || density > filter.maximumDensity)
+        return false;
+    if (filter.display == Display::All)
+        return true;
+    const bool phrase = std::string_view(entry.text).find(' ') != std::string_view::npos;
+    return filter.display == Display::PhrasesOnly ? phrase : !phrase;
+}
+
 // "H " (any heading), "T ", "L ", "K ", "D ", "A " for the element bits in that order.
 std::string TagsText(std::uint16_t elements);
 
+// The letters of TagsText(elements), bit i for the i-th of those six (0 to kTagLetterSets - 1), and the text
+// of such a set: TagsText(e) == TagsTextOf(TagLetters(e)).
+constexpr unsigned kTagLetterSets = 64;
+unsigned TagLetters(std::uint16_t elements);
+std::string TagsTextOf(unsigned letters);
+
 // The rows that pass the filter, in table order, as figures.
 std::vector<RowFigures> SelectRows(const KeywordTable& table, const AnalysisTotals& totals, const RowFilter& filter);
+
+// Calls visit(const KeywordEntry&, double density, std::uint64_t place) for every row that SelectRows
+// selects, reading the table front to back; in table order the rows go by ascending place.
+template <class Visit>
+void ScanRows(const KeywordTable& table, const AnalysisTotals& totals, const RowFilter& filter, Visit&& visit)
+{
+    table.Scan([&](const KeywordEntry& entry, std::uint64_t place) {
+        const double density = Density(entry, totals);
+        if (Selected(entry, density, filter))
+            visit(entry, density, place);
+    });
+}
 
 // The texts of one row; density and prominence with two decimals.
 ResultRow FormatRow(const RowFigures& figures);

@@ -1,6 +1,7 @@
 #include "zerrit/tests/Peers.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -31,9 +32,6 @@ bool Listening(int port)
 
 } // namespace
 
-// The font library keeps a cache that the leak checker of sanitized builds reports at exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 void EnsureApplication()
 {
     if (QCoreApplication::instance())
@@ -61,7 +59,7 @@ bool Peer::Start(const QString& program, const QStringList& arguments)
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process->start(program, arguments);
-    return m_process->waitForStarted(5000) && Listening(m_port);
+    return m_process->waitForStarted(60000) && Listening(m_port);
 }
 
 // Serves the folder on a port of its own choice, which it prints first.
@@ -77,8 +75,20 @@ HttpServer::HttpServer(const std::string& folder)
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process->start("python3", {"-c", kHttpServerScript, QString::fromStdString(folder)});
-    if (m_process->waitForStarted(5000) && m_process->waitForReadyRead(10000))
+    // A loaded machine can take many seconds to start the interpreter: wait for the whole first line.
+    QElapsedTimer waited;
+    waited.start();
+    if (!m_process->waitForStarted(60000))
+        return;
+    while (!m_process->canReadLine() && waited.elapsed() < 60000)
+        m_process->waitForReadyRead(1000);
+    if (m_process->canReadLine())
         m_port = QString(m_process->readLine()).trimmed().toInt();
+}
+
+bool HttpServer::Running() const
+{
+    return Peer::Running() && m_port != 0;
 }
 
 std::string HttpServer::Url(const std::string& path) const

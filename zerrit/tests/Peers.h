@@ -31,6 +31,8 @@ protected:
 class HttpServer : public Peer {
 public:
     explicit HttpServer(const std::string& folder);
+    // Started and listening on the port it printed.
+    bool Running() const;
     std::string Url(const std::string& path) const;
 };
 

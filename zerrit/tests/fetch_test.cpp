@@ -48,7 +48,7 @@ protected:
     static std::vector<std::string> Keywords(const AnalysisOutcome& outcome)
     {
         std::vector<std::string> keywords;
-        for (const RowFigures& row : outcome.rows)
+        for (const RowFigures& row : SelectRows(*outcome.table, outcome.totals, outcome.filter))
             keywords.emplace_back(row.entry->text);
         return keywords;
     }

@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 #include <cmath>
+#include <cstring>
 
 namespace zerrit {
 namespace {
@@ -197,23 +198,40 @@ TEST(ProgramFiles, SettingsFileBesideTheProgramUnlessOverridden)
     qunsetenv("ZERRIT_INI");
     EXPECT_EQ(SettingsFilePath("/opt/z/bin/zerrit"), "/opt/z/bin/zerrit.INI");
     EXPECT_EQ(SettingsFilePath("C:\\z\\zerrit.exe"), "C:\\z\\zerrit.INI");
-    EXPECT_EQ(HelpFilePath("/opt/z/bin/zerrit"), "/opt/z/bin/documentation/index.html");
     qputenv("ZERRIT_INI", "/tmp/other.ini");
     EXPECT_EQ(SettingsFilePath("/opt/z/bin/zerrit"), "/tmp/other.ini");
     qunsetenv("ZERRIT_INI");
 }
 
-TEST(ProgramFiles, HelpPageInTheInstallFolderStoredInTheRegistry)
+TEST(ProgramFiles, HelpPageFollowsTheInstallFolderStoredInTheRegistry)
 {
-    TempDir dir;
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Zerrit", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const char folder[] = "C:\\opt\\zerrit\\";
-    ASSERT_EQ(RegSetValueExA(key, "PATH", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder), sizeof(folder)),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-    EXPECT_EQ(HelpFilePath("/opt/z/bin/zerrit"), "/opt/zerrit/documentation/index.html");
+    struct Case {
+        const char* name;
+        bool key;          // HKEY_CURRENT_USER\Zerrit exists
+        const char* path;  // its PATH value; nullptr: none
+        const char* help;
+    };
+    for (const Case& c : {
+             Case{"no key", false, nullptr, "documentation\\index.html"},
+             Case{"no value", true, nullptr, "documentation\\index.html"},
+             Case{"empty value", true, "", "documentation\\index.html"},
+             Case{"folder", true, "C:\\opt\\zerrit\\", "C:\\opt\\zerrit\\documentation\\index.html"},
+             Case{"no separator added", true, "C:\\opt\\zerrit", "C:\\opt\\zerritdocumentation\\index.html"},
+         }) {
+        TempDir dir; // an empty registry
+        if (c.key) {
+            HKEY key;
+            ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Zerrit", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+                      ERROR_SUCCESS);
+            if (c.path) {
+                ASSERT_EQ(RegSetValueExA(key, "PATH", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.path),
+                                         static_cast<DWORD>(std::strlen(c.path) + 1)),
+                          ERROR_SUCCESS);
+            }
+            RegCloseKey(key);
+        }
+        EXPECT_EQ(HelpFilePath(), c.help) << c.name;
+    }
 }
 
 TEST(IgnoreFiles, NamesChooseTheForm)

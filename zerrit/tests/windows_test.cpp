@@ -5,13 +5,20 @@
 #include "zerrit/windows/MainWindow.h"
 #include "zerrit/tests/Peers.h"
 #include "zerrit/tests/TempDir.h"
+#include "zerrit/windows/FileDialogs.h"
 #include "zerrit/windows/QtText.h"
 
 #include <gtest/gtest.h>
 
+#include <shellapi.h>
+#include <windows.h>
+
 #include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 
 namespace zerrit {
@@ -31,7 +38,7 @@ protected:
 
     std::unique_ptr<TForm1> OpenMainWindow()
     {
-        auto window = std::make_unique<TForm1>(m_dir.File("zerrit.INI"), m_dir.File("zerrit"));
+        auto window = std::make_unique<TForm1>(m_dir.File("zerrit.INI"));
         window->SetMessageSink([this](const QString& caption, const QString& text) {
             m_messages.push_back((caption + ": " + text).toStdString());
         });
@@ -127,6 +134,64 @@ TEST_F(Windows, ListShowsTheFirstRowsOfAStableSortOfAllRows)
         }
         EXPECT_EQ(shown, SortedAndCut(html, window->SortColumn(), 40)) << "sort choice " << sort;
     }
+}
+
+TEST_F(Windows, EnterInTheAddressBoxAnalyses)
+{
+    auto window = OpenMainWindow();
+    window->Edit1->setText(QString::fromStdString(DataFile("page.html")));
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(window->Edit1, &other);
+    EXPECT_EQ(window->ListView1->topLevelItemCount(), 0);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(window->Edit1, &enter);
+    EXPECT_EQ(window->ListView1->topLevelItemCount(), 6);
+}
+
+TEST_F(Windows, FileDialogsOfferTheFiltersWithTheSecondSelected)
+{
+    EXPECT_EQ(NameFilters("Html files|*.htm;*.html|All files|*.*"),
+              (QStringList{"Html files (*.htm *.html)", "All files (*)"}));
+    auto window = OpenMainWindow();
+    const QStringList ignoreFilters = {"Ignore list (*.ign)", "Text file (*.txt)", "All files (*)"};
+    for (const auto& [dialog, filters] :
+         {std::pair<QFileDialog*, QStringList>{window->OpenDialog1, {"Html files (*.htm *.html)", "All files (*)"}},
+          std::pair<QFileDialog*, QStringList>{window->Options().OpenDialog1, ignoreFilters},
+          std::pair<QFileDialog*, QStringList>{window->Options().SaveDialog1, ignoreFilters}}) {
+        EXPECT_EQ(dialog->nameFilters(), filters);
+        EXPECT_EQ(dialog->selectedNameFilter(), filters[1]);
+    }
+    EXPECT_EQ(window->Options().SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
+}
+
+std::vector<std::string> g_openedByShell;
+
+TEST_F(Windows, HelpOpensTheDocumentationOfTheStoredFolderOrOfTheCurrentOne)
+{
+    std::filesystem::create_directories(m_dir.File("documentation"));
+    TempDir::Write(m_dir.File("documentation/index.html"), "<p>help</p>");
+    g_openedByShell.clear();
+    const platform::ShellOpenObserver previous =
+        platform::SetShellOpenObserver([](const char* target) { g_openedByShell.emplace_back(target); });
+    auto window = OpenMainWindow();
+    const std::filesystem::path installed = std::filesystem::path(m_dir.File("documentation")).parent_path();
+    const std::filesystem::path current = std::filesystem::current_path();
+    std::filesystem::current_path(installed);
+    window->Image8Click(); // no folder stored: the current one
+    std::filesystem::current_path(current);
+
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Zerrit", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::string stored = installed.string() + "\\";
+    ASSERT_EQ(RegSetValueExA(key, "PATH", 0, REG_SZ, reinterpret_cast<const BYTE*>(stored.c_str()),
+                             static_cast<DWORD>(stored.size() + 1)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    window->Image8Click();
+    platform::SetShellOpenObserver(previous);
+    const std::string page = std::filesystem::canonical(m_dir.File("documentation/index.html")).string();
+    EXPECT_EQ(g_openedByShell, (std::vector<std::string>{page, page}));
 }
 
 TEST_F(Windows, MissingFileLeavesListAndTotalsAlone)

@@ -2,9 +2,7 @@
 
 #include "zerrit/windows/WindowLook.h"
 
-#include <QDesktopServices>
 #include <QMouseEvent>
-#include <QUrl>
 
 #include <functional>
 
@@ -23,33 +21,18 @@ QLabel* MakeLabel(const QString& text, QWidget* parent, int x, int y, int w, int
     return label;
 }
 
-// A label that reads as a link and calls `open` when clicked.
-class LinkClick : public QObject {
-public:
-    LinkClick(QLabel& label, std::function<void()> open) : QObject(&label), m_open(std::move(open))
-    {
-        label.setStyleSheet("color: blue;");
-        label.setCursor(Qt::PointingHandCursor);
-        label.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_open();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_open;
-};
-
-// Opens an address in the user's browser or mail program; no command line is built.
-void OpenAddress(const QString& address) { QDesktopServices::openUrl(QUrl(address)); }
+// Shows a label as a link (blue text, hand cursor) that calls `open` when clicked.
+void MakeLink(QLabel& label, std::function<void()> open)
+{
+    label.setStyleSheet("color: blue;");
+    label.setCursor(Qt::PointingHandCursor);
+    new EventHook(label, [open = std::move(open)](QEvent& event) {
+        if (event.type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent&>(event).button() != Qt::LeftButton)
+            return false;
+        open();
+        return true;
+    });
+}
 
 } // namespace
 
@@ -66,6 +49,7 @@ TForm3::TForm3()
     Image1->setAttribute(Qt::WA_NoMousePropagation, false);
     Image3 = new QPushButton("X", this);
     Image3->setGeometry(336, 8, 26, 24);
+    Image3->setAttribute(Qt::WA_NoMousePropagation); // no button of it drags
 
     Label1 = MakeLabel("Version 1.0, build 1", this, 100, 50, 250);
     Label2 = MakeLabel("2026 The Zerrit developers", this, 100, 70, 250);
@@ -78,9 +62,9 @@ TForm3::TForm3()
     Label8 = MakeLabel("Concept and design: the Zerrit team", this, 100, 210, 260);
 
     connect(Image3, &QPushButton::clicked, this, [this] { Image3Click(); });
-    new LinkClick(*Label5, [this] { Label5Click(); });
-    new LinkClick(*Label6, [this] { Label6Click(); });
-    new LinkClick(*Label9, [this] { Label9Click(); });
+    MakeLink(*Label5, [this] { Label5Click(); });
+    MakeLink(*Label6, [this] { Label6Click(); });
+    MakeLink(*Label9, [this] { Label9Click(); });
     aboutcreate();
 }
 
@@ -88,17 +72,26 @@ void TForm3::aboutcreate()
 {
     MakeBorderless(*this, 372, 233);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    new DragMover(*this); // the pictures pass their mouse events on to the window; the labels do not
+    // The pictures pass their mouse events on to the window; the labels do not.
+    HookMouse(*this, [this](QPoint at) { mdown(at); }, [this](QPoint at) { mmove(at); }, [this] { mup(); });
 }
 
-void TForm3::paintEvent(QPaintEvent*) { PaintRoundedBorder(*this, 3, Qt::black, 23); }
+void TForm3::mdown(QPoint at) { m_drag.Press(at); }
+
+void TForm3::mmove(QPoint at) { m_drag.Follow(*this, at); }
+
+void TForm3::mup() { m_drag.Release(); }
+
+void TForm3::paintEvent(QPaintEvent*) { aboutpaint(); }
+
+void TForm3::aboutpaint() { PaintRoundedBorder(*this, 3, Qt::black, 23); }
 
 void TForm3::Image3Click() { close(); }
 
-void TForm3::Label5Click() { OpenAddress(kWebAddress); }
+void TForm3::Label5Click() { OpenWithShell(kWebAddress); }
 
-void TForm3::Label6Click() { OpenAddress(QString("mailto:") + kMailAddress); }
+void TForm3::Label6Click() { OpenWithShell(std::string("mailto:") + kMailAddress); }
 
-void TForm3::Label9Click() { OpenAddress(kProgrammerAddress); }
+void TForm3::Label9Click() { OpenWithShell(kProgrammerAddress); }
 
 } // namespace zerrit

@@ -1,6 +1,8 @@
 // TForm3, the about window: version, credits and three links.
 #pragma once
 
+#include "zerrit/windows/WindowLook.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +17,10 @@ public:
     void Label5Click();
     void Label6Click();
     void Label9Click();
+    // Mouse button pressed, mouse moved, button released on the window or a picture (window coordinates).
+    void mdown(QPoint at);
+    void mmove(QPoint at);
+    void mup();
 
     QLabel* Image1;
     QLabel* Image2;
@@ -34,6 +40,9 @@ protected:
 
 private:
     void aboutcreate();
+    void aboutpaint();
+
+    DragState m_drag;
 };
 
 } // namespace zerrit

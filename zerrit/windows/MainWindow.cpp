@@ -1,21 +1,21 @@
 #include "zerrit/windows/MainWindow.h"
 
-#include "zerrit/engine/AnalysisRun.h"
 #include "zerrit/engine/Cp1252.h"
 #include "zerrit/engine/IniFile.h"
 #include "zerrit/engine/NumberText.h"
 #include "zerrit/engine/ProgramFiles.h"
 #include "zerrit/engine/WebAddress.h"
+#include "zerrit/windows/FileDialogs.h"
 #include "zerrit/windows/QtText.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QFileDialog>
+#include <QCollator>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
-#include <QUrl>
 
 #include <algorithm>
+#include <array>
 
 namespace zerrit {
 namespace {
@@ -37,6 +37,7 @@ QPushButton* MakeButton(const QString& text, QWidget* parent, int x, int y, int 
     auto* button = new QPushButton(text, parent);
     button->setGeometry(x, y, w, h);
     button->setFocusPolicy(Qt::NoFocus);
+    button->setAttribute(Qt::WA_NoMousePropagation); // no button of it drags
     return button;
 }
 
@@ -79,8 +80,8 @@ QStringList RowTexts(const ResultRow& row)
 
 } // namespace
 
-TForm1::TForm1(std::string settingsFile, std::string programFile)
-    : m_settingsFile(std::move(settingsFile)), m_programFile(std::move(programFile)), m_messages(MessageBoxSink(this))
+TForm1::TForm1(std::string settingsFile)
+    : m_settingsFile(std::move(settingsFile)), m_messages(MessageBoxSink(this))
 {
     setWindowTitle(kProgramTitle);
     Image2 = new QLabel("Zerrit", this);
@@ -118,15 +119,20 @@ TForm1::TForm1(std::string settingsFile, std::string programFile)
     Label2->setAttribute(Qt::WA_NoMousePropagation);
     Timer1 = new QTimer(this);
     Timer1->setInterval(1);
+    OpenDialog1 = MakeFileDialog(this, QFileDialog::AcceptOpen, "Html files|*.htm;*.html|All files|*.*", 2);
 
-    connect(Image1, &QPushButton::clicked, this, [this] { close(); });
-    connect(Image3, &QPushButton::clicked, this, [this] { showMinimized(); });
+    connect(Image1, &QPushButton::clicked, this, [this] { Image1Click(); });
+    connect(Image3, &QPushButton::clicked, this, [this] { Image3Click(); });
     connect(Image4, &QPushButton::clicked, this, [this] { Image4Click(); });
     connect(Image5, &QPushButton::clicked, this, [this] { Image5Click(); });
     connect(Image6, &QPushButton::clicked, this, [this] { Image6Click(); });
     connect(Image7, &QPushButton::clicked, this, [this] { Image7Click(); });
     connect(Image8, &QPushButton::clicked, this, [this] { Image8Click(); });
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { Image5Click(); });
+    new EventHook(*Edit1, [this](QEvent& event) {
+        if (event.type() == QEvent::KeyPress)
+            urlkeydown(static_cast<QKeyEvent&>(event).key());
+        return false;
+    });
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int column) { columnclick(column); });
     connect(Timer1, &QTimer::timeout, this, [this] { fade(); });
     formcreate();
@@ -141,14 +147,22 @@ void TForm1::formcreate()
 {
     MakeBorderless(*this, 418, 413);
     ListView1->setMask(RoundedRegion(ListView1->width(), ListView1->height(), 10));
-    new DragMover(*this);
+    HookMouse(*this, [this](QPoint at) { startmove(at); }, [this](QPoint at) { formmove(at); }, [this] { stopmove(); });
 }
+
+void TForm1::startmove(QPoint at) { m_move.Press(at); }
+
+void TForm1::formmove(QPoint at) { m_move.Follow(*this, at); }
+
+void TForm1::stopmove() { m_move.Release(); }
 
 void TForm1::SetMessageSink(MessageSink messages) { m_messages = std::move(messages); }
 
 void TForm1::ShowError(const std::exception& error) { m_messages(kProgramTitle, QString::fromStdString(error.what())); }
 
-void TForm1::paintEvent(QPaintEvent*)
+void TForm1::paintEvent(QPaintEvent*) { formpaint(); }
+
+void TForm1::formpaint()
 {
     PaintRoundedBorder(*this, 4, Qt::black, 23);
     QPainter painter(this);
@@ -162,11 +176,20 @@ void TForm1::paintEvent(QPaintEvent*)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    formclose();
+    event->accept();
+}
+
+void TForm1::formclose()
+{
     SaveSettings();
     m_form2->close();
     m_form3->close();
-    event->accept();
 }
+
+void TForm1::Image1Click() { close(); }
+
+void TForm1::Image3Click() { showMinimized(); }
 
 void TForm1::ApplyStayOnTopToAll(bool onTop)
 {
@@ -230,100 +253,112 @@ void TForm1::Analyse(const std::string& address)
     if (!outcome)
         return;
     Label2->setText(FromCp1252(TotalsLine(outcome->totals)));
-    FillList(outcome->rows);
+    FillList(*outcome);
 }
 
 namespace {
 
-// The places of the `kept` rows that a stable sort by key(row) puts first, in that order; order(a, b) < 0
-// when key a goes first. Only those rows are ordered among themselves.
-template <class KeyOfRow, class Order>
-std::vector<std::uint32_t> FirstRows(const std::vector<RowFigures>& rows, size_t kept, KeyOfRow key, Order order)
-{
-    std::vector<std::pair<decltype(key(rows.front())), std::uint32_t>> keyed;
-    keyed.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        keyed.emplace_back(key(rows[i]), static_cast<std::uint32_t>(i));
-    std::partial_sort(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(kept), keyed.end(),
-                      [&order](const auto& a, const auto& b) {
-                          const int first = order(a.first, b.first);
-                          return first != 0 ? first < 0 : a.second < b.second;
-                      });
-    std::vector<std::uint32_t> places;
-    for (size_t i = 0; i < kept; ++i)
-        places.push_back(keyed[i].second);
-    return places;
-}
-
-// The places of the `kept` rows that a stable sort by the rows' texts puts first, in that order; order(a, b) < 0
-// when text a goes first. write(row, text) puts a row's text into text. Each row's text is compared with the
-// last of the rows kept so far in one reused buffer: only the kept rows hold texts of their own.
-template <class WriteText, class Order>
-std::vector<std::uint32_t> FirstRowsByText(const std::vector<RowFigures>& rows, size_t kept, WriteText write, Order order)
+// The rows that a stable sort of the listed rows by their keys puts first, at most `kept` of them, in that
+// order. write(entry, density, key) puts a row's key into key; order(a, b) < 0 when key a goes first. The
+// rows are read front to back, each compared with the kept one that the sort puts last, in one reused
+// key: only the rows kept so far hold keys of their own.
+template <class Key, class WriteKey, class Order>
+std::vector<const KeywordEntry*> FirstRows(const AnalysisOutcome& outcome, size_t kept, WriteKey write, Order order)
 {
     struct Kept {
-        std::u16string text;
-        std::uint32_t place;
+        Key key;
+        std::uint64_t place; // the row's place in table order
+        const KeywordEntry* entry;
     };
     const auto before = [&order](const Kept& a, const Kept& b) {
-        const int first = order(QStringView(a.text), QStringView(b.text));
+        const int first = order(a.key, b.key);
         return first != 0 ? first < 0 : a.place < b.place;
     };
-    std::vector<Kept> heap;  // the rows kept so far, the one a stable sort puts last on top
+    std::vector<Kept> heap; // the kept row that the sort puts last on top
     heap.reserve(kept);
-    std::u16string text;
-    for (size_t i = 0; i < rows.size() && kept > 0; ++i) {
-        write(rows[i], text);
-        // A later row goes before a kept one only on a text that sorts strictly first.
-        if (heap.size() == kept && order(QStringView(text), QStringView(heap.front().text)) >= 0)
-            continue;
-        if (heap.size() == kept) {
-            std::pop_heap(heap.begin(), heap.end(), before);
-            heap.pop_back();
-        }
-        heap.push_back(Kept{text, static_cast<std::uint32_t>(i)});
-        std::push_heap(heap.begin(), heap.end(), before);
-    }
+    Key key{};
+    ScanRows(*outcome.table, outcome.totals, outcome.filter,
+             [&](const KeywordEntry& entry, double density, std::uint64_t place) {
+                 if (kept == 0)
+                     return;
+                 write(entry, density, key);
+                 if (heap.size() == kept) {
+                     const int first = order(key, heap.front().key);
+                     if (first > 0 || (first == 0 && place > heap.front().place))
+                         return;
+                     std::pop_heap(heap.begin(), heap.end(), before);
+                     heap.pop_back();
+                 }
+                 heap.push_back(Kept{key, place, &entry});
+                 std::push_heap(heap.begin(), heap.end(), before);
+             });
     std::sort_heap(heap.begin(), heap.end(), before);
-    std::vector<std::uint32_t> places;
+    std::vector<const KeywordEntry*> entries;
     for (const Kept& row : heap)
-        places.push_back(row.place);
+        entries.push_back(row.entry);
+    return entries;
+}
+
+int HighestFirst(std::int64_t a, std::int64_t b) { return a == b ? 0 : a < b ? 1 : -1; }
+
+// The place of each tags text in descending order of the texts, equal texts at one place.
+std::array<std::int64_t, kTagLetterSets> TagsPlaces(const QCollator& collator)
+{
+    std::array<QString, kTagLetterSets> texts;
+    std::array<unsigned, kTagLetterSets> sets;
+    for (unsigned letters = 0; letters < kTagLetterSets; ++letters) {
+        texts[letters] = QString::fromStdString(TagsTextOf(letters));
+        sets[letters] = letters;
+    }
+    std::sort(sets.begin(), sets.end(), [&](unsigned a, unsigned b) { return collator.compare(texts[b], texts[a]) < 0; });
+    std::array<std::int64_t, kTagLetterSets> places{};
+    for (size_t i = 1; i < sets.size(); ++i)
+        places[sets[i]] = places[sets[i - 1]] + (collator.compare(texts[sets[i]], texts[sets[i - 1]]) != 0 ? 1 : 0);
     return places;
-}
-
-void WriteKeyword(const RowFigures& row, std::u16string& text)
-{
-    text.clear();
-    for (const char c : row.entry->text)
-        text.push_back(Utf16Of1252(static_cast<unsigned char>(c)));
-}
-
-void WriteTags(const RowFigures& row, std::u16string& text)
-{
-    const std::string tags = TagsText(row.entry->elements);
-    text.assign(tags.begin(), tags.end());
 }
 
 // The rows a stable sort by the column's texts puts first: numbers by the value of their two-decimal
 // texts, highest first; keywords (ascending) and tags (descending) by their texts in the user's locale.
-std::vector<std::uint32_t> FirstRowsByColumn(const std::vector<RowFigures>& rows, size_t kept, int column)
+std::vector<const KeywordEntry*> FirstRowsByColumn(const AnalysisOutcome& outcome, size_t kept, int column)
 {
-    if (rows.empty())
-        return {};
-    const auto highestFirst = [](std::int64_t a, std::int64_t b) { return a == b ? 0 : a < b ? 1 : -1; };
+    const AnalysisTotals& totals = outcome.totals;
     switch (column) {
     case kCount:
-        return FirstRows(rows, kept, [](const RowFigures& row) { return std::int64_t{row.entry->count}; }, highestFirst);
+        return FirstRows<std::int64_t>(
+            outcome, kept, [](const KeywordEntry& entry, double, std::int64_t& key) { key = entry.count; }, HighestFirst);
     case kDensity:
-        return FirstRows(rows, kept, [](const RowFigures& row) { return ShownHundredths(row.density); }, highestFirst);
+        return FirstRows<std::int64_t>(
+            outcome, kept, [](const KeywordEntry&, double density, std::int64_t& key) { key = ShownHundredths(density); },
+            HighestFirst);
     case kProminence:
-        return FirstRows(rows, kept, [](const RowFigures& row) { return ShownHundredths(row.prominence); }, highestFirst);
-    case kKeyword:
-        return FirstRowsByText(rows, kept, WriteKeyword, [](QStringView a, QStringView b) { return QString::localeAwareCompare(a, b); });
-    case kTags:
-        return FirstRowsByText(rows, kept, WriteTags, [](QStringView a, QStringView b) { return QString::localeAwareCompare(b, a); });
-    default:  // a column without an order: the stable sort keeps table order
-        return FirstRows(rows, kept, [](const RowFigures&) { return 0; }, [](int, int) { return 0; });
+        return FirstRows<std::int64_t>(
+            outcome, kept,
+            [&totals](const KeywordEntry& entry, double, std::int64_t& key) {
+                key = ShownHundredths(Prominence(entry, totals));
+            },
+            HighestFirst);
+    case kKeyword: {
+        // The collator of the user's locale, as the list compares its texts.
+        const QCollator collator;
+        return FirstRows<std::u16string>(
+            outcome, kept,
+            [](const KeywordEntry& entry, double, std::u16string& key) {
+                const std::string_view text = entry.text;
+                key.resize(text.size());
+                for (size_t i = 0; i < text.size(); ++i)
+                    key[i] = Utf16Of1252(static_cast<unsigned char>(text[i]));
+            },
+            [&collator](const std::u16string& a, const std::u16string& b) { return collator.compare(QStringView(a), QStringView(b)); });
+    }
+    case kTags: {
+        const auto places = TagsPlaces(QCollator());
+        return FirstRows<std::int64_t>(
+            outcome, kept,
+            [&places](const KeywordEntry& entry, double, std::int64_t& key) { key = places[TagLetters(entry.elements)]; },
+            [](std::int64_t a, std::int64_t b) { return a == b ? 0 : a < b ? -1 : 1; });
+    }
+    default: // a column without an order: the stable sort keeps table order
+        return FirstRows<int>(outcome, kept, [](const KeywordEntry&, double, int&) {}, [](int, int) { return 0; });
     }
 }
 
@@ -331,12 +366,12 @@ std::vector<std::uint32_t> FirstRowsByColumn(const std::vector<RowFigures>& rows
 
 // Choosing the rows that a stable sort would put first and listing only those shows what listing, sorting
 // and cutting the list would show, without formatting or listing every row of a large page.
-void TForm1::FillList(const std::vector<RowFigures>& rows)
+void TForm1::FillList(const AnalysisOutcome& outcome)
 {
-    const size_t kept = std::min(rows.size(), static_cast<size_t>(std::max(m_parameters.rows, 0)));
+    const size_t kept = static_cast<size_t>(std::max(m_parameters.rows, 0));
     QList<QTreeWidgetItem*> items;
-    for (const std::uint32_t place : FirstRowsByColumn(rows, kept, m_sortColumn))
-        items.push_back(new QTreeWidgetItem(RowTexts(FormatRow(rows[place]))));
+    for (const KeywordEntry* entry : FirstRowsByColumn(outcome, kept, m_sortColumn))
+        items.push_back(new QTreeWidgetItem(RowTexts(FormatRow(FiguresOf(*entry, outcome.totals)))));
     ListView1->addTopLevelItems(items);
 }
 
@@ -363,12 +398,15 @@ void TForm1::columnclick(int column)
 
 void TForm1::Image4Click()
 {
-    QString selected = "All files (*)";
-    const QString name =
-        QFileDialog::getOpenFileName(this, QString(), QString(), "Html files (*.htm *.html);;All files (*)", &selected);
-    if (!name.isEmpty())
+    if (const QString name = ChosenFile(*OpenDialog1); !name.isEmpty())
         m_lastOpenName = name;
     Edit1->setText(m_lastOpenName);
+}
+
+void TForm1::urlkeydown(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        Image5Click();
 }
 
 void TForm1::StartFade(QWidget& window, bool& fading)
@@ -427,9 +465,6 @@ void TForm1::Image7Click()
     m_form3->exec();
 }
 
-void TForm1::Image8Click()
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(HelpFilePath(m_programFile))));
-}
+void TForm1::Image8Click() { OpenWithShell(HelpFilePath()); }
 
 } // namespace zerrit

@@ -2,12 +2,14 @@
 // options and about windows, runs the analysis and keeps the settings file.
 #pragma once
 
+#include "zerrit/engine/AnalysisRun.h"
 #include "zerrit/engine/ResultRows.h"
 #include "zerrit/engine/Settings.h"
 #include "zerrit/windows/AboutWindow.h"
 #include "zerrit/windows/OptionsWindow.h"
 #include "zerrit/windows/WindowLook.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,8 +24,8 @@ namespace zerrit {
 
 class TForm1 : public QWidget {
 public:
-    // settingsFile: the INI file; programFile: the program's path (for the help page).
-    TForm1(std::string settingsFile, std::string programFile);
+    // settingsFile: the INI file.
+    explicit TForm1(std::string settingsFile);
     ~TForm1() override;
 
     void SaveSettings();
@@ -38,11 +40,19 @@ public:
     int statcompare(const QTreeWidgetItem& a, const QTreeWidgetItem& b) const;
     void SortList();
 
+    void Image1Click(); // close
+    void Image3Click(); // minimise
     void Image4Click(); // load: choose a file
     void Image6Click(); // options
     void Image7Click(); // about
     void Image8Click(); // help
     void fade();
+    // A key pressed in the address box (a Qt key code): Enter analyses.
+    void urlkeydown(int key);
+    // Mouse button pressed, mouse moved, button released on the window or the logo (window coordinates).
+    void startmove(QPoint at);
+    void formmove(QPoint at);
+    void stopmove();
 
     // The parts of Image6Click around the modal window.
     void PrepareOptionsWindow();
@@ -67,6 +77,7 @@ public:
     QLabel* Label2;
     QTreeWidget* ListView1;
     QTimer* Timer1;
+    QFileDialog* OpenDialog1;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -74,13 +85,14 @@ protected:
 
 private:
     void formcreate();
+    void formpaint();
+    void formclose();
     void StartFade(QWidget& window, bool& fading);
     void ApplyStayOnTopToAll(bool onTop);
     void ShowError(const std::exception& error);
-    void FillList(const std::vector<RowFigures>& rows);
+    void FillList(const AnalysisOutcome& outcome);
 
     std::string m_settingsFile;
-    std::string m_programFile;
     MessageSink m_messages;
     AnalysisParameters m_parameters;
     zerrit::Options m_loaded;             // the options of the last LoadSettings
@@ -88,6 +100,7 @@ private:
     int m_sortColumn = 0;
     bool m_optionsFading = false;
     bool m_aboutFading = false;
+    DragState m_move;
     QString m_lastOpenName;
     std::unique_ptr<TForm2> m_form2;
     std::unique_ptr<TForm3> m_form3;

@@ -2,9 +2,9 @@
 
 #include "zerrit/engine/IgnoreList.h"
 #include "zerrit/engine/NumberText.h"
+#include "zerrit/windows/FileDialogs.h"
 #include "zerrit/windows/QtText.h"
 
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -12,8 +12,7 @@
 namespace zerrit {
 namespace {
 
-const QString kIgnoreFileFilter = "Ignore list (*.ign);;Text file (*.txt);;All files (*)";
-const QString kTextFileFilter = "Text file (*.txt)";
+constexpr const char* kIgnoreFileFilter = "Ignore list|*.ign|Text file|*.txt|All files|*.*";
 
 QLabel* MakeLabel(const QString& text, QWidget* parent, int x, int y, int w = 80)
 {
@@ -81,6 +80,9 @@ TForm2::TForm2(AnalysisParameters& parameters, MessageSink messages)
     PageControl1->addTab(MakeGeneralTab(), "General");
     PageControl1->addTab(MakeIgnoreTab(), "Ignore");
     PageControl1->addTab(MakeProxyTab(), "Proxy");
+
+    SaveDialog1 = MakeFileDialog(this, QFileDialog::AcceptSave, kIgnoreFileFilter, 2);
+    OpenDialog1 = MakeFileDialog(this, QFileDialog::AcceptOpen, kIgnoreFileFilter, 2);
 
     connect(Image2, &QPushButton::clicked, this, [this] { Image2Click(); });
     connect(Image3, &QPushButton::clicked, this, [this] { Image3Click(); });
@@ -162,7 +164,9 @@ void TForm2::optcreate()
     proxyuse();
 }
 
-void TForm2::paintEvent(QPaintEvent*) { PaintRoundedBorder(*this, 3, Qt::black, 23); }
+void TForm2::paintEvent(QPaintEvent*) { paintopt(); }
+
+void TForm2::paintopt() { PaintRoundedBorder(*this, 3, Qt::black, 23); }
 
 void TForm2::ShowParameters(int sortChoice)
 {
@@ -288,10 +292,8 @@ void TForm2::proxyuse()
 
 void TForm2::Image6Click()
 {
-    QString selected = kTextFileFilter;
-    const QString name = QFileDialog::getSaveFileName(this, QString(), QString(), kIgnoreFileFilter, &selected);
-    if (!name.isEmpty())
-        SaveIgnoreListTo(name.toStdString());
+    if (const std::string name = ChosenFile(*SaveDialog1).toStdString(); !name.empty())
+        SaveIgnoreListTo(name);
 }
 
 void TForm2::ClearUnlessAdding()
@@ -303,10 +305,8 @@ void TForm2::ClearUnlessAdding()
 void TForm2::Image7Click()
 {
     ClearUnlessAdding();
-    QString selected = kTextFileFilter;
-    const QString name = QFileDialog::getOpenFileName(this, QString(), QString(), kIgnoreFileFilter, &selected);
-    if (!name.isEmpty())
-        LoadIgnoreListFrom(name.toStdString());
+    if (const std::string name = ChosenFile(*OpenDialog1).toStdString(); !name.empty())
+        LoadIgnoreListFrom(name);
 }
 
 void TForm2::SaveIgnoreListTo(const std::string& name)

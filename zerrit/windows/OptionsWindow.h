@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -83,12 +84,15 @@ public:
     QLineEdit* Edit7;
     QLineEdit* Edit8;
     QCheckBox* CheckBox2;
+    QFileDialog* SaveDialog1;
+    QFileDialog* OpenDialog1;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void optcreate();
+    void paintopt();
     QWidget* MakeGeneralTab();
     QWidget* MakeIgnoreTab();
     QWidget* MakeProxyTab();

@@ -1,5 +1,8 @@
 #include "zerrit/windows/WindowLook.h"
 
+#include <shellapi.h>
+#include <windows.h>
+
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,27 +48,44 @@ void ApplyStayOnTop(QWidget& window, bool onTop)
         window.show();
 }
 
-DragMover::DragMover(QWidget& window) : QObject(&window), m_window(window) { window.installEventFilter(this); }
-
-bool DragMover::eventFilter(QObject* watched, QEvent* event)
+EventHook::EventHook(QObject& watched, std::function<bool(QEvent&)> handle) : QObject(&watched), m_handle(std::move(handle))
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        m_moving = true;
-        m_grab = static_cast<QMouseEvent*>(event)->position().toPoint();
-        break;
-    case QEvent::MouseMove:
-        if (m_moving)
-            m_window.move(m_window.pos() + static_cast<QMouseEvent*>(event)->position().toPoint() - m_grab);
-        break;
-    case QEvent::MouseButtonRelease:
-        m_moving = false;
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
+    watched.installEventFilter(this);
 }
+
+bool EventHook::eventFilter(QObject* watched, QEvent* event)
+{
+    return m_handle(*event) || QObject::eventFilter(watched, event);
+}
+
+void HookMouse(QWidget& window, std::function<void(QPoint)> press, std::function<void(QPoint)> move,
+               std::function<void()> release)
+{
+    new EventHook(window, [press = std::move(press), move = std::move(move), release = std::move(release)](QEvent& event) {
+        const auto at = [&event] { return static_cast<QMouseEvent&>(event).position().toPoint(); };
+        switch (event.type()) {
+        case QEvent::MouseButtonPress: press(at()); break;
+        case QEvent::MouseMove: move(at()); break;
+        case QEvent::MouseButtonRelease: release(); break;
+        default: break;
+        }
+        return false;
+    });
+}
+
+void DragState::Press(QPoint at)
+{
+    dragging = true;
+    grab = at;
+}
+
+void DragState::Follow(QWidget& window, QPoint at) const
+{
+    if (dragging)
+        window.move(window.pos() + at - grab);
+}
+
+void OpenWithShell(const std::string& target) { ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL); }
 
 MessageSink MessageBoxSink(QWidget* owner)
 {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 namespace zerrit {
 
@@ -29,21 +30,40 @@ void MakeBorderless(QWidget& window, int width, int height);
 // Stay-on-top style on or off, keeping a shown window shown.
 void ApplyStayOnTop(QWidget& window, bool onTop);
 
-// Moves `window` while a mouse button is held on it or on a child that passes mouse events on (a picture);
-// children that take them (buttons, edits, lists) or refuse to pass them (Qt::WA_NoMousePropagation) do not
-// drag.
-class DragMover : public QObject {
+// Calls `handle` with every event that reaches `watched` before `watched` sees it; the event goes no
+// further when it returns true. Owned by watched.
+class EventHook : public QObject {
 public:
-    explicit DragMover(QWidget& window);
+    EventHook(QObject& watched, std::function<bool(QEvent&)> handle);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget& m_window;
-    bool m_moving = false;
-    QPoint m_grab;
+    std::function<bool(QEvent&)> m_handle;
 };
+
+// Hands the mouse button presses, moves and releases that reach `window` to press(position), move(position)
+// and release(), positions in the window's coordinates. They reach it from the window itself and from the
+// children that pass them on (pictures); children that take them (buttons, edits, lists) or keep them
+// (Qt::WA_NoMousePropagation) do not pass them.
+void HookMouse(QWidget& window, std::function<void(QPoint)> press, std::function<void(QPoint)> move,
+               std::function<void()> release);
+
+// A window dragged by the mouse: while dragging, it follows the mouse from the grab point.
+struct DragState {
+    bool dragging = false;
+    QPoint grab;
+
+    void Press(QPoint at);
+    // Places the window at its position + at - grab while dragging.
+    void Follow(QWidget& window, QPoint at) const;
+    void Release() { dragging = false; }
+};
+
+// Opens a document or an address with the program the desktop associates with it (ShellExecuteA, verb
+// "open", show command 1); the windows are the framework's, so no owner window is named.
+void OpenWithShell(const std::string& target);
 
 // Shows a message with a caption and an OK button; tests put their own in its place.
 using MessageSink = std::function<void(const QString& caption, const QString& text)>;

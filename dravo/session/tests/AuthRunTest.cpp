@@ -27,7 +27,8 @@ protected:
     static void SetUpTestSuite()
     {
         banner = "/tmp/dravo-auth-banner-" + std::to_string(getpid());
-        WriteFile(banner, "Welcome to the test server\nSecond line of the banner\n");
+        // Its escape character must not reach the terminal: the sequence after it shows as text.
+        WriteFile(banner, "Welcome to the test server\nSecond line\x1b[7m of the banner\n");
         peer = new SshTest::SshdPeer(std::string(kSftp) + "KbdInteractiveAuthentication yes\nBanner " + banner + "\n");
         if (!peer->Available())
             return;
@@ -75,17 +76,15 @@ TEST_F(AuthRun, PasswordsAndTheBanner)
          {},
          {"Attempting 'password' authentication.", "User authentication banner received from the server.",
           "User Authentication Banner", "==========================", "Welcome to the test server",
-          "Second line of the banner", "Authentication completed."},
-         0,
-         false},
+          "Second line[7m of the banner", "Authentication completed."},
+         0},
         {"a wrong password, unattended",
          Login() + " -pw=wrong -unat",
          {},
          {"Attempting 'password' authentication.",
           std::string("Warning: Authentication failed. Remaining authentication methods: ") + kServerMethods,
           "SSH_DISCONNECT_NO_MORE_AUTH_METHODS_AVAILABLE"},
-         103,
-         false},
+         103},
     });
 }
 
@@ -137,14 +136,12 @@ TEST_F(AuthRun, Keypairs)
          Login() + " -keypairFile=" + key,
          {},
          {"Attempting 'publickey' authentication. Using keypair at position 1.", "Authentication completed."},
-         0,
-         false},
+         0},
         {"a DSA keypair file",
          Login() + " -keypairFile=" + peer->Dir() + "/user_dsa",
          {},
          {"Attempting 'publickey' authentication. Using keypair at position 1.", "Authentication completed."},
-         0,
-         false},
+         0},
         {"a store keypair without its passphrase is tested, accepted, then signed with it",
          Login() + " -pk=7",
          {{"Method (7 - default):", ""}, {"Passphrase:", kStorePassphrase}},

@@ -1,7 +1,8 @@
 // GSS-API methods of a session against sshd with a Kerberos realm, each with the lines it prints in
 // order: "gssapi-with-mic", GSS-API key exchange with "gssapi-keyex", the menu's "x" entry only after
-// such an exchange, and no ticket. The methods ask with an empty user name, for a server that takes
-// the user from the ticket; sshd refuses such a request as an invalid user.
+// such an exchange, and without a ticket no GSS-API key exchange. The methods ask with an empty user
+// name, for a server that takes the user from the ticket; sshd refuses such a request as an invalid
+// user before it names a mechanism, so no credentials are looked for.
 #include "dravo/session/tests/AuthRunSupport.h"
 #include "ssh2/sshlib/tests/TestRealm.h"
 
@@ -92,15 +93,20 @@ TEST_F(GssSession, MethodsAskWithAnEmptyUserName)
                  {") gssapi-keyex"}},
                 dir);
     SshTest::TestRealmKdestroy();
+    // Without a ticket there is no GSS-API key exchange, so "gssapi-keyex" is not worth trying;
+    // "gssapi-with-mic" goes out as with one, credentials being needed only for the server's answer.
+    const size_t before = EmptyUserRefusals(*peer);
     RunAuthCase({"no ticket",
-                 login + " -unat -gma -krb",
+                 login + " -unat -sspi=y -gka -gma -krb",
                  {},
-                 {"Attempting 'gssapi-with-mic' authentication.",
-                  "Warning: Authentication failed. AcquireCredentialsHandle() failed:",
-                  "SSH_DISCONNECT_NO_MORE_AUTH_METHODS_AVAILABLE"},
+                 {"Key exchange: diffie-hellman-", "Attempting 'gssapi-with-mic' authentication.",
+                  "Warning: Authentication failed.", "SSH_DISCONNECT_NO_MORE_AUTH_METHODS_AVAILABLE"},
                  103,
-                 false},
+                 false,
+                 true,
+                 {"Key exchange: gss-", "Attempting 'gssapi-keyex' authentication."}},
                 dir);
+    EXPECT_GT(EmptyUserRefusals(*peer), before) << ReadFile(peer->Dir() + "/log");
 }
 
 } // namespace

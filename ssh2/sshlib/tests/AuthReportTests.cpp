@@ -150,12 +150,6 @@ ReportWriter ReportInfoRequest(const char* name, std::vector<const char*> prompt
     };
 }
 
-bool ReportGssUsable()
-{
-    return ClientLib::UiAuthenticator::IsMechanismAvailable(SSH::MechOidKerberos5()) ||
-           ClientLib::UiAuthenticator::IsMechanismAvailable(SSH::MechOidNtlm());
-}
-
 const ReportLine kReportNoneAttempt{0, "Attempting 'none' authentication."};
 
 struct ReportRow {
@@ -276,12 +270,19 @@ TEST(AuthReportDetails, KeyThatDoesNotDecodeIsRefusedForTheAuthentication)
     EXPECT_FALSE(auth.IsKeypairExcluded(SSH::SecretText("key five")));
 }
 
+// An unknown mechanism is unrecognized; a known one whose package is missing (NTLM, taken away
+// here) unsupported.
 TEST(AuthReportDetails, MechanismsTheSystemCannotUseAreIgnored)
 {
-    if (!ReportGssUsable())
-        GTEST_SKIP() << "neither Kerberos nor NTLM is available";
+    if (!ClientLib::UiAuthenticator::IsMechanismAvailable(SSH::MechOidKerberos5()))
+        GTEST_SKIP() << "Kerberos is not available";
+    struct NtlmTakenAway {
+        bool was = Secur32Dll::NtlmAvailable;
+        NtlmTakenAway() { Secur32Dll::NtlmAvailable = false; }
+        ~NtlmTakenAway() { Secur32Dll::NtlmAvailable = was; }
+    } withoutNtlm;
     auto gss = std::make_shared<SSH::UserAuthMethodGssApiWithMic>();
-    gss->mechanisms = {CryptoPP::OID(1) + 2 + 3};
+    gss->mechanisms = {CryptoPP::OID(1) + 2 + 3, SSH::MechOidNtlm()};
     ReportAuthenticator auth({ReportNone(), gss});
     AuthPeer peer(auth);
     auth.Start();
@@ -293,6 +294,7 @@ TEST(AuthReportDetails, MechanismsTheSystemCannotUseAreIgnored)
     const std::vector<ReportLine> expected = {
         {0, "Attempting 'gssapi-with-mic' authentication."},
         {1, "Ignoring unrecognized GSS (1,2,3) mechanism."},
+        {1, "Ignoring unsupported NTLM mechanism."},
         {1, "Authentication attempt failed internally. No supported GSS mechanism specified."}};
     EXPECT_EQ(tail, expected);
 }

@@ -3,7 +3,6 @@
 #include "foundation/TextScratch.h"
 #include "ssh2/tallowin/dialogs/DialogTemplates.h"
 #include "ssh2/tallowin/support/CodePageText.h"
-#include "ssh2/tallowin/support/DuDarRandom.h"
 #include "ssh2/tallowin/support/window/SecureEdit.h"
 #include "ssh2/tallowin/support/window/WindowPlacement.h"
 
@@ -117,8 +116,7 @@ void StorePassword(const PasswordDialogState& state)
     ScratchText<widestring> text;
     SecureEdit_GetText(state.password, &text.text);
     datavect<char> bytes;
-    bytes.set_free_callback(WipeWithRandom);
-    if (WideToBytes(text.text, member.CodePage(), bytes) != 0)
+    if (WideToSecretBytes(text.text, member.CodePage(), bytes) != 0)
         throw std::bad_alloc();
     member.SetPlaintext(reinterpret_cast<const BYTE*>(bytes.begin()), bytes.size());
 }

@@ -99,7 +99,7 @@ bool NonEmptyValidator::CheckWideString(const MemberInfo&, bool final, const std
 bool ConditionalValidator::ConditionAbsent(const MemberInfo& member)
 {
     const MemberCondition* condition = member.m_condition.Get();
-    return condition == nullptr || !condition->Holds();
+    return condition == nullptr || !condition->EvaluateChain(member);
 }
 
 bool ConditionalValidator::CheckString(const MemberInfo& member, bool, const std::string&, std::u16string&)

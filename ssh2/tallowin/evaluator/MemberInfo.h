@@ -19,8 +19,10 @@
 class CryptBlock;
 class EnumInfo;
 class Evaluator;
+class MemberInfo;
 
-// A chain of predicates over other fields of a record; it holds when every element holds.
+// A chain of predicates over other fields of a record; it holds when every element holds. member
+// is the description the chain is attached to; no element reads it.
 class MemberCondition {
 public:
     MemberCondition() = default;
@@ -28,12 +30,15 @@ public:
     MemberCondition& operator=(const MemberCondition&) = delete;
     virtual ~MemberCondition() = default;
 
-    bool Holds() const { return ElementHolds() && (!m_next || m_next->Holds()); }
+    // This element's test; the base holds.
+    virtual bool Check(const MemberInfo&) const { return true; }
+    // This element's Check, then the rest of the chain's.
+    bool EvaluateChain(const MemberInfo& member) const
+    {
+        return Check(member) && (!m_next || m_next->EvaluateChain(member));
+    }
 
     std::unique_ptr<MemberCondition> m_next;
-
-protected:
-    virtual bool ElementHolds() const = 0;
 };
 
 // An element that holds while a field equals a value.
@@ -42,8 +47,7 @@ class FieldEqualsCondition : public MemberCondition {
 public:
     FieldEqualsCondition(const Field* field, Field value) : m_field(field), m_value(value) {}
 
-protected:
-    bool ElementHolds() const override { return *m_field == m_value; }
+    bool Check(const MemberInfo&) const override { return *m_field == m_value; }
 
 private:
     const Field* m_field;

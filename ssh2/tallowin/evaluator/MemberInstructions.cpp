@@ -8,7 +8,6 @@
 #include "ssh2/tallowin/evaluator/ValueSyntax.h"
 #include "ssh2/tallowin/support/CodePageText.h"
 #include "ssh2/tallowin/support/CryptBlock.h"
-#include "ssh2/tallowin/support/DuDarRandom.h"
 
 #include <algorithm>
 
@@ -60,12 +59,6 @@ DWORD EnumArgument(MemberInfo& member, const ExpressionResult& argument, InputPa
     return value;
 }
 
-// A wiping byte vector for plaintexts and their conversions.
-struct SecretBytes {
-    SecretBytes() { bytes.set_free_callback(WipeWithRandom); }
-    datavect<char> bytes;
-};
-
 bool HasPrefix(const datavect<char>& bytes, const std::u16string& prefix)
 {
     if (bytes.size() < prefix.size())
@@ -80,12 +73,12 @@ void StoreCryptString(MemberInfo& member, InputParser& parser)
 {
     ExpressionResult& argument = parser.m_result;
     RequireType(argument, ExpressionResult::String, parser, u"Expression must be a string");
-    SecretBytes converted;
-    if (WideToBytes(argument.text, member.m_codePage, converted.bytes) != 0)
+    datavect<char> converted;
+    if (WideToSecretBytes(argument.text, member.m_codePage, converted) != 0)
         parser.Fail(u"Allocation failed");
     CryptBlock& block = *member.m_crypt;
-    if (HasPrefix(converted.bytes, CryptPrefix)) {
-        const std::u16string digits(converted.bytes.begin() + CryptPrefix.size(), converted.bytes.end());
+    if (HasPrefix(converted, CryptPrefix)) {
+        const std::u16string digits(converted.begin() + CryptPrefix.size(), converted.end());
         const std::string decoded = HexDecodeText(digits);
         datavect<BYTE> previous = block.encrypted;
         if (previous.af_ != 0 ||
@@ -97,9 +90,9 @@ void StoreCryptString(MemberInfo& member, InputParser& parser)
         }
         return;
     }
-    if (HasPrefix(converted.bytes, PlainPrefix)) {
-        const DWORD length = converted.bytes.size() - static_cast<DWORD>(PlainPrefix.size());
-        if (block.plain.assign(reinterpret_cast<const BYTE*>(converted.bytes.begin() + PlainPrefix.size()), length))
+    if (HasPrefix(converted, PlainPrefix)) {
+        const DWORD length = converted.size() - static_cast<DWORD>(PlainPrefix.size());
+        if (block.plain.assign(reinterpret_cast<const BYTE*>(converted.begin() + PlainPrefix.size()), length))
             parser.Fail(u"Allocation failed");
         std::fill(argument.text.begin(), argument.text.end(), u'\0');
         ErrorInfo errors;

@@ -85,8 +85,7 @@ void PasswordEvaluator::ProcessInstruction(const std::u16string& instruction, Ro
     if (parser.m_verb == u"Set") {
         const std::u16string& plaintext = StringArgument(parser, root);
         datavect<char> converted;
-        converted.set_free_callback(WipeWithRandom);
-        if (WideToBytes(plaintext, m_codePage, converted) != 0)
+        if (WideToSecretBytes(plaintext, m_codePage, converted) != 0)
             parser.Fail(u"Allocation failed");
         SetPlaintext(reinterpret_cast<const BYTE*>(converted.begin()), converted.size());
         return;

@@ -6,16 +6,19 @@
 #include "ssh2/tallowin/model/RuleMemberDescription.h"
 #include "ssh2/tallowin/model/RuleParts.h"
 
-ConnectRules::ConnectRules() : ConnectRules(&OpenIpConnectRule::Create, true)
+ConnectRules::ConnectRules() : ConnectRules(WithoutFactories{})
 {
-    RecordDefaults<ConnectRules>::Take(*this, true);
+    InstallRuleFactories();
 }
 
-ConnectRules::ConnectRules(RuleList<IpConnectRule>::EntryFactory ipRuleFactory, bool ipDefaultEntry)
+ConnectRules::ConnectRules(WithoutFactories) {}
+
+void ConnectRules::InstallRuleFactories()
 {
-    m_ipRules.m_entryFactory = ipRuleFactory;
-    m_ipRules.m_hasDefaultEntry = ipDefaultEntry;
+    m_ipRules.m_entryFactory = &OpenIpConnectRule::Create;
+    m_ipRules.m_hasDefaultEntry = true;
     m_dnsNameRules.m_entryFactory = &ProfiledDnsNameConnectRule::Create;
+    RecordDefaults<ConnectRules>::Take(*this, true);
 }
 
 ConnectRules::ConnectRules(const ConnectRules& other) : ConnectRules()
@@ -61,8 +64,15 @@ DWORD ConnectRules::Decode(DecodeContext& context)
                 "called from ConnectRules::Decode() for DNS name connect rules");
 }
 
-AccountConnectRules::AccountConnectRules() : ConnectRules(&ProfiledIpConnectRule::Create, false)
+AccountConnectRules::AccountConnectRules() : ConnectRules(WithoutFactories{})
 {
+    InstallRuleFactories();
+}
+
+void AccountConnectRules::InstallRuleFactories()
+{
+    m_ipRules.m_entryFactory = &ProfiledIpConnectRule::Create;
+    m_dnsNameRules.m_entryFactory = &ProfiledDnsNameConnectRule::Create;
     RecordDefaults<AccountConnectRules>::Take(*this, true);
 }
 

@@ -27,11 +27,15 @@ public:
     RuleList<DnsNameConnectRule> m_dnsNameRules;
 
 protected:
-    // Installs the factories (and, for the IP list, the default entry); the public constructors
-    // then take their defaults.
-    ConnectRules(RuleList<IpConnectRule>::EntryFactory ipRuleFactory, bool ipDefaultEntry);
+    struct WithoutFactories {};
+    // Both lists without factories; the derived form installs its own.
+    explicit ConnectRules(WithoutFactories);
 
 private:
+    // The group form's factories (an open IP rule as the default entry, profiled DNS-name rules),
+    // then the defaults.
+    void InstallRuleFactories();
+
     template <class Context, class Self>
     static DWORD Code(Context& context, Self& self, const char* ipTrail, const char* dnsTrail);
 };
@@ -43,4 +47,9 @@ public:
     ~AccountConnectRules() override;
 
     AccountConnectRules& operator=(const AccountConnectRules& other) = default;
+
+private:
+    // The account form's factories (profiled IP and DNS-name rules, no default entry), then the
+    // defaults.
+    void InstallRuleFactories();
 };

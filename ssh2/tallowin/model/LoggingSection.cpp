@@ -52,12 +52,10 @@ LoggingSection& LoggingSection::operator=(const LoggingSection& other)
 {
     m_logToEventLog = other.m_logToEventLog;
     m_eventLogLevel = other.m_eventLogLevel;
-    m_eventLogEventList.m_flags = other.m_eventLogEventList.m_flags;
-    m_eventLogEventList.m_defaults = other.m_eventLogEventList.m_defaults;
+    m_eventLogEventList = other.m_eventLogEventList;
     m_logToFile = other.m_logToFile;
     m_logFileLevel = other.m_logFileLevel;
-    m_logFileEventList.m_flags = other.m_logFileEventList.m_flags;
-    m_logFileEventList.m_defaults = other.m_logFileEventList.m_defaults;
+    m_logFileEventList = other.m_logFileEventList;
     m_logFileDir = other.m_logFileDir;
     m_logFileRolloverBySize = other.m_logFileRolloverBySize;
     m_logFileRolloverMb = other.m_logFileRolloverMb;

@@ -15,8 +15,8 @@ public:
     LoggingSection();
     ~LoggingSection() override;
 
-    // Copies every member, the event lists by their selections only: neither this record's nor the
-    // event lists' evaluator or window state.
+    // Copies every member; the event lists are assigned whole (their evaluator part, then their
+    // selections). This record's own evaluator and window state stay.
     LoggingSection& operator=(const LoggingSection& other);
 
     void DescribeMembers(MemberMap& map) override;

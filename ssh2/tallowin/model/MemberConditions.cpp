@@ -13,5 +13,5 @@ MemberInfo& WhenEnabled(MemberInfo& member, MemberCondition* head)
 bool MemberInUse(const MemberInfo& member)
 {
     const MemberCondition* head = member.m_condition.Get();
-    return head == nullptr || head->Holds();
+    return head == nullptr || head->EvaluateChain(member);
 }

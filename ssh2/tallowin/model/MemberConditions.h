@@ -25,8 +25,7 @@ public:
         m_next.reset(next);
     }
 
-protected:
-    bool ElementHolds() const override { return (DWORD(*m_member) == DWORD(m_constant)) == Equal; }
+    bool Check(const MemberInfo&) const override { return (DWORD(*m_member) == DWORD(m_constant)) == Equal; }
 
 private:
     const BYTE* m_member;
@@ -49,8 +48,7 @@ public:
         m_next.reset(next);
     }
 
-protected:
-    bool ElementHolds() const override { return m_getter(m_member) > m_constant; }
+    bool Check(const MemberInfo&) const override { return m_getter(m_member) > m_constant; }
 
 private:
     const void* m_member;

@@ -7,9 +7,11 @@
 
 namespace {
 
-thread_local HHOOK t_acceleratorHookHandle = nullptr;
-thread_local HHOOK t_dialogMessageHookHandle = nullptr;
-thread_local HACCEL t_acceleratorTable = nullptr;
+// The five per-thread values; the last two are read through AcceleratorTarget() and
+// ModelessDialogList().
+thread_local HHOOK AcceleratorHookHandle = nullptr;
+thread_local HHOOK DialogMessageHookHandle = nullptr;
+thread_local HACCEL AcceleratorTable = nullptr;
 thread_local HWND t_acceleratorTarget = nullptr;
 thread_local std::vector<HWND>* t_modelessDialogList = nullptr;
 
@@ -29,30 +31,30 @@ bool IsKeyboardMessage(UINT message)
 void InstallMainWindowHooks(HWND mainWindow, std::vector<HWND>* modelessWindows)
 {
     t_acceleratorTarget = mainWindow;
-    t_dialogMessageHookHandle = SetWindowsHookExA(WH_GETMESSAGE, DialogMessageHookProc, nullptr, GetCurrentThreadId());
-    if (!t_dialogMessageHookHandle)
+    DialogMessageHookHandle = SetWindowsHookExA(WH_GETMESSAGE, DialogMessageHookProc, nullptr, GetCurrentThreadId());
+    if (!DialogMessageHookHandle)
         RaiseWindowError("Error setting window hook.", "SetWindowsHookEx");
-    t_acceleratorHookHandle = SetWindowsHookExA(WH_MSGFILTER, AcceleratorHookProc, nullptr, GetCurrentThreadId());
-    if (!t_acceleratorHookHandle)
+    AcceleratorHookHandle = SetWindowsHookExA(WH_MSGFILTER, AcceleratorHookProc, nullptr, GetCurrentThreadId());
+    if (!AcceleratorHookHandle)
         RaiseWindowError("Error setting window hook.", "SetWindowsHookEx");
     ACCEL table[] = {AltKey('Q', 1), AltKey('q', 1), AltKey('C', 0), AltKey('c', 0), AltKey('E', 4),
                      AltKey('e', 4), AltKey('R', 3), AltKey('r', 3), AltKey('A', 2), AltKey('a', 2)};
-    t_acceleratorTable = CreateAcceleratorTableA(table, static_cast<int>(std::size(table)));
-    if (!t_acceleratorTable)
+    AcceleratorTable = CreateAcceleratorTableA(table, static_cast<int>(std::size(table)));
+    if (!AcceleratorTable)
         RaiseWindowError("Error creating accelerator table.", "CreateAcceleratorTable");
     t_modelessDialogList = modelessWindows;
 }
 
 void RemoveMainWindowHooks()
 {
-    if (t_acceleratorHookHandle)
-        UnhookWindowsHookEx(t_acceleratorHookHandle);
-    if (t_dialogMessageHookHandle)
-        UnhookWindowsHookEx(t_dialogMessageHookHandle);
-    if (t_acceleratorTable)
-        DestroyAcceleratorTable(t_acceleratorTable);
-    t_acceleratorHookHandle = t_dialogMessageHookHandle = nullptr;
-    t_acceleratorTable = nullptr;
+    if (AcceleratorHookHandle)
+        UnhookWindowsHookEx(AcceleratorHookHandle);
+    if (DialogMessageHookHandle)
+        UnhookWindowsHookEx(DialogMessageHookHandle);
+    if (AcceleratorTable)
+        DestroyAcceleratorTable(AcceleratorTable);
+    AcceleratorHookHandle = DialogMessageHookHandle = nullptr;
+    AcceleratorTable = nullptr;
     t_acceleratorTarget = nullptr;
     t_modelessDialogList = nullptr;
 }
@@ -71,9 +73,9 @@ LRESULT CALLBACK AcceleratorHookProc(int code, WPARAM wParam, LPARAM lParam)
 {
     MSG* message = reinterpret_cast<MSG*>(lParam);
     if (code == MSGF_DIALOGBOX && message && IsKeyboardMessage(message->message) && t_acceleratorTarget &&
-        t_acceleratorTable && TranslateAcceleratorA(t_acceleratorTarget, t_acceleratorTable, message))
+        AcceleratorTable && TranslateAcceleratorA(t_acceleratorTarget, AcceleratorTable, message))
         return 1;
-    return CallNextHookEx(t_acceleratorHookHandle, code, wParam, lParam);
+    return CallNextHookEx(AcceleratorHookHandle, code, wParam, lParam);
 }
 
 LRESULT CALLBACK DialogMessageHookProc(int code, WPARAM wParam, LPARAM lParam)
@@ -89,5 +91,5 @@ LRESULT CALLBACK DialogMessageHookProc(int code, WPARAM wParam, LPARAM lParam)
             }
         }
     }
-    return CallNextHookEx(t_dialogMessageHookHandle, code, wParam, lParam);
+    return CallNextHookEx(DialogMessageHookHandle, code, wParam, lParam);
 }

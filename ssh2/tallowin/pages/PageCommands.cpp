@@ -344,7 +344,8 @@ void MemberPage::UpdateControlStates()
     for (auto& [name, member] : m_record.GetMemberMap().Index()) {
         Evaluator* nested = member.m_kind == KindNested ? member.m_nested : nullptr;
         if (member.m_condition.Get() || m_record.m_parented) {
-            const bool enabled = member.m_condition.Get() ? member.m_condition->Holds() : m_record.m_visible;
+            const bool enabled =
+                member.m_condition.Get() ? member.m_condition->EvaluateChain(member) : m_record.m_visible;
             for (HWND window : {member.m_label, member.m_control, member.m_extraControl})
                 if (window)
                     EnableWindow(window, enabled);

@@ -1,6 +1,7 @@
 #include "ssh2/tallowin/support/CodePageText.h"
 
 #include "foundation/TextConversion.h"
+#include "ssh2/tallowin/support/DuDarRandom.h"
 #include "ssh2/tallowin/support/SecureZero.h"
 
 namespace {
@@ -93,6 +94,12 @@ DWORD WideToBytes(const widestring& text, UINT codePage, datavect<char>& out)
 DWORD WideToBytes(const std::u16string& text, UINT codePage, datavect<char>& out)
 {
     return WithNarrowBytes(text, codePage, [&out](const std::string& bytes) { return AssignBytes(out, bytes); });
+}
+
+DWORD WideToSecretBytes(const std::u16string& text, UINT codePage, datavect<char>& out)
+{
+    out.set_free_callback(WipeWithRandom);
+    return WideToBytes(text, codePage, out);
 }
 
 std::string WideToStdString(const std::u16string& text, UINT codePage)

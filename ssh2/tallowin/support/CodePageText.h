@@ -17,6 +17,9 @@ std::u16string BytesToWide(const char* bytes, DWORD length, UINT codePage);
 // allocation that failed (then also in out.af_).
 DWORD WideToBytes(const widestring& text, UINT codePage, datavect<char>& out);
 DWORD WideToBytes(const std::u16string& text, UINT codePage, datavect<char>& out);
+// As WideToBytes, into a vector that from now on overwrites every block it gives up with random
+// bytes: the plaintext of a secret.
+DWORD WideToSecretBytes(const std::u16string& text, UINT codePage, datavect<char>& out);
 std::string WideToStdString(const std::u16string& text, UINT codePage);
 // out is emptied and gets the bytes and a terminator. Returns 0 or the failed byte count.
 DWORD WideToDuDarString(const std::u16string& text, UINT codePage, DuDarString& out);

@@ -17,6 +17,8 @@ constexpr char16_t CreateLoadFailure[] =
     u"Error loading settings from file. CreateFile() failed with the following error: ";
 constexpr char16_t CreateSaveFailure[] =
     u"Error saving settings to file. CreateFile() failed with the following error: ";
+constexpr char16_t WriteSaveFailure[] = u"Error saving settings to file. WriteFile() failed with the following error: ";
+constexpr char16_t ReadLoadFailure[] = u"Error loading settings from file. ReadFile() failed with the following error: ";
 
 class SettingsFileTest : public testing::Test {
 protected:
@@ -161,6 +163,18 @@ TEST_F(SettingsFileTest, ASaveIntoAMissingDirectoryFailsAtTheOpen)
     EXPECT_EQ(EntryCount(), 0u);
 }
 
+// Runs a disabled test of this binary in a child process under a file size limit of 16 KiB, after
+// the shell commands of setUp; its wait status.
+int RunUnderSizeLimit(const std::string& setUp, const std::string& test, const std::string& target)
+{
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string command = "ulimit -c 0; ulimit -f 16; " + setUp + "SETTINGS_FILE_SAVE_TARGET='" + target +
+                                "' exec '" + self + "' --gtest_also_run_disabled_tests --gtest_filter=" + test +
+                                " >/dev/null 2>&1";
+    FILE* child = popen(command.c_str(), "r");
+    return child ? pclose(child) : -1;
+}
+
 // Run in a child process only (see below): a save of many bytes under a file size limit, which
 // ends the process part-way through the write.
 TEST(SettingsFileInterruptedSave, DISABLED_SaveUnderAFileSizeLimit)
@@ -170,19 +184,45 @@ TEST(SettingsFileInterruptedSave, DISABLED_SaveUnderAFileSizeLimit)
     WriteSettingsFile(target, std::string(SettingsFileLimit, 'n'));
 }
 
+// Run in a child process only: the same save with the limit's signal ignored, so that the write
+// fails and the save reports it.
+TEST(SettingsFileInterruptedSave, DISABLED_SaveRefusedByAFileSizeLimit)
+{
+    const char* target = std::getenv("SETTINGS_FILE_SAVE_TARGET");
+    ASSERT_NE(target, nullptr);
+    const std::u16string status = WriteSettingsFile(target, std::string(SettingsFileLimit, 'n'));
+    EXPECT_EQ(Prefix(status, std::size(WriteSaveFailure) - 1), WriteSaveFailure);
+}
+
+// A write that the file system refuses part-way is reported with its call; the previous file stays
+// whole and the partial new one is removed.
+TEST_F(SettingsFileTest, AWriteRefusedPartWayIsReportedAndKeepsThePreviousFile)
+{
+    const std::string old(3000, 'o');
+    Put(Path(), old);
+    EXPECT_EQ(RunUnderSizeLimit("trap '' XFSZ; ", "SettingsFileInterruptedSave.DISABLED_SaveRefusedByAFileSizeLimit",
+                                Path()),
+              0);
+    EXPECT_TRUE(Get(Path()) == old);
+    EXPECT_EQ(EntryCount(), 1u);
+}
+
+// A file that opens but cannot be read is reported with the read call.
+TEST_F(SettingsFileTest, AFileThatCannotBeReadIsReportedWithTheReadCall)
+{
+    std::string bytes = "untouched";
+    const std::u16string status = ReadSettingsFile("/proc/self/mem", bytes);
+    EXPECT_EQ(Prefix(status, std::size(ReadLoadFailure) - 1), ReadLoadFailure);
+    EXPECT_EQ(bytes, "untouched");
+}
+
 // A save that is cut off while it writes leaves the previous file whole beside the partial new one.
 TEST_F(SettingsFileTest, ASaveCutOffPartWayLeavesThePreviousFileWhole)
 {
     const std::string old(3000, 'o');
     Put(Path(), old);
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::string command = "ulimit -c 0; ulimit -f 16; SETTINGS_FILE_SAVE_TARGET='" + Path() + "' exec '" + self +
-                                "' --gtest_also_run_disabled_tests "
-                                "--gtest_filter=SettingsFileInterruptedSave.DISABLED_SaveUnderAFileSizeLimit "
-                                ">/dev/null 2>&1";
-    FILE* child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
-    EXPECT_NE(pclose(child), 0);  // the limit ended it
+    EXPECT_NE(RunUnderSizeLimit("", "SettingsFileInterruptedSave.DISABLED_SaveUnderAFileSizeLimit", Path()),
+              0);  // the limit ended it
     const std::string kept = Get(Path());
     EXPECT_EQ(kept.size(), old.size());
     EXPECT_TRUE(kept == old);

@@ -27,12 +27,12 @@ const char* const kLevelBoxTexts[EventLevelCount] = {"Log Errors", "Log Warnings
 
 // The child windows of an open event list window.
 struct EventListControls {
-    HWND ok = nullptr;
-    HWND cancel = nullptr;
-    HWND listView = nullptr;
-    HWND defaultsLink = nullptr;
-    HWND sizeGrip = nullptr;
-    HWND levelBoxes[EventLevelCount] = {};
+    HWND m_okButton = nullptr;
+    HWND m_cancelButton = nullptr;
+    HWND m_sizeGrip = nullptr;
+    HWND m_defaultsLink = nullptr;
+    HWND m_listView = nullptr;
+    HWND m_levelBoxes[EventLevelCount] = {};  // Error, Warning, Info, Trace, Dump
 };
 
 // One window at a time per list: the window is modal.
@@ -133,9 +133,9 @@ void CreateLevelBoxes(HWND window, HINSTANCE instance, HFONT font, EventListCont
             SizeWindowInDialogUnits(window, box, 60, 10);
             SendMessageA(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
         }
-        controls.levelBoxes[level] = box;
+        controls.m_levelBoxes[level] = box;
     }
-    for (HWND box : controls.levelBoxes)
+    for (HWND box : controls.m_levelBoxes)
         if (!box)
             RaiseWindowError("Error creating event list content", "CreateWindow");
 }
@@ -160,14 +160,14 @@ void InitDialog(Evaluator& member, HWND window)
     controls = EventListControls{};
     list.m_hwnd = window;
     list.m_font = RequireWindowFont(window);
-    controls.listView = FindControl(window, "SysListView32", "EventListView");
-    controls.ok = FindControl(window, "Button", "OK");
-    controls.cancel = FindControl(window, "Button", "Cancel");
-    FillListView(controls.listView);
+    controls.m_listView = FindControl(window, "SysListView32", "EventListView");
+    controls.m_okButton = FindControl(window, "Button", "OK");
+    controls.m_cancelButton = FindControl(window, "Button", "Cancel");
+    FillListView(controls.m_listView);
     const HINSTANCE instance = OwnerInstance(list);
     CreateLevelBoxes(window, instance, list.m_font, controls);
-    controls.defaultsLink = CreateDefaultsLink(window, instance, list.m_font);
-    controls.sizeGrip = CreateSizeGrip(window, instance);
+    controls.m_defaultsLink = CreateDefaultsLink(window, instance, list.m_font);
+    controls.m_sizeGrip = CreateSizeGrip(window, instance);
     SizeToWorkArea(window, 96, 90);
     list.RefreshControls(0);
 }
@@ -175,7 +175,7 @@ void InitDialog(Evaluator& member, HWND window)
 void UpdateLevelBoxes(const EventList& list, const EventListControls& controls)
 {
     for (size_t level = 0; level < EventLevelCount; ++level)
-        UpdateLevelCheckBox(list, EventLevels[level].table, controls.levelBoxes[level]);
+        UpdateLevelCheckBox(list, EventLevels[level].table, controls.m_levelBoxes[level]);
 }
 
 DWORD RowIndex(HWND listView, int row)
@@ -205,10 +205,10 @@ void OnItemChanged(EventList& list, const EventListControls& controls, const NML
         BYTE& flag = list.m_flags[index - 1];
         if (newImage == kUnchecked && flag != 0) {
             flag = 0;
-            EnableWindow(controls.ok, TRUE);
+            EnableWindow(controls.m_okButton, TRUE);
         } else if (newImage == kChecked && flag == 0) {
             flag = 1;
-            EnableWindow(controls.ok, TRUE);
+            EnableWindow(controls.m_okButton, TRUE);
         }
     }
     UpdateLevelBoxes(list, controls);
@@ -216,12 +216,12 @@ void OnItemChanged(EventList& list, const EventListControls& controls, const NML
 
 void OnLevelBoxClick(EventList& list, const EventListControls& controls, size_t level)
 {
-    HWND box = controls.levelBoxes[level];
+    HWND box = controls.m_levelBoxes[level];
     const bool wasChecked = SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
     list.SetLevelEvents(EventLevels[level].table, !wasChecked);
     SendMessageA(box, BM_SETCHECK, wasChecked ? BST_UNCHECKED : BST_CHECKED, 0);
     list.RefreshControls(0);
-    EnableWindow(controls.ok, TRUE);
+    EnableWindow(controls.m_okButton, TRUE);
 }
 
 } // namespace
@@ -255,10 +255,10 @@ void EventListWindows::RefreshControls(Evaluator& evaluator, INT)
     const EventListControls* controls = ControlsOf(list);
     if (!controls)
         return;
-    for (int row = 0; row < ListView_GetItemCount(controls->listView); ++row) {
-        const DWORD index = RowIndex(controls->listView, row);
+    for (int row = 0; row < ListView_GetItemCount(controls->m_listView); ++row) {
+        const DWORD index = RowIndex(controls->m_listView, row);
         if (index >= 1 && index <= EventPositions)
-            ListView_SetCheckState(controls->listView, row, list.m_flags[index - 1] != 0);
+            ListView_SetCheckState(controls->m_listView, row, list.m_flags[index - 1] != 0);
     }
     UpdateLevelBoxes(list, *controls);
 }
@@ -268,17 +268,17 @@ void EventListWindows::Resize(Evaluator& evaluator, INT width, INT height)
     const EventListControls* controls = ControlsOf(evaluator);
     if (!controls)
         return;
-    const int okWidth = GetWindowWidth(controls->ok);
-    const int cancelWidth = GetWindowWidth(controls->cancel);
-    const int linkWidth = GetWindowWidth(controls->defaultsLink);
+    const int okWidth = GetWindowWidth(controls->m_okButton);
+    const int cancelWidth = GetWindowWidth(controls->m_cancelButton);
+    const int linkWidth = GetWindowWidth(controls->m_defaultsLink);
     constexpr UINT keep = SWP_NOZORDER | SWP_NOSIZE;
-    SetWindowPos(controls->listView, nullptr, 10, 40, width - 20, height - 90, SWP_NOZORDER);
-    SetWindowPos(controls->ok, nullptr, width - cancelWidth - okWidth - 30, height - 40, 0, 0, keep);
-    SetWindowPos(controls->cancel, nullptr, width - cancelWidth - 20, height - 40, 0, 0, keep);
-    SetWindowPos(controls->sizeGrip, nullptr, width - 15, height - 15, 0, 0, keep);
+    SetWindowPos(controls->m_listView, nullptr, 10, 40, width - 20, height - 90, SWP_NOZORDER);
+    SetWindowPos(controls->m_okButton, nullptr, width - cancelWidth - okWidth - 30, height - 40, 0, 0, keep);
+    SetWindowPos(controls->m_cancelButton, nullptr, width - cancelWidth - 20, height - 40, 0, 0, keep);
+    SetWindowPos(controls->m_sizeGrip, nullptr, width - 15, height - 15, 0, 0, keep);
     const int linkX = width >= 610 ? width - linkWidth - 12 : 598 - linkWidth;
-    SetWindowPos(controls->defaultsLink, nullptr, linkX, 12, 0, 0, keep);
-    for (HWND control : {controls->cancel, controls->ok, controls->sizeGrip})
+    SetWindowPos(controls->m_defaultsLink, nullptr, linkX, 12, 0, 0, keep);
+    for (HWND control : {controls->m_cancelButton, controls->m_okButton, controls->m_sizeGrip})
         InvalidateRect(control, nullptr, FALSE);
 }
 
@@ -290,14 +290,14 @@ void EventListWindows::OnLoadDefaults(Evaluator& evaluator, UINT)
     if (MessageBoxA(evaluator.m_hwnd, "Are you sure you want to set default values?", "Confirm Default Set",
                     MB_ICONQUESTION | MB_OKCANCEL) != IDOK)
         return;
-    EnableWindow(controls->ok, TRUE);
+    EnableWindow(controls->m_okButton, TRUE);
     evaluator.RefreshControls(1);
 }
 
 void EventListWindows::EnableControls(Evaluator& evaluator, bool enable)
 {
     if (const EventListControls* controls = ControlsOf(evaluator))
-        for (HWND box : controls->levelBoxes)
+        for (HWND box : controls->m_levelBoxes)
             if (box)
                 EnableWindow(box, enable);
 }
@@ -309,16 +309,16 @@ bool EventListWindows::OnCommand(Evaluator& evaluator, HWND window, WPARAM wPara
     if (!controls || HIWORD(wParam) != BN_CLICKED)
         return false;
     const auto control = reinterpret_cast<HWND>(lParam);
-    if ((LOWORD(wParam) == IDCANCEL && !control) || (control && control == controls->cancel)) {
+    if ((LOWORD(wParam) == IDCANCEL && !control) || (control && control == controls->m_cancelButton)) {
         list.m_flags = list.m_backup;
         EndDialog(window, 2);
-    } else if (control && control == controls->ok) {
+    } else if (control && control == controls->m_okButton) {
         EndDialog(window, 1);
-    } else if (control && control == controls->defaultsLink) {
+    } else if (control && control == controls->m_defaultsLink) {
         list.OnLoadDefaults(HIWORD(wParam));
     } else {
         for (size_t level = 0; level < EventLevelCount; ++level)
-            if (control && control == controls->levelBoxes[level])
+            if (control && control == controls->m_levelBoxes[level])
                 OnLevelBoxClick(list, *controls, level);
     }
     return false;
@@ -330,14 +330,14 @@ INT EventListWindows::OnNotify(Evaluator& evaluator, HWND, WPARAM, NMHDR* header
     const EventListControls* controls = ControlsOf(list);
     if (!controls || !header)
         return 0;
-    if (header->code == LVN_ITEMCHANGING && header->hwndFrom == controls->listView)
+    if (header->code == LVN_ITEMCHANGING && header->hwndFrom == controls->m_listView)
         return RootEnabled(list) ? FALSE : TRUE;
-    if (header->code == LVN_ITEMCHANGED && header->hwndFrom == controls->listView) {
+    if (header->code == LVN_ITEMCHANGED && header->hwndFrom == controls->m_listView) {
         OnItemChanged(list, *controls, *reinterpret_cast<const NMLISTVIEW*>(header));
         return 0;
     }
     if (header->code == HDN_ITEMCLICK)
-        ListViewSorter::Sort(*reinterpret_cast<const NMHEADERA*>(header), controls->listView, CompareEventRows);
+        ListViewSorter::Sort(*reinterpret_cast<const NMHEADERA*>(header), controls->m_listView, CompareEventRows);
     return 0;
 }
 

@@ -118,6 +118,31 @@ TEST(ConnectRules, EveryTruncatedListIsRefusedWithItsTrail)
                                                            "called from RuleList::Decode()");
 }
 
+// A cut of one rule, read or written, names the field it falls in and the part that holds it.
+TEST(ConnectRules, EveryCutOfARuleNamesItsField)
+{
+    ExpectPrefixesRefusedWith<IpConnectRule>(Encoded(MakeIp(Ip(10, 0, 0, 0), 8, 1, 100, "p")), [](DWORD length) {
+        const std::pair<DWORD, const char*> fields[] = {
+            {4, "IpRule::Decode() at m_ip"},
+            {5, "IpRule::Decode() at m_sigBits"},
+            {9, "PortRangeRule::Decode() at m_portFrom"},
+            {13, "PortRangeRule::Decode() at m_portTo"},
+            {14, "ConnectInstructions::Decode() at m_allowConnect"},
+            {18, "ConnectInstructions::Decode() at m_targetHost"},
+            {22, "ConnectInstructions::Decode() at m_targetPort"},
+            {27, "ConnectInstructions::Decode() at m_proxyProfile"},
+        };
+        const char* field = "";
+        for (auto [end, name] : fields) {
+            if (length < end) {
+                field = name;
+                break;
+            }
+        }
+        return std::string("called from ") + field + "|called from IpConnectRule::Decode()";
+    });
+}
+
 TEST(ConnectRules, AShortThirdRuleKeepsTheFirstTwoAndLeavesTheNameList)
 {
     ConnectRules rules;

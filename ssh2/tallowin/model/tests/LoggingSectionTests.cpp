@@ -118,7 +118,8 @@ TEST(LoggingSection, DefaultsResetTheEventListsToo)
     EXPECT_EQ(console.Query(u"*"), DefaultDescription(logging));
 }
 
-TEST(LoggingSection, ACopyTakesSelectionsButNoPageOrWindowState)
+// The event lists are assigned whole: their evaluator part with the selections.
+TEST(LoggingSection, ACopyTakesTheEventListsWhole)
 {
     LoggingSection source;
     Console console(source);
@@ -132,8 +133,8 @@ TEST(LoggingSection, ACopyTakesSelectionsButNoPageOrWindowState)
     target = source;
     EXPECT_EQ(target.m_logFileEventList.m_flags, source.m_logFileEventList.m_flags);
     EXPECT_EQ(target.m_logFileCodePage, 1252u);
-    EXPECT_EQ(U8(target.m_logFileEventList.m_headerText), "target page");
-    EXPECT_EQ(target.m_logFileEventList.m_backup, LoggingSection().m_logFileEventList.m_backup);
+    EXPECT_EQ(U8(target.m_logFileEventList.m_headerText), "source page");
+    EXPECT_EQ(target.m_logFileEventList.m_backup, source.m_logFileEventList.m_backup);
     EXPECT_EQ(Console(target).Query(u"*"), console.Query(u"*"));
 }
 

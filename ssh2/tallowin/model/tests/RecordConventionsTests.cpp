@@ -112,30 +112,32 @@ struct Fields {
 TEST(MemberConditions, EqualsNotEqualsAndGetterReadTheCurrentValues)
 {
     Fields fields;
+    const MemberInfo described;
     std::unique_ptr<MemberCondition> onIsSet(MakeEquals<BYTE>(&fields.on, 1));
     std::unique_ptr<MemberCondition> levelIsNot3(MakeNotEquals<DWORD>(&fields.level, 3));
     std::unique_ptr<MemberCondition> driveGiven(MakeGetterGreater(&fields.drive, WideTextLength, 0));
-    EXPECT_TRUE(onIsSet->Holds());
-    EXPECT_TRUE(levelIsNot3->Holds());
-    EXPECT_FALSE(driveGiven->Holds());
+    EXPECT_TRUE(onIsSet->EvaluateChain(described));
+    EXPECT_TRUE(levelIsNot3->EvaluateChain(described));
+    EXPECT_FALSE(driveGiven->EvaluateChain(described));
     fields.on = false;
     fields.level = 3;
     fields.drive = u"D";
-    EXPECT_FALSE(onIsSet->Holds());
-    EXPECT_FALSE(levelIsNot3->Holds());
-    EXPECT_TRUE(driveGiven->Holds());
+    EXPECT_FALSE(onIsSet->EvaluateChain(described));
+    EXPECT_FALSE(levelIsNot3->EvaluateChain(described));
+    EXPECT_TRUE(driveGiven->EvaluateChain(described));
 }
 
 TEST(MemberConditions, AChainHoldsWhileEveryConditionHolds)
 {
     Fields fields;
+    const MemberInfo described;
     std::unique_ptr<MemberCondition> chain(MakeEquals<BYTE>(&fields.on, 1, MakeEquals<BYTE>(&fields.level, 9)));
-    EXPECT_TRUE(chain->Holds());
+    EXPECT_TRUE(chain->EvaluateChain(described));
     fields.level = 2;
-    EXPECT_FALSE(chain->Holds());
+    EXPECT_FALSE(chain->EvaluateChain(described));
     fields.level = 9;
     fields.on = false;
-    EXPECT_FALSE(chain->Holds());
+    EXPECT_FALSE(chain->EvaluateChain(described));
 }
 
 TEST(MemberConditions, AMemberWithoutAConditionIsInUse)

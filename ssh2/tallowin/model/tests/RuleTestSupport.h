@@ -77,25 +77,42 @@ DecodeOutcome DecodeHex(Record& record, const std::string& hex)
     return {read, modeltest::Errors(in), Warnings(in)};
 }
 
+// The coders' trails name the same fields in both directions: "X::Decode()" becomes "X::Encode()".
+inline std::string EncodeTrail(std::string trail)
+{
+    for (size_t at = trail.find("::Decode()"); at != std::string::npos; at = trail.find("::Decode()", at))
+        trail.replace(at + 2, 6, "Encode");
+    return trail;
+}
+
 // Every strict prefix of a valid stored form is refused: 0, the primitive's text first and the
-// trail that trailOf(prefix length) gives last; the full form is read whole. args: the record's
-// constructor arguments.
+// trail that trailOf(prefix length) gives last; the full form is read whole. Encoding the record
+// read into less room than it takes is refused the same way, with the Encode trail of that room's
+// size. args: the record's constructor arguments.
 template <class Record, class TrailOf, class... Args>
 void ExpectPrefixesRefusedWith(const std::string& hex, TrailOf trailOf, Args... args)
 {
     const Bytes bytes = FromHex(hex);
+    const auto expectTrail = [](EncodeDecodeContext& context, const char* primitiveText, const std::string& trail,
+                                DWORD length) {
+        const std::string errors = modeltest::Errors(context);
+        EXPECT_NE(errors.find(primitiveText), std::string::npos) << length << ": " << errors;
+        EXPECT_EQ(errors.substr(errors.size() - std::min(errors.size(), trail.size())), trail)
+            << length << ": " << errors;
+    };
     for (DWORD length = 0; length < bytes.size(); ++length) {
         Record record(args...);
         DecodeContext in(bytes.data(), length);
         EXPECT_EQ(record.Decode(in), 0u) << length;
-        const std::string errors = modeltest::Errors(in);
-        const std::string trail = trailOf(length);
-        EXPECT_NE(errors.find("(): premature end of input data|"), std::string::npos) << length << ": " << errors;
-        EXPECT_EQ(errors.substr(errors.size() - std::min(errors.size(), trail.size())), trail)
-            << length << ": " << errors;
+        expectTrail(in, "(): premature end of input data|", trailOf(length), length);
     }
     Record record(args...);
     EXPECT_EQ(DecodeHex(record, hex).read, bytes.size());
+    for (DWORD length = 0; length < bytes.size(); ++length) {
+        BufferEncodeContext out(length);
+        EXPECT_EQ(record.Encode(out), 0u) << length;
+        expectTrail(out, "(): out of space|", EncodeTrail(trailOf(length)), length);
+    }
 }
 
 template <class Record, class... Args>

@@ -90,9 +90,23 @@ TEST(SrvSideS2CRule, DefaultsValidityAndStoredForm)
     EXPECT_STREQ(bits.errors[0].c_str(), "IpRule::IsValid(): invalid significant bits value");
     EXPECT_STREQ(bits.errors[1].c_str(), "called from SrvSideS2CRule::IsValid() at m_acceptRules");
 
+    rule.m_nTargetPort = 65536;
+    ErrorInfo target;
+    EXPECT_FALSE(rule.IsValid(target));
+    EXPECT_EQ(FirstError(target), "SrvSideS2CRule::IsValid(): invalid target port value");
+    rule.m_nTargetPort = 999;
+
     rule.m_acceptRules.m_ipRules.ElementAt(0)->m_ipRule.m_sigBits = 0;
     const std::string stored = Encoded(rule);
     EXPECT_EQ(stored, "00000000" "000008ae" "00000000" "000003e7" "00000001" "0000000000" "01" "00000000");
+    ExpectPrefixesRefusedWith<SrvSideS2CRule>(stored, [](DWORD length) {
+        const char* field = length < 4    ? "m_nListenIntf"
+                            : length < 8  ? "m_nListenPort"
+                            : length < 12 ? "m_sTargetHost"
+                            : length < 16 ? "m_nTargetPort"
+                                          : "m_acceptRules";
+        return std::string("called from SrvSideS2CRule::Decode() at ") + field;
+    });
     SrvSideS2CRule decoded;
     decoded.m_acceptRules.m_ipRules.DeleteAll();
     EXPECT_EQ(DecodeHex(decoded, stored).read, FromHex(stored).size());

@@ -88,6 +88,8 @@ TEST(PageFramework, GreyItemsCannotBeSelected)
     }});
 }
 
+// The copy's GlobalUnlock answers FALSE, as for every block whose last lock it drops: the copy goes
+// on rather than ending the program.
 TEST(PageFramework, PathLabelCopiesThePathAsPlainText)
 {
     WithEditor({[](RootWindow& window) {
@@ -99,6 +101,21 @@ TEST(PageFramework, PathLabelCopiesThePathAsPlainText)
         EXPECT_STREQ(static_cast<const char*>(GlobalLock(data)), "server.bindings");
         GlobalUnlock(data);
         CloseClipboard();
+    }});
+}
+
+// While another window holds the clipboard the click copies nothing, and the editor goes on.
+TEST(PageFramework, PathLabelCopiesNothingWhileTheClipboardIsHeld)
+{
+    WithEditor({[](RootWindow& window) {
+        TreeView_SelectItem(window.m_navigationTree, Tree(window).m_server.m_bindings.m_treeItem);
+        ASSERT_TRUE(OpenClipboard(window.m_window));
+        ASSERT_TRUE(EmptyClipboard());
+        EXPECT_EQ(SendMessageA(window.m_headerPath, WM_LBUTTONUP, 0, MAKELPARAM(2, 2)), 0);
+        EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
+        CloseClipboard();
+        EXPECT_TRUE(IsWindow(window.m_headerPath));
+        EXPECT_EQ(TextOf(window.m_headerPath), "server.bindings");
     }});
 }
 

@@ -1,3 +1,4 @@
+#include "ssh2/tallowin/support/CodePageText.h"
 #include "ssh2/tallowin/support/tests/SecretFixture.h"
 
 namespace {
@@ -28,6 +29,18 @@ TEST_F(DuDarRandomTest, SecretVectorsWipeWhatTheyGiveUp)
     const BYTE* data = block.plain.begin();
     block.plain.resize(4);
     EXPECT_NE(std::vector<BYTE>(data + 4, data + 16), std::vector<BYTE>(12, 'k'));
+}
+
+// A secret typed as wide text, in its code page: its bytes wipe what they give up too.
+TEST_F(DuDarRandomTest, SecretTextBytesWipeWhatTheyGiveUp)
+{
+    datavect<char> bytes;
+    ASSERT_EQ(WideToSecretBytes(u"p\u00e4ssw\u00f6rd!", 65001, bytes), 0u);
+    const std::string plaintext = "p\xC3\xA4ssw\xC3\xB6rd!";
+    ASSERT_EQ(std::string(bytes.begin(), bytes.end()), plaintext);
+    const char* data = bytes.begin();
+    bytes.resize(1);
+    EXPECT_NE(std::string(data + 1, data + plaintext.size()), plaintext.substr(1));
 }
 
 } // namespace
