@@ -39,6 +39,12 @@ public:
     // tmux key names or literal text (-l).
     void Keys(const std::string& keys) { Shell(m_tmux + "send-keys -t t " + keys); }
     void Type(const std::string& text) { Shell(m_tmux + "send-keys -t t -l '" + text + "'"); }
+    // The text, then Enter.
+    void TypeLine(const std::string& text)
+    {
+        Type(text);
+        Keys("Enter");
+    }
     std::string Screen() { return Shell(m_tmux + "capture-pane -p -t t"); }
     // The screen with its colours as escape sequences.
     std::string ColouredScreen() { return Shell(m_tmux + "capture-pane -p -e -t t"); }

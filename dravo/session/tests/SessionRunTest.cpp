@@ -224,8 +224,7 @@ public:
             },
             "the prompt or the end");
         if (last.find("EXIT=") == std::string::npos) {
-            m_terminal.Type("exit");
-            m_terminal.Keys("Enter");
+            m_terminal.TypeLine("exit");
         }
         const std::string screen = m_terminal.WaitFor("EXIT=");
         const size_t at = screen.find("EXIT=");
@@ -247,8 +246,7 @@ TEST_F(SessionRun, HostKeyQuestion)
         const std::string screen = run.Terminal().Screen();
         EXPECT_NE(screen.find("New host identification"), std::string::npos) << screen;
         EXPECT_NE(screen.find("MD5 Fingerprint:"), std::string::npos) << screen;
-        run.Terminal().Type("c");
-        run.Terminal().Keys("Enter");
+        run.Terminal().TypeLine("c");
         EXPECT_EQ(run.Ended(), "0");
         EXPECT_NE(run.Terminal().Screen().find("Session terminated on user's request."), std::string::npos);
     }
@@ -256,16 +254,13 @@ TEST_F(SessionRun, HostKeyQuestion)
         SCOPED_TRACE("accept once, then an unknown answer and save");
         TerminalRun once(login, dir);
         once.Terminal().WaitFor("(S/A/C)?");
-        once.Terminal().Type("a");
-        once.Terminal().Keys("Enter");
+        once.Terminal().TypeLine("a");
         EXPECT_EQ(once.Ended(), "0");
         TerminalRun save(login, dir);
         save.Terminal().WaitFor("(S/A/C)?");
-        save.Terminal().Type("x");
-        save.Terminal().Keys("Enter");
+        save.Terminal().TypeLine("x");
         save.Terminal().WaitForCount("(S/A/C)?", 2);
-        save.Terminal().Type("S");
-        save.Terminal().Keys("Enter");
+        save.Terminal().TypeLine("S");
         EXPECT_EQ(save.Ended(), "0");
         EXPECT_NE(save.Terminal().Screen().find("Host key saved successfully."), std::string::npos)
             << save.Terminal().Screen();
@@ -356,8 +351,7 @@ TEST_F(SessionRun, ChangedHostKeyThroughTheRegistryStore)
                                  "Accept and (S)ave/(A)ccept for This Session/(C)ancel (S/A/C)?"})
             EXPECT_NE(question.find(line), std::string::npos) << line << "\n" << question;
         EXPECT_EQ(question.find("New host identification"), std::string::npos) << question;
-        once.Terminal().Type("a");
-        once.Terminal().Keys("Enter");
+        once.Terminal().TypeLine("a");
         EXPECT_EQ(once.Ended(), "0");
         EXPECT_EQ(registry.Stored("host_dsa"), oldDsa);
     }
@@ -368,18 +362,15 @@ TEST_F(SessionRun, ChangedHostKeyThroughTheRegistryStore)
         const std::string question = unsaved.Terminal().History();
         EXPECT_NE(question.find("New host identification"), std::string::npos) << question;
         EXPECT_NE(question.find("(A)ccept/(C)ancel (A/C)?"), std::string::npos) << question;
-        unsaved.Terminal().Type("s");
-        unsaved.Terminal().Keys("Enter");
+        unsaved.Terminal().TypeLine("s");
         unsaved.Terminal().WaitForCount("(A/C)?", 2);
-        unsaved.Terminal().Type("c");
-        unsaved.Terminal().Keys("Enter");
+        unsaved.Terminal().TypeLine("c");
         EXPECT_EQ(unsaved.Ended(), "0");
     }
     SCOPED_TRACE("on a terminal, saved");
     TerminalRun save(login, dir);
     save.Terminal().WaitFor("(S/A/C)?");
-    save.Terminal().Type("s");
-    save.Terminal().Keys("Enter");
+    save.Terminal().TypeLine("s");
     EXPECT_EQ(save.Ended(), "0");
     EXPECT_NE(save.Terminal().Screen().find("Host key saved successfully."), std::string::npos) << save.Terminal().Screen();
     EXPECT_EQ(registry.Stored("host_dsa"), registry.PresentBlob("host_dsa"));
@@ -398,22 +389,18 @@ TEST_F(SessionRun, MethodMenu)
         const std::string menu = run.Terminal().WaitFor("Method (m - default):");
         EXPECT_NE(menu.find("User Authentication"), std::string::npos) << menu;
         EXPECT_NE(menu.find("Username: sshlibtest"), std::string::npos) << menu;
-        run.Terminal().Type("P");
-        run.Terminal().Keys("Enter");
+        run.Terminal().TypeLine("P");
         run.Terminal().WaitFor("Password:");
-        run.Terminal().Type(kSshdPassword);
-        run.Terminal().Keys("Enter");
+        run.Terminal().TypeLine(kSshdPassword);
         EXPECT_EQ(run.Ended(), "0");
         EXPECT_EQ(run.Terminal().Screen().find(kSshdPassword), std::string::npos) << "the password was echoed";
     }
     SCOPED_TRACE("a tried gssapi-with-mic is no longer the default; cancel is a failure");
     TerminalRun cancel(login, dir);
     cancel.Terminal().WaitFor("Method (m - default):");
-    cancel.Terminal().Type("m");
-    cancel.Terminal().Keys("Enter");
+    cancel.Terminal().TypeLine("m");
     cancel.Terminal().WaitFor("Method (p - default):");
-    cancel.Terminal().Type("c");
-    cancel.Terminal().Keys("Enter");
+    cancel.Terminal().TypeLine("c");
     EXPECT_EQ(cancel.Ended(), "103");
     EXPECT_NE(cancel.Terminal().Screen().find("SSH_DISCONNECT_AUTH_CANCELLED_BY_USER"), std::string::npos)
         << cancel.Terminal().Screen();
