@@ -141,7 +141,12 @@ TEST_F(WembicUnderTmux, TopRunsAndAResizeReachesTheChild)
         firstLine, [&](const std::string& line) { return line.rfind("top - ", 0) == 0 && line != drawn; }, 600);
     ASSERT_NE(redrawn, drawn) << Screen();
     m_tmux->Keys("q");
-    ASSERT_TRUE(Shown("%top -d 1\n%")) << Screen();
+    // top leaves its last screen standing: bash's prompt comes below it, as the screen's last line.
+    const auto atPrompt = [](const std::string& screen) {
+        const size_t end = screen.find_last_not_of('\n');
+        return end != std::string::npos && screen[end] == '%' && (end == 0 || screen[end - 1] == '\n');
+    };
+    ASSERT_TRUE(atPrompt(testsupport::PollUntil([this] { return Screen(); }, atPrompt, 600))) << Screen();
     Type("stty size");
     EXPECT_TRUE(Shown("30 100")) << Screen();
 }
