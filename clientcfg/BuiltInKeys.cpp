@@ -35,7 +35,7 @@ const CryptoPP::SecByteBlock& EmbeddedKey2()
     return key;
 }
 
-const CryptoPP::SecByteBlock& ProfilePasswordKey()
+const CryptoPP::SecByteBlock& profilePasswordKey()
 {
     static const CryptoPP::SecByteBlock key =
         KeyBlock(BuiltInKeyValues::ProfilePasswordKey, BuiltInKeyValues::ProfilePasswordKeyLength);

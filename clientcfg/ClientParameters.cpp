@@ -4,4 +4,4 @@ ClientParameters::ClientParameters() = default;
 
 ClientParameters::~ClientParameters() = default;
 
-void ClientParameters::CheckParameters(const CmdLine&, ErrorInfo&) {}
+void ClientParameters::CheckParameters(CmdLine&, ParameterMessageSink&) {}

@@ -10,10 +10,21 @@
 
 #include "ssh2/sshlib/UserAuthMethod.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 class CmdLine;
-struct ErrorInfo;
+
+// Where the checks of the command line put their warnings and errors, by parameter group.
+class ParameterMessageSink {
+public:
+    virtual void AddWarning(int32_t group, const std::u16string& text) = 0;
+    virtual void AddError(int32_t group, const std::u16string& text) = 0;
+
+protected:
+    ~ParameterMessageSink() = default;
+};
 
 class ClientParameters {
 public:
@@ -23,8 +34,9 @@ public:
     ClientParameters& operator=(const ClientParameters&) = delete;
 
     // Called by the front end right after the connection parameters are parsed; an extension
-    // reads and checks its own parameters here. The connection part does nothing.
-    virtual void CheckParameters(const CmdLine& commandLine, ErrorInfo& errors);
+    // reads and checks its own parameters here and raises CmdLine::Err for one it refuses. The
+    // connection part does nothing.
+    virtual void CheckParameters(CmdLine& commandLine, ParameterMessageSink& messages);
 
     utf8string userName;
     utf8string host;

@@ -90,7 +90,7 @@ void ReadLogin(FieldReader& f, ProfileSettings& r)
         r.permitDelegation = f.Bool();
     }
     f.Text(r.userName);
-    r.initialMethod = f.Has("3.30") ? f.Byte() : ProfileMethodPassword;
+    r.initialMethod = f.Has("3.30") ? f.Byte() : BYTE{ProfileMethodPassword};
     f.Bytes(r.storedPassword);
     r.storePassword = f.Bool();
     if (!r.storePassword)

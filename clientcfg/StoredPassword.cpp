@@ -9,6 +9,6 @@ void OpenStoredPassword(const CryptoPP::SecByteBlock& box, CryptoPP::SecByteBloc
         out.CleanNew(0);
         return;
     }
-    if (!TryOpenSecret(box, ProfilePasswordKey(), out))
+    if (!TryOpenSecret(box, profilePasswordKey(), out))
         out.CleanNew(0);
 }

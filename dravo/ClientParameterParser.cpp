@@ -87,7 +87,7 @@ private:
 
 class ConnectionParser {
 public:
-    ConnectionParser(ProgramParameters& params, CmdLine& commandLine, ParameterMessages& messages,
+    ConnectionParser(ClientParameters& params, CmdLine& commandLine, ParameterMessages& messages,
                      const ParseOptions& options)
         : m_params(params), m_commandLine(commandLine), m_messages(messages), m_options(options)
     {
@@ -413,7 +413,7 @@ private:
             accept.hostKeyFile = value;
     }
 
-    ProgramParameters& m_params;
+    ClientParameters& m_params;
     CmdLine& m_commandLine;
     ParameterMessages& m_messages;
     const ParseOptions& m_options;
@@ -466,12 +466,12 @@ void ParseHostParameter(ClientParameters& params, const widestring& target)
     params.port = static_cast<DWORD>(port);
 }
 
-bool ParseClientParameters(ProgramParameters& params, CmdLine& commandLine, ParameterMessages& messages,
+bool ParseClientParameters(ClientParameters& params, CmdLine& commandLine, ParameterMessages& messages,
                            const ParseOptions& options)
 {
     ConnectionParser(params, commandLine, messages, options).Run();
     try {
-        params.CheckProgramParameters(commandLine, messages);
+        params.CheckParameters(commandLine, messages);
         if (!messages.HasErrors())
             commandLine.CheckUnreferenced(false);
     } catch (const CmdLine::Err& error) {

@@ -2,8 +2,8 @@
 // error under its parameter group; parsing stops early only where a value cannot be read.
 #pragma once
 
+#include "clientcfg/ClientParameters.h"
 #include "dravo/ParameterMessages.h"
-#include "dravo/ProgramParameters.h"
 
 class CmdLine;
 
@@ -13,9 +13,10 @@ struct ParseOptions {
     bool noRegistry = true; // -noRegistry
 };
 
-// The connection parameters, the program's own, then the check for tokens nothing read; true
-// when no error was recorded. Exceptions other than CmdLine::Err pass through.
-bool ParseClientParameters(ProgramParameters& params, CmdLine& commandLine, ParameterMessages& messages,
+// The connection parameters, the program's own (the parameters' CheckParameters), then the check
+// for tokens nothing read; true when no error was recorded. Exceptions other than CmdLine::Err
+// pass through.
+bool ParseClientParameters(ClientParameters& params, CmdLine& commandLine, ParameterMessages& messages,
                            const ParseOptions& options);
 
 // -name or -name=y|yes|n|no (any case) into value; true when the switch was given. Raises

@@ -2,14 +2,15 @@
 // messages in the order they came.
 #pragma once
 
+#include "clientcfg/ClientParameters.h"
 #include "dravo/console/Console.h"
 
 #include <map>
 
-class ParameterMessages : public Console {
+class ParameterMessages : public Console, public ParameterMessageSink {
 public:
-    void AddWarning(int32_t group, const std::u16string& text) { m_warnings.emplace(group, Wide(text)); }
-    void AddError(int32_t group, const std::u16string& text) { m_errors.emplace(group, Wide(text)); }
+    void AddWarning(int32_t group, const std::u16string& text) override { m_warnings.emplace(group, Wide(text)); }
+    void AddError(int32_t group, const std::u16string& text) override { m_errors.emplace(group, Wide(text)); }
     bool HasErrors() const { return !m_errors.empty(); }
     // Every warning at level 1, group by group; true when there was one.
     bool PrintWarnings();

@@ -44,7 +44,7 @@ void ReadCommandFile(const widestring& path, std::vector<widestring>& commands)
         AppendTrimmed(widestring(line.size() ? &line[0] : u"", static_cast<DWORD>(line.size())), commands);
 }
 
-void ProgramParameters::CheckProgramParameters(CmdLine& commandLine, ParameterMessages& messages)
+void ProgramParameters::CheckParameters(CmdLine& commandLine, ParameterMessageSink& messages)
 {
     widestring value;
     if (commandLine.GetSwitch(u"cmd", value, true)) {

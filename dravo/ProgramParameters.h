@@ -4,8 +4,6 @@
 
 #include "clientcfg/ClientParameters.h"
 
-#include "dravo/ParameterMessages.h"
-
 #include <vector>
 
 class CmdLine;
@@ -14,7 +12,7 @@ class ProgramParameters : public ClientParameters {
 public:
     // -cmd, -cmdFile, -ce and -bg. Raises CmdLine::Err for an empty command list; a command file
     // that cannot be read raises its file error.
-    void CheckProgramParameters(CmdLine& commandLine, ParameterMessages& messages);
+    void CheckParameters(CmdLine& commandLine, ParameterMessageSink& messages) override;
 
     std::vector<widestring> commands;
     bool continueOnError = false;

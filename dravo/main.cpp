@@ -1,5 +1,6 @@
 // dravo: start-up, the help pages or the session, shutdown and the exit code.
 #include "dravo/ClientParameterParser.h"
+#include "dravo/ProgramParameters.h"
 #include "dravo/ParameterRegistration.h"
 #include "dravo/ResultCode.h"
 #include "dravo/session/SshSession.h"

@@ -342,7 +342,8 @@ bool RemoteGetOperation::ProcessEntries(const EntriesInfo& info)
             if (const SFTP::AttrsReply* attrs = stat.Attrs(); attrs && attrs->attributes.type == SFTP::TYPE_DIRECTORY)
                 continue;
         }
-        m_pending.emplace_back(local, remote);
+        m_localPaths.push_back(local);
+        m_remotePaths.push_back(remote);
         WriteWithPath(m_host, Wide("queuing file "), FormatColumns(remote, width - 14, Wide("...")), Wide("\n"));
     }
     return true;
@@ -350,25 +351,26 @@ bool RemoteGetOperation::ProcessEntries(const EntriesInfo& info)
 
 void RemoteGetOperation::OnListEnd(const BasicInfo&)
 {
-    if (!m_pending.empty()) {
+    if (!m_localPaths.empty()) {
         m_host.WriteColored(Wide("\n"), ColourMap{{0, 0}});
         if (!m_background && m_host.IsInteractive())
             m_host.WriteColored(Wide("Press [Esc] to cancel the transfer.\n\n"), ColourMap{{0, 0}});
     }
-    for (const auto& [local, remote] : m_pending)
-        QueueTransferRequest(local, remote);
-    m_pending.clear();
+    for (size_t i = 0; i < m_localPaths.size(); ++i)
+        QueueTransferRequest(m_localPaths[i], m_remotePaths[i]);
+    m_localPaths.clear();
+    m_remotePaths.clear();
     m_localDir = m_localBase;
 }
 
 void RemoteGetOperation::QueueTransferRequest(const widestring& localPath, const widestring& remotePath)
 {
     TransferSettings settings;
-    settings.m_mode = m_options.m_mode;
-    settings.m_resume = m_options.m_resume;
-    settings.m_overwrite = m_options.m_overwrite;
-    settings.m_targetBlockMs = m_options.m_targetBlockMs;
-    settings.m_extraRequests = m_options.m_extraRequests;
+    settings.m_mode = m_mode;
+    settings.m_resume = m_resume;
+    settings.m_overwrite = m_overwrite;
+    settings.m_targetBlockMs = m_targetBlockMs;
+    settings.m_extraRequests = m_extraRequests;
     settings.m_direction = 0;
     settings.m_localPath = localPath;
     settings.m_remotePath = remotePath;

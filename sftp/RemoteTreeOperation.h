@@ -10,7 +10,6 @@
 
 #include <deque>
 #include <string>
-#include <utility>
 #include <vector>
 
 // What the operations need of the command interpreter; the front end implements it.
@@ -75,18 +74,46 @@ protected:
 class RemoteAttributeOperation : public RemoteTreeOperation {
 public:
     enum Kind { Mode = 0, OwnerAndGroup = 1, OwnerOnly = 2, GroupOnly = 3 };
+
+protected:
     RemoteAttributeOperation(const widestring& mask, RemoteOperationHost& host, const SFTP::FileAttributes& attributes,
                              Kind kind)
         : RemoteTreeOperation(mask, host), m_attributes(attributes), m_kind(kind)
     {
     }
-
-protected:
     bool ProcessEntries(const EntriesInfo& info) override;
 
 private:
     SFTP::FileAttributes m_attributes;
     Kind m_kind;
+};
+
+// chmod: the permissions of the attributes.
+class RemoteChmodOperation final : public RemoteAttributeOperation {
+public:
+    RemoteChmodOperation(const widestring& mask, RemoteOperationHost& host, const SFTP::FileAttributes& attributes)
+        : RemoteAttributeOperation(mask, host, attributes, Mode)
+    {
+    }
+};
+
+// chown: the owner, and the group when the command named both; else each entry keeps its group.
+class RemoteChownOperation final : public RemoteAttributeOperation {
+public:
+    RemoteChownOperation(const widestring& mask, RemoteOperationHost& host, const SFTP::FileAttributes& attributes,
+                         bool withGroup)
+        : RemoteAttributeOperation(mask, host, attributes, withGroup ? OwnerAndGroup : OwnerOnly)
+    {
+    }
+};
+
+// chgrp: the group; each entry keeps its owner.
+class RemoteChgrpOperation final : public RemoteAttributeOperation {
+public:
+    RemoteChgrpOperation(const widestring& mask, RemoteOperationHost& host, const SFTP::FileAttributes& attributes)
+        : RemoteAttributeOperation(mask, host, attributes, GroupOnly)
+    {
+    }
 };
 
 // rm: files as they are listed, then the directories met, the last met first.
@@ -103,14 +130,29 @@ private:
     std::deque<widestring> m_directories;
 };
 
+// What get hands to its download operation: the foreground takes 3 extra requests and a 500 ms
+// block target, the background 2 and 300 ms.
+struct TransferCommandParameters {
+    RemoteOperationHost* interpreter = nullptr;
+    bool background = false;
+    widestring mask;        // empty: every name
+    widestring localTarget; // the local directory the listed directory becomes
+    bool resume = false;
+    bool overwrite = false;
+    TransferMode mode = Binary;
+    uint8_t extraRequests = 3;
+    uint32_t targetBlockMs = 500;
+};
+
 // get of a mask or tree: one queued download per file, local paths built from the server's
 // names only when every name is safe and the path stays under the local target directory.
 class RemoteGetOperation : public RemoteTreeOperation {
 public:
-    RemoteGetOperation(const widestring& mask, RemoteOperationHost& host, const widestring& localBase,
-                       const TransferOptions& options, bool background)
-        : RemoteTreeOperation(mask, host), m_background(background), m_localBase(localBase), m_localDir(localBase),
-          m_options(options)
+    explicit RemoteGetOperation(const TransferCommandParameters& parameters)
+        : RemoteTreeOperation(parameters.mask, *parameters.interpreter), m_background(parameters.background),
+          m_localBase(parameters.localTarget), m_resume(parameters.resume), m_overwrite(parameters.overwrite),
+          m_mode(parameters.mode), m_extraRequests(parameters.extraRequests),
+          m_targetBlockMs(parameters.targetBlockMs), m_localDir(parameters.localTarget)
     {
     }
     bool OnDirectoryStart(const BasicInfo& info) override;
@@ -129,8 +171,14 @@ private:
 
     bool m_background;
     widestring m_localBase;
+    bool m_resume;
+    bool m_overwrite;
+    TransferMode m_mode;
+    uint8_t m_extraRequests;
+    uint32_t m_targetBlockMs;
+    // The files to queue once the listing ends, in step.
+    std::vector<widestring> m_localPaths;
+    std::vector<widestring> m_remotePaths;
     widestring m_localDir;
     bool m_directoryUnsafe = false; // the directory being listed has no safe local counterpart
-    TransferOptions m_options;
-    std::vector<std::pair<widestring, widestring>> m_pending; // (local, remote)
 };

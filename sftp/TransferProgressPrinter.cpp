@@ -26,7 +26,7 @@ void TransferProgressPrinter::ReturnToPercentField()
         return;
     }
     for (int step = 0; step < 4; ++step)
-        m_console.StepCursorBack();
+        StepCursorBack();
 }
 
 bool TransferProgressPrinter::OnTransferProgress(const ProgressInfo& info)

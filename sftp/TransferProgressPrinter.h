@@ -19,6 +19,8 @@ public:
 private:
     // Back over the four cells of the percentage, unless nothing has been drawn there yet.
     void ReturnToPercentField();
+    // One cell back, to the end of the previous line at a line's start.
+    void StepCursorBack() { m_console.CursorLeft(false); }
 
     bool m_freshLine = true;
     int32_t m_lastPercent = 0;

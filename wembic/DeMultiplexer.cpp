@@ -12,78 +12,80 @@ DeMultiplexer::DeMultiplexer(CryptoPP::BufferedTransformation* attachment)
 void DeMultiplexer::IsolatedInitialize(const CryptoPP::NameValuePairs& parameters)
 {
     const int limit = parameters.GetIntValueWithDefault("MaxChannelNameSize", kDefaultMaxChannelNameSize);
-    m_maxChannelNameSize = std::uint32_t(std::max(limit, 0));
-    m_state = NameLength;
-    m_count = 0;
-    m_value = 0;
-    m_channel.clear();
-    m_resumeState = Parsing;
+    maxChannelNameSize = std::uint32_t(std::max(limit, 0));
+    state = NameLength;
+    count = 0;
+    value = 0;
+    channel.clear();
+    resumeState = Parsing;
 }
 
-bool DeMultiplexer::TakeLengthByte(CryptoPP::byte value)
+bool DeMultiplexer::TakeLengthByte(CryptoPP::byte byte)
 {
-    m_value = (m_count == 0 ? 0 : m_value << 8) | value;
-    if (++m_count < 4)
+    value = (count == 0 ? 0 : value << 8) | byte;
+    if (++count < 4)
         return false;
-    m_count = 0;
+    count = 0;
     return true;
 }
 
 size_t DeMultiplexer::Put2(const CryptoPP::byte* data, size_t length, int, bool blocking)
 {
     CryptoPP::BufferedTransformation& out = *AttachedTransformation();
-    if (m_resumeState == Parsing)
-        m_position = 0;
-    while (m_position < length) {
-        switch (m_state) {
+    if (resumeState == Parsing)
+        position = 0;
+    while (position < length) {
+        switch (state) {
         case NameLength:
-            if (TakeLengthByte(data[m_position++])) {
-                if (m_value > m_maxChannelNameSize)
+            if (TakeLengthByte(data[position++])) {
+                if (value > maxChannelNameSize)
                     throw CryptoPP::InvalidDataFormat("DeMultiplexer: channel name size too large");
-                m_state = m_value == 0 ? DataLength : Name;
+                state = value == 0 ? DataLength : Name;
             }
             break;
         case Name: {
-            const size_t n = std::min<size_t>(length - m_position, m_value - m_count);
-            m_channel.append(reinterpret_cast<const char*>(data + m_position), n);
-            m_position += n;
-            m_count += std::uint32_t(n);
-            if (m_count == m_value) {
-                m_state = DataLength;
-                m_count = 0;
+            const size_t n = std::min<size_t>(length - position, value - count);
+            channel.append(reinterpret_cast<const char*>(data + position), n);
+            position += n;
+            count += std::uint32_t(n);
+            if (count == value) {
+                state = DataLength;
+                count = 0;
             }
             break;
         }
         case DataLength:
-            if (TakeLengthByte(data[m_position++]))
-                m_state = m_value == 0 ? EndFlag : Data;
+            if (TakeLengthByte(data[position++]))
+                state = value == 0 ? EndFlag : Data;
             break;
         case Data: {
-            const size_t n = std::min<size_t>(length - m_position, m_value - m_count);
-            if (out.ChannelPut2(m_channel, data + m_position, n, 0, blocking)) {
-                m_resumeState = PassingData;
-                return length - m_position;
+            const size_t n = std::min<size_t>(length - position, value - count);
+            if (out.ChannelPut2(channel, data + position, n, 0, blocking)) {
+                resumeState = PassingData;
+                return length - position;
             }
-            m_position += n;
-            m_count += std::uint32_t(n);
-            if (m_count == m_value) {
-                m_state = EndFlag;
-                m_count = 0;
+            position += n;
+            count += std::uint32_t(n);
+            if (count == value) {
+                state = EndFlag;
+                count = 0;
             }
             break;
         }
         case EndFlag:
-            if (data[m_position] != 0 && out.ChannelMessageEnd(m_channel, -1, blocking)) {
-                m_resumeState = PassingMessageEnd;
-                return length - m_position;
+            if (data[position] != 0 && out.ChannelMessageEnd(channel, -1, blocking)) {
+                resumeState = PassingMessageEnd;
+                return length - position;
             }
-            ++m_position;
-            m_state = NameLength;
-            m_count = 0;
-            m_channel.clear();
+            ++position;
+            state = NameLength;
+            count = 0;
+            channel.clear();
             break;
+        default:
+            throw CryptoPP::Exception(CryptoPP::Exception::OTHER_ERROR, "DeMultiplexer::Put2() - unrecognized state");
         }
     }
-    m_resumeState = Parsing;
+    resumeState = Parsing;
     return 0;
 }

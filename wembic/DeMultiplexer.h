@@ -19,20 +19,21 @@ public:
     size_t Put2(const CryptoPP::byte* data, size_t length, int messageEnd, bool blocking) override;
 
 protected:
-    bool InputBufferIsEmpty() const override { return m_state == NameLength && m_count == 0; }
+    bool InputBufferIsEmpty() const override { return state == NameLength && count == 0; }
 
 private:
-    enum Field { NameLength, Name, DataLength, Data, EndFlag };
-    enum Resume { Parsing, PassingData, PassingMessageEnd };
+    // The field being parsed; any other value is refused.
+    enum Field : int { NameLength, Name, DataLength, Data, EndFlag };
+    enum Resume : int { Parsing, PassingData, PassingMessageEnd };
 
-    // Adds one byte to the big-endian length in m_value; true when its four bytes are in.
-    bool TakeLengthByte(CryptoPP::byte value);
+    // Adds one byte to the big-endian length in `value`; true when its four bytes are in.
+    bool TakeLengthByte(CryptoPP::byte byte);
 
-    Resume m_resumeState = Parsing;
-    size_t m_position = 0; // next unread byte of the current input block
-    std::uint32_t m_maxChannelNameSize = kDefaultMaxChannelNameSize;
-    Field m_state = NameLength;
-    std::uint32_t m_count = 0; // bytes of the current field consumed
-    std::uint32_t m_value = 0; // the length being read, then the length of the field that follows
-    std::string m_channel;
+    int resumeState = Parsing;
+    size_t position = 0; // next unread byte of the current input block
+    std::uint32_t maxChannelNameSize = kDefaultMaxChannelNameSize;
+    int state = NameLength;
+    std::uint32_t count = 0; // bytes of the current field consumed
+    std::uint32_t value = 0; // the length being read, then the length of the field that follows
+    std::string channel;     // the name of the frame being parsed
 };

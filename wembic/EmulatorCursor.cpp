@@ -344,10 +344,12 @@ void TerminalEmulator::error_instruction(const ParameterList& p)
 
 void TerminalEmulator::load_named_description(const ParameterList&)
 {
-    if (const char* name = block::StringAt(m_block, block::kDescriptionName)) {
-        const std::string copy(name);
-        LoadTerminalDescription(copy.c_str());
-    }
+    std::string_view name;
+    const block::StringPlace place = block::StringAt(m_block, block::kDescriptionName, name);
+    if (place == block::StringPlace::Outside)
+        throw TEmException(2, "load_named_description", "invalid pointer");
+    if (place == block::StringPlace::Inside)
+        LoadTerminalDescription(std::string(name).c_str());
 }
 
 } // namespace qlr

@@ -5,8 +5,9 @@
 #include "wembic/QlrException.h"
 #include "wembic/Utf8Text.h"
 
-#include "foundation/Kernel32Dll.h"
 #include "foundation/ConsoleBindings.h"
+#include "foundation/Kernel32Dll.h"
+#include "mulib/OsVersion.h"
 
 #include <algorithm>
 
@@ -25,22 +26,26 @@ enum KeyString : size_t {
     kUp = 25, kUpKeypad = 26, kEnd = 27, kCtrlAltF10 = 28, kF1 = 29, kF13 = 41
 };
 
-const char kHelpText[] =
-    "Extended terminal keys:\nCtrl+Alt+F1 - this help box\nCtrl+Alt+F2 - set tab\nCtrl+Alt+F3 - clear tab\n"
-    "Ctrl+Alt+F4 - clear all tabs\nCtrl+Alt+F5 - insert line\nCtrl+Alt+F6 - delete line\n"
-    "Ctrl+Alt+F7 - clear to end of line\nCtrl+Alt+F8 - clear to end of screen\nCtrl+Alt+F10 - F0 function key\n"
-    "Ctrl+Alt+F11 - scroll forward\nCtrl+Alt+F12 - scroll backward\n";
+const char kHelpText[] = "Extended terminal keys:\nCtrl+Alt+F1 - this help box\nCtrl+Alt+F2 - set tab\nCtrl+Alt+F3 - clear tab\nCtrl+Alt+F4 - clear all tabs\nCtrl+Alt+F5 - insert line\nCtrl+Alt+F6 - delete line\nCtrl+Alt+F7 - clear to end of line\nCtrl+Alt+F8 - clear to end of screen\nCtrl+Alt+F10 - F0 function key\nCtrl+Alt+F11 - scroll forward\nCtrl+Alt+F12 - scroll backward\n";
+
+// The console window where the system offers its handle (from Windows 2000 on), else none.
+HWND ConsoleWindow()
+{
+    if (!(OsVersion::GetCurrent() >= OsVersion::Windows2000))
+        return nullptr;
+    using GetConsoleWindowFunction = HWND WINAPI();
+    return Kernel32Dll::Instance().Lookup<GetConsoleWindowFunction>("GetConsoleWindow")();
+}
 
 } // namespace
 
 void TerminalEmulator::AppendKeyString(std::string& out, size_t k)
 {
-    const SHORT offset = block::ReadI16(m_block, block::kKeys + 2 * k);
-    if (offset < 0)
-        return;
-    if (size_t(offset) >= m_block.size())
+    std::string_view text;
+    const block::StringPlace place = block::StringAt(m_block, block::kKeys + 2 * k, text);
+    if (place == block::StringPlace::Outside)
         throw TEmException(2, ("encodeKey" + std::to_string(k)).c_str(), "invalid pointer");
-    out += reinterpret_cast<const char*>(m_block.data() + offset);
+    out += text;
 }
 
 void TerminalEmulator::ScrollWindow(int lines, const char* readLabel, const char* setLabel)
@@ -103,7 +108,7 @@ std::string TerminalEmulator::encodeKey(WORD key, DWORD state, WCHAR character)
                 static const size_t ctrlAlt[12] = {0, kCtrlAltF2, kCtrlAltF3, kCtrlAltF4, kCtrlAltF5, kCtrlAltF6,
                                                    kCtrlAltF7, kCtrlAltF8, 0, kCtrlAltF10, kCtrlAltF11, kCtrlAltF12};
                 if (key == VK_F1)
-                    MessageBoxA(nullptr, kHelpText, "wembic Help", MB_SETFOREGROUND);
+                    MessageBoxA(ConsoleWindow(), kHelpText, "wembic Help", MB_SETFOREGROUND);
                 else if (key != VK_F9)
                     AppendKeyString(out, ctrlAlt[key - VK_F1]);
             } else {

@@ -275,13 +275,14 @@ void TerminalEmulator::send_custom_sequence(const ParameterList& p)
     for (size_t k = 0; k < block::kReportCount; ++k) {
         if (p.values[k] == 0)
             continue;
-        const SHORT offset = block::ReadI16(m_block, block::kReports + 2 * k);
-        if (offset < 0)
-            continue;
-        if (size_t(offset) >= m_block.size())
+        std::string_view text;
+        const block::StringPlace place = block::StringAt(m_block, block::kReports + 2 * k, text);
+        if (place == block::StringPlace::Outside)
             throw TEmException(2, "send_custom_sequence", "invalid pointer");
+        if (place == block::StringPlace::None)
+            continue;
         m_reportValue = p.values[k];
-        AppendReport(out, reinterpret_cast<const char*>(m_block.data() + offset), machine);
+        AppendReport(out, std::string(text).c_str(), machine);
     }
     if (out.empty())
         return;

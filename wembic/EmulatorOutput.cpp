@@ -1,6 +1,6 @@
 // TerminalEmulator: text runs into the console (UTF-8 decoding, the line-drawing set, insert mode,
 // wrapping, protection marks), moving and repainting cells. Consecutive characters of one line are
-// written with one call each for characters and attributes.
+// written with one call, characters and attributes together.
 #include "wembic/TerminalEmulator.h"
 
 #include "wembic/QlrException.h"
@@ -59,8 +59,8 @@ WCHAR TerminalEmulator::decode(const BYTE*& position, const BYTE* end, bool& inc
 {
     const BYTE lead = *position;
     if (m_lineDrawing) {
-        const char* map = block::LineDrawingMap(m_block);
-        for (size_t i = 0; map[i] && map[i + 1]; i += 2) {
+        const std::string_view map = block::LineDrawingMap(m_block);
+        for (size_t i = 0; i + 1 < map.size(); i += 2) {
             if (BYTE(map[i]) == lead) {
                 ++position;
                 return LineDrawingGlyph(BYTE(map[i + 1]));
@@ -105,24 +105,31 @@ int TerminalEmulator::outputRaw(const BYTE*& start, const BYTE* stop, const BYTE
 {
     const int columns = Columns();
     m_run.clear();
+    SHORT runColumn = 0;
+    // The run of cells on the cursor row, characters and attributes in one write.
     auto flush = [&] {
         if (m_run.empty())
             return;
-        DWORD done = 0;
-        if (!WriteConsoleOutputCharacterW(m_output, m_run.data(), DWORD(m_run.size()), m_runStart, &done))
+        const COORD at = toConsole(runColumn, m_row);
+        SMALL_RECT region{at.X, at.Y, SHORT(at.X + m_run.size() - 1), at.Y};
+        if (!WriteConsoleOutputW(m_output, m_run.data(), {SHORT(m_run.size()), 1}, {0, 0}, &region))
             throw TEmException(6, "putCharacter0", int(GetLastError()));
-        if (!FillConsoleOutputAttribute(m_output, m_current, DWORD(m_run.size()), m_runStart, &done))
-            throw TEmException(6, "putCharacter2", int(GetLastError()));
+        m_protection.SetRange(runColumn, m_row, long(m_run.size()), m_protected);
         m_run.clear();
     };
     while (start < stop) {
         const BYTE* next = start;
-        bool incomplete = false;
-        const WCHAR character = decode(next, end, incomplete);
-        if (incomplete) {
-            flush();
-            PlaceCursor("outputRaw");
-            return TerminalInputSink::kIncomplete;
+        WCHAR character = 0;
+        if (*next < 0x80 && !m_lineDrawing) {
+            character = *next++;
+        } else {
+            bool incomplete = false;
+            character = decode(next, end, incomplete);
+            if (incomplete) {
+                flush();
+                PlaceCursor("outputRaw");
+                return TerminalInputSink::kIncomplete;
+            }
         }
         start = next;
         if (m_insert) {
@@ -132,12 +139,15 @@ int TerminalEmulator::outputRaw(const BYTE*& start, const BYTE* stop, const BYTE
                 m_protection.MoveInRow(m_row, m_column, m_column + 1, columns - 1 - m_column);
             }
             putCharacter(character);
+            m_protection.Set(m_column, m_row, m_protected);
         } else {
             if (m_run.empty())
-                m_runStart = toConsole(m_column, m_row);
-            m_run.push_back(character);
+                runColumn = m_column;
+            CHAR_INFO cell{};
+            cell.Char.UnicodeChar = character;
+            cell.Attributes = m_current;
+            m_run.push_back(cell);
         }
-        m_protection.Set(m_column, m_row, m_protected);
         if (++m_column < columns)
             continue;
         flush();
@@ -183,9 +193,18 @@ void TerminalEmulator::MoveConsoleOutput(DWORD count, COORD from, COORD to)
     std::vector<WCHAR> characters;
     ReadCells(from, count, nullptr, &attributes, "MoveConsoleOutput0");
     ReadCells(from, count, &characters, nullptr, "MoveConsoleOutput1");
+    for (DWORD done = 0; done < count;) { // the attributes in pieces, as they were read
+        const DWORD piece = std::min(kCellsPerCall, count - done);
+        const LONG cell = LONG(to.Y) * m_active->width + to.X + LONG(done);
+        DWORD written = 0;
+        if (!WriteConsoleOutputAttribute(m_output, attributes.data() + done, piece,
+                                         {SHORT(cell % m_active->width), SHORT(cell / m_active->width)}, &written))
+            throw TEmException(6, "MoveConsoleOutput2", int(GetLastError()));
+        if (written < piece)
+            break; // the buffer's last row was reached
+        done += piece;
+    }
     DWORD done = 0;
-    if (!WriteConsoleOutputAttribute(m_output, attributes.data(), count, to, &done))
-        throw TEmException(6, "MoveConsoleOutput2", int(GetLastError()));
     if (!WriteConsoleOutputCharacterW(m_output, characters.data(), count, to, &done))
         throw TEmException(6, "MoveConsoleOutput3", int(GetLastError()));
 }

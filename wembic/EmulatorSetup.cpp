@@ -46,8 +46,8 @@ TerminalEmulator::TerminalEmulator(const std::string& descriptionPath, const std
                                    CryptoPP::BufferedTransformation* attachment, ConsoleHandles handles)
     : m_attachment(attachment), m_title(title), m_path(descriptionPath)
 {
-    ReadDescription(m_block);
-    InstructionTable();
+    m_block = ReadDescription().block;
+    InitInstructionTable();
     m_input = handles.input;
     m_output = handles.output;
     SetTitleText(m_title, "constructor2");
@@ -78,13 +78,13 @@ TerminalEmulator::~TerminalEmulator()
         CloseHandle(m_alternateScreen.output);
 }
 
-void TerminalEmulator::ReadDescription(std::vector<BYTE>& block)
+TerminalDescription TerminalEmulator::ReadDescription() const
 {
     TerminalDescription description;
     std::string reason;
-    if (!ReadTerminalDescription(m_path, description, reason))
+    if (!ReadTerminalDescription(m_path, description, reason) || !UsableByEmulator(description, reason))
         throw TEmException(1, reason.c_str());
-    block = std::move(description.block);
+    return description;
 }
 
 // Tab stops, region, attributes, protection, character sets and flags as a fresh terminal has them.
@@ -122,11 +122,8 @@ void TerminalEmulator::LoadTerminalDescription(const char* name)
             m_path = slash == std::string::npos ? given : m_path.substr(0, slash + 1) + given;
         }
     }
-    TerminalDescription description;
-    std::string reason;
-    if (!ReadTerminalDescription(m_path, description, reason))
-        throw TEmException(1, reason.c_str());
-    auto resolver = std::make_unique<InstructionResolver>(description.resolver); // checked with the file
+    TerminalDescription description = ReadDescription();
+    auto resolver = std::make_unique<InstructionResolver>(description.resolver); // IRsException code 1
     m_block = std::move(description.block);
     m_protection.Resize(Columns(), Rows());
     if (m_sink)
@@ -137,7 +134,7 @@ void TerminalEmulator::ExecuteInstruction(int code, const ParameterList& paramet
 {
     if (code < 0 || code >= kInstructionCount)
         return;
-    (this->*InstructionTable()[code])(parameters);
+    (this->*InitInstructionTable()[code])(parameters);
 }
 
 void TerminalEmulator::ShowErrorInTitle(const char* text)
@@ -165,7 +162,7 @@ void TerminalEmulator::GetWaitObjects(CryptoPP::WaitObjectContainer& container, 
                                  CryptoPP::CallStack("TerminalEmulator::GetWaitObjects() - attachment", &callStack));
 }
 
-const TerminalEmulator::Instruction* TerminalEmulator::InstructionTable()
+const TerminalEmulator::Instruction* TerminalEmulator::InitInstructionTable()
 {
     static const auto table = [] {
         std::array<Instruction, kInstructionCount> t;

@@ -6,34 +6,37 @@
 #include "wembic/ResolverTables.h"
 
 #include <string>
-#include <string_view>
 
 namespace qlr {
 
 class InstructionResolver {
 public:
-    // Reads and checks the description file; IRsException code 1 with the reason when refused.
+    // Reads the description file; IRsException code 1 with the reason when it cannot be used (a
+    // file error, a wrong magic number, the resolver part's offsets).
     explicit InstructionResolver(const std::string& path);
-    // From an already checked resolver part (IRsException code 1 when it is malformed).
+    // From the resolver part of a file already read (IRsException code 1 when its offsets are wrong).
     explicit InstructionResolver(const std::vector<BYTE>& resolverPart);
 
-    // One step: `program` becomes the byte's parameter program (ending with ")"); the result is
-    // an instruction code (the byte is not used), -1 (back in state 0: plain text) or -2 (inside a
-    // sequence). `program` stays valid as long as the resolver.
-    int ResolveByte(BYTE byte, std::string_view& program)
+    // One step: `program` becomes the byte's parameter program; the result is an instruction code
+    // (the byte is not used), -1 (back in state 0: plain text) or -2 (inside a sequence). A row met
+    // malformed raises IRsException code 1, a missing row code 2 (table 2 checked first); the state
+    // then stays. `program` stays valid as long as the resolver.
+    int ResolveByte(BYTE byte, const ParameterProgram*& program)
     {
         const ResolverState& state = m_tables.states[m_state];
-        program = m_tables.programs[state.program[byte]];
+        if (state.faulty)
+            RaiseFault(state, byte);
+        program = &m_tables.programs[state.program[byte]];
         if (state.final)
             return state.code;
         m_state = state.next[byte];
         return m_state != 0 ? -2 : -1;
     }
-    // Whether `byte` offered in state 0 stays plain text.
+    // Whether `byte` offered in state 0 stays plain text without a fault.
     bool IsPlainText(BYTE byte) const
     {
         const ResolverState& ground = m_tables.states[0];
-        return !ground.final && ground.next[byte] == 0;
+        return !ground.final && !ground.faulty && ground.next[byte] == 0;
     }
     bool InFinalState() const { return m_tables.states[m_state].final; }
     BYTE FinalCode() const { return m_tables.states[m_state].code; }
@@ -43,6 +46,9 @@ public:
     void Resume(USHORT state) { m_state = state < m_tables.states.size() ? state : 0; }
 
 private:
+    // Raises what the step on `byte` meets, if anything.
+    static void RaiseFault(const ResolverState& state, BYTE byte);
+
     ResolverTables m_tables;
     USHORT m_state = 0;
 };

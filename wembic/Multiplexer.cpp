@@ -8,7 +8,7 @@
 
 namespace {
 
-[[noreturn]] void Misuse(const char* text) { throw CryptoPP::InvalidArgument(std::string("Multiplexer: ") + text); }
+[[noreturn]] void Misuse(const char* text) { throw CryptoPP::InvalidArgument(text); }
 
 constexpr std::uint32_t kMaxFrameData = std::numeric_limits<std::uint32_t>::max();
 
@@ -19,61 +19,64 @@ size_t Multiplexer::ChannelPut2(const std::string& channel, const CryptoPP::byte
 {
     CryptoPP::BufferedTransformation& out = *AttachedTransformation();
     for (;;) {
-        switch (m_state) {
+        switch (state) {
         case Start:
-            m_total = 0;
-            m_state = NameLength;
+            total = 0;
+            state = NameLength;
             [[fallthrough]];
         case NameLength:
-            platform::StoreBigEndian32(m_field, std::uint32_t(channel.size()));
-            if (size_t blocked = out.Put2(m_field, 4, 0, blocking))
+            platform::StoreBigEndian32(lengthField, std::uint32_t(channel.size()));
+            if (size_t blocked = out.Put2(lengthField, 4, 0, blocking))
                 return blocked;
-            m_state = Name;
+            state = Name;
             [[fallthrough]];
         case Name:
             if (size_t blocked = out.Put2(reinterpret_cast<const CryptoPP::byte*>(channel.data()), channel.size(), 0, blocking))
                 return blocked;
-            if (length < m_total)
-                Misuse("bytes already sent cannot be undone");
-            m_frameLength = std::uint32_t(std::min<size_t>(length - m_total, kMaxFrameData));
-            m_endFlag = messageEnd != 0 && m_total + m_frameLength == length;
-            m_state = DataLength;
+            if (length < total)
+                Misuse("Multiplexer: bytes already sent cannot be undone");
+            frameLength = std::uint32_t(std::min<size_t>(length - total, kMaxFrameData));
+            endFlag = messageEnd != 0 && total + frameLength == length;
+            state = DataLength;
             [[fallthrough]];
         case DataLength:
-            platform::StoreBigEndian32(m_field, m_frameLength);
-            if (size_t blocked = out.Put2(m_field, 4, 0, blocking))
+            platform::StoreBigEndian32(lengthField, frameLength);
+            if (size_t blocked = out.Put2(lengthField, 4, 0, blocking))
                 return blocked;
-            m_state = Data;
+            state = Data;
             [[fallthrough]];
         case Data:
-            if (length < m_total || length - m_total < m_frameLength)
-                Misuse("bytes already being sent cannot be undone");
-            if (size_t blocked = out.Put2(data + m_total, m_frameLength, 0, blocking))
+            if (length < total || length - total < frameLength)
+                Misuse("Multiplexer: bytes already being sent cannot be undone");
+            if (size_t blocked = out.Put2(data + total, frameLength, 0, blocking))
                 return blocked;
-            m_total += m_frameLength;
-            if (m_total != length && m_endFlag)
-                Misuse("data length cannot change after previously instructed to send the message end signal");
-            if (messageEnd != 0 && m_total == length)
-                m_endFlag = true;
-            m_state = EndFlag;
+            total += frameLength;
+            if (total != length && endFlag)
+                Misuse("Multiplexer: data length cannot change after previously instructed to send the message end signal");
+            if (messageEnd != 0 && total == length)
+                endFlag = true;
+            state = EndFlag;
             [[fallthrough]];
         case EndFlag: {
-            if (m_endFlag && messageEnd == 0)
-                Misuse("message end signal cannot be undone");
-            const CryptoPP::byte flag = m_endFlag ? 0xFF : 0x00;
+            if (endFlag && messageEnd == 0)
+                Misuse("Multiplexer: message end signal cannot be undone");
+            const CryptoPP::byte flag = endFlag ? 0xFF : 0x00;
             if (size_t blocked = out.Put2(&flag, 1, 0, blocking))
                 return blocked;
             break;
         }
-        }
-        // The frame is out; another follows for data or a message end that a resumed call added.
-        if (m_total == length && (m_endFlag || messageEnd == 0)) {
-            m_state = Start;
+        default:
+            state = Start;
             return 0;
         }
-        if (m_total != length && m_endFlag)
-            Misuse("data length cannot change after already having sent the message end signal");
-        m_state = NameLength;
+        // The frame is out; another follows for data or a message end that a resumed call added.
+        if (total == length && (endFlag || messageEnd == 0)) {
+            state = Start;
+            return 0;
+        }
+        if (total != length && endFlag)
+            Misuse("Multiplexer: data length cannot change after already having sent the message end signal");
+        state = NameLength;
     }
 }
 

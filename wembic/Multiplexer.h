@@ -24,11 +24,12 @@ public:
     bool IsolatedFlush(bool, bool) override { return false; }
 
 private:
-    enum Step { Start, NameLength, Name, DataLength, Data, EndFlag };
+    // The step of the current frame that is next; any other value starts afresh.
+    enum Step : int { Start, NameLength, Name, DataLength, Data, EndFlag };
 
-    Step m_state = Start;
-    size_t m_total = 0;          // bytes of the current call's data written in earlier frames
-    std::uint32_t m_frameLength = 0;
-    bool m_endFlag = false;      // the frame being written ends the message
-    CryptoPP::byte m_field[4] = {}; // the length field being written, kept for a resumed call
+    int state = Start;
+    size_t total = 0;            // bytes of the current call's data written in earlier frames
+    std::uint32_t frameLength = 0; // data bytes of the frame being written
+    bool endFlag = false;        // the frame being written ends the message
+    CryptoPP::byte lengthField[4] = {}; // the length field being written, kept for a resumed call
 };

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace qlr::block {
@@ -26,8 +27,7 @@ constexpr size_t kDescriptionName = 0x22;
 constexpr size_t kLineDrawingMap = 0x24;
 constexpr size_t kKeys = 0x26;
 constexpr size_t kKeyCount = 53;
-constexpr size_t kMinimumSize = kKeys + 2 * kKeyCount;
-constexpr size_t kMaxKeyLength = 511; // the key encoder's buffer holds 512 bytes with the NUL
+constexpr size_t kMinimumSize = kKeys + 2 * kKeyCount; // the fixed fields
 
 inline SHORT ReadI16(const std::vector<BYTE>& block, size_t at) { return SHORT(block[at] | (block[at + 1] << 8)); }
 inline void WriteI16(std::vector<BYTE>& block, size_t at, SHORT value)
@@ -36,21 +36,36 @@ inline void WriteI16(std::vector<BYTE>& block, size_t at, SHORT value)
     block[at + 1] = BYTE((USHORT(value) >> 8) & 0xFF);
 }
 
-// The NUL-terminated string at the signed offset stored at `field`, or null when there is none.
-// The loader has checked that every such string lies inside the block.
-inline const char* StringAt(const std::vector<BYTE>& block, size_t field)
+// A string the block names: none (a negative offset), inside (it starts and ends in the block) or
+// outside the block.
+enum class StringPlace { None, Inside, Outside };
+
+// The NUL-terminated string whose signed offset is stored at `field`; `text` is set when inside.
+inline StringPlace StringAt(const std::vector<BYTE>& block, size_t field, std::string_view& text)
 {
     const SHORT offset = ReadI16(block, field);
-    if (offset < 0 || size_t(offset) >= block.size())
-        return nullptr;
-    return reinterpret_cast<const char*>(block.data() + offset);
+    if (offset < 0)
+        return StringPlace::None;
+    if (size_t(offset) >= block.size())
+        return StringPlace::Outside;
+    const void* end = std::memchr(block.data() + offset, 0, block.size() - size_t(offset));
+    if (end == nullptr)
+        return StringPlace::Outside;
+    text = std::string_view(reinterpret_cast<const char*>(block.data() + offset),
+                            size_t(static_cast<const BYTE*>(end) - (block.data() + offset)));
+    return StringPlace::Inside;
 }
 
-// The line-drawing map's offset is unsigned.
-inline const char* LineDrawingMap(const std::vector<BYTE>& block)
+// The line-drawing map (its offset is unsigned): up to its NUL or the block's end; empty when its
+// offset lies outside the block.
+inline std::string_view LineDrawingMap(const std::vector<BYTE>& block)
 {
     const size_t offset = USHORT(ReadI16(block, kLineDrawingMap));
-    return offset < block.size() ? reinterpret_cast<const char*>(block.data() + offset) : "";
+    if (offset >= block.size())
+        return {};
+    const char* map = reinterpret_cast<const char*>(block.data() + offset);
+    const void* end = std::memchr(map, 0, block.size() - offset);
+    return std::string_view(map, end ? size_t(static_cast<const char*>(end) - map) : block.size() - offset);
 }
 
 } // namespace qlr::block

@@ -8,132 +8,147 @@ namespace {
 
 LONG Wrap(std::int64_t value) { return LONG(std::int32_t(std::uint32_t(std::uint64_t(value)))); }
 
-// The position of the "?" matching the "." at `at`, or npos; "\"-escaped characters do not count.
-size_t MatchingTest(std::string_view program, size_t at)
-{
-    int depth = 0;
-    for (size_t i = at; i < program.size() && program[i] != ')'; ++i) {
-        if (program[i] == '\\') {
-            ++i;
-        } else if (program[i] == '.') {
-            ++depth;
-        } else if (program[i] == '?' && --depth == 0) {
-            return i;
-        }
-    }
-    return std::string_view::npos;
-}
-
-// The position of the "." matching the "?" at `at`, or npos.
-size_t MatchingLoopStart(std::string_view program, size_t at)
-{
-    std::vector<size_t> opens;
-    for (size_t i = 0; i < at; ++i) {
-        if (program[i] == '\\') {
-            ++i;
-        } else if (program[i] == '.') {
-            opens.push_back(i);
-        } else if (program[i] == '?' && !opens.empty()) {
-            opens.pop_back();
-        }
-    }
-    return opens.empty() ? std::string_view::npos : opens.back();
-}
-
 } // namespace
 
-void ParameterMachine::Run(BYTE inputByte, std::string_view program)
+void ParameterMachine::Run(BYTE inputByte, const ParameterProgram& program)
 {
+    using Operation = ParameterOperation;
+    const Operation* operations = program.operations.data();
+    size_t depth = m_depth;
+    const auto push = [&](LONG value) {
+        if (depth < kMaxDepth)
+            m_stack[depth++] = value;
+    };
+    const auto pop = [&]() -> LONG { return depth == 0 ? 0 : m_stack[--depth]; };
     size_t at = 0;
-    for (size_t steps = 0; at < program.size() && steps < kMaxSteps; ++steps) {
-        const char op = program[at++];
-        switch (op) {
-        case ')':
-        case '!':
+    for (size_t steps = 0; steps < kMaxSteps;) {
+        const Operation& op = operations[at++];
+        if (op.fused) { // fused: its run's work at once where that is the same, else the run itself
+            if (steps + op.weight > kMaxSteps)
+                continue;
+            const bool belowTop = depth >= 1 && depth + 2 <= kMaxDepth; // "d" has a value and room for two
+            switch (op.code) {
+            case Operation::Digit:
+                if (!belowTop)
+                    continue;
+                m_stack[depth - 1] = Wrap(std::int64_t(Wrap(std::int64_t(op.factor) * m_stack[depth - 1])) +
+                                          Wrap(std::int64_t(inputByte) - op.value));
+                break;
+            case Operation::TopMinus:
+                if (!belowTop)
+                    continue;
+                m_stack[depth] = Wrap(std::int64_t(m_stack[depth - 1]) - op.value);
+                ++depth;
+                break;
+            case Operation::PushNot:
+                if (depth >= kMaxDepth)
+                    continue;
+                m_stack[depth++] = op.value;
+                break;
+            case Operation::CompareTest:
+            case Operation::MaskTest: {
+                if (!belowTop)
+                    continue;
+                steps += op.weight;
+                const LONG difference = Wrap(std::int64_t(m_stack[depth - 1]) - op.value);
+                if ((op.code == Operation::CompareTest ? difference : LONG(difference & op.factor)) != 0)
+                    at = op.operand;
+                else
+                    at = op.resume;
+                continue;
+            }
+            default: // Test
+                steps += op.weight;
+                at = pop() != 0 ? op.operand : op.resume;
+                continue;
+            }
+            steps += op.weight;
+            at = op.resume;
+            continue;
+        }
+        ++steps;
+        switch (op.code) {
+        case Operation::End:
+            m_depth = depth;
             return;
-        case '#':
-            Push(inputByte);
+        case Operation::PushInput:
+            push(inputByte);
             break;
-        case '\\':
-            if (at < program.size())
-                Push(BYTE(program[at++]));
+        case Operation::PushValue:
+            push(op.value);
             break;
-        case '$': {
-            const LONG value = Pop();
+        case Operation::StoreNext: {
+            const LONG value = pop();
             if (m_parameters.count < kRegisterCount)
                 m_parameters.values[m_parameters.count++] = value;
             break;
         }
-        case '&': {
-            size_t n = 0;
-            bool inRange = true;
-            while (at < program.size() && program[at] >= '0' && program[at] <= '9') {
-                n = n * 10 + size_t(program[at++] - '0');
-                inRange = inRange && n < kRegisterCount;
-            }
-            const LONG value = Pop();
-            if (inRange)
-                m_parameters.values[n] = value;
+        case Operation::StoreRegister: {
+            const LONG value = pop();
+            if (op.operand != ParameterProgram::kNoRegister)
+                m_parameters.values[op.operand] = value;
             break;
         }
-        case '@':
+        case Operation::ClearRegisters:
             m_parameters.values.fill(0);
             m_parameters.count = 0;
             break;
-        case '+': case '-': case '*': case '/': case '%': case '^': case 'v': {
-            const std::int64_t x = Pop(), y = Pop();
-            switch (op) {
-            case '+': Push(Wrap(x + y)); break;
-            case '-': Push(Wrap(x - y)); break;
-            case '*': Push(Wrap(x * y)); break;
-            case '/': Push(y == 0 ? 0 : Wrap(x / y)); break;
-            case '%': Push(y == 0 ? 0 : Wrap(x % y)); break;
-            case '^': Push(LONG(x & y)); break;
-            default: Push(LONG(x | y)); break;
+        case Operation::Add: case Operation::Subtract: case Operation::Multiply: case Operation::Divide:
+        case Operation::Remainder: case Operation::And: case Operation::Or: {
+            const std::int64_t x = pop(), y = pop();
+            switch (op.code) {
+            case Operation::Add: push(Wrap(x + y)); break;
+            case Operation::Subtract: push(Wrap(x - y)); break;
+            case Operation::Multiply: push(Wrap(x * y)); break;
+            case Operation::Divide: push(y == 0 ? 0 : Wrap(x / y)); break;
+            case Operation::Remainder: push(y == 0 ? 0 : Wrap(x % y)); break;
+            case Operation::And: push(LONG(x & y)); break;
+            default: push(LONG(x | y)); break;
             }
             break;
         }
-        case '~':
-            Push(~Pop());
+        case Operation::Not:
+            push(~pop());
             break;
-        case '_':
-            Pop();
+        case Operation::Drop:
+            pop();
             break;
-        case 'd': {
-            const LONG x = Pop();
-            Push(x);
-            Push(x);
-            break;
-        }
-        case 's': {
-            const LONG x = Pop(), y = Pop();
-            Push(x);
-            Push(y);
+        case Operation::Duplicate: {
+            const LONG x = pop();
+            push(x);
+            push(x);
             break;
         }
-        case '=':
-            Push(m_stack.empty() ? 1 : 0);
+        case Operation::Swap: {
+            const LONG x = pop(), y = pop();
+            push(x);
+            push(y);
             break;
-        case '.': {
-            const size_t test = MatchingTest(program, at - 1);
-            if (test == std::string_view::npos)
+        }
+        case Operation::PushEmpty:
+            push(depth == 0 ? 1 : 0);
+            break;
+        case Operation::LoopEntry:
+            if (op.operand == ParameterProgram::kNoTarget) {
+                m_depth = depth;
                 return;
-            at = test; // the "?" runs next
+            }
+            at = op.operand; // the "?" runs next
             break;
-        }
-        case '?':
-            if (Pop() == 0) {
-                const size_t start = MatchingLoopStart(program, at - 1);
-                if (start == std::string_view::npos)
+        case Operation::LoopTest:
+            if (pop() == 0) {
+                if (op.operand == ParameterProgram::kNoTarget) {
+                    m_depth = depth;
                     return;
-                at = start + 1;
+                }
+                at = op.operand;
             }
             break;
-        default:
-            Push(BYTE(op));
+        default: // fused operations have a run
             break;
         }
     }
+    m_depth = depth;
 }
 
 } // namespace qlr

@@ -5,11 +5,12 @@
 // dropped), and one run ends after kMaxSteps characters, so no program can run away.
 #pragma once
 
+#include "wembic/ParameterProgram.h"
+
 #include <windows.h>
 
 #include <array>
 #include <string_view>
-#include <vector>
 
 namespace qlr {
 
@@ -26,29 +27,25 @@ public:
     static constexpr size_t kMaxSteps = 65536;
 
     // Runs `program` (up to its ")") with `inputByte` as the value that "#" pushes.
-    void Run(BYTE inputByte, std::string_view program);
+    void Run(BYTE inputByte, const ParameterProgram& program);
+    // The same for a program given as text (compiled first).
+    void Run(BYTE inputByte, std::string_view program) { Run(inputByte, ParameterProgram(program)); }
 
     void Push(LONG value)
     {
-        if (m_stack.size() < kMaxDepth)
-            m_stack.push_back(value);
+        if (m_depth < kMaxDepth)
+            m_stack[m_depth++] = value;
     }
-    LONG Pop()
-    {
-        if (m_stack.empty())
-            return 0;
-        const LONG value = m_stack.back();
-        m_stack.pop_back();
-        return value;
-    }
-    bool IsEmpty() const { return m_stack.empty(); }
-    void Clear() { m_stack.clear(); }
+    LONG Pop() { return m_depth == 0 ? 0 : m_stack[--m_depth]; }
+    bool IsEmpty() const { return m_depth == 0; }
+    void Clear() { m_depth = 0; }
 
     ParameterList& Parameters() { return m_parameters; }
     const ParameterList& Parameters() const { return m_parameters; }
 
 private:
-    std::vector<LONG> m_stack;
+    std::array<LONG, kMaxDepth> m_stack{};
+    size_t m_depth = 0;
     ParameterList m_parameters;
 };
 

@@ -12,6 +12,7 @@ void ProtectionMap::Resize(int columns, int rows)
     m_rows = std::max(rows, 0);
     m_rowBytes = size_t(m_columns + 7) / 8;
     m_bits.assign(m_rowBytes * size_t(m_rows), 0);
+    m_marked = false;
 }
 
 bool ProtectionMap::Get(int x, int y) const
@@ -21,15 +22,16 @@ bool ProtectionMap::Get(int x, int y) const
 
 void ProtectionMap::Set(int x, int y, bool mark)
 {
-    if (!Inside(x, y))
+    if (!Inside(x, y) || (!mark && !m_marked))
         return;
+    m_marked = m_marked || mark;
     BYTE& byte = m_bits[size_t(y) * m_rowBytes + size_t(x) / 8];
     byte = BYTE(mark ? byte | (1 << (x % 8)) : byte & ~(1 << (x % 8)));
 }
 
 void ProtectionMap::SetRange(int x, int y, long count, bool mark)
 {
-    if (m_columns == 0 || x < 0 || y < 0)
+    if (m_columns == 0 || x < 0 || y < 0 || (!mark && !m_marked))
         return;
     long cell = long(y) * m_columns + x;
     const long last = std::min(cell + std::max(count, 0L), long(m_columns) * m_rows);
@@ -39,7 +41,7 @@ void ProtectionMap::SetRange(int x, int y, long count, bool mark)
 
 void ProtectionMap::MoveInRow(int y, int from, int to, int count)
 {
-    if (y < 0 || y >= m_rows || count <= 0)
+    if (y < 0 || y >= m_rows || count <= 0 || !m_marked)
         return;
     std::vector<bool> marks(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
@@ -52,7 +54,7 @@ void ProtectionMap::ScrollRows(int top, int bottom, int n)
 {
     top = std::max(top, 0);
     bottom = std::min(bottom, m_rows - 1);
-    if (top > bottom || n == 0)
+    if (top > bottom || n == 0 || !m_marked)
         return;
     const int height = bottom - top + 1;
     const int shift = std::min(std::abs(n), height);

@@ -1,5 +1,6 @@
 // One mark per screen cell, set for cells written in protected mode; rows padded to whole bytes
 // (bit x mod 8 of byte x / 8). Every access is clipped to the map, so no count can overrun it.
+// Until a mark is set, clearing and moving marks has nothing to do and returns at once.
 #pragma once
 
 #include <windows.h>
@@ -11,7 +12,11 @@ namespace qlr {
 class ProtectionMap {
 public:
     void Resize(int columns, int rows);
-    void ClearAll() { std::fill(m_bits.begin(), m_bits.end(), BYTE(0)); }
+    void ClearAll()
+    {
+        std::fill(m_bits.begin(), m_bits.end(), BYTE(0));
+        m_marked = false;
+    }
 
     bool Get(int x, int y) const;
     void Set(int x, int y, bool mark);
@@ -29,6 +34,7 @@ private:
     int m_rows = 0;
     size_t m_rowBytes = 0;
     std::vector<BYTE> m_bits;
+    bool m_marked = false; // a mark may be set
 };
 
 } // namespace qlr

@@ -2,26 +2,32 @@
 #include "wembic/ResolverTables.h"
 
 namespace qlr {
+
 namespace {
 
 constexpr BYTE kRowEnd = 0xFF;
 
-// The rows of one table: [begin, end) of each, without the terminator.
-bool SplitRows(const BYTE* data, size_t size, std::vector<std::pair<size_t, size_t>>& rows)
+struct Row {
+    size_t begin, end; // without the terminator
+};
+
+// The rows of one table: each up to its terminator, the last one up to the table's end.
+std::vector<Row> SplitRows(const BYTE* data, size_t begin, size_t end)
 {
-    size_t start = 0;
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == kRowEnd) {
-            rows.emplace_back(start, i);
-            start = i + 1;
-        }
+    std::vector<Row> rows;
+    for (size_t start = begin; start < end && rows.size() < kStateCount;) {
+        size_t stop = start;
+        while (stop < end && data[stop] != kRowEnd)
+            ++stop;
+        rows.push_back({start, stop});
+        start = stop + 1;
     }
-    return start == size; // no bytes after the last row
+    return rows;
 }
 
 class RowReader {
 public:
-    RowReader(const BYTE* data, size_t begin, size_t end) : m_data(data), m_at(begin), m_end(end) {}
+    RowReader(const BYTE* data, Row row) : m_data(data), m_at(row.begin), m_end(row.end) {}
 
     void SkipBlanks()
     {
@@ -41,7 +47,7 @@ public:
         BYTE byte = 0;
         return Take(byte) && byte == wanted;
     }
-    // The bytes up to the next ")", which is consumed.
+    // The bytes up to the next ")", which is consumed and ends the program.
     bool TakeProgram(std::string& program)
     {
         const size_t start = m_at;
@@ -75,60 +81,78 @@ bool ReadHead(RowReader& row, bool& anyByte, BYTE& byte)
     return first == '(' && row.Take(byte) && row.Expect(':');
 }
 
-// Gives the alternative every byte it applies to that no earlier alternative took.
-template <class Apply>
-void ApplyFirstMatch(std::array<bool, 256>& taken, bool anyByte, BYTE byte, Apply apply)
-{
-    const int first = anyByte ? 0 : byte, last = anyByte ? 255 : byte;
-    for (int c = first; c <= last; ++c) {
-        if (!taken[c]) {
-            taken[c] = true;
-            apply(c);
-        }
-    }
-}
-
-bool IndexTransitionRow(RowReader row, BYTE self, ResolverState& state)
-{
-    row.SkipBlanks();
-    state.next.fill(self);
-    BYTE lead = 0;
-    RowReader peek = row;
-    if (peek.Take(lead) && lead == '<') {
-        state.final = true;
-        if (!peek.Take(state.code) || state.code >= kInstructionCount)
-            return false;
-        peek.SkipBlanks();
-        return peek.AtEnd();
-    }
-    std::array<bool, 256> taken{};
-    while (!row.AtEnd()) {
-        bool anyByte = false;
-        BYTE byte = 0, target = 0;
-        if (!ReadHead(row, anyByte, byte) || !row.Take(target) || !row.Expect(')'))
-            return false;
-        ApplyFirstMatch(taken, anyByte, byte, [&](int c) { state.next[c] = target; });
-        row.SkipBlanks();
-    }
-    return true;
-}
-
-bool IndexProgramRow(RowReader row, ResolverState& state, std::vector<std::string>& programs)
+// Walks a row's alternatives in order: `read` parses one after its head (false when malformed) and
+// `apply` gives it to a byte that no earlier alternative took; the bytes left when a malformed
+// alternative is met get `fault`.
+template <class Read, class Apply, class Fault>
+void IndexAlternatives(RowReader row, Read read, Apply apply, Fault fault)
 {
     std::array<bool, 256> taken{};
     row.SkipBlanks();
     while (!row.AtEnd()) {
         bool anyByte = false;
         BYTE byte = 0;
-        std::string program;
-        if (!ReadHead(row, anyByte, byte) || !row.TakeProgram(program) || programs.size() >= 0xFFFF)
-            return false;
-        const USHORT index = USHORT(programs.size());
-        programs.push_back(std::move(program));
-        ApplyFirstMatch(taken, anyByte, byte, [&](int c) { state.program[c] = index; });
+        if (!ReadHead(row, anyByte, byte) || !read(row)) {
+            for (int c = 0; c < 256; ++c) {
+                if (!taken[c])
+                    fault(c);
+            }
+            return;
+        }
+        const int first = anyByte ? 0 : byte, last = anyByte ? 255 : byte;
+        for (int c = first; c <= last; ++c) {
+            if (!taken[c]) {
+                taken[c] = true;
+                apply(c);
+            }
+        }
         row.SkipBlanks();
     }
-    return true;
+}
+
+void IndexTransitionRow(RowReader row, BYTE self, ResolverState& state)
+{
+    state.next.fill(self);
+    auto fault = [&](int c) {
+        state.next[c] = ResolverState::kMalformedNext;
+        state.faulty = true;
+    };
+    RowReader peek = row;
+    peek.SkipBlanks();
+    BYTE lead = 0;
+    if (peek.Take(lead) && lead == '<') {
+        if (peek.Take(state.code)) {
+            state.final = true;
+        } else {
+            for (int c = 0; c < 256; ++c)
+                fault(c);
+        }
+        return;
+    }
+    BYTE target = 0;
+    IndexAlternatives(
+        row, [&](RowReader& r) { return r.Take(target) && r.Expect(')'); },
+        [&](int c) { state.next[c] = target; }, fault);
+}
+
+void IndexProgramRow(RowReader row, ResolverState& state, std::vector<ParameterProgram>& programs)
+{
+    USHORT index = 0;
+    IndexAlternatives(
+        row,
+        [&](RowReader& r) {
+            std::string program;
+            if (!r.TakeProgram(program) || programs.size() >= ResolverState::kMalformedProgram)
+                return false;
+            index = USHORT(programs.size());
+            programs.emplace_back(std::move(program));
+            return true;
+        },
+        [&](int c) { state.program[c] = index; },
+        [&](int c) {
+            state.program[c] = ResolverState::kMalformedProgram;
+            state.faulty = true;
+        });
 }
 
 } // namespace
@@ -141,25 +165,22 @@ bool IndexResolverTables(const std::vector<BYTE>& part, ResolverTables& tables)
     const size_t second = part[2] | (part[3] << 8);
     if (first != 4 || second < first || second > part.size())
         return false;
-    std::vector<std::pair<size_t, size_t>> transitionRows, programRows;
-    if (!SplitRows(part.data() + first, second - first, transitionRows) ||
-        !SplitRows(part.data() + second, part.size() - second, programRows))
-        return false;
-    if (transitionRows.empty() || transitionRows.size() > 255 || programRows.size() < transitionRows.size())
-        return false;
+    const std::vector<Row> transitionRows = SplitRows(part.data(), first, second);
+    const std::vector<Row> programRows = SplitRows(part.data(), second, part.size());
     ResolverTables index;
-    index.programs.push_back(")");
-    index.states.resize(transitionRows.size());
-    for (size_t s = 0; s < transitionRows.size(); ++s) {
+    index.programs.emplace_back(")");
+    index.states.resize(kStateCount);
+    for (size_t s = 0; s < kStateCount; ++s) {
         ResolverState& state = index.states[s];
-        const auto [tBegin, tEnd] = transitionRows[s];
-        const auto [pBegin, pEnd] = programRows[s];
-        if (!IndexTransitionRow(RowReader(part.data() + first, tBegin, tEnd), BYTE(s), state) ||
-            !IndexProgramRow(RowReader(part.data() + second, pBegin, pEnd), state, index.programs))
-            return false;
-        for (BYTE target : state.next) {
-            if (target >= transitionRows.size())
-                return false;
+        if (s < programRows.size()) {
+            IndexProgramRow(RowReader(part.data(), programRows[s]), state, index.programs);
+        } else {
+            state.programRowMissing = state.faulty = true;
+        }
+        if (s < transitionRows.size()) {
+            IndexTransitionRow(RowReader(part.data(), transitionRows[s]), BYTE(s), state);
+        } else {
+            state.transitionRowMissing = state.faulty = true;
         }
     }
     tables = std::move(index);

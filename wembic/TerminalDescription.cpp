@@ -2,7 +2,6 @@
 #include "wembic/TerminalDescription.h"
 
 #include "wembic/ParameterBlock.h"
-#include "wembic/ResolverTables.h"
 
 #include "foundation/KvLibFile.h"
 #include "foundation/TextClasses.h"
@@ -22,38 +21,6 @@ constexpr size_t kHeaderSize = 8;
 DWORD ReadU32(const BYTE* at) { return DWORD(at[0]) | DWORD(at[1]) << 8 | DWORD(at[2]) << 16 | DWORD(at[3]) << 24; }
 size_t ReadU16(const BYTE* at) { return size_t(at[0] | (at[1] << 8)); }
 
-// A string at `offset` ends inside the block within `maxLength` bytes.
-bool StringInside(const std::vector<BYTE>& block, size_t offset, size_t maxLength)
-{
-    if (offset >= block.size())
-        return false;
-    const void* end = std::memchr(block.data() + offset, 0, block.size() - offset);
-    return end && size_t(static_cast<const BYTE*>(end) - (block.data() + offset)) <= maxLength;
-}
-
-// An optional string: a negative offset means none.
-bool OptionalStringInside(const std::vector<BYTE>& block, size_t field, size_t maxLength = SIZE_MAX)
-{
-    const SHORT offset = block::ReadI16(block, field);
-    return offset < 0 || StringInside(block, size_t(offset), maxLength);
-}
-
-bool BlockStringsInside(const std::vector<BYTE>& block)
-{
-    if (block.size() < block::kMinimumSize)
-        return false;
-    for (size_t k = 0; k < block::kReportCount; ++k) {
-        if (!OptionalStringInside(block, block::kReports + 2 * k))
-            return false;
-    }
-    for (size_t k = 0; k < block::kKeyCount; ++k) {
-        if (!OptionalStringInside(block, block::kKeys + 2 * k, block::kMaxKeyLength))
-            return false;
-    }
-    return OptionalStringInside(block, block::kDescriptionName) &&
-           StringInside(block, ReadU16(block.data() + block::kLineDrawingMap), SIZE_MAX);
-}
-
 } // namespace
 
 bool ParseTerminalDescription(const BYTE* data, size_t size, TerminalDescription& description, std::string& reason)
@@ -70,15 +37,13 @@ bool ParseTerminalDescription(const BYTE* data, size_t size, TerminalDescription
         return false;
     }
     const size_t p = ReadU16(data + h + 6);
-    if (ReadU16(data + h + 4) != kHeaderSize || p < kHeaderSize || p > size - h)
+    if (p < kHeaderSize || p > size - h)
         return false;
     TerminalDescription parsed;
     parsed.name.assign(reinterpret_cast<const char*>(data), h - 1);
+    parsed.headerSize = USHORT(ReadU16(data + h + 4));
     parsed.block.assign(data + h + kHeaderSize, data + h + p);
     parsed.resolver.assign(data + h + p, data + size);
-    ResolverTables tables;
-    if (!BlockStringsInside(parsed.block) || !IndexResolverTables(parsed.resolver, tables))
-        return false;
     description = std::move(parsed);
     reason.clear();
     return true;
@@ -103,6 +68,14 @@ bool ReadTerminalDescription(const std::string& path, TerminalDescription& descr
         return false;
     }
     return ParseTerminalDescription(bytes.begin(), bytes.size(), description, reason);
+}
+
+bool UsableByEmulator(const TerminalDescription& description, std::string& reason)
+{
+    if (description.headerSize == kHeaderSize && description.block.size() >= block::kMinimumSize)
+        return true;
+    reason = kIncorrectStructure;
+    return false;
 }
 
 } // namespace qlr

@@ -1,4 +1,4 @@
-// The terminal description file, read and checked whole before anything of it is used:
+// The terminal description file:
 //
 //   offset   size    field
 //   0        n + 1   terminal name, ended by the first NUL
@@ -8,9 +8,10 @@
 //   H + 8    P - 8   parameter block (ParameterBlock.h gives its fields)
 //   H + P    rest    resolver part: u16 offset of table 1 (4), u16 offset of table 2, the tables
 //
-// Every string the block names must lie inside it and end there; key strings hold at most 511
-// bytes. Every table row must be well formed (TransitionTable.h), name only existing states and
-// carry instruction codes below 230. Anything else is "incorrect file structure".
+// Reading takes the file apart and checks only what the parts need: a name with its end, a whole
+// header with the magic number, a block that lies inside the file. The emulator also wants the
+// header size 8 and a block that holds its fixed fields; the resolver checks its part's offsets
+// (ResolverTables.h). Strings the block names and the tables' rows are checked where they are used.
 #pragma once
 
 #include <windows.h>
@@ -22,6 +23,7 @@ namespace qlr {
 
 struct TerminalDescription {
     std::string name;
+    USHORT headerSize = 0;
     std::vector<BYTE> block;    // the parameter block
     std::vector<BYTE> resolver; // the resolver part
 };
@@ -30,10 +32,12 @@ struct TerminalDescription {
 extern const char kIncorrectMagic[];   // "file has got incorrect magic number"
 extern const char kIncorrectStructure[]; // "incorrect file structure"
 
-// Reads and checks the file at `path` (ANSI code page text). False with `reason` set to one of
-// the texts above or the file error's text; `description` is then unchanged.
+// Reads and takes apart the file at `path` (ANSI code page text). False with `reason` set to one
+// of the texts above or the file error's text; `description` is then unchanged.
 bool ReadTerminalDescription(const std::string& path, TerminalDescription& description, std::string& reason);
-// The same checks on bytes already in memory.
+// The same on bytes already in memory.
 bool ParseTerminalDescription(const BYTE* data, size_t size, TerminalDescription& description, std::string& reason);
+// The emulator's own checks of a description read: header size 8, the block's fixed fields.
+bool UsableByEmulator(const TerminalDescription& description, std::string& reason);
 
 } // namespace qlr

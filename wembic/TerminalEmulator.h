@@ -14,6 +14,7 @@
 #include "wembic/ParameterMachine.h"
 #include "wembic/ProtectionMap.h"
 #include "wembic/TabStops.h"
+#include "wembic/TerminalDescription.h"
 #include "wembic/TerminalInputSink.h"
 
 #include <cryptopp_network/wait.h>
@@ -91,10 +92,12 @@ private:
         LONG height = 0;
     };
 
-    static const Instruction* InstructionTable();
+    // The table of the 230 instructions, filled on the first call in the process.
+    static const Instruction* InitInstructionTable();
 
     // EmulatorSetup
-    void ReadDescription(std::vector<BYTE>& block);
+    // The description at the path, with the emulator's checks; TEmException code 1 when refused.
+    TerminalDescription ReadDescription() const;
     void ResetTerminalState();
     void FillScreen(const char* charLabel, const char* attributeLabel);
 
@@ -265,8 +268,7 @@ private:
     LONG m_reportValue = 0; // [k] of the report being built
 
     // A run of cells written but not yet sent to the console (EmulatorOutput).
-    std::u16string m_run;
-    COORD m_runStart{};
+    std::vector<CHAR_INFO> m_run;
 };
 
 } // namespace qlr

@@ -10,33 +10,34 @@ TerminalInputSink::TerminalInputSink(TerminalTarget& terminal, std::unique_ptr<I
 {
 }
 
-int TerminalInputSink::RunSequence(const BYTE* start, const BYTE*& cursor, const BYTE* end, std::string_view program)
+int TerminalInputSink::RunSequence(const BYTE*& cursor, const BYTE* end, const ParameterProgram* program)
 {
-    int r = -2;
-    do {
-        m_machine.Run(*cursor, program);
+    for (;;) {
+        if (!m_sequence.discarding)
+            m_machine.Run(*cursor, *program);
         ++cursor;
+        if (++m_sequence.length >= kMaxSequenceLength && !m_resolver->InFinalState())
+            m_sequence.discarding = true;
         if (cursor == end) {
             if (m_resolver->InFinalState())
-                return m_resolver->FinalCode();
-            if (size_t(cursor - start) >= kMaxSequenceLength)
-                return kDropped;
-            m_paused = Paused{true, m_resolver->State(), size_t(cursor - start)};
+                return m_sequence.discarding ? kDiscarded : m_resolver->FinalCode();
+            m_paused = m_sequence;
+            m_paused.active = true;
+            m_paused.state = m_resolver->State();
             return kIncomplete;
         }
-        if (size_t(cursor - start) >= kMaxSequenceLength && !m_resolver->InFinalState())
-            return kDropped;
-        r = m_resolver->ResolveByte(*cursor, program);
-    } while (r == -2);
-    if (r == -1)
-        throw IRsException(3);
-    return r;
+        const int r = m_resolver->ResolveByte(*cursor, program);
+        if (r == -1)
+            throw IRsException(3);
+        if (r != -2)
+            return m_sequence.discarding ? kDiscarded : r;
+    }
 }
 
 int TerminalInputSink::ResolveNext(const BYTE*& cursor, const BYTE* end, const ParameterList*& parameters)
 {
     m_resolver->Reset();
-    std::string_view program;
+    const ParameterProgram* program = nullptr;
     int r = m_resolver->ResolveByte(*cursor, program);
     if (r == -1) {
         ++cursor;
@@ -47,7 +48,8 @@ int TerminalInputSink::ResolveNext(const BYTE*& cursor, const BYTE* end, const P
     if (r == -2) {
         m_machine.Clear();
         m_machine.Parameters().count = 0;
-        r = RunSequence(cursor, cursor, end, program);
+        m_sequence = Sequence{};
+        r = RunSequence(cursor, end, program);
     }
     parameters = &m_machine.Parameters();
     return r;
@@ -60,23 +62,17 @@ bool TerminalInputSink::HandleItem(const BYTE*& cursor, const BYTE* end, bool re
     const ParameterList* parameters = &m_machine.Parameters();
     int r = 0;
     if (resume) {
-        const Paused paused = m_paused;
-        m_paused = Paused{};
-        m_resolver->Resume(paused.state);
-        cursor = start + paused.consumed;
-        std::string_view program;
+        m_sequence = m_paused;
+        m_paused = Sequence{};
+        m_resolver->Resume(m_sequence.state);
+        const ParameterProgram* program = nullptr;
         r = m_resolver->ResolveByte(*cursor, program);
-        if (r == -2) {
-            r = RunSequence(start, cursor, end, program);
-        } else if (r == -1) {
+        if (r == -1)
             throw IRsException(3);
-        }
+        if (r == -2)
+            r = RunSequence(cursor, end, program);
     } else {
         r = ResolveNext(cursor, end, parameters);
-    }
-    if (r == kIncomplete) {
-        cursor = start;
-        return false;
     }
     if (r == kTextRun) {
         const BYTE* run = start;
@@ -84,7 +80,7 @@ bool TerminalInputSink::HandleItem(const BYTE*& cursor, const BYTE* end, bool re
             cursor = run;
             return false;
         }
-    } else if (r != kDropped) {
+    } else if (r >= 0) {
         m_terminal.ExecuteInstruction(r, *parameters);
     }
     return true;
@@ -93,18 +89,16 @@ bool TerminalInputSink::HandleItem(const BYTE*& cursor, const BYTE* end, bool re
 const BYTE* TerminalInputSink::Walk(const BYTE* begin, const BYTE* end)
 {
     const BYTE* cursor = begin;
-    bool resume = m_paused.active && size_t(end - begin) > m_paused.consumed;
-    if (!resume)
-        m_paused = Paused{};
+    bool resume = m_paused.active;
     while (cursor < end) {
-        if (*cursor == 0) {
+        if (*cursor == 0 && !resume) { // a paused sequence takes its bytes as they come
             ++cursor;
             continue;
         }
         const BYTE* const itemStart = cursor;
+        const bool resuming = resume;
+        resume = false;
         try {
-            const bool resuming = resume;
-            resume = false;
             if (!HandleItem(cursor, end, resuming))
                 return cursor;
         } catch (const QlrException& error) {
@@ -114,24 +108,21 @@ const BYTE* TerminalInputSink::Walk(const BYTE* begin, const BYTE* end)
                 m_terminal.ShowErrorInTitle(error.what());
             }
         }
-        if (cursor == itemStart)
-            ++cursor; // every item uses at least one byte
+        if (cursor == itemStart && !resuming)
+            ++cursor; // every item uses at least one byte (a resumed one used those of the last block)
     }
     return end;
 }
 
 size_t TerminalInputSink::Put2(const CryptoPP::byte* data, size_t length, int, bool)
 {
-    if (length == 0 && m_tail.empty())
-        return 0;
-    std::vector<BYTE> bytes;
     const BYTE* begin = data;
     const BYTE* end = data + length;
     if (!m_tail.empty()) {
-        bytes.swap(m_tail);
-        bytes.insert(bytes.end(), data, data + length);
-        begin = bytes.data();
-        end = begin + bytes.size();
+        m_joined.assign(m_tail.begin(), m_tail.end());
+        m_joined.insert(m_joined.end(), data, data + length);
+        begin = m_joined.data();
+        end = begin + m_joined.size();
     }
     const BYTE* held = Walk(begin, end);
     m_tail.assign(held, end);

@@ -1,9 +1,10 @@
 // The end of the incoming link chain: terminal output bytes are cut into plain-text runs and
-// complete instructions and handed to the terminal. An incomplete sequence or character at the end
-// of a block is held; a sequence goes on from where it paused when more bytes arrive (the same
+// complete instructions and handed to the terminal. A character cut by the end of a block is held
+// until the next; a sequence cut by it goes on from where it paused when more bytes arrive (the same
 // result as resolving it again from its start, as its programs cannot read the registers, without
-// the cost). A sequence that runs past kMaxSequenceLength bytes without reaching a final state is
-// dropped and the walk starts again in state 0 after it.
+// holding its bytes). A sequence that runs past kMaxSequenceLength bytes without reaching a final
+// state is discarded: the resolver follows it, without its programs, up to its final state (across
+// blocks), and nothing of it is carried out or shown.
 #pragma once
 
 #include "wembic/InstructionResolver.h"
@@ -34,7 +35,7 @@ class TerminalInputSink : public CryptoPP::Bufferless<CryptoPP::Sink> {
 public:
     static constexpr int kTextRun = -1000;
     static constexpr int kIncomplete = -2000;
-    static constexpr int kDropped = -3000;
+    static constexpr int kDiscarded = -3000;
     static constexpr size_t kMaxSequenceLength = 4096;
 
     TerminalInputSink(TerminalTarget& terminal, std::unique_ptr<InstructionResolver> resolver);
@@ -43,38 +44,44 @@ public:
     size_t Put2(const CryptoPP::byte* data, size_t length, int messageEnd, bool blocking) override;
 
     // One item from `cursor`: an instruction code with `parameters` set, kTextRun (the run is the
-    // bytes passed), kIncomplete (the data ends inside a sequence) or kDropped (an overlong
-    // sequence was passed over). IRsException code 3 when a sequence falls back to state 0.
+    // bytes passed), kIncomplete (the data ends inside a sequence, which goes on with the next
+    // block) or kDiscarded (an overlong sequence ended). IRsException code 3 when a sequence falls
+    // back to state 0, codes 1 and 2 for the faults of the tables.
     int ResolveNext(const BYTE*& cursor, const BYTE* end, const ParameterList*& parameters);
 
     void ReplaceResolver(std::unique_ptr<InstructionResolver> resolver)
     {
         m_resolver = std::move(resolver);
-        m_paused = Paused{};
+        m_paused = Sequence{};
     }
     ParameterMachine& Machine() { return m_machine; }
+    // The bytes held back for the next block (a cut character).
+    size_t HeldBytes() const { return m_tail.size(); }
 
 private:
     // Walks the bytes; returns where the held tail starts (`end` when nothing is held).
     const BYTE* Walk(const BYTE* begin, const BYTE* end);
     // Handles one item at `cursor`, which it advances; false when the rest must be held.
     bool HandleItem(const BYTE*& cursor, const BYTE* end, bool resume);
-    // Runs the sequence from `cursor` (its first `program` not run yet) until an instruction code,
-    // kIncomplete or kDropped; `start` is the sequence's first byte.
-    int RunSequence(const BYTE* start, const BYTE*& cursor, const BYTE* end, std::string_view program);
+    // Goes on with the sequence in m_sequence from `cursor` (whose `program` has not run) until an
+    // instruction code, kIncomplete or kDiscarded.
+    int RunSequence(const BYTE*& cursor, const BYTE* end, const ParameterProgram* program);
 
-    // A sequence cut off by the end of the data: the held tail starts with it.
-    struct Paused {
-        bool active = false;
-        USHORT state = 0;    // the resolver's state after the last byte offered
-        size_t consumed = 0; // bytes of the tail already resolved
+    // The sequence being resolved, or one that the end of the data paused.
+    struct Sequence {
+        bool active = false;   // (paused only) a sequence goes on in the next block
+        USHORT state = 0;      // (paused only) the resolver's state after its last byte
+        size_t length = 0;     // its bytes so far
+        bool discarding = false; // past kMaxSequenceLength: followed to its end, then dropped
     };
 
     TerminalTarget& m_terminal;
     std::unique_ptr<InstructionResolver> m_resolver;
     ParameterMachine m_machine;
-    std::vector<BYTE> m_tail;
-    Paused m_paused;
+    std::vector<BYTE> m_tail;   // a character cut by the end of the last block
+    std::vector<BYTE> m_joined; // the tail and the next block, when there is a tail
+    Sequence m_sequence;
+    Sequence m_paused;
 };
 
 } // namespace qlr

@@ -69,8 +69,8 @@ TEST(ProfileMapping, MethodsByInitialMethod)
         const char* password; // of the password method, when there is one
     } rows[] = {
         {"none with key exchange", 0, true, {}, false, {"gssapi-keyex", "none"}, nullptr},
-        {"stored password", 1, false, Box("pw", ProfilePasswordKey()), true, {"password"}, "pw"},
-        {"stored empty password", 1, false, Box("", ProfilePasswordKey()), true, {"password"}, ""},
+        {"stored password", 1, false, Box("pw", profilePasswordKey()), true, {"password"}, "pw"},
+        {"stored empty password", 1, false, Box("", profilePasswordKey()), true, {"password"}, ""},
         {"password not stored", 1, false, {}, false, {"password"}, ""},
         {"stored password under another key: an empty one", 1, true,
          Box("pw", CryptoPP::SecByteBlock(reinterpret_cast<const CryptoPP::byte*>(foreignKey.data()), 52)), true,

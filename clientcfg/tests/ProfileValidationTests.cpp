@@ -152,14 +152,14 @@ std::string Open(const CryptoPP::SecByteBlock& box)
 
 TEST(StoredPassword, OpensOnlyUnderTheProfileKey)
 {
-    const CryptoPP::SecByteBlock box14 = Seal("fourteen bytes", ProfilePasswordKey());
-    const CryptoPP::SecByteBlock box15 = Seal("fifteen bytes!!", ProfilePasswordKey());
+    const CryptoPP::SecByteBlock box14 = Seal("fourteen bytes", profilePasswordKey());
+    const CryptoPP::SecByteBlock box15 = Seal("fifteen bytes!!", profilePasswordKey());
     EXPECT_EQ(box14.size(), 46u);
     EXPECT_EQ(box15.size(), 61u);
     EXPECT_EQ(Open(box14), "fourteen bytes");
     EXPECT_EQ(Open(box15), "fifteen bytes!!");
 
-    const CryptoPP::SecByteBlock emptyPassword = Seal("", ProfilePasswordKey());
+    const CryptoPP::SecByteBlock emptyPassword = Seal("", profilePasswordKey());
     EXPECT_EQ(emptyPassword.size(), 46u);
     EXPECT_EQ(Open(emptyPassword), "");
 

@@ -175,7 +175,7 @@ private:
         } else {
             const CryptoPP::SecByteBlock box = SealSecret(
                 CryptoPP::ConstByteArrayParameter(reinterpret_cast<const CryptoPP::byte*>(f.password.data()), f.password.size()),
-                ProfilePasswordKey());
+                profilePasswordKey());
             Str(std::string(reinterpret_cast<const char*>(box.data()), box.size()));
         }
         Bool(f.storePassword);

@@ -106,9 +106,9 @@ TEST(BuiltInKeys, HaveTheirSizesAndDiffer)
 {
     EXPECT_EQ(EmbeddedKey1().size(), 50u);
     EXPECT_EQ(EmbeddedKey2().size(), 50u);
-    EXPECT_EQ(ProfilePasswordKey().size(), 52u);
+    EXPECT_EQ(profilePasswordKey().size(), 52u);
     EXPECT_NE(EmbeddedKey1(), EmbeddedKey2());
-    for (const CryptoPP::byte c : ProfilePasswordKey())
+    for (const CryptoPP::byte c : profilePasswordKey())
         EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
 }
 

@@ -42,10 +42,10 @@ public:
     void SetCursorInfo(const CONSOLE_CURSOR_INFO& info);
     void SetCursorSize(DWORD percent);
     void ShowCursor(bool visible);
-    // One cell left or right, to the end of the row above or the start of the row below at a row's
-    // edge; false when it cannot.
-    bool StepCursorBack();
-    bool StepCursorForward();
+    // One cell left or right; at a row's edge to the end of the row above or the start of the row
+    // below, unless withinRow. False when it cannot move.
+    bool CursorLeft(bool withinRow);
+    bool CursorRight(bool withinRow);
     // Overwrite mode shows a half-cell cursor, insert mode a tenth.
     void SetOverwriteMode(bool overwrite);
 
@@ -70,7 +70,7 @@ public:
 
     // Input (ConsoleInput.cpp). ReadLine: false when input is missing, ended or the read was
     // cancelled. CancelInput returns once a running ReadLine has returned.
-    bool ReadLine(ConsoleInputLine& request) override;
+    bool ReadLine(LineRequest& request) override;
     void CancelInput();
     bool ReadInputRecord(INPUT_RECORD& record);
     bool IsInputAtEnd() const;

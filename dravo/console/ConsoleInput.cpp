@@ -99,7 +99,7 @@ void Console::CancelInput()
     state.cancelInput.Reset();
 }
 
-bool Console::ReadLine(ConsoleInputLine& request)
+bool Console::ReadLine(LineRequest& request)
 {
     ConsoleState& state = State();
     CriticalSection::Guard guard(state.inputLock);
@@ -155,7 +155,7 @@ bool Console::ReadLine(ConsoleInputLine& request)
                 state.inputQuiet.Set(true);
                 if (!editor.Line().empty() && !request.secret)
                     AddToHistory(state, editor.Line());
-                WipeAndAssign(request.text, editor.Line());
+                WipeAndAssign(request.result, editor.Line());
                 return true;
             }
         }

@@ -110,14 +110,14 @@ void Console::ShowCursor(bool visible)
     SetCursorInfo(info);
 }
 
-bool Console::StepCursorBack()
+bool Console::CursorLeft(bool withinRow)
 {
     ConsoleState& state = State();
     CriticalSection::Guard guard(state.consoleLock);
     if (state.output == nullptr)
         return false;
     if (IsOutputRedirected()) {
-        if (state.column == 0)
+        if (state.column == 0 || (withinRow && state.column % SubstituteWidth == 0))
             return false;
         --state.column;
         return true;
@@ -126,7 +126,7 @@ bool Console::StepCursorBack()
     COORD cursor = info.dwCursorPosition;
     if (cursor.X > 0)
         --cursor.X;
-    else if (cursor.Y > 0) {
+    else if (!withinRow && cursor.Y > 0) {
         cursor.X = static_cast<SHORT>(info.dwSize.X - 1);
         --cursor.Y;
     } else
@@ -135,13 +135,15 @@ bool Console::StepCursorBack()
     return true;
 }
 
-bool Console::StepCursorForward()
+bool Console::CursorRight(bool withinRow)
 {
     ConsoleState& state = State();
     CriticalSection::Guard guard(state.consoleLock);
     if (state.output == nullptr)
         return false;
     if (IsOutputRedirected()) {
+        if (withinRow && state.column % SubstituteWidth >= SubstituteWidth - 1)
+            return false;
         ++state.column;
         return true;
     }
@@ -149,7 +151,7 @@ bool Console::StepCursorForward()
     COORD cursor = info.dwCursorPosition;
     if (cursor.X < info.dwSize.X - 1)
         ++cursor.X;
-    else if (cursor.Y < info.dwSize.Y - 1) {
+    else if (!withinRow && cursor.Y < info.dwSize.Y - 1) {
         cursor.X = 0;
         ++cursor.Y;
     } else

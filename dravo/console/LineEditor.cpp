@@ -37,7 +37,7 @@ void LineEditor::Redraw()
 void LineEditor::StepBack(size_t count)
 {
     for (size_t i = 0; i < count; ++i)
-        m_console.StepCursorBack();
+        m_console.CursorLeft(false);
 }
 
 void LineEditor::WriteAndStepBack(widestring& rest)
@@ -90,14 +90,14 @@ void LineEditor::HandleSpecialKey(WORD virtualKey)
         if (m_pos > 0) {
             --m_pos;
             if (Echo())
-                m_console.StepCursorBack();
+                m_console.CursorLeft(false);
         }
         break;
     case VK_RIGHT:
         if (m_pos < Length()) {
             ++m_pos;
             if (Echo())
-                m_console.StepCursorForward();
+                m_console.CursorRight(false);
         }
         break;
     case VK_UP:
@@ -122,7 +122,7 @@ void LineEditor::HandleSpecialKey(WORD virtualKey)
 void LineEditor::Home()
 {
     while (m_pos > 0) {
-        if (Echo() && !m_console.StepCursorBack())
+        if (Echo() && !m_console.CursorLeft(false))
             break;
         --m_pos;
     }
@@ -131,7 +131,7 @@ void LineEditor::Home()
 void LineEditor::End()
 {
     while (m_pos < Length()) {
-        if (Echo() && !m_console.StepCursorForward())
+        if (Echo() && !m_console.CursorRight(false))
             break;
         ++m_pos;
     }
@@ -167,13 +167,13 @@ void LineEditor::Backspace()
     if (m_pos == 0)
         return;
     if (Echo())
-        m_console.StepCursorBack();
+        m_console.CursorLeft(false);
     if (m_pos == Length()) {
         m_line.pop_back();
         --m_pos;
         if (Echo()) {
             m_console.WriteText(u" ");
-            m_console.StepCursorBack();
+            m_console.CursorLeft(false);
         }
         return;
     }
@@ -199,7 +199,7 @@ void LineEditor::Escape()
     while (m_pos > 0) {
         --m_pos;
         if (Echo())
-            m_console.StepCursorBack();
+            m_console.CursorLeft(false);
     }
     if (Echo())
         m_console.ClearChars(static_cast<DWORD>(Length()));

@@ -16,7 +16,7 @@ void UiConsole::Write(const ColoredText& text)
     std::fflush(stdout);
 }
 
-bool UiConsole::ReadLine(ConsoleInputLine& request)
+bool UiConsole::ReadLine(LineRequest& request)
 {
     Write(request.prompt);
     std::string line;
@@ -27,7 +27,7 @@ bool UiConsole::ReadLine(ConsoleInputLine& request)
     if (line.empty() && std::feof(stdin))
         return false;
     const cpstring narrow(line.data(), static_cast<DWORD>(line.size()), GetACP());
-    CodePageToWide(narrow, request.text);
+    CodePageToWide(narrow, request.result);
     volatile char* bytes = line.data();
     for (size_t i = 0; i < line.size(); ++i)
         bytes[i] = 0;
@@ -63,12 +63,12 @@ void UiConsole::Write(const widestring& text, bool wrap, const ColourMap& colour
 
 bool UiConsole::ReadLine(widestring& line, bool secret, const ColoredText& prompt)
 {
-    ConsoleInputLine request;
+    LineRequest request;
     request.secret = secret;
     request.prompt = prompt;
     const bool read = ReadLine(request);
-    WipeAndAssign(line, request.text);
-    request.text.Wipe();
+    WipeAndAssign(line, request.result);
+    request.result.Wipe();
     return read;
 }
 

@@ -19,8 +19,8 @@ struct ColoredText {
 };
 
 // What the line reader is asked for and fills in.
-struct ConsoleInputLine {
-    widestring text;     // the line read
+struct LineRequest {
+    widestring result;   // the line read
     bool secret = false; // no echo, no history
     ColoredText prompt;  // only text and colours are used
 };
@@ -46,12 +46,12 @@ public:
 class UiConsole : public virtual UiOutput {
 public:
     virtual void Write(const ColoredText& text);
-    virtual bool ReadLine(ConsoleInputLine& request);
+    virtual bool ReadLine(LineRequest& request);
     void WriteMessage(const widestring& text, int32_t level) override;
 
     void Write(const widestring& text, const ColourMap& colours, bool wrap);
     void Write(const widestring& text, bool wrap, const ColourMap& colours);
-    // Reads through ReadLine(ConsoleInputLine&); the request's copy of the line is wiped.
+    // Reads through ReadLine(LineRequest&); the request's copy of the line is wiped.
     bool ReadLine(widestring& line, bool secret, const ColoredText& prompt);
 };
 

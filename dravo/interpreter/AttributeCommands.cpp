@@ -50,6 +50,30 @@ void ReadTarget(CommandInterpreter& interpreter, CmdLine& commandLine, Attribute
     commandLine.CheckUnreferenced(false);
 }
 
+// The listing that changes every entry that matches the mask, with the operation of the change's
+// kind.
+void ListChanging(FileTransferSession& session, ListRequest& request, const widestring& mask,
+                  RemoteOperationHost& host, const SFTP::FileAttributes& attributes,
+                  RemoteAttributeOperation::Kind kind)
+{
+    switch (kind) {
+    case RemoteAttributeOperation::Mode: {
+        RemoteChmodOperation operation(mask, host, attributes);
+        session.List(request, operation);
+        break;
+    }
+    case RemoteAttributeOperation::GroupOnly: {
+        RemoteChgrpOperation operation(mask, host, attributes);
+        session.List(request, operation);
+        break;
+    }
+    default: {
+        RemoteChownOperation operation(mask, host, attributes, kind == RemoteAttributeOperation::OwnerAndGroup);
+        session.List(request, operation);
+    }
+    }
+}
+
 } // namespace
 
 void CommandInterpreter::CommandChmod(CmdLine& commandLine)
@@ -109,8 +133,7 @@ void CommandInterpreter::ChangeAttributes(ListRequest& request, const widestring
                                           SFTP::FileAttributes attributes, RemoteAttributeOperation::Kind kind)
 {
     if (!mask.empty()) {
-        RemoteAttributeOperation operation(mask, *this, attributes, kind);
-        m_session->List(request, operation);
+        ListChanging(*m_session, request, mask, *this, attributes, kind);
         return;
     }
     const AttributeReports& reports = kind == RemoteAttributeOperation::Mode        ? kModeReports
@@ -142,7 +165,6 @@ void CommandInterpreter::ChangeAttributes(ListRequest& request, const widestring
     (this->*reports.change)(path, RemoteRequests::SetStat(*m_session, path, attributes));
     if (stat.Succeeded() && old.type == SFTP::TYPE_DIRECTORY && request.m_recursive) {
         m_console.WriteColored(u"\n", ColourMap{{0, 0}}, false);
-        RemoteAttributeOperation operation(widestring(), *this, attributes, kind);
-        m_session->List(request, operation);
+        ListChanging(*m_session, request, widestring(), *this, attributes, kind);
     }
 }

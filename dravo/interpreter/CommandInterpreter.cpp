@@ -267,12 +267,12 @@ bool CommandInterpreter::NextCommandLine(widestring& line)
         line = u"exit";
         return true;
     }
-    ConsoleInputLine request;
+    LineRequest request;
     request.prompt.text = u"sftp> ";
     request.prompt.colours = ColourMap{{0, 1}};
     if (m_console.ReadLine(request)) {
-        line = request.text;
-        request.text.Wipe();
+        line = request.result;
+        request.result.Wipe();
         return true;
     }
     ResetForegroundEvent();

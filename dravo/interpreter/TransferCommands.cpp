@@ -185,7 +185,17 @@ void CommandInterpreter::CommandGet(CmdLine& commandLine)
         AwaitForeground(*this, ForegroundDownloadQueue());
         return;
     }
-    RemoteGetOperation download(mask, *this, local, choice.options, choice.background);
+    TransferCommandParameters parameters;
+    parameters.interpreter = this;
+    parameters.background = choice.background;
+    parameters.mask = mask;
+    parameters.localTarget = local;
+    parameters.resume = choice.options.m_resume;
+    parameters.overwrite = choice.options.m_overwrite;
+    parameters.mode = choice.options.m_mode;
+    parameters.extraRequests = choice.options.m_extraRequests;
+    parameters.targetBlockMs = choice.options.m_targetBlockMs;
+    RemoteGetOperation download(parameters);
     m_session->List(request, download);
     AwaitForeground(*this, ForegroundDownloadQueue());
 }

@@ -5,6 +5,7 @@
 #include "clientcfg/tests/KeyTestSupport.h"
 #include "clientcfg/tests/ProfileWriter.h"
 #include "dravo/ClientParameterParser.h"
+#include "dravo/ProgramParameters.h"
 #include "dravo/console/tests/ProcessRun.h"
 #include "foundation/CmdLine.h"
 #include "foundation/TextConversion.h"

@@ -1,5 +1,6 @@
-// The terminal description file through its loader. A file the loader accepts must give a
-// resolver without error, and that resolver must walk any bytes without leaving its tables.
+// The terminal description file through its loader. A file the loader takes apart gives a resolver
+// unless its resolver part's offsets are wrong (code 1), and that resolver walks any bytes without
+// leaving its tables: a step raises at most the faults of the rows it meets (codes 1 and 2).
 #include "fuzz/support/Check.h"
 
 #include "wembic/InstructionResolver.h"
@@ -7,6 +8,7 @@
 #include "wembic/TerminalDescription.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -17,13 +19,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::Check(!reason.empty(), "a refused description has a reason");
         return 0;
     }
+    std::unique_ptr<qlr::InstructionResolver> resolver;
     try {
-        qlr::InstructionResolver resolver(description.resolver);
-        std::string_view program;
-        for (size_t i = 0; i < size; ++i)
-            resolver.ResolveByte(data[i], program);
-    } catch (const qlr::IRsException&) {
-        fuzz::Check(false, "an accepted description builds its resolver");
+        resolver = std::make_unique<qlr::InstructionResolver>(description.resolver);
+    } catch (const qlr::IRsException& error) {
+        fuzz::Check(error.Code() == 1, "a resolver part is refused with code 1");
+        return 0;
+    }
+    const qlr::ParameterProgram* program = nullptr;
+    for (size_t i = 0; i < size; ++i) {
+        try {
+            resolver->ResolveByte(data[i], program);
+        } catch (const qlr::IRsException& error) {
+            fuzz::Check(error.Code() == 1 || error.Code() == 2, "a step raises only the faults of rows");
+            resolver->Reset();
+        }
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 // A terminal byte stream through the input sink and the resolver with the xterm description,
 // fed in chunks whose size the input chooses. Every byte must be used: each instruction code is
-// below 230, and what the sink holds back stays below the sequence limit.
+// below 230, and the sink holds back at most a cut character, whatever the sequences are.
 #include "fuzz/support/Check.h"
 #include "fuzz/support/FuzzBytes.h"
 
@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view stream = input.TakeRest();
     NullTerminal terminal;
     qlr::TerminalInputSink sink(terminal, std::make_unique<qlr::InstructionResolver>(xterm));
-    for (size_t at = 0; at < stream.size(); at += chunk)
+    for (size_t at = 0; at < stream.size(); at += chunk) {
         sink.Put(reinterpret_cast<const CryptoPP::byte*>(stream.data() + at), std::min(chunk, stream.size() - at));
+        fuzz::Check(sink.HeldBytes() <= 3, "the sink holds back at most a cut character");
+    }
     return 0;
 }

@@ -218,6 +218,15 @@ TEST(ConsoleHandles, FileCallsSeeACharacterDeviceAndConsoleCallsRefuseFiles)
     CloseHandle(buffer);
 }
 
+TEST(ConsoleHandles, TheConsoleHasNoWindowAndKernel32OffersTheCall)
+{
+    using GetWindow = HWND(WINAPI*)();
+    const auto lookedUp = reinterpret_cast<GetWindow>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("Kernel32.dll"), "GetConsoleWindow")));
+    ASSERT_NE(lookedUp, nullptr);
+    EXPECT_EQ(lookedUp(), nullptr);
+}
+
 TEST(ConsoleHandles, ActiveBufferOutlivesItsHandleAndRefusesOtherObjects)
 {
     platform::console::Console& console = platform::console::TheConsole();

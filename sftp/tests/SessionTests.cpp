@@ -281,7 +281,9 @@ TEST_P(Faults, HostileRepliesEndTheSessionAndFailTheWaiter)
         SFTP::DravoManager2::WaitForReply(open, kWait);
         status = open.Status()->status;
     }
-    EXPECT_EQ(status.code, SFTP::FX_CONNECTION_LOST) << c.fault;
+    // A session that did not end would keep the waiter until its time-out (and, for a huge
+    // length, buffer what the server sends without bound).
+    ASSERT_EQ(status.code, SFTP::FX_CONNECTION_LOST) << c.fault;
     peer.session.WaitEnded();
     EXPECT_TRUE(peer.session.Log().Saw(std::string("protocol error: ") + c.error)) << peer.session.Log().Last();
     EXPECT_TRUE(peer.session->IsClosed());

@@ -408,12 +408,15 @@ TEST(TextMode, BelowVersion4TextIsConvertedButOffsetsStillAdvance)
     WriteFile(d.local / "u", lf);
     SeamSession s(SftpServer(d.remote.Path()));
     ASSERT_TRUE(s.Ready());
+    // The upload first: a version-3 server ignores the text flag, so writes that all went to
+    // offset 0 would leave a short, garbled file here, where a download would read offset 0
+    // for ever.
+    TransferRecorder up = Move(s, Settings(1, d.local / "u", "u", Text));
+    ASSERT_TRUE(up.failures.empty()) << up.FirstFailure();
+    ASSERT_TRUE(ReadFile(d.remote / "u") == crlf);
     TransferRecorder down = Move(s, Settings(0, d.local / "t", "t", Text));
     ASSERT_TRUE(down.failures.empty()) << down.FirstFailure();
     EXPECT_TRUE(ReadFile(d.local / "t") == lf);
-    TransferRecorder up = Move(s, Settings(1, d.local / "u", "u", Text));
-    ASSERT_TRUE(up.failures.empty()) << up.FirstFailure();
-    EXPECT_TRUE(ReadFile(d.remote / "u") == crlf);
     // AutoLf detects the CR LF file and converts it; resume of such a file is refused
     TransferRecorder autoDown = Move(s, Settings(0, d.local / "auto", "t", AutoLf));
     ASSERT_TRUE(autoDown.failures.empty()) << autoDown.FirstFailure();

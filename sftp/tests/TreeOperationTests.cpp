@@ -113,7 +113,7 @@ TEST(TreeOperations, RecursiveChmodChangesEveryFileAndListShowsLongNames)
     SFTP::FileAttributes mode;
     mode.hasPermissions = true;
     mode.permissions = 0600;
-    RemoteAttributeOperation chmod(W("?????"), host, mode, RemoteAttributeOperation::Mode); // five-letter names
+    RemoteChmodOperation chmod(W("?????"), host, mode); // five-letter names
     ListTreeWith(s, chmod, "t", true);
     EXPECT_EQ(host.actions, std::vector<std::string>{"OK changing remote mode on t/a/deep/three"});
     struct stat st {};
@@ -132,8 +132,11 @@ TEST(TreeOperations, RecursiveGetQueuesSafeNamesAndRefusesTheOthers)
                                             "--inject-name", "bad\\name", "--inject-name", std::string("ctl\x01")}));
     ASSERT_TRUE(s.Ready());
     FakeHost host;
-    TransferOptions options;
-    RemoteGetOperation get(widestring(), host, W("/tmp/target"), options, true);
+    TransferCommandParameters parameters;
+    parameters.interpreter = &host;
+    parameters.background = true;
+    parameters.localTarget = W("/tmp/target");
+    RemoteGetOperation get(parameters);
     ListTreeWith(s, get, "", true);
     EXPECT_EQ(host.failures, 4);
     std::vector<std::string> queued = host.queued;

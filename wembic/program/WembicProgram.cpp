@@ -12,6 +12,7 @@
 #include "wembic/TerminalInputSink.h"
 
 #include "foundation/ConsoleSize.h"
+#include "foundation/KvLibHandle.h"
 #include "foundation/OutOfMemoryHandler.h"
 #include "foundation/StructuredException.h"
 #include "foundation/SystemErrorText.h"
@@ -29,7 +30,6 @@ constexpr DWORD kLoopWaitMs = 333;
 constexpr CryptoPP::lword kPumpLimit = 512;
 constexpr size_t kSinkBufferSize = 16384;
 constexpr DWORD kLoopback = 0x7F000001;
-constexpr int kWsaConnectionReset = 10054;
 constexpr int kTitleErrorSeconds = 15;
 const char kCaption[] = "Lantry Error";
 
@@ -50,28 +50,46 @@ void Connect(ConnectingSocket& socket, unsigned port)
     socket.m_sink.SetAutoFlushBound(kSinkBufferSize);
 }
 
+KvLib::Handle StandardOutput()
+{
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output == INVALID_HANDLE_VALUE || output == nullptr)
+        throw TEmException(6, "main0", int(GetLastError()));
+    return KvLib::Handle(output, true);
+}
+
+// The beeper's thread runs while this lives.
+struct BeeperRun {
+    BeeperRun() { StartAsyncBeeper(); }
+    ~BeeperRun() { StopAsyncBeeper(); }
+    BeeperRun(const BeeperRun&) = delete;
+    BeeperRun& operator=(const BeeperRun&) = delete;
+};
+
+// One connection. It ends in this order: the source with the framing and the switch, the sink,
+// the emulator, the beeper, the standard output handle, the socket.
 class Session {
 public:
     explicit Session(char* argv[]);
+    ~Session() { m_socket.m_source.Detach(); }
     void Run();
 
 private:
     bool Pump();
 
     ConnectingSocket m_socket;
+    KvLib::Handle m_output;
+    std::unique_ptr<BeeperRun> m_beeper;
     std::unique_ptr<TerminalEmulator> m_emulator;
     std::unique_ptr<TerminalInputSink> m_sink;
 };
 
-Session::Session(char* argv[])
+Session::Session(char* argv[]) : m_output(StandardOutput())
 {
     const COORD buffer{ParseSizeArgument(argv[4]), ParseSizeArgument(argv[5])};
     const COORD window{ParseSizeArgument(argv[6]), ParseSizeArgument(argv[7])};
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (output == INVALID_HANDLE_VALUE || output == nullptr)
-        throw TEmException(6, "main0", int(GetLastError()));
-    ConsoleSizeSetter(output, buffer, window);
-    StartAsyncBeeper();
+    ConsoleSizeSetter(m_output.Get(), buffer, window);
+    m_beeper = std::make_unique<BeeperRun>();
     const std::string path = argv[2];
     const std::string title = argv[3];
     Connect(m_socket, ParsePortArgument(argv[1], PortRange{1, 65535, 0}));
@@ -93,7 +111,7 @@ bool Session::Pump()
         CryptoPP::lword bytes = kPumpLimit;
         m_socket.m_source.GeneralPump2(bytes, true, 0);
     } catch (const CryptoPP::Socket::Err& error) {
-        if (error.GetErrorCode() == kWsaConnectionReset)
+        if (error.GetErrorCode() == WSAECONNRESET)
             return true;
     }
     return m_socket.m_source.SourceExhausted();
@@ -149,7 +167,6 @@ int RunWembic(int argc, char* argv[])
     }
     std::string message;
     const int result = RunSession(argv, message);
-    StopAsyncBeeper();
     if (!message.empty())
         MessageBoxA(nullptr, message.c_str(), kCaption, MB_ICONSTOP | MB_SETFOREGROUND);
     try {

@@ -1,6 +1,7 @@
 // The emulator with the xterm description on the in-memory console: byte streams in, screen,
 // cursor, scroll-back, attributes and replies out.
 #include "wembic/QlrException.h"
+#include "wembic/tests/DescriptionBuilder.h"
 #include "wembic/tests/TerminalFixture.h"
 
 #include <cstdio>
@@ -58,6 +59,36 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"OscTitleIsSwallowed", "\x1b]0;title\x07" "a\x1b]2;x\x1b\\b", "ab", "2,0"},
         ScreenCase{"UnknownSequencesAreSwallowed", "\x1b[>4;2m\x1b[?2004h\x1b[22;0;0t\x1b[!pa", "a", "1,0"},
         ScreenCase{"RepeatCharacter", "ab\x1b[3b", "abbbb", "2,0"}),
+    [](const testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
+
+// Rows 0 to 9 numbered, then the scroll region set to rows 3 to 6 (2 to 5 from 0), which stays set
+// while the bytes of the case run.
+class RegionScreen : public TerminalFixture, public testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(RegionScreen, MovesOnlyTheRegion)
+{
+    const ScreenCase& c = GetParam();
+    Feed("0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\x1b[3;6r");
+    Feed(c.bytes);
+    EXPECT_EQ(Screen(), c.screen);
+    EXPECT_EQ(Cursor(), c.cursor);
+    EXPECT_EQ(m_emulator->ScrollRegion(), std::make_pair(2, 5));
+    EXPECT_EQ(m_emulator->OriginRow(), 0); // a region scrolls inside the screen, never into the scroll-back
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Xterm, RegionScreen,
+    testing::Values(
+        ScreenCase{"ReverseIndexAtTheRegionTopScrollsItDown", "\x1b[3;2H\x1bM\x1bMx", "0|1| x||2|3|6|7|8|9", "2,2"},
+        ScreenCase{"ReverseIndexInsideTheRegionMovesUp", "\x1b[5;1H\x1bMx", "0|1|2|x|4|5|6|7|8|9", "1,3"},
+        ScreenCase{"ReverseIndexAboveTheRegionMovesUp", "\x1b[2;1H\x1bMx", "x|1|2|3|4|5|6|7|8|9", "1,0"},
+        ScreenCase{"InsertLineInsideTheRegion", "\x1b[4;1H\x1b[Lx", "0|1|2|x|3|4|6|7|8|9", "1,3"},
+        ScreenCase{"InsertLinesPastTheRegionBottom", "\x1b[5;1H\x1b[9L", "0|1|2|3|||6|7|8|9", "0,4"},
+        ScreenCase{"DeleteLineInsideTheRegion", "\x1b[4;1H\x1b[Mx", "0|1|2|x|5||6|7|8|9", "1,3"},
+        ScreenCase{"DeleteLinesPastTheRegionBottom", "\x1b[4;1H\x1b[9M", "0|1|2||||6|7|8|9", "0,3"},
+        ScreenCase{"TextWrapsAtTheRegionBottom", "\x1b[6;20HXYZ", "0|1|3|4|5                  X|YZ|6|7|8|9", "2,5"},
+        // The last screen row counts as a bottom too: an index there scrolls the region.
+        ScreenCase{"LineFeedOnTheLastRowBelowTheRegionScrollsIt", "\x1b[9;1H\n\nx", "0|1|3|4|5||6|7|8|x", "1,9"}),
     [](const testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
 
 } // namespace
@@ -130,6 +161,17 @@ TEST_F(Emulator, AlternateScreenKeepsTheMainScreen)
     EXPECT_EQ(Screen(), "main");
     EXPECT_EQ(Cursor(), "4,0");
     Feed("\x1b[?1049l"); // on the main screen: nothing
+    EXPECT_EQ(Screen(), "main");
+}
+
+TEST_F(Emulator, PrivateModesTakeEveryParameter)
+{
+    Feed("main\x1b[?1049;1h");
+    EXPECT_TRUE(m_emulator->AlternateScreen());
+    EXPECT_EQ(m_emulator->encodeKey(VK_UP, 0, 0), "\x1bOA");
+    Feed("\x1b[?1;1049l");
+    EXPECT_FALSE(m_emulator->AlternateScreen());
+    EXPECT_EQ(m_emulator->encodeKey(VK_UP, 0, 0), "\x1b[A");
     EXPECT_EQ(Screen(), "main");
 }
 
@@ -327,6 +369,93 @@ TEST_F(Reload, ARefusedDescriptionKeepsTheOldOneInUse)
     m_emulator->LoadTerminalDescription(WEMBIC_XTERM);
     Feed("\x1b[3;3Hy");
     EXPECT_EQ(Screen(), "| x|  y");
+}
+
+} // namespace
+
+namespace {
+
+// A description that every byte leaves in state 0, written for one test.
+DescriptionBuilder PlainTextDescription()
+{
+    DescriptionBuilder d;
+    d.table1 = "\xff";
+    d.table2 = "\xff";
+    return d;
+}
+
+std::string DescriptionPath(const char* tag)
+{
+    return testing::TempDir() + "wembic_" + tag + "_" + std::to_string(getpid()) + ".wtd";
+}
+
+TEST_F(Reload, TheEmulatorWantsHeaderSizeEightAndTheBlockFields)
+{
+    const auto headerNine = [](DescriptionBuilder& d) { d.headerSize = 9; };
+    const auto shortBlock = [](DescriptionBuilder& d) { d.block.resize(0x40); };
+    for (void (*damage)(DescriptionBuilder&) : {+headerNine, +shortBlock}) {
+        DescriptionBuilder d = PlainTextDescription();
+        damage(d);
+        const std::string path = DescriptionPath("refused");
+        d.Write(path);
+        try {
+            m_emulator->LoadTerminalDescription(path.c_str());
+            ADD_FAILURE() << "accepted";
+        } catch (const qlr::TEmException& error) {
+            EXPECT_STREQ(error.what(), "TerminalEmulator:\nCan't use appropriate terminal description file.\nReason: incorrect file structure");
+        }
+        std::remove(path.c_str());
+    }
+}
+
+// Strings the block names outside itself are refused when they are used, and a line-drawing map
+// without its NUL ends with the block.
+class StringsOutside : public TerminalFixture {
+protected:
+    void SetUp() override
+    {
+        DescriptionBuilder d = PlainTextDescription();
+        for (size_t field : {size_t(0x0E), size_t(0x22), size_t(0x26)}) { // report 0, the description name, backspace
+            d.block[field] = 0x00;
+            d.block[field + 1] = 0x70;
+        }
+        d.block.back() = 'q'; // the map was the block's last byte, its NUL
+        d.block += 'q';
+        d.Write(m_path);
+        Start(m_path);
+    }
+    void TearDown() override
+    {
+        TerminalFixture::TearDown();
+        std::remove(m_path.c_str());
+    }
+
+    const std::string m_path = DescriptionPath("outside");
+};
+
+TEST_F(StringsOutside, AreRefusedWhenUsed)
+{
+    const std::pair<int, const char*> refusals[] = {
+        {104, "Error in function send_custom_sequence: invalid pointer"},
+        {45, "Error in function load_named_description: invalid pointer"},
+    };
+    for (const auto& [code, text] : refusals) {
+        try {
+            m_emulator->ExecuteInstruction(code, Parameters({1}));
+            ADD_FAILURE() << text;
+        } catch (const qlr::TEmException& error) {
+            EXPECT_STREQ(error.what(), text);
+        }
+    }
+    try {
+        m_emulator->encodeKey(VK_BACK, 0, u'\b');
+        ADD_FAILURE() << "encodeKey";
+    } catch (const qlr::TEmException& error) {
+        EXPECT_STREQ(error.what(), "Error in function encodeKey0: invalid pointer");
+    }
+    m_emulator->ExecuteInstruction(25, Parameters({})); // G1, the line-drawing set
+    Feed("qa");
+    EXPECT_EQ(Row(0), "\u2500a");
 }
 
 } // namespace

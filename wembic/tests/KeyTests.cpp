@@ -1,6 +1,8 @@
 // Key presses into the bytes the xterm description gives them, and local scrolling.
 #include "wembic/tests/TerminalFixture.h"
 
+#include "kernel/message_box.h"
+
 namespace {
 
 constexpr DWORD kCtrl = LEFT_CTRL_PRESSED;
@@ -53,10 +55,47 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"F1", "", VK_F1, 0, 0, "\x1bOP"},
         KeyCase{"F12", "", VK_F12, 0, 0, "\x1b[24~"},
         KeyCase{"F13", "", 0x7C, 0, 0, "\x1b[1;2P"},
-        KeyCase{"CtrlAltF2WithoutItsString", "", VK_F2, kCtrl | kAlt, 0, ""},
+        // The terminal functions the help box lists.
+        KeyCase{"CtrlAltF2SetTab", "", VK_F2, kCtrl | kAlt, 0, "\x1b[1;7Q"},
+        KeyCase{"CtrlAltF3ClearTab", "", VK_F3, kCtrl | kAlt, 0, "\x1b[1;7R"},
+        KeyCase{"CtrlAltF4ClearAllTabs", "", VK_F4, kCtrl | kAlt, 0, "\x1b[1;7S"},
+        KeyCase{"CtrlAltF5InsertLine", "", VK_F5, kCtrl | kAlt, 0, "\x1b[15;7~"},
+        KeyCase{"CtrlAltF6DeleteLine", "", VK_F6, kCtrl | kAlt, 0, "\x1b[17;7~"},
+        KeyCase{"CtrlAltF7ClearToEndOfLine", "", VK_F7, kCtrl | kAlt, 0, "\x1b[18;7~"},
+        KeyCase{"CtrlAltF8ClearToEndOfScreen", "", VK_F8, kCtrl | kAlt, 0, "\x1b[19;7~"},
+        KeyCase{"CtrlAltF10FunctionKeyZero", "", VK_F10, kCtrl | kAlt, 0, "\x1b[21;7~"},
+        KeyCase{"CtrlAltF11ScrollForward", "", VK_F11, kCtrl | kAlt, 0, "\x1b[1;2B"},
+        KeyCase{"CtrlAltF12ScrollBackward", "", VK_F12, kCtrl | kAlt, 0, "\x1b[1;2A"},
         KeyCase{"CtrlAltF9", "", VK_F9, kCtrl | kAlt, 0, ""},
+        KeyCase{"CtrlF2IsF2", "", VK_F2, kCtrl, 0, "\x1bOQ"},
         KeyCase{"CtrlShiftWithoutItsString", "", VK_SHIFT, kCtrl | kShift, 0, ""}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+std::string* g_helpBoxes = nullptr;
+
+int RecordHelpBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type, int button)
+{
+    *g_helpBoxes += std::string(caption.begin(), caption.end()) + (owner ? " owned" : "") + "|" +
+                    std::string(text.begin(), text.end()) + "|" + std::to_string(type);
+    return button;
+}
+
+using HelpBox = TerminalFixture;
+
+TEST_F(HelpBox, CtrlAltF1ShowsTheExtendedKeysAndSendsNothing)
+{
+    std::string boxes;
+    g_helpBoxes = &boxes;
+    const platform::MessageBoxBackend previous = platform::SetMessageBoxBackend(RecordHelpBox);
+    EXPECT_EQ(m_emulator->encodeKey(VK_F1, kCtrl | kAlt, 0), "");
+    platform::SetMessageBoxBackend(previous);
+    EXPECT_EQ(boxes, "wembic Help|Extended terminal keys:\nCtrl+Alt+F1 - this help box\nCtrl+Alt+F2 - set tab\n"
+                     "Ctrl+Alt+F3 - clear tab\nCtrl+Alt+F4 - clear all tabs\nCtrl+Alt+F5 - insert line\n"
+                     "Ctrl+Alt+F6 - delete line\nCtrl+Alt+F7 - clear to end of line\n"
+                     "Ctrl+Alt+F8 - clear to end of screen\nCtrl+Alt+F10 - F0 function key\n"
+                     "Ctrl+Alt+F11 - scroll forward\nCtrl+Alt+F12 - scroll backward\n|" +
+                         std::to_string(MB_SETFOREGROUND));
+}
 
 using LocalScrolling = TerminalFixture;
 

@@ -7,6 +7,8 @@
 #include "wembic/TerminalInputSink.h"
 #include "wembic/tests/DescriptionBuilder.h"
 
+#include "kernel/message_box.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -147,7 +149,14 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"RegisterPastTheLastIsRefused", "\x09&32\x07&0)"s, 7},
         ProgramCase{"LoopRepeatsWhileTheTestIsZero", "\x00\x00.\x01+d\x04^?&0)"s, 4},
         ProgramCase{"EndlessLoopIsCutOff", "\x00.\x00?\x04&0)"s, 0},
-        ProgramCase{"UnmatchedLoopEndsTheProgram", "\x04&0.\x09&0)"s, 4}),
+        ProgramCase{"UnmatchedLoopEndsTheProgram", "\x04&0.\x09&0)"s, 4},
+        // Runs that are done at once where that gives the same: digits, comparisons, at the stack's edges.
+        ProgramCase{"DigitOnAValue", "\x03\\0#-s\\\x0a*+&0)"s, 3 * 10 + 5 - 48},
+        ProgramCase{"DigitOnAnEmptyStack", "\\0#-s\\\x0a*+&0)"s, 5 - 48},
+        ProgramCase{"ComparisonMatches", "\x07" "d\\\x07s-.\x09&0\x01?)"s, 9},
+        ProgramCase{"ComparisonFails", "\x06" "d\\\x07s-.\x09&0\x01?)"s, 0},
+        ProgramCase{"ComparisonOnAFullStackDropsItsPushes", std::string(256, '#') + "d\\\x07s-.\x09&0\x01?)", 9},
+        ProgramCase{"MaskedComparison", "Ad\\>s-\\\x07~^.\x09&0\x01?)"s, 9}), // 65 - 62 lies in [0, 8)
     [](const testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });
 
 TEST(ParameterMachine, StackAndRegistersAreBounded)
@@ -174,6 +183,7 @@ void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.name; }
 
 class Malformed : public testing::TestWithParam<MalformedCase> {};
 
+// What the loader refuses: the file's frame and the resolver part's offsets, nothing inside them.
 TEST_P(Malformed, IsRefusedWithItsReason)
 {
     DescriptionBuilder d = EscapeC();
@@ -196,23 +206,85 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Malformed,
     testing::Values(
         MalformedCase{"WrongMagic", [](DescriptionBuilder& d) { d.magic = 0xABCDEFAE; }, "file has got incorrect magic number"},
-        MalformedCase{"HeaderSizeNotEight", [](DescriptionBuilder& d) { d.headerSize = 9; }, kStructure},
-        MalformedCase{"BlockTooSmall", [](DescriptionBuilder& d) { d.block.resize(0x40); }, kStructure},
-        MalformedCase{"ReportOutsideTheBlock", [](DescriptionBuilder& d) { d.block[0x0E] = 0x00; d.block[0x0F] = 0x70; }, kStructure},
-        MalformedCase{"KeyStringUnterminated", [](DescriptionBuilder& d) { d.SetString(0x26, "x"); d.block.pop_back(); }, kStructure},
-        MalformedCase{"KeyStringOver511Bytes", [](DescriptionBuilder& d) { d.SetString(0x30, std::string(512, 'k')); }, kStructure},
-        MalformedCase{"LineDrawingMapOutside", [](DescriptionBuilder& d) { d.block[0x24] = char(0xF0); d.block[0x25] = 0x7F; }, kStructure},
         MalformedCase{"FirstTableNotAtFour", [](DescriptionBuilder& d) { d.firstTable = 6; }, kStructure},
-        MalformedCase{"RowWithoutTerminator", [](DescriptionBuilder& d) { d.table1.pop_back(); }, kStructure},
-        MalformedCase{"AlternativeWithoutColon", [](DescriptionBuilder& d) { d.table1[2] = ';'; }, kStructure},
-        MalformedCase{"TransitionToAMissingState", [](DescriptionBuilder& d) { d.table1[3] = 9; }, kStructure},
-        MalformedCase{"InstructionCodeOf230", [](DescriptionBuilder& d) { d.table1[d.table1.size() - 2] = char(230); }, kStructure},
-        MalformedCase{"FewerProgramRowsThanStates", [](DescriptionBuilder& d) { d.table2 = "\xff\xff"; }, kStructure},
-        MalformedCase{"ProgramWithoutEnd", [](DescriptionBuilder& d) { d.table2 = "#(0#-$\xff\xff\xff"; }, kStructure},
-        MalformedCase{"ProgramOver1023Bytes", [](DescriptionBuilder& d) { d.table2 = "#(" + std::string(1024, '#') + ")\xff\xff\xff"; }, kStructure},
+        MalformedCase{"SecondTableBeyondThePart", [](DescriptionBuilder& d) { d.raw = d.Bytes(); d.raw[d.raw.size() - d.Resolver().size() + 2] = char(0x70); }, kStructure},
+        MalformedCase{"BlockBeyondTheFile", [](DescriptionBuilder& d) { d.raw = d.Bytes(); d.raw[d.name.size() + 8] = char(0x7F); }, kStructure},
         MalformedCase{"NameWithoutEnd", [](DescriptionBuilder& d) { d.raw = "name"; }, kStructure},
         MalformedCase{"CutInTheHeader", [](DescriptionBuilder& d) { d.raw = d.Bytes().substr(0, 9); }, kStructure}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+
+TEST(Description, TheResolverDoesNotLookAtTheHeaderSizeOrTheBlock)
+{
+    DescriptionBuilder d = EscapeC();
+    d.headerSize = 9;
+    d.block.resize(0x40);
+    const std::string path = TempPath("lenient");
+    d.Write(path);
+    EXPECT_NO_THROW(qlr::InstructionResolver resolver(path));
+    unlink(path.c_str());
+}
+
+// A fault of the tables is met when a step needs the row: code 1 shows the box, code 2 is ignored,
+// and the walk goes on at the byte the step was offered.
+struct FaultCase {
+    const char* name;
+    void (*damage)(DescriptionBuilder&);
+    std::string bytes;
+    const char* log;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+std::string* g_boxLog = nullptr;
+
+int RecordBox(HWND, std::u16string_view, std::u16string_view caption, UINT, int button)
+{
+    *g_boxLog += "box(" + std::string(caption.begin(), caption.end()) + ")";
+    return button;
+}
+
+class TableFault : public Sink, public testing::WithParamInterface<FaultCase> {
+protected:
+    void SetUp() override
+    {
+        g_boxLog = &m_recorder.log;
+        m_previous = platform::SetMessageBoxBackend(RecordBox);
+    }
+    void TearDown() override { platform::SetMessageBoxBackend(m_previous); }
+
+    platform::MessageBoxBackend m_previous = nullptr;
+};
+
+TEST_P(TableFault, IsReportedWhenReached)
+{
+    DescriptionBuilder d = EscapeC();
+    GetParam().damage(d);
+    Use(d);
+    const std::string& bytes = GetParam().bytes;
+    Feed(bytes);
+    EXPECT_EQ(m_recorder.log, GetParam().log);
+    for (size_t split = 1; split < bytes.size(); ++split) { // the same across two blocks
+        m_recorder.log.clear();
+        Use(d);
+        Feed(bytes.substr(0, split));
+        Feed(bytes.substr(split));
+        EXPECT_EQ(m_recorder.log, GetParam().log) << "split after " << split;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TableFault,
+    testing::Values(
+        FaultCase{"RowWithoutTerminatorRunsToTheTableEnd", [](DescriptionBuilder& d) { d.table1.pop_back(); }, "a\x1b" "cd", "text(a)i5[]text(d)"},
+        FaultCase{"MalformedPastTheMatchingAlternative", [](DescriptionBuilder& d) { d.table1 = "(\x1b:\x01)\xff"s + "(c:\x02)(d;\xff"s + "<\x05\xff"s; }, "\x1b" "c\x1b" "d", "i5[]box(Lantry Error)text(d)"},
+        FaultCase{"MalformedGroundRow", [](DescriptionBuilder& d) { d.table1[2] = ';'; }, "ab", "box(Lantry Error)box(Lantry Error)"},
+        FaultCase{"FinalRowWithoutCode", [](DescriptionBuilder& d) { d.table1 = "(\x1b:\x01)\xff"s + "(c:\x02)\xff"s + "<\xff"s; }, "\x1b" "cd", "box(Lantry Error)text(d)"},
+        FaultCase{"TransitionToAStateWithoutRows", [](DescriptionBuilder& d) { d.table1[d.table1.find("(c:") + 3] = 9; }, "\x1b" "cd", "text(d)"},
+        FaultCase{"StateWithoutProgramRow", [](DescriptionBuilder& d) { d.table2 = "\xff"; }, "\x1b" "c", "text(c)"},
+        FaultCase{"ProgramWithoutEnd", [](DescriptionBuilder& d) { d.table2 = "\xff(c:0#-$\xff\xff"; }, "\x1b" "c", "box(Lantry Error)text(c)"},
+        FaultCase{"ProgramOver1023Bytes", [](DescriptionBuilder& d) { d.table2 = "#(" + std::string(1024, '#') + ")\xff\xff\xff"; }, "a", "box(Lantry Error)"},
+        FaultCase{"InstructionCodeOf230", [](DescriptionBuilder& d) { d.table1[d.table1.size() - 2] = char(230); }, "\x1b" "c", "i230[]"}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 TEST(Description, MissingFileGivesTheFileErrorText)
 {

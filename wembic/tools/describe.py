@@ -117,13 +117,19 @@ SGR_ACTIONS = [
 ]
 
 
-def sgr_dispatch():
-    """Consumes p: the set_attributes flag it stands for."""
-    program = b""
+def sgr_dispatch(rest=b""):
+    """Consumes p: the set_attributes flag it stands for, then `rest`, the end of the program. The
+    values are tested the most common first; a match ends the program."""
+    done = b"_" + rest + b"!"
+
+    def matched(action):
+        return action + done
+
+    program = colour(30, 11, done) + colour(40, 12, done)
     for value, action in SGR_ACTIONS:
-        program += equals(value, action)
-    program += colour(30, 11) + colour(40, 12) + colour(90, 11, set_flag(5)) + colour(100, 12)
-    return program + b"_"
+        program += equals(value, matched(action))
+    program += colour(90, 11, set_flag(5) + done) + colour(100, 12, done)
+    return program + done
 
 
 MODE_FLAGS = {1: 1, 5: 5, 7: 7, 25: 6, 45: 8, 47: 9, 1047: 9, 1048: 10, 1049: 11}
@@ -150,8 +156,8 @@ def final_program(spec, count):
     kind = spec["kind"]
     if kind == "sgr":
         return sgr_dispatch()
-    if kind == "modes":
-        return b"@" + table_dispatch(spec["table"])
+    if kind == "modes":  # the private numbers before the last have set their flags already
+        return (b"" if spec["table"] is MODE_FLAGS else b"@") + table_dispatch(spec["table"])
     if kind == "reports":
         return b"@" + b"".join(equals(v, set_flag(k)) for v, k in spec["reports"]) + b"_"
     if kind == "none":
@@ -409,16 +415,15 @@ class Description:
                 m.on(state, final, m.final(code), final_program(spec, count))
             m.on(state, None, nothing)
 
-        def semicolon_program(table):
+        def semicolon_program(table, rest=b""):
+            """Starts the next number (then `rest`), the SGR flag of the last one set first."""
             if any(spec["kind"] == "sgr" for _, spec in table.values()):
-                return b"d" + sgr_dispatch() + const(0)
-            return const(0)
+                return b"d" + sgr_dispatch(const(0) + rest)
+            return const(0) + rest
 
         for i, state in enumerate(numbers):
             following = numbers[min(i + 1, MAX_PARAMETERS - 1)]
-            program = semicolon_program(csi)
-            if i == MAX_PARAMETERS - 1:
-                program = program + b"s_"
+            program = semicolon_program(csi, b"s_" if i == MAX_PARAMETERS - 1 else b"")
             numeric(state, i + 1, (following, program), csi, state)
         # the start: no number yet; the private and secondary markers lead elsewhere
         for marker, kind in ((ord("?"), "private"), (ord(">"), "secondary")):

@@ -18,6 +18,8 @@ std::string ExpectedSeries(const std::string& eAcute)
            + "pending goes on\r\n"                                        // written once, continued
            + "Copying file.txtOK\r\n"                                     // the status word follows
            + "abcX\r\n"                                                   // drawn over itself
+           + std::string(80, 'z') + "\r\n!\r\n"                              // left within the row
+           + std::string(79, 'w') + "!\r\n\r\n"                              // right within the row
            + "plain " + eAcute + "t" + eAcute + " "                       // no colours, finished line
            + "Warning: look out\r\nERROR: it broke\r\nfine\r\n";
 }

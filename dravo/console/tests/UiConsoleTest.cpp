@@ -24,10 +24,10 @@ TEST(UiConsoleTest, DefaultReadLineOnTheStandardStream)
     EXPECT_EQ(ToUtf8String(line), std::string("first line"));
     EXPECT_TRUE(console.ReadLine(line, false, ColoredText{}));
     EXPECT_EQ(ToUtf8String(line), std::string("last"));
-    ConsoleInputLine request;
-    request.text = u"untouched";
+    LineRequest request;
+    request.result = u"untouched";
     EXPECT_FALSE(console.ReadLine(request)) << "at the end of the stream";
-    EXPECT_EQ(ToUtf8String(request.text), std::string("untouched"));
+    EXPECT_EQ(ToUtf8String(request.result), std::string("untouched"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "? ") << "the prompt, without colours";
 }
 

@@ -1,5 +1,6 @@
-// Modes and the title.
+// Modes, the title and the console window (there is none).
 #include "console/console_call.h"
+#include "console/console_window.h"
 #include "console/narrow_text.h"
 
 #include <algorithm>
@@ -75,3 +76,5 @@ DWORD WINAPI GetConsoleTitleW(LPWSTR lpConsoleTitle, DWORD nSize)
     lpConsoleTitle[copied] = u'\0';
     return DWORD(console.title.size());
 }
+
+HWND WINAPI GetConsoleWindow(void) { return nullptr; }

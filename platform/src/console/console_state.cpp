@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <thread>
+#include <typeinfo>
 #include <unistd.h>
 
 namespace platform::console {
@@ -169,6 +170,8 @@ bool AttachTerminal()
 
 void MarkChanged(Console& console)
 {
+    if (console.dirty)
+        return; // the render thread has been told, or is drawing and looks again
     console.dirty = true;
     console.changed.notify_all();
 }
@@ -230,10 +233,10 @@ HANDLE NewInputHandle()
 
 std::shared_ptr<ScreenBuffer> OutputBuffer(HANDLE handle)
 {
-    auto output = std::dynamic_pointer_cast<ConsoleOutput>(ResolveHandle(handle));
-    if (!output)
+    const std::shared_ptr<KernelObject> object = ResolveHandle(handle);
+    if (!object || typeid(*object) != typeid(ConsoleOutput)) // the class is final: no cast to search
         return Fail(ERROR_INVALID_HANDLE, std::shared_ptr<ScreenBuffer>());
-    return output->buffer;
+    return static_cast<const ConsoleOutput&>(*object).buffer;
 }
 
 std::shared_ptr<ConsoleInput> InputQueue(HANDLE handle)

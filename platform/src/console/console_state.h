@@ -37,7 +37,7 @@ private:
 };
 
 // A console output handle's object: one screen buffer.
-class ConsoleOutput : public FileObject {
+class ConsoleOutput final : public FileObject {
 public:
     ConsoleOutput(Descriptor nullDevice, std::shared_ptr<ScreenBuffer> buffer);
     const char* KindName() const override { return "console output"; }

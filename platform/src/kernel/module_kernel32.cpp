@@ -1,6 +1,7 @@
 // "Kernel32.dll": the functions that callers look up by name rather than call (the wide file, directory and
 // console functions, TryEnterCriticalSection). Every function listed here must exist in the layer; a function
 // joins the list when its family lands.
+#include "console/console_window.h"
 #include "kernel/module_table.h"
 
 namespace platform {
@@ -17,6 +18,7 @@ const ModuleDefinition& Kernel32Module()
             Export("FillConsoleOutputCharacterW", FillConsoleOutputCharacterW),
             Export("FindNextFileW", FindNextFileW),
             Export("GetComputerNameW", GetComputerNameW),
+            Export("GetConsoleWindow", GetConsoleWindow),
             Export("GetCurrentDirectoryW", GetCurrentDirectoryW),
             Export("GetFileAttributesW", GetFileAttributesW),
             Export("GetFullPathNameW", GetFullPathNameW),

@@ -47,10 +47,16 @@ void WriteOutputSeries()
     MoveCursorBack(2);
     console.WriteText(u"OK\n");
     console.WriteText(u"abcdef");
-    console.StepCursorBack();
-    console.StepCursorBack();
-    console.StepCursorBack();
+    console.CursorLeft(false);
+    console.CursorLeft(false);
+    console.CursorLeft(false);
     console.WriteText(u"X\n"); // overwrites d; the rest is kept for the next line
+    console.WriteText(Wide(std::u16string(80, u'z')));
+    console.CursorLeft(true); // column 80 starts a row of the substitute screen: no move
+    console.WriteText(u"!\n");
+    console.WriteText(Wide(std::u16string(79, u'w')));
+    console.CursorRight(true); // column 79 ends a row: no move
+    console.WriteText(u"!\n");
     console.WriteColored(u"plain \x00E9t\x00E9 ", ColourMap{{0, 1}, {6, 0}}, false);
     console.FinishStatusLine();
     PrintMessage(u"look out", MessageWarning);
