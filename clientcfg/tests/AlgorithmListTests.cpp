@@ -7,15 +7,22 @@
 
 namespace {
 
+// The client's default lists as the documentation of the flag sets and the defaults writes them.
+constexpr char kDefaultCiphers[] =
+    "aes256-cbc,twofish256-cbc,twofish-cbc,aes128-cbc,twofish128-cbc,blowfish-cbc,3des-cbc,arcfour,cast128-cbc";
+constexpr char kDefaultMacs[] = "hmac-sha1,hmac-md5,hmac-sha1-96,hmac-md5-96";
+constexpr char kDefaultKex[] =
+    "diffie-hellman-group14-sha1,diffie-hellman-group-exchange-sha1,diffie-hellman-group1-sha1";
+
 TEST(AlgorithmLists, CipherListsFromFlags)
 {
     ascstring list = "stale";
     CipherFlags all;
     all.fill(true);
     BuildCipherList(all, list);
-    EXPECT_EQ(list, std::string(ClientDefaults::kCipherList) + ",none");
+    EXPECT_EQ(list, std::string(kDefaultCiphers) + ",none");
     BuildCipherList(all, list); // emptied first: the same list again
-    EXPECT_EQ(list, std::string(ClientDefaults::kCipherList) + ",none");
+    EXPECT_EQ(list, std::string(kDefaultCiphers) + ",none");
 
     CipherFlags twofishOnly{};
     twofishOnly[1] = true;
@@ -49,13 +56,13 @@ TEST(AlgorithmLists, HostKeyPreferenceTable)
         EXPECT_EQ(HostKeyListFor(row.preference), row.list) << row.preference;
 }
 
-TEST(AlgorithmLists, ProfileDefaultsAgreeWithClientDefaultsExceptHostKeys)
+TEST(AlgorithmLists, ProfileDefaultsAreTheClientDefaultsExceptHostKeys)
 {
     const ProfileAlgorithmPart part;
-    EXPECT_EQ(part.cipherList, ClientDefaults::kCipherList);
-    EXPECT_EQ(part.macList, ClientDefaults::kMacList);
-    EXPECT_EQ(part.compressionList, ClientDefaults::kCompressionList);
-    EXPECT_EQ(part.kexList, ClientDefaults::kKexList);
+    EXPECT_EQ(part.cipherList, kDefaultCiphers);
+    EXPECT_EQ(part.macList, kDefaultMacs);
+    EXPECT_EQ(part.compressionList, "none");
+    EXPECT_EQ(part.kexList, kDefaultKex);
     EXPECT_EQ(part.hostKeyList, "ssh-rsa,ssh-dss");
     EXPECT_EQ(part.keepAlive, 300u);
     EXPECT_TRUE(part.keyReexchange);
@@ -64,8 +71,10 @@ TEST(AlgorithmLists, ProfileDefaultsAgreeWithClientDefaultsExceptHostKeys)
 TEST(ClientParametersRecord, NewRecord)
 {
     const ClientParameters p;
-    EXPECT_EQ(p.cipherList.substr(0, p.cipherList.find(',')), "aes256-cbc");
+    EXPECT_EQ(p.cipherList, kDefaultCiphers);
+    EXPECT_EQ(p.macList, kDefaultMacs);
     EXPECT_EQ(p.compressionList, "none");
+    EXPECT_EQ(p.kexList, kDefaultKex);
     EXPECT_EQ(p.hostKeyList, "ssh-dss,ssh-rsa");
     EXPECT_TRUE(p.keepAlive);
     EXPECT_TRUE(p.keyReexchange);

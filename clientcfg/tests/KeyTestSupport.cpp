@@ -4,6 +4,7 @@
 #include "clientcfg/SecretBox.h"
 #include "foundation/KvLibRegKey.h"
 #include "testsupport/RandomSourceForTests.h"  // the client's secrets need the random source, as in its main
+#include "testsupport/TempTree.h"
 
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>
@@ -28,7 +29,7 @@ struct ScratchEnvironment : ::testing::Environment {
         if (!std::getenv(ChildVariable))
             setenv("SUITE_REGISTRY_FILE", (ScratchDir() + "/registry.sqlite").c_str(), 1);
     }
-    void TearDown() override { std::filesystem::remove_all(ScratchDir()); }
+    void TearDown() override { testsupport::RemoveTempTree(ScratchDir()); }
 };
 
 [[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new ScratchEnvironment);
@@ -37,12 +38,7 @@ struct ScratchEnvironment : ::testing::Environment {
 
 const std::string& ScratchDir()
 {
-    static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "clientcfg-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            ADD_FAILURE() << "mkdtemp failed";
-        return pattern;
-    }();
+    static const std::string dir = testsupport::MakeTempTree("clientcfg");
     return dir;
 }
 

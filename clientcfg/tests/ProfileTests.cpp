@@ -102,7 +102,8 @@ const std::vector<GatedField>& GatedFields()
              EXPECT_EQ(s.kbdiSubmethods, p ? "pam" : "");
              EXPECT_EQ(s.optionFlag6, p);
              EXPECT_EQ(s.kexList, p ? "diffie-hellman-group14-sha1,diffie-hellman-group-exchange-sha1"
-                                    : ClientDefaults::kKexList);
+                                    : "diffie-hellman-group14-sha1,diffie-hellman-group-exchange-sha1,"
+                                      "diffie-hellman-group1-sha1");
          }},
         {"3.31", "SOCKS forwarding", [](const ProfileSettings& s, bool p) {
              EXPECT_EQ(s.socksForwarding.flag, p);

@@ -45,6 +45,7 @@ bool UiHostKeyHandler::VerifyHostKey(const CryptoPP::SecByteBlock& keyBlob, cons
             return true;
         default:
             OnHostKeyRejected(*entry);
+            return false;
         }
     } catch (const BreakHostKeyVerify&) {
         return false;
@@ -224,14 +225,14 @@ int UiHostKeyHandler::PromptHostKey(const HostKeyEntry& entry, bool changed)
     for (;;) {
         widestring line;
         if (!m_console.ReadLine(line, false, choice)) {
-            m_console.Write(ColoredText{u"\n"});
+            m_console.Write(ColoredText{u"\n", {}, false, 0});
             throw BreakHostKeyVerify();
         }
         if (line.size() != 1)
             continue;
         const char16_t c = line[0];
         if (c == u'A' || c == u'a' || c == u'C' || c == u'c' || (save && (c == u'S' || c == u's'))) {
-            m_console.Write(ColoredText{u"\n"});
+            m_console.Write(ColoredText{u"\n", {}, false, 0});
             return c == u'A' || c == u'a' ? AcceptOnce : c == u'C' || c == u'c' ? Cancel : AcceptSave;
         }
     }

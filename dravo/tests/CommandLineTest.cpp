@@ -1,6 +1,7 @@
-// dravo run as a process: command lines, what they print (golden files where the text is long)
-// and their exit codes.
+// dravo run as a process: command lines, what they print (the help pages as their documentation
+// builds them) and their exit codes.
 #include "dravo/console/tests/ProcessRun.h"
+#include "dravo/tests/DocumentedHelp.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,6 @@ Outcome Dravo(const std::string& arguments, const TempDir& dir)
     return run;
 }
 
-std::string Golden(const std::string& name) { return ReadFile(std::string(DRAVO_GOLDEN_DIR) + "/" + name); }
-
 std::string Crlf(std::string text)
 {
     std::string out;
@@ -46,32 +45,35 @@ std::string Unwrapped(std::string text)
     return text;
 }
 
-const std::string Banner = "Halvane Corrindel 4.06a - dravo, a command line SFTP client.\n"
-                           "Copyright (C) Halvane. All rights reserved.\n"
-                           "Uses the Crypto++ library, copyright (C) its authors, under its license.\n";
+const std::string Banner = documentedhelp::Banner();
 
+// Each page as the documentation builds it from its texts and wrap rule.
 TEST(CommandLineTest, HelpPagesAndRefusals)
 {
+    using namespace documentedhelp;
     const struct {
         const char* arguments;
-        std::string golden; // a file under tests/golden, its lines ended by LF
-        int status;
+        std::string printed; // before it reaches the file
     } cases[] = {
-        {"", "no-arguments.txt", 2},
-        {"-help", "help.txt", 2},
-        {"-h", "help.txt", 2},
-        {"/?", "help.txt", 2},
-        {"-help-codes somehost", "help-codes.txt", 2},  // the host is not parsed
-        {"-help-pw", "help-pw.txt", 2},
-        {"-help-params", "help-params.txt", 2},
-        {"-help-usage -help-examples", "help-usage-examples.txt", 2},
-        {"-help-PW host", "help-PW.txt", 2},            // names are case-sensitive
+        {"", Refusal("Missing host parameter.")},
+        {"-help", Banner + "\n" + UsagePage() + "\n" + ParametersPage() + "\n" + ExamplesPage() + "\n" +
+                      ReturnCodesPage() + FullHelpHint()},
+        {"-h", Banner + "\n" + UsagePage() + "\n" + ParametersPage() + "\n" + ExamplesPage() + "\n" +
+                   ReturnCodesPage() + FullHelpHint()},
+        {"/?", Banner + "\n" + UsagePage() + "\n" + ParametersPage() + "\n" + ExamplesPage() + "\n" +
+                   ReturnCodesPage() + FullHelpHint()},
+        {"-help-codes somehost", Banner + "\n" + ReturnCodesPage()}, // the host is not parsed
+        {"-help-pw", Banner + "\n" + ParameterHelp("pw")},
+        {"-help-gka", Banner + "\n" + ParameterHelp("gka")},   // no value form, no "="
+        {"-help-params", Banner + "\n" + ParametersPage() + kParametersHint},
+        {"-help-usage -help-examples", Banner + "\n" + UsagePage() + "\n" + ExamplesPage()},
+        {"-help-PW host", Refusal("Invalid command parameter: -help-PW.")}, // names are case-sensitive
     };
     TempDir dir;
     for (const auto& c : cases) {
         const Outcome run = Dravo(c.arguments, dir);
-        EXPECT_EQ(run.output, Crlf(Golden(c.golden))) << "dravo " << c.arguments;
-        EXPECT_EQ(run.status, c.status) << "dravo " << c.arguments;
+        EXPECT_EQ(run.output, InFile(c.printed)) << "dravo " << c.arguments;
+        EXPECT_EQ(run.status, 2) << "dravo " << c.arguments;
     }
 }
 
@@ -98,11 +100,9 @@ TEST(CommandLineTest, RefusedCommandLinesNameTheirFirstError)
         {"-foo", "Missing host parameter."},                                   // and before the check of tokens
     };
     TempDir dir;
-    const std::string usageAndHint = Golden("no-arguments.txt").substr(Golden("no-arguments.txt").find("\nUSAGE:"));
     for (const auto& c : cases) {
         const Outcome run = Dravo(c.arguments, dir);
-        EXPECT_EQ(Unwrapped(run.output), Unwrapped(Crlf(Banner + "\nERROR: " + c.error + "\n" + usageAndHint)))
-            << "dravo " << c.arguments;
+        EXPECT_EQ(run.output, documentedhelp::InFile(documentedhelp::Refusal(c.error))) << "dravo " << c.arguments;
         EXPECT_EQ(run.status, 2) << "dravo " << c.arguments;
     }
 }

@@ -1,6 +1,7 @@
 // The settings command language over a default tree: every line of the input (bytes widened to
 // UTF-16) through RootEvaluator::ProcessInstruction, or, after a leading '?', evaluated as a query.
-// Lines that name "import" are skipped, so no file of the machine is read.
+// Lines that name "import" are skipped, so no file of the machine is read. A refused line says why.
+#include "fuzz/support/Check.h"
 #include "fuzz/support/FuzzBytes.h"
 
 #include "ssh2/tallowin/evaluator/EvaluationErr.h"
@@ -30,7 +31,8 @@ void Run(RootEvaluator& root, std::string_view line)
         } else {
             root.ProcessInstruction(text);
         }
-    } catch (const EvaluationErr&) {
+    } catch (const EvaluationErr& refused) {
+        fuzz::CheckReason(refused.what(), "a refused line");
     }
 }
 

@@ -1,5 +1,5 @@
 // The ignore-list files, in the text or the binary form as the first byte picks: LoadIgnoreList on
-// the rest. What loads must save and load again to the same items.
+// the rest. What loads must save and load again to the same items; a refused file says why.
 #include "fuzz/support/Check.h"
 #include "fuzz/support/FuzzBytes.h"
 #include "fuzz/support/ScratchFolder.h"
@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<zerrit::IgnoreItem> items;
     try {
         zerrit::LoadIgnoreList(file, items);
-    } catch (const zerrit::IgnoreFileError&) {
+    } catch (const zerrit::IgnoreFileError& refused) {
+        fuzz::CheckReason(refused.what(), "a refused ignore list");
     }
     const zerrit::IgnoreFileName copy{(fuzz::ScratchFolder::Path() / (text ? "copy.txt" : "copy.ign")).string(), text};
     zerrit::SaveIgnoreList(copy, items);

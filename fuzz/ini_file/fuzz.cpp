@@ -1,5 +1,6 @@
 // The program's INI file: IniFile read from the bytes, every option loaded from it with
-// LoadSettings, saved back with SaveSettings and loaded again from the written file.
+// LoadSettings, saved back with SaveSettings and loaded again from the written file. A value that
+// does not convert says why.
 #include "fuzz/support/Check.h"
 #include "fuzz/support/FuzzBytes.h"
 #include "fuzz/support/ScratchFolder.h"
@@ -40,12 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zerrit::Options options;
     try {
         options = zerrit::LoadSettings(file);
-    } catch (const zerrit::ConversionError&) {
-        return 0;
-    }
-    try {
         zerrit::SaveSettings(file, options);
-    } catch (const zerrit::ConversionError&) {
+    } catch (const zerrit::ConversionError& refused) {
+        fuzz::CheckReason(refused.what(), "a refused value");
         return 0;
     }
     const zerrit::Options again = zerrit::LoadSettings(zerrit::IniFile(path));

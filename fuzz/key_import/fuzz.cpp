@@ -1,7 +1,7 @@
 // A key file through the client's importers: the first byte chooses ImportKeypairs (even) or
 // ImportHostKeys (odd), the rest is the file. Every imported host-key entry encodes to a record
 // that decodes and encodes to the same bytes; every imported keypair's private key opens
-// unless it waits for a passphrase not yet known.
+// unless it waits for a passphrase not yet known. A refused file says why.
 #include "fuzz/support/Check.h"
 #include "fuzz/support/FuzzBytes.h"
 
@@ -24,9 +24,11 @@ void ImportKeypairFile(const CryptoPP::SecByteBlock& file)
     FixedPassphrase handler;
     try {
         ImportKeypairs(keypairs, file, handler);
-    } catch (const CryptoPP::InvalidDataFormat&) {
+    } catch (const CryptoPP::InvalidDataFormat& refused) {
+        fuzz::CheckReason(refused.what(), "a refused keypair file");
         return;
-    } catch (const CryptoPP::InvalidArgument&) {  // "invalid passphrase", BER decoding errors
+    } catch (const CryptoPP::InvalidArgument& refused) {  // "invalid passphrase", BER decoding errors
+        fuzz::CheckReason(refused.what(), "a refused keypair file");
         return;
     }
     for (const SshKeypair& keypair : keypairs) {
@@ -42,7 +44,8 @@ void ImportHostKeyFile(const CryptoPP::SecByteBlock& file)
     HostKeyImportHandler handler;
     try {
         ImportHostKeys(entries, file, handler);
-    } catch (const CryptoPP::InvalidDataFormat&) {
+    } catch (const CryptoPP::InvalidDataFormat& refused) {
+        fuzz::CheckReason(refused.what(), "a refused host-key file");
         return;
     }
     for (const HostKeyEntry& entry : entries) {

@@ -1,5 +1,6 @@
 // The local link framing through DeMultiplexer, fed in chunks whose sizes the input chooses. What
-// decodes must encode through Multiplexer and decode again to the same channel writes.
+// decodes must encode through Multiplexer and decode again to the same channel writes; refused
+// bytes are refused with a reason.
 #include "fuzz/support/Check.h"
 #include "fuzz/support/FuzzBytes.h"
 
@@ -51,7 +52,8 @@ bool Decode(std::string_view bytes, size_t chunk, std::vector<ChannelWrite>& wri
     try {
         for (size_t at = 0; at < bytes.size(); at += chunk)
             parser.Put(reinterpret_cast<const CryptoPP::byte*>(bytes.data() + at), std::min(chunk, bytes.size() - at));
-    } catch (const CryptoPP::InvalidDataFormat&) {
+    } catch (const CryptoPP::InvalidDataFormat& refused) {
+        fuzz::CheckReason(refused.what(), "refused frames");
         return false;
     }
     return true;

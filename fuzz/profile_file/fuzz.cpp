@@ -1,5 +1,5 @@
 // A connection profile image through CorrindelProfile::Decode. A record that decodes passes its
-// own validation, and its algorithm lists are the ones its flags build.
+// own validation, and its algorithm lists are the ones its flags build; a refused image says why.
 #include "fuzz/support/Check.h"
 
 #include "clientcfg/CorrindelProfile.h"
@@ -9,8 +9,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CryptoPP::ByteQueue image;
     image.Put(data, size);
     CorrindelProfile profile;
-    if (!profile.Decode(image))
+    if (!profile.Decode(image)) {
+        fuzz::CheckReason(profile.lastError, "a refused profile");
         return 0;
+    }
     const ProfileSettings& s = profile.settings;
     fuzz::Check(FirstValidationFailure(s) == nullptr, "a decoded profile passes its validation");
     ascstring cipher, mac, compression;

@@ -1,5 +1,5 @@
 // A proxy settings registry record through ProxySettingsRecord::Decode. A record that decodes
-// encodes, and that encoding decodes and encodes to the same bytes.
+// encodes, and that encoding decodes and encodes to the same bytes; a refused record says why.
 #include "fuzz/support/Check.h"
 
 #include "clientcfg/ProxySettingsRecord.h"
@@ -20,7 +20,8 @@ bool Decode(ProxySettingsRecord& record, CryptoPP::ByteQueue queue)
     try {
         record.Decode(queue);
         return true;
-    } catch (const CryptoPP::InvalidDataFormat&) {
+    } catch (const CryptoPP::InvalidDataFormat& refused) {
+        fuzz::CheckReason(refused.what(), "a refused proxy record");
         return false;
     }
 }

@@ -1,6 +1,6 @@
 // Public keys as the settings editor imports them: the first byte picks ImportedKeys::Import over
 // every format, or one format's reader followed by the strict blob check; an imported key's size,
-// fingerprint and bubble-babble text are computed as the editor shows them.
+// fingerprint and bubble-babble text are computed as the editor shows them. A refused key says why.
 #include "fuzz/support/Check.h"
 #include "fuzz/support/FuzzBytes.h"
 
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             data.comment = read.comment;
             Show(ClientKey(data));
         }
-    } catch (const CryptoPP::InvalidDataFormat&) {
+    } catch (const CryptoPP::InvalidDataFormat& refused) {
+        fuzz::CheckReason(refused.what(), "a refused key");
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // The viewer's incoming stream: XolPacketDecoder, fed in chunks the input chooses, and every packet
 // applied to a ScreenMirror as the viewer applies it (commits draw into no console). Each packet body
-// must encode through XolPacketEncoder and decode again to the same body.
+// must encode through XolPacketEncoder and decode again to the same body; a body that does not
+// decode is refused with a reason.
 #include "fuzz/support/Check.h"
 #include "fuzz/support/FuzzBytes.h"
 
@@ -53,7 +54,8 @@ void Apply(xol::ScreenMirror& mirror, const std::string& body)
         BYTE type = 0;
         xol::XolReadByte(packet, type);
         mirror.ApplyPacket(type, packet);
-    } catch (const xol::XolDecodeError&) {
+    } catch (const xol::XolDecodeError& refused) {
+        fuzz::CheckReason(refused.what(), "a refused packet");
     } catch (const xol::XolSystemError&) {
     } catch (const xol::XolScreenSizeError&) {
     }

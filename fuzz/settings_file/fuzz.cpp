@@ -1,6 +1,6 @@
 // The whole settings file through PellmarSettings::Decode. A file that decodes must encode, unless
 // the encoder refuses it for the one reason it documents (no Windows group); the encoding must
-// decode to a tree that encodes to the same bytes.
+// decode to a tree that encodes to the same bytes. A refused file says why.
 #include "fuzz/support/Check.h"
 
 #include "ssh2/tallowin/codec/PellmarSettings.h"
@@ -29,8 +29,10 @@ bool Encode(PellmarSettings& settings, std::string& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     PellmarSettings settings(false);
-    if (!Decode(settings, std::string(reinterpret_cast<const char*>(data), size)))
+    if (!Decode(settings, std::string(reinterpret_cast<const char*>(data), size))) {
+        fuzz::CheckReason(settings.Status(), "a refused settings file");
         return 0;
+    }
     std::string encoded;
     if (!Encode(settings, encoded)) {
         const std::u16string& status = settings.Status();

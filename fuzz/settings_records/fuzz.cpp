@@ -86,9 +86,11 @@ bool DecodeThenEncode(size_t kind, std::string_view bytes, const std::string& ve
     try {
         CryptoPP::StringSource in(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size(), true);
         row.decode(in, version);
-    } catch (const CryptoPP::Exception&) {
+    } catch (const CryptoPP::Exception& refused) {
+        fuzz::CheckReason(refused.what(), "a refused record");
         return false;
-    } catch (const CUnicodeException&) {
+    } catch (const CUnicodeException& refused) {
+        fuzz::CheckReason(refused.what(), "a refused record");
         return false;
     }
     encoded.clear();

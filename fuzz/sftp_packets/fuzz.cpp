@@ -1,7 +1,9 @@
 // The SFTP client's packet parser (SFTP::DravoManager::ParsePacket) over the server's bytes: the
 // first byte picks the version asked for (1 to 4), the second the size of the deliveries; then a
 // few requests of every reply kind are registered and the rest of the input arrives as the
-// server's stream. Protocol errors end the session inside the parser; nothing may escape it.
+// server's stream. Protocol errors end the session inside the parser, each with its reason; nothing
+// may escape it.
+#include "fuzz/support/Check.h"
 #include "fuzz/support/FuzzBytes.h"
 
 #include "sftp/DravoManager3.h"
@@ -34,6 +36,8 @@ class Session : public SFTP::DravoManager3 {
 public:
     Session(SSH::Manager& manager, uint32_t version) : SFTP::DravoManager3(manager, version) {}
     void OnSessionReady() override {}
+    void OnDataException(const std::string& text) override { fuzz::CheckReason(text, "a data exception"); }
+    void OnProtocolError(const std::string& text) override { fuzz::CheckReason(text, "a protocol error"); }
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 // The server's bytes before any key exchange: identification lines and then binary packets in the
 // clear, through PacketDecoder in chunks the input chooses, each line taken by ReceiveVersionLine
-// and a KEXINIT decoded, as the session takes them.
+// and a KEXINIT decoded, as the session takes them. A decoded KEXINIT encodes and decodes to the same
+// bytes; refused bytes are refused with a reason.
+#include "fuzz/support/Check.h"
 #include "fuzz/support/FuzzBytes.h"
 #include "fuzz/support/SshMessages.h"
 
@@ -19,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         for (size_t at = 0; at < bytes.size(); at += chunk)
             decoder.Put(reinterpret_cast<const CryptoPP::byte*>(bytes.data() + at), std::min(chunk, bytes.size() - at));
-    } catch (const SSH::Err&) {
+    } catch (const SSH::Err& refused) {
+        fuzz::CheckReason(refused.what(), "refused bytes");
     }
     return 0;
 }

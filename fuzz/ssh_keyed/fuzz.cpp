@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const size_t length = wire->Get(reinterpret_cast<CryptoPP::byte*>(block.data()), std::min(chunk, block.size()));
             decoder.Put(reinterpret_cast<const CryptoPP::byte*>(block.data()), length);
         }
-    } catch (const SSH::Err&) {
+    } catch (const SSH::Err& refused) {
+        fuzz::CheckReason(refused.what(), "a refused packet");
         fuzz::Check(forged, "packets the encoder sent are accepted");
         return 0;
     }

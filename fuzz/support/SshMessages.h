@@ -1,7 +1,10 @@
 // What the SSH targets put behind the packet decoder: a sink that keeps each delivered message and,
 // when asked to, takes it as the session would (an identification line to ReceiveVersionLine, a
-// KEXINIT decoded), and two transports keyed alike by a fixed exchange.
+// KEXINIT decoded, and encoded and decoded again to the same bytes), and two transports keyed alike
+// by a fixed exchange.
 #pragma once
+
+#include "fuzz/support/Check.h"
 
 #include "ssh2/sshlib/KexInitPacket.h"
 #include "ssh2/sshlib/SshErrors.h"
@@ -44,11 +47,27 @@ private:
         CryptoPP::StringSource source(message, true);
         if (static_cast<CryptoPP::byte>(message[0]) == SSH::MsgVersionLine) {
             SSH::ReceiveVersionLine(m_transport, source);
-        } else if (message[0] == 20) { // SSH_MSG_KEXINIT
-            source.Skip(1);
+        } else if (static_cast<CryptoPP::byte>(message[0]) == SSH::MsgKexInit) {
             SSH::KexInitPacket kexInit;
-            kexInit.Decode(source);
+            kexInit.Decode(source); // from the message number on, as the session reads it
+            const std::string encoded = Encoded(kexInit);
+            SSH::KexInitPacket again;
+            try {
+                CryptoPP::StringSource reread(encoded, true);
+                again.Decode(reread);
+            } catch (const SSH::Err&) {
+                Check(false, "an encoded KEXINIT decodes");
+            }
+            Check(Encoded(again) == encoded, "a decoded KEXINIT encodes, and that decodes and encodes to the same bytes");
         }
+    }
+
+    static std::string Encoded(const SSH::KexInitPacket& kexInit)
+    {
+        std::string bytes;
+        CryptoPP::StringSink sink(bytes);
+        kexInit.Encode(sink);
+        return bytes;
     }
 
     SSH::Transport& m_transport;

@@ -1,6 +1,7 @@
 // gorvat end to end: the test peer (tests/peer/gorvat_peer.py) starts the program in a tmux session
 // of its own, plays screen packets and records what comes back; the tests type keys, resize the
 // terminal, send signals and read the screen. Skipped when tmux or python3 is missing.
+#include "testsupport/KeptOpen.h"
 #include "testsupport/TmuxServer.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ protected:
     // Runs `command` in the terminal.
     void Run(const std::string& command)
     {
-        m_tmux->NewSession("gorvat", command + "; sleep 60");
+        m_tmux->NewSession("gorvat", testsupport::KeptOpenForTheTest(command));
     }
 
     void Keys(const std::string& keys) { m_tmux->Keys("gorvat", keys); }

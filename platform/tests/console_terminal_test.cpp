@@ -1,5 +1,6 @@
 // The console on a real terminal: the probe program runs in a tmux session of its own; keys are
 // sent, the screen is captured. Skipped when tmux is not installed.
+#include "testsupport/KeptOpen.h"
 #include "testsupport/TmuxServer.h"
 
 #include <gtest/gtest.h>
@@ -35,26 +36,26 @@ protected:
     // Runs the probe, then `after` (shell commands without single quotes, each ending in ';').
     void Start(const std::string& mode, const std::string& environment = "", const std::string& after = "")
     {
-        m_tmux->NewSession("probe", "ulimit -c 0; env " + environment + " " + ProbePath() + " " + mode + "; " + after +
-                                        " sleep 30");
+        m_tmux->NewSession("probe", testsupport::KeptOpenForTheTest("ulimit -c 0; env " + environment + " " + ProbePath() +
+                                                                   " " + mode + "; " + after + " true"));
     }
     void Keys(const std::string& keys) { m_tmux->Keys("probe", keys); }
     std::string Screen(bool colours = false) { return m_tmux->Screen("probe", colours ? "-e" : ""); }
     bool CursorShown() { return m_tmux->Display("probe", "#{cursor_flag}") == "1\n"; }
 
-    // The screen once it holds `text` (or after ten seconds: a loaded machine starts tmux slowly).
+    // The screen once it holds `text` (or after two minutes: a loaded machine starts tmux slowly).
     std::string WaitFor(const std::string& text, bool colours = false)
     {
         return WaitUntil([&](const std::string& screen) { return screen.find(text) != std::string::npos; }, colours);
     }
-    // The screen once `text` has gone from it (or after ten seconds).
+    // The screen once `text` has gone from it (or after two minutes).
     std::string WaitUntilGone(const std::string& text)
     {
         return WaitUntil([&](const std::string& screen) { return screen.find(text) == std::string::npos; });
     }
     std::string WaitUntil(const std::function<bool(const std::string&)>& done, bool colours = false)
     {
-        return testsupport::PollUntil([&] { return Screen(colours); }, done, 200);
+        return testsupport::PollUntil([&] { return Screen(colours); }, done, 2400);
     }
 
     std::unique_ptr<testsupport::TmuxServer> m_tmux;

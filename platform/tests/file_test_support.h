@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 // The UTF-16 form of an ASCII text.
@@ -20,7 +21,9 @@ public:
     explicit ScratchDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path())
     {
         std::string pattern = (parent / "pfiles.XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a scratch directory below " + parent.string());
+        m_path = pattern;
     }
     ~ScratchDir()
     {

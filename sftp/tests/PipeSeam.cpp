@@ -1,9 +1,10 @@
 #include "sftp/tests/PipeSeam.h"
+#include "sftp/tests/StateWaits.h"
 
 #include "ssh2/sshlib/Channel.h"
 #include "ssh2/sshlib/Wire.h"
 
-#include "foundation/KvLibWait.h"
+#include "foundation/KvLibExceptions.h"
 
 #include "cryptopp_network/wait.h"
 
@@ -381,8 +382,7 @@ void PipeConnection::Loop()
 
 void PipeConnection::WaitLoopEnded()
 {
-    KvLib::Wait wait;
-    wait.Wait(m_ended.Get());
+    AwaitEvent(m_ended.Get(), "the end of the connection's loop");
 }
 
 std::string SftpServerPath()

@@ -8,18 +8,14 @@
 #include "sftp/tests/TestSession.h"
 #include "sftp/tests/TransferSinks.h"
 
-#include "dravo/console/tests/ProcessRun.h"
+#include "dravo/console/tests/TerminalSession.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <sys/stat.h>
-#include <chrono>
-#include <thread>
 
 using namespace SftpTest;
 using testsupport::BuiltProgram;
-using testsupport::Shell;
 
 namespace {
 
@@ -123,37 +119,20 @@ TEST(TransferPrinters, ForegroundDoneOnceTheFilesQueueHoldsAtMostTheRunningOne)
     EXPECT_TRUE(interpreter.Done()) << "one upload pending: the running one";
 }
 
-// A program on a tmux terminal of the given width; the screen is polled until "END" stands on it.
+// A program on a tmux terminal of the given width; the screen once "END" stands on it.
 class PrinterTerminal {
 public:
     PrinterTerminal(int width, const std::string& mode)
+        : m_terminal(BuiltProgram("sftp_printer_driver") + " " + mode, width, 60)
     {
-        static std::atomic<int> counter{0};
-        m_tmux = "tmux -L sftp_printers_" + std::to_string(getpid()) + "_" + std::to_string(counter++) +
-                 " -f /dev/null ";
-        int status = 0;
-        const std::string output =
-            Shell(m_tmux + "new-session -d -s t -x " + std::to_string(width) + " -y 60 \"" +
-                      BuiltProgram("sftp_printer_driver") + " " + mode + "; sleep 60\" 2>&1",
-                  &status);
-        m_started = status == 0;
-        EXPECT_TRUE(m_started) << "tmux did not start: " << output;
+        EXPECT_TRUE(m_terminal.Started()) << "tmux did not start";
     }
-    ~PrinterTerminal() { Shell(m_tmux + "kill-server 2>/dev/null"); }
 
-    // The screen's lines, without trailing blanks and without empty lines.
+    // The screen's lines, without trailing blanks and without empty lines; or the screen with its colours.
     std::string Screen(bool colours)
     {
-        std::string screen;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (m_started && std::chrono::steady_clock::now() < limit) {
-            screen = Shell(m_tmux + "capture-pane -p " + (colours ? "-e " : "") + "-t t");
-            if (screen.find("END") != std::string::npos)
-                return colours ? screen : Lines(screen);
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        }
-        ADD_FAILURE() << "the program did not finish; the screen:\n" << screen;
-        return screen;
+        m_terminal.WaitFor("END");
+        return colours ? m_terminal.ColouredScreen() : Lines(m_terminal.Screen());
     }
 
 private:
@@ -174,8 +153,7 @@ private:
         return lines;
     }
 
-    std::string m_tmux;
-    bool m_started = false;
+    testsupport::TerminalSession m_terminal;
 };
 
 struct ScreenCase {

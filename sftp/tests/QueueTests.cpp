@@ -3,16 +3,16 @@
 // a transfer that throws; and the result code's first-code rule.
 #include "sftp/ResultCode.h"
 #include "sftp/TransferQueue.h"
+#include "sftp/tests/StateWaits.h"
 #include "sftp/tests/TestSession.h"
 #include "sftp/tests/TransferSinks.h"
 
-#include "foundation/KvLibWait.h"
+#include "foundation/KvLibExceptions.h"
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 using namespace SftpTest;
 
@@ -31,14 +31,14 @@ public:
     // Waits until nothing runs or waits.
     void WaitIdle()
     {
-        while (GetPendingCount() != 0)
-            std::this_thread::yield();
+        AwaitState([this] { return GetPendingCount() == 0; }, "an idle queue");
     }
     // Waits until the log has n lines.
     void WaitForLines(size_t n)
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        m_changed.wait(guard, [&] { return m_log.size() >= n; });
+        if (!m_changed.wait_for(guard, std::chrono::milliseconds(kStateWaitMs), [&] { return m_log.size() >= n; }))
+            ADD_FAILURE() << "waited in vain for " << n << " lines of the queue's log";
     }
 
 protected:
@@ -48,11 +48,8 @@ protected:
         Note("start " + name + " " + std::to_string(transfer.m_id));
         bool aborted = false;
         transfer.m_abortEvent.IsSignaled(aborted);
-        if (!aborted && name == "block") {
-            KvLib::Wait wait;
-            wait.Wait(transfer.m_abortEvent.Get());
-            aborted = true;
-        }
+        if (!aborted && name == "block")
+            aborted = AwaitEvent(transfer.m_abortEvent.Get(), "the blocking transfer's abort");
         if (name == "throw")
             throw std::runtime_error("escaped");
         Note(std::string(aborted ? "aborted " : "done ") + name);
@@ -83,10 +80,9 @@ struct Queues {
     ~Queues()
     {
         shutdown.Set(true);
-        KvLib::Wait wait;
         for (ScriptedQueue* queue : {first.Get(), second.Get()})
             if (queue->IsRunning())
-                wait.Wait(queue->StoppedEvent());
+                AwaitEvent(queue->StoppedEvent(), "a queue's end");
     }
     KvLib::Event shutdown{false, true};
     ThreadRef<ScriptedQueue> first;
@@ -149,8 +145,7 @@ TEST(TransferQueues, ShutdownWinsOverWaitingWork)
     q.first->Add(Named("a"), nullptr);
     q.shutdown.Set(true);
     q.first->Start();
-    KvLib::Wait wait;
-    wait.Wait(q.first->StoppedEvent());
+    ASSERT_TRUE(AwaitEvent(q.first->StoppedEvent(), "the queue's end"));
     EXPECT_TRUE(q.first->Log().empty());
     EXPECT_EQ(q.first->GetPendingCount(), 1u);
 }
@@ -188,11 +183,10 @@ TEST(TransferQueues, ARealQueueRunsItsTransfersThroughTheEngine)
     SFTP::TransferInterface quiet;
     queue->Add(settings, &quiet);
     queue->Start();
-    while (queue->GetPendingCount() != 0 || ReadFile(local / "f").size() != 70000)
-        std::this_thread::yield();
+    AwaitState([&] { return queue->GetPendingCount() == 0 && ReadFile(local / "f").size() == 70000; },
+               "the queued download");
     shutdown.Set(true);
-    KvLib::Wait wait;
-    wait.Wait(queue->StoppedEvent());
+    AwaitEvent(queue->StoppedEvent(), "the queue's end");
     EXPECT_TRUE(ReadFile(local / "f") == ReadFile(remote / "f"));
 }
 

@@ -2,6 +2,7 @@
 // subsystem, a refused version and a channel closed by the server; threads started only after
 // the version is known; the shutdown at destruction.
 #include "sftp/FileTransferSession.h"
+#include "sftp/tests/StateWaits.h"
 #include "sftp/tests/TestSession.h"
 
 #include "foundation/KvLibWait.h"
@@ -31,8 +32,7 @@ protected:
     void Run() override
     {
         m_versionAtStart = static_cast<int>(m_session->Version());
-        KvLib::Wait wait;
-        wait.Wait(m_shutdown.Get());
+        AwaitEvent(m_shutdown.Get(), "the command thread's end");
     }
 
 private:
@@ -105,8 +105,7 @@ TEST(SessionObject, ThreadsStartOnceTheVersionIsKnownAndStopAtDestruction)
     TempDir dir;
     FakeFrontEnd frontEnd;
     auto s = std::make_unique<SessionUnderTest>(SftpServer(dir.Path()), frontEnd);
-    while (frontEnd.versionAtStart == -1)
-        std::this_thread::yield();
+    ASSERT_TRUE(AwaitState([&] { return frontEnd.versionAtStart != -1; }, "the command thread's start"));
     EXPECT_EQ(frontEnd.versionAtStart, 3); // the command thread saw the negotiated version
     s->connection.Stop();
     EXPECT_TRUE(s->connection.LoopFailure().empty());
@@ -123,8 +122,7 @@ TEST(SessionObject, DestructionWaitsAtMostFourSecondsForAThreadThatDoesNotStop)
     FakeFrontEnd frontEnd;
     frontEnd.stubborn = true;
     auto s = std::make_unique<SessionUnderTest>(SftpServer(dir.Path()), frontEnd);
-    while (frontEnd.versionAtStart == -1)
-        std::this_thread::yield();
+    ASSERT_TRUE(AwaitState([&] { return frontEnd.versionAtStart != -1; }, "the command thread's start"));
     s->connection.Stop();
     // Releases the thread after 15 s at the latest, so a destructor that waits on ends and fails.
     KvLib::Event destroyed{false, true};
@@ -145,7 +143,7 @@ TEST(SessionObject, DestructionWaitsAtMostFourSecondsForAThreadThatDoesNotStop)
     EXPECT_LT(waited, std::chrono::seconds(10)) << "the destructor waited for the thread";
     EXPECT_EQ(printed, "");
     EXPECT_TRUE(stillRunning) << "the thread keeps its object alive through its own reference";
-    KvLib::Wait().Wait(frontEnd.commandThread->StoppedEvent());
+    AwaitEvent(frontEnd.commandThread->StoppedEvent(), "the released command thread's end");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "sftp/tests/TestSession.h"
 
-#include "foundation/KvLibWait.h"
+#include "sftp/tests/StateWaits.h"
 #include "foundation/TextConversion.h"
 
 #include <cstdlib>
@@ -12,16 +12,12 @@ namespace SftpTest {
 
 bool SeamSession::Ready()
 {
-    KvLib::Wait wait;
-    DWORD index = 0;
-    wait.Wait(m_log->ready.Get(), m_log->ended.Get(), false, index);
-    return index == 0;
+    return AwaitEvents({m_log->ready.Get(), m_log->ended.Get()}, "the session's readiness or end") == 0;
 }
 
 void SeamSession::WaitEnded()
 {
-    KvLib::Wait wait;
-    wait.Wait(m_log->ended.Get());
+    AwaitEvent(m_log->ended.Get(), "the session's end");
 }
 
 ServerOptions SftpServer(const std::string& dir, const std::vector<std::string>& extra)

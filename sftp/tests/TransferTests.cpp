@@ -1,6 +1,7 @@
 // Downloads and uploads over the pipe seam against sftp-server and the scripted peer: sizes
 // around the block sizes, resume, exclusive create and overwrite, refusing servers, text mode,
 // short reads, refused writes, abort during a wait, directories and modification times.
+#include "sftp/tests/StateWaits.h"
 #include "sftp/tests/TestSession.h"
 #include "sftp/tests/TransferSinks.h"
 
@@ -253,6 +254,122 @@ TEST(Resume, MismatchesAndLargerTargetsAreRefusedWithTheirReasons)
     EXPECT_EQ(Narrow(r.failures[0].text), "Target file is already larger than source file.");
 }
 
+// The resume check in both directions: the target's first 1000 bytes and, beyond 1000, its last
+// 1000 are compared with the source's at the same offsets; a target as large as the source resumes
+// with nothing left to move, one byte larger is refused.
+TEST(Resume, ComparedRangesAndTheSizeBoundaryBothWays)
+{
+    const std::string source = Pattern(5000, 11);
+    const struct {
+        const char* what;
+        size_t targetSize;
+        long flipped; // the target byte that differs from the source's, -1 for none
+        const char* refusal; // empty when the transfer resumes
+    } cases[] = {
+        {"a difference in the first bytes of a long target", 3000, 10, "Target and source files differ."},
+        {"a difference in a long target's last byte", 3000, 2999, "Target and source files differ."},
+        {"a difference past 1000 of a target of 1500", 1500, 1200, "Target and source files differ."},
+        {"a difference in the last byte of a target of 1000", 1000, 999, "Target and source files differ."},
+        {"a target of 1000 that agrees", 1000, -1, ""},
+        {"a target as large as the source", 5000, -1, ""},
+        {"a target one byte larger", 5001, -1, "Target file is already larger than source file."},
+    };
+    Sides d;
+    SeamSession s(SftpServer(d.remote.Path()));
+    ASSERT_TRUE(s.Ready());
+    for (const auto& c : cases) {
+        std::string target = (source + "x").substr(0, c.targetSize);
+        if (c.flipped >= 0)
+            target[static_cast<size_t>(c.flipped)] ^= 0x20;
+        for (uint32_t direction : {0u, 1u}) {
+            SCOPED_TRACE(std::string(c.what) + (direction ? ", upload" : ", download"));
+            const std::string sourcePath = direction ? d.local / "source" : d.remote / "source";
+            const std::string targetPath = direction ? d.remote / "target" : d.local / "target";
+            WriteFile(sourcePath, source);
+            WriteFile(targetPath, target);
+            TransferSettings resume = direction ? Settings(1, d.local / "source", "target")
+                                                : Settings(0, d.local / "target", "source");
+            resume.m_resume = true;
+            const TransferRecorder r = Move(s, resume);
+            if (*c.refusal) {
+                ASSERT_EQ(r.failures.size(), 1u);
+                EXPECT_EQ(r.failures[0].operation, SFTP::OpResumeRefused);
+                EXPECT_EQ(Narrow(r.failures[0].text), c.refusal);
+                EXPECT_TRUE(ReadFile(targetPath) == target);
+            } else {
+                ASSERT_TRUE(r.failures.empty()) << r.FirstFailure();
+                EXPECT_EQ(r.completion.bytesTransferred, source.size() - target.size());
+                EXPECT_TRUE(ReadFile(targetPath) == source);
+            }
+        }
+    }
+}
+
+// The ranges are read where the target has them: a remote target of 1500 bytes is read as its
+// first 1000 bytes and then 1000 to 1500, a local target of 2500 beside a remote source as 0 to 1000
+// and 1500 to 2500.
+TEST(Resume, TheComparedRangesAreReadAtTheTargetsOffsets)
+{
+    Sides d;
+    const std::string bytes = Pattern(3000, 12);
+    WriteFile(d.local / "up", bytes);
+    WriteFile(d.remote / "up", bytes.substr(0, 1500));
+    WriteFile(d.remote / "down", bytes);
+    WriteFile(d.local / "down", bytes.substr(0, 2500));
+    const std::string log = d.remote / "log";
+    SeamSession s(ScriptedPeer(d.remote.Path(), {"--log", log}));
+    ASSERT_TRUE(s.Ready());
+    TransferSettings up = Settings(1, d.local / "up", "up");
+    up.m_resume = true;
+    const TransferRecorder upload = Move(s, up);
+    ASSERT_TRUE(upload.failures.empty()) << upload.FirstFailure();
+    EXPECT_TRUE(LogHas(log, "READ 0 1000"));
+    EXPECT_TRUE(LogHas(log, "READ 1000 500"));
+    EXPECT_TRUE(ReadFile(d.remote / "up") == bytes);
+    TransferSettings down = Settings(0, d.local / "down", "down");
+    down.m_resume = true;
+    const TransferRecorder download = Move(s, down);
+    ASSERT_TRUE(download.failures.empty()) << download.FirstFailure();
+    EXPECT_TRUE(LogHas(log, "READ 1500 1000"));
+    EXPECT_TRUE(ReadFile(d.local / "down") == bytes);
+}
+
+// A file opened in SFTP text mode (version 4) is never resumed, even when its target is larger than
+// its source; an empty or missing target is no resume and is moved whole.
+TEST(Resume, TextModeAtVersion4IsRefusedBeforeTheSizes)
+{
+    Sides d;
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    std::string local;
+    for (int i = 0; i < 200; ++i)
+        local += "line " + std::to_string(i) + "\n";
+    WriteFile(d.remote / "t", text);
+    WriteFile(d.local / "t", local.substr(0, 100));
+    WriteFile(d.local / "u", local);
+    WriteFile(d.remote / "u", text + text);
+    SeamSession s(ScriptedPeer(d.remote.Path(), {"--ext", "newline=0d0a"}));
+    ASSERT_TRUE(s.Ready());
+    for (uint32_t direction : {0u, 1u}) {
+        SCOPED_TRACE(direction ? "upload onto a larger target" : "download onto a smaller target");
+        TransferSettings resume = Settings(direction, d.local / (direction ? "u" : "t"), direction ? "u" : "t", Text);
+        resume.m_resume = true;
+        const TransferRecorder r = Move(s, resume);
+        ASSERT_EQ(r.failures.size(), 1u);
+        EXPECT_EQ(r.failures[0].operation, SFTP::OpResumeRefused);
+        EXPECT_EQ(Narrow(r.failures[0].text), "Files opened in text mode cannot be resumed.");
+    }
+    EXPECT_TRUE(ReadFile(d.local / "t") == local.substr(0, 100));
+    EXPECT_TRUE(ReadFile(d.remote / "u") == text + text);
+    WriteFile(d.local / "empty", "");
+    TransferSettings fresh = Settings(0, d.local / "empty", "t", Text);
+    fresh.m_resume = true;
+    const TransferRecorder whole = Move(s, fresh);
+    ASSERT_TRUE(whole.failures.empty()) << whole.FirstFailure();
+    EXPECT_TRUE(ReadFile(d.local / "empty") == local);
+}
+
 TEST(TextMode, Version4StreamsTextWithTheServersNewlineAndIgnoresOffsets)
 {
     Sides d;
@@ -311,6 +428,75 @@ TEST(TextMode, BelowVersion4TextIsConvertedButOffsetsStillAdvance)
     EXPECT_EQ(Narrow(refused.failures[0].text), "Text files for which conversion is required cannot be resumed.");
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A converted file's bytes at the first block border and at its end, for a failure message.
+std::string Around(const std::string& converted)
+{
+    const auto shown = [](const std::string& bytes) {
+        return Replaced(Replaced(bytes, "\r", "\\r"), "\n", "\\n");
+    };
+    const size_t border = std::min(converted.find("123456789"), converted.size());
+    return "at the border: \"" + shown(converted.substr(border, 12)) + "\", the end: \"" +
+           shown(converted.substr(converted.size() - std::min<size_t>(12, converted.size()))) + "\"";
+}
+
+// The bytes the conversion holds back at a block's end: a two-byte newline that the first block
+// border (1000) splits is one newline, and a file that ends in the first byte of a newline, or
+// without a newline, keeps its last bytes; both ways, for CR LF and LF CR files with sftp-server
+// (version 3), and for a CR LF file with the scripted peer (version 4, text mode for the download).
+TEST(TextMode, TheCarryAcrossABlockBorderAndAtTheEndOfTheFile)
+{
+    const struct {
+        const char* server;
+        std::string newline;
+        TransferMode download;
+        TransferMode upload;
+    } rows[] = {{"sftp-server", "\r\n", AutoLf, AutoLf},
+                {"sftp-server", "\n\r", AutoLf, AutoLf},
+                {"scripted peer", "\r\n", Text, AutoLf}};
+    for (const auto& row : rows) {
+        std::string head;
+        for (int i = 100; i < 199; ++i)
+            head += "line " + std::to_string(i) + row.newline; // 99 lines of 10 bytes
+        head += "123456789" + row.newline;                     // its newline at 999 and 1000
+        for (int i = 200; i < 300; ++i)
+            head += "line " + std::to_string(i) + row.newline;
+        const std::string half = row.newline.substr(0, 1);
+        for (const std::string& ending : {"tail" + half, std::string("tail"), half}) {
+            SCOPED_TRACE(std::string(row.server) + (row.newline == "\r\n" ? ", CR LF" : ", LF CR") + ", ending \"" +
+                         Replaced(Replaced(ending, "\r", "CR"), "\n", "LF") + "\"");
+            const std::string text = head + ending;
+            const std::string lf = Replaced(text, row.newline, "\n");
+            Sides d;
+            WriteFile(d.remote / "down", text);
+            WriteFile(d.local / "up", text);
+            SeamSession s(row.download == Text ? ScriptedPeer(d.remote.Path(), {"--ext", "newline=0d0a"})
+                                               : SftpServer(d.remote.Path()));
+            ASSERT_TRUE(s.Ready());
+            TransferSettings down = Settings(0, d.local / "down", "down", row.download);
+            down.m_initialBlockSize = 1000;
+            const TransferRecorder downloaded = Move(s, down);
+            ASSERT_TRUE(downloaded.failures.empty()) << downloaded.FirstFailure();
+            EXPECT_TRUE(downloaded.completion.converted);
+            EXPECT_TRUE(ReadFile(d.local / "down") == lf) << Around(ReadFile(d.local / "down"));
+            EXPECT_EQ(downloaded.progress.back().position, lf.size());
+            TransferSettings up = Settings(1, d.local / "up", "up", row.upload);
+            up.m_initialBlockSize = 1000;
+            const TransferRecorder uploaded = Move(s, up);
+            ASSERT_TRUE(uploaded.failures.empty()) << uploaded.FirstFailure();
+            EXPECT_TRUE(uploaded.completion.converted);
+            EXPECT_TRUE(ReadFile(d.remote / "up") == lf) << Around(ReadFile(d.remote / "up"));
+            EXPECT_EQ(uploaded.progress.back().total, lf.size());
+        }
+    }
+}
+
 TEST(ShortReplies, ShortDataLeavesNoGapsAndARefusedWriteCutsTheFileBack)
 {
     Sides d;
@@ -350,8 +536,7 @@ TEST(Abort, TheAbortEventEndsAWaitAndTheHandleIsClosed)
     recorder.hook = [&](const std::string& line) {
         if (line == "progress" && !canceller.joinable())
             canceller = std::thread([&] {
-                while (!LogHas(log, "READ held"))
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                AwaitState([&] { return LogHas(log, "READ held"); }, "the peer holding a READ");
                 settings.m_abortEvent.Set(true); // the engine's copy shares the event
             });
         return true;

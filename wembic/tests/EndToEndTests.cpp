@@ -1,6 +1,7 @@
 // wembic end to end: the test peer (tests/peer/wembic_peer.py) starts the program in a tmux session
 // of its own and bridges a pseudo-terminal running bash, vi, less or top to the link; the tests type
 // keys, resize the terminal and read the screen.
+#include "testsupport/KeptOpen.h"
 #include "testsupport/TmuxServer.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,10 @@ class Tmux {
 public:
     explicit Tmux(const std::string& id) : m_server("wembic_test_" + id) {}
 
-    void Run(const std::string& command, const std::string& session = "w") { m_server.NewSession(session, command + "; sleep 60"); }
+    void Run(const std::string& command, const std::string& session = "w")
+    {
+        m_server.NewSession(session, testsupport::KeptOpenForTheTest(command));
+    }
     void Keys(const std::string& keys, const std::string& session = "w") { m_server.Keys(session, keys); }
     std::string Screen(const std::string& session = "w", const char* options = "") { return m_server.Screen(session, options); }
     void Resize(int columns, int rows) { m_server.Resize("w", columns, rows); }
@@ -126,7 +130,23 @@ TEST_F(WembicUnderTmux, TopRunsAndAResizeReachesTheChild)
     ASSERT_TRUE(Shown("Tasks:")) << Screen();
     m_tmux->Resize(100, 30);
     EXPECT_TRUE(Recorded("{\"kind\": \"window-change\", \"cols\": 100, \"rows\": 30}")) << Record();
+    // Keys go to top only once it has drawn its screen again after the change (its clock on the first
+    // line has moved on), and the next line only once bash has its prompt back.
+    const auto firstLine = [this] {
+        const std::string screen = Screen();
+        return screen.substr(0, screen.find('\n'));
+    };
+    const std::string drawn = firstLine();
+    const std::string redrawn = testsupport::PollUntil(
+        firstLine, [&](const std::string& line) { return line.rfind("top - ", 0) == 0 && line != drawn; }, 600);
+    ASSERT_NE(redrawn, drawn) << Screen();
     m_tmux->Keys("q");
+    // top leaves its last screen standing: bash's prompt comes below it, as the screen's last line.
+    const auto atPrompt = [](const std::string& screen) {
+        const size_t end = screen.find_last_not_of('\n');
+        return end != std::string::npos && screen[end] == '%' && (end == 0 || screen[end - 1] == '\n');
+    };
+    ASSERT_TRUE(atPrompt(testsupport::PollUntil([this] { return Screen(); }, atPrompt, 600))) << Screen();
     Type("stty size");
     EXPECT_TRUE(Shown("30 100")) << Screen();
 }

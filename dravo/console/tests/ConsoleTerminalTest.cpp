@@ -17,11 +17,13 @@ protected:
         ASSERT_TRUE(m_session->Started()) << "tmux did not start";
         m_session->WaitFor("sftp>");
     }
-    // Types a line and waits for the driver's answer to it.
+    // Types a line and waits for the driver's answer to it, shown once more than before; the screen.
     std::string Enter(const std::string& keys, const std::string& answer)
     {
+        const size_t before = m_session->Shown(answer);
         m_session->Keys(keys + " Enter");
-        return m_session->WaitFor(answer);
+        m_session->WaitForCount(answer, before + 1);
+        return m_session->Screen();
     }
 
     TempDir m_dir;

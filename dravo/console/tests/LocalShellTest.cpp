@@ -38,7 +38,10 @@ TEST(LocalShellTest, EndTerminatesARunningChild)
     } // destroyed with the child still running
     // The child sleeps for a minute: ended within ten seconds, it was ended by the record, which gives
     // exit code 0 (a child killed from outside reports 128 plus the signal).
-    ASSERT_EQ(WaitForSingleObject(watch, 10000), WAIT_OBJECT_0) << "the child still runs";
+    const DWORD waited = WaitForSingleObject(watch, 10000);
+    if (waited != WAIT_OBJECT_0)
+        TerminateProcess(watch, 1); // not left running after the test
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << "the child still runs";
     DWORD code = 1;
     EXPECT_TRUE(GetExitCodeProcess(watch, &code));
     EXPECT_EQ(code, 0u);

@@ -32,6 +32,8 @@ TEST(WrapTextTest, Table)
          u"aaaaaaaaaaaaaaa \n  bbbbbb", {{19, 1}, {22, 0}}},
         {"the cursor column counts", u"abcdef", {}, 20, 17, 0, u"\nabcdef", {}},
         {"a long word without indent is left whole", u"abcdefghij", {}, 20, 15, 0, u"abcdefghij", {}},
+        {"a word just below 40 percent moves", u"abcdefg", {}, 20, 15, 0, u"\nabcdefg", {}},
+        {"a word of 40 percent is long", u"abcdefgh", {}, 20, 15, 0, u"abcdefgh", {}},
         {"a long word with an indent is cut", u"abcdefghij", {{7, 1}}, 20, 15, 2, u"abcde  fghij", {{9, 1}}},
         {"a line feed after a full line is dropped", u"aaaaaaaaaa\nb", {{11, 1}}, 10, 0, 0, u"aaaaaaaaaab",
          {{10, 1}}},

@@ -113,8 +113,9 @@ TEST_F(TransferCommands, SwitchesAndTheirTexts)
         const Outcome run = Dravo(Commands("cd " + Remote() + "; " + c.commands) + " -bg");
         EXPECT_EQ(ShellStatus(run.status), ShellStatus(c.exitCode)) << run.output;
         EXPECT_NE(run.output.find(c.text), std::string::npos) << run.output;
-        if (c.localFile)
+        if (c.localFile) {
             EXPECT_TRUE(Exists(Local(c.localFile))) << run.output;
+        }
         EXPECT_EQ(run.output.find("queuing file"), std::string::npos) << run.output;
     }
 }

@@ -8,13 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <algorithm>
 #include <map>
 #include <sstream>
-#include <thread>
 
 namespace sessiontest {
 
@@ -83,22 +81,6 @@ inline void ExpectAuthLines(const AuthCase& c, const Outcome& run)
     EXPECT_EQ(run.status, c.status) << run.output;
 }
 
-// What the terminal has shown since the start once `done` holds for it; fails after 20 seconds.
-inline std::string AuthWaitInHistory(TerminalSession& terminal, const std::function<bool(const std::string&)>& done,
-                              const std::string& what)
-{
-    std::string history;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < limit) {
-        history = terminal.History();
-        if (done(history))
-            return history;
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    ADD_FAILURE() << "waiting for " << what << "; the terminal:\n" << history;
-    return history;
-}
-
 // A session on a terminal of its own, the answers typed as their prompts appear; one that reaches
 // the "sftp>" prompt is ended with exit. The output is the terminal's, in colour when asked.
 inline Outcome AuthOnTerminal(const AuthCase& c, const TempDir& dir, bool colours = false)
@@ -108,15 +90,12 @@ inline Outcome AuthOnTerminal(const AuthCase& c, const TempDir& dir, bool colour
     std::map<std::string, size_t> seen;
     for (const AuthStep& step : c.steps) {
         const size_t count = ++seen[step.prompt];
-        AuthWaitInHistory(
-            terminal, [&](const std::string& h) { return TerminalSession::Count(h, step.prompt) >= count; },
-            std::to_string(count) + " x \"" + step.prompt + "\"");
+        terminal.WaitForCount(step.prompt, count);
         if (!step.answer.empty())
             terminal.Type(step.answer);
         terminal.Keys("Enter");
     }
-    const std::string last = AuthWaitInHistory(
-        terminal,
+    const std::string last = terminal.WaitInHistory(
         [](const std::string& h) { return h.find("EXIT=") != std::string::npos || h.find("sftp>") != std::string::npos; },
         "the prompt or the end");
     if (last.find("EXIT=") == std::string::npos) {
@@ -124,8 +103,8 @@ inline Outcome AuthOnTerminal(const AuthCase& c, const TempDir& dir, bool colour
         terminal.Keys("Enter");
     }
     Outcome run;
-    run.output = AuthWaitInHistory(
-        terminal, [](const std::string& h) { return h.find("EXIT=") != std::string::npos; }, "the end");
+    run.output = terminal.WaitInHistory(
+        [](const std::string& h) { return h.find("EXIT=") != std::string::npos; }, "the end");
     const size_t at = run.output.find("EXIT=");
     if (at != std::string::npos)
         run.status = std::atoi(run.output.c_str() + at + 5);

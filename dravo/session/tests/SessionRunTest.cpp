@@ -1,5 +1,6 @@
 // dravo's SSH session against a real sshd: the closing line and exit code of each way a session
 // ends, logins by every method, the proxies, and the questions answered on a terminal under tmux.
+#include "clientcfg/HostKeyStore.h"
 #include "clientcfg/KeypairStore.h"
 #include "clientcfg/tests/KeyTestSupport.h"
 #include "dravo/console/tests/TerminalSession.h"
@@ -117,6 +118,29 @@ TEST_F(SessionRun, ReportsTheServerTheExchangeAndTheLogin)
     EXPECT_NE(log.find("Starting session: subsystem 'sftp' for sshlibtest"), std::string::npos) << log;
 }
 
+// Without list parameters the session offers the client's documented default lists, as the server
+// logs the client's proposal.
+TEST_F(SessionRun, OffersTheDocumentedDefaultListsToTheServer)
+{
+    SshTest::SshdPeer server(std::string(kSftp) + "LogLevel DEBUG2\n");
+    ASSERT_TRUE(server.Available()) << server.Failure();
+    const Outcome run = Session(Target(server) + TrustHostKeys(server) + " -pw=" + kSshdPassword + " -unat", dir);
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadFile(server.Dir() + "/log");
+    const size_t proposal = log.find("peer client KEXINIT proposal");
+    ASSERT_NE(proposal, std::string::npos) << log;
+    const std::string ciphers =
+        "aes256-cbc,twofish256-cbc,twofish-cbc,aes128-cbc,twofish128-cbc,blowfish-cbc,3des-cbc,arcfour,cast128-cbc";
+    const std::string macs = "hmac-sha1,hmac-md5,hmac-sha1-96,hmac-md5-96";
+    const std::vector<std::string> lines = {
+        "KEX algorithms: diffie-hellman-group14-sha1,diffie-hellman-group-exchange-sha1,diffie-hellman-group1-sha1",
+        "host key algorithms: ssh-dss,ssh-rsa", "ciphers ctos: " + ciphers, "ciphers stoc: " + ciphers,
+        "MACs ctos: " + macs, "MACs stoc: " + macs, "compression ctos: none", "compression stoc: none"};
+    for (const std::string& line : lines)
+        EXPECT_NE(log.find("debug2: " + line + " [preauth]", proposal), std::string::npos)
+            << line << "\n" << log.substr(proposal, 2000);
+}
+
 // The proxies a session goes through, each answered by a real proxy or ssh -D.
 TEST_F(SessionRun, ThroughProxies)
 {
@@ -200,8 +224,7 @@ public:
             },
             "the prompt or the end");
         if (last.find("EXIT=") == std::string::npos) {
-            m_terminal.Type("exit");
-            m_terminal.Keys("Enter");
+            m_terminal.TypeLine("exit");
         }
         const std::string screen = m_terminal.WaitFor("EXIT=");
         const size_t at = screen.find("EXIT=");
@@ -223,8 +246,7 @@ TEST_F(SessionRun, HostKeyQuestion)
         const std::string screen = run.Terminal().Screen();
         EXPECT_NE(screen.find("New host identification"), std::string::npos) << screen;
         EXPECT_NE(screen.find("MD5 Fingerprint:"), std::string::npos) << screen;
-        run.Terminal().Type("c");
-        run.Terminal().Keys("Enter");
+        run.Terminal().TypeLine("c");
         EXPECT_EQ(run.Ended(), "0");
         EXPECT_NE(run.Terminal().Screen().find("Session terminated on user's request."), std::string::npos);
     }
@@ -232,16 +254,13 @@ TEST_F(SessionRun, HostKeyQuestion)
         SCOPED_TRACE("accept once, then an unknown answer and save");
         TerminalRun once(login, dir);
         once.Terminal().WaitFor("(S/A/C)?");
-        once.Terminal().Type("a");
-        once.Terminal().Keys("Enter");
+        once.Terminal().TypeLine("a");
         EXPECT_EQ(once.Ended(), "0");
         TerminalRun save(login, dir);
         save.Terminal().WaitFor("(S/A/C)?");
-        save.Terminal().Type("x");
-        save.Terminal().Keys("Enter");
+        save.Terminal().TypeLine("x");
         save.Terminal().WaitForCount("(S/A/C)?", 2);
-        save.Terminal().Type("S");
-        save.Terminal().Keys("Enter");
+        save.Terminal().TypeLine("S");
         EXPECT_EQ(save.Ended(), "0");
         EXPECT_NE(save.Terminal().Screen().find("Host key saved successfully."), std::string::npos)
             << save.Terminal().Screen();
@@ -255,6 +274,111 @@ TEST_F(SessionRun, HostKeyQuestion)
     EXPECT_EQ(forbidden.status, 102) << forbidden.output;
 }
 
+// The host keys of the registry store, read and written by this process in the session's own
+// registry file: the user gave the host as 127.0.0.1.
+class HostKeyRegistry {
+public:
+    HostKeyRegistry(const TempDir& dir, const SshTest::SshdPeer& server) : m_server(server)
+    {
+        setenv("SUITE_REGISTRY_FILE", dir.File("registry").c_str(), 1);
+    }
+    // Trusts the server's present RSA and DSA keys.
+    void TrustPresentKeys()
+    {
+        HostKeyStore store(HostKeyStorePath);
+        for (const char* key : {"host_rsa", "host_dsa"})
+            store.Save(HostKeyEntry(Host(), m_server.Port(), PresentBlob(key)));
+    }
+    // The blob stored for the algorithm of the server's present key (empty when none is stored).
+    CryptoPP::SecByteBlock Stored(const char* key)
+    {
+        HostKeyEntry stored;
+        try {
+            HostKeyStore(HostKeyStorePath).Load(stored, HostKeyReference(HostKeyEntry(Host(), m_server.Port(), PresentBlob(key))));
+        } catch (const CryptoPP::InvalidArgument&) {
+        }
+        return stored.GetBlob();
+    }
+    CryptoPP::SecByteBlock PresentBlob(const char* key) const
+    {
+        return keytest::OneLineBlob(ReadFile(m_server.Dir() + "/" + key + ".pub"));
+    }
+
+private:
+    static utf8string Host() { return keytest::U8("127.0.0.1"); }
+    const SshTest::SshdPeer& m_server;
+};
+
+// The registry store against a server restarted on its port with other keys: a stored key is
+// known; a changed one is refused unattended (102) without a word of the question, and asked about
+// on a terminal as changed; accepting it once keeps the old key stored, saving it stores the new one.
+TEST_F(SessionRun, ChangedHostKeyThroughTheRegistryStore)
+{
+    SshTest::SshdPeer server(kSftp);
+    ASSERT_TRUE(server.Available()) << server.Failure();
+    const std::string login = Target(server) + " -pw=" + kSshdPassword;
+    HostKeyRegistry registry(dir, server);
+    registry.TrustPresentKeys();
+    const Outcome known = Session(login + " -unat", dir);
+    EXPECT_NE(known.output.find("Session terminated on user's request."), std::string::npos) << known.output;
+    EXPECT_EQ(known.status, 0) << known.output;
+
+    const CryptoPP::SecByteBlock oldRsa = registry.PresentBlob("host_rsa");
+    const CryptoPP::SecByteBlock oldDsa = registry.PresentBlob("host_dsa");
+    ASSERT_TRUE(server.RestartWithNewHostKeys()) << server.Failure();
+    ASSERT_NE(registry.PresentBlob("host_dsa"), oldDsa);
+    {
+        SCOPED_TRACE("unattended");
+        const Outcome refused = Session(login + " -unat", dir);
+        EXPECT_NE(refused.output.find("New host key received."), std::string::npos) << refused.output;
+        EXPECT_EQ(refused.output.find("Host Identification"), std::string::npos) << refused.output;
+        EXPECT_NE(refused.output.find("SSH_DISCONNECT_HOST_KEY_NOT_VERIFIABLE"), std::string::npos) << refused.output;
+        EXPECT_EQ(refused.status, 102) << refused.output;
+        EXPECT_EQ(registry.Stored("host_rsa"), oldRsa);
+        EXPECT_EQ(registry.Stored("host_dsa"), oldDsa);
+    }
+    {
+        SCOPED_TRACE("on a terminal, accepted for this session");
+        TerminalRun once(login, dir);
+        ASSERT_TRUE(once.Terminal().Started());
+        once.Terminal().WaitFor("(S/A/C)?");
+        const std::string question = once.Terminal().History();
+        for (const char* line : {"HOST IDENTIFICATION CHANGED",
+                                 "Either the host's key has changed, or somebody is eavesdropping",
+                                 "on your connection. Session security may be compromised.",
+                                 "Please contact the server's administrator and verify the received key.",
+                                 "Accepting the host key without verification is not recommended.",
+                                 "Accept and (S)ave/(A)ccept for This Session/(C)ancel (S/A/C)?"})
+            EXPECT_NE(question.find(line), std::string::npos) << line << "\n" << question;
+        EXPECT_EQ(question.find("New host identification"), std::string::npos) << question;
+        once.Terminal().TypeLine("a");
+        EXPECT_EQ(once.Ended(), "0");
+        EXPECT_EQ(registry.Stored("host_dsa"), oldDsa);
+    }
+    {
+        SCOPED_TRACE("without the registry the key is new and cannot be saved");
+        TerminalRun unsaved(login + " -noRegistry", dir);
+        unsaved.Terminal().WaitFor("(A/C)?");
+        const std::string question = unsaved.Terminal().History();
+        EXPECT_NE(question.find("New host identification"), std::string::npos) << question;
+        EXPECT_NE(question.find("(A)ccept/(C)ancel (A/C)?"), std::string::npos) << question;
+        unsaved.Terminal().TypeLine("s");
+        unsaved.Terminal().WaitForCount("(A/C)?", 2);
+        unsaved.Terminal().TypeLine("c");
+        EXPECT_EQ(unsaved.Ended(), "0");
+    }
+    SCOPED_TRACE("on a terminal, saved");
+    TerminalRun save(login, dir);
+    save.Terminal().WaitFor("(S/A/C)?");
+    save.Terminal().TypeLine("s");
+    EXPECT_EQ(save.Ended(), "0");
+    EXPECT_NE(save.Terminal().Screen().find("Host key saved successfully."), std::string::npos) << save.Terminal().Screen();
+    EXPECT_EQ(registry.Stored("host_dsa"), registry.PresentBlob("host_dsa"));
+    EXPECT_EQ(registry.Stored("host_rsa"), oldRsa); // only the negotiated algorithm's key
+    const Outcome knownAgain = Session(login + " -unat", dir);
+    EXPECT_EQ(knownAgain.status, 0) << knownAgain.output;
+}
+
 TEST_F(SessionRun, MethodMenu)
 {
     const std::string login = Target(*peer) + TrustHostKeys(*peer);
@@ -265,22 +389,18 @@ TEST_F(SessionRun, MethodMenu)
         const std::string menu = run.Terminal().WaitFor("Method (m - default):");
         EXPECT_NE(menu.find("User Authentication"), std::string::npos) << menu;
         EXPECT_NE(menu.find("Username: sshlibtest"), std::string::npos) << menu;
-        run.Terminal().Type("P");
-        run.Terminal().Keys("Enter");
+        run.Terminal().TypeLine("P");
         run.Terminal().WaitFor("Password:");
-        run.Terminal().Type(kSshdPassword);
-        run.Terminal().Keys("Enter");
+        run.Terminal().TypeLine(kSshdPassword);
         EXPECT_EQ(run.Ended(), "0");
         EXPECT_EQ(run.Terminal().Screen().find(kSshdPassword), std::string::npos) << "the password was echoed";
     }
     SCOPED_TRACE("a tried gssapi-with-mic is no longer the default; cancel is a failure");
     TerminalRun cancel(login, dir);
     cancel.Terminal().WaitFor("Method (m - default):");
-    cancel.Terminal().Type("m");
-    cancel.Terminal().Keys("Enter");
+    cancel.Terminal().TypeLine("m");
     cancel.Terminal().WaitFor("Method (p - default):");
-    cancel.Terminal().Type("c");
-    cancel.Terminal().Keys("Enter");
+    cancel.Terminal().TypeLine("c");
     EXPECT_EQ(cancel.Ended(), "103");
     EXPECT_NE(cancel.Terminal().Screen().find("SSH_DISCONNECT_AUTH_CANCELLED_BY_USER"), std::string::npos)
         << cancel.Terminal().Screen();

@@ -1,6 +1,8 @@
 // The session's own texts: server text filtered for the terminal, the key-exchange and algorithm
 // lines, the GSS-API status lines, and the command line's host keys.
 #include "clientcfg/HostKeyEntry.h"
+#include "clientcfg/HostKeyStore.h"
+#include "clientcfg/tests/KeyTestSupport.h"
 #include "dravo/session/GssKexFailureReporter.h"
 #include "dravo/session/SessionHostKeyHandler.h"
 #include "dravo/session/SessionText.h"
@@ -15,6 +17,7 @@
 #include <cryptopp/osrng.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -105,19 +108,24 @@ TEST(SessionEventReports, KeyExchangeLines)
     EXPECT_EQ(reports.lines, expected);
 }
 
-// The command line's keys decide before the registry; -noRegistry leaves unknown keys unknown.
-TEST(SessionHostKeyHandler, CommandLineKeys)
+// A new RSA key's public blob, its files in dir.
+CryptoPP::SecByteBlock NewKeyBlob(const testsupport::TempDir& dir)
 {
-    testsupport::TempDir dir;
-    ::setenv("SUITE_REGISTRY_FILE", dir.File("registry").c_str(), 1);
     testsupport::Shell("ssh-keygen -q -t rsa -b 1024 -N '' -f " + dir.File("key"));
     const std::string line = testsupport::ReadFile(dir.File("key.pub"));
     const std::string base64 = line.substr(line.find(' ') + 1, line.rfind(' ') - line.find(' ') - 1);
     std::string decoded;
     CryptoPP::StringSource(base64, true, new CryptoPP::Base64Decoder(new CryptoPP::StringSink(decoded)));
-    const CryptoPP::SecByteBlock blob(reinterpret_cast<const CryptoPP::byte*>(decoded.data()), decoded.size());
-    utf8string host;
-    host.assign(std::string("server.example"));
+    return CryptoPP::SecByteBlock(reinterpret_cast<const CryptoPP::byte*>(decoded.data()), decoded.size());
+}
+
+// The command line's keys decide before the registry; -noRegistry leaves unknown keys unknown.
+TEST(SessionHostKeyHandler, CommandLineKeys)
+{
+    testsupport::TempDir dir;
+    ::setenv("SUITE_REGISTRY_FILE", dir.File("registry").c_str(), 1);
+    const CryptoPP::SecByteBlock blob = NewKeyBlob(dir);
+    const utf8string host = keytest::U8("server.example");
     const HostKeyEntry server(host, 22, blob);
     const std::string md5 = server.GetMd5Fingerprint();
     std::string upper = md5;
@@ -157,6 +165,56 @@ TEST(SessionHostKeyHandler, CommandLineKeys)
         SessionHostKeyHandler handler(host, 22, c.settings, cpstring("app", 3, CP_ACP));
         EXPECT_EQ(handler.IsHostKeyKnown(server), c.result);
         EXPECT_FALSE(handler.CanSaveHostKeys());
+    }
+}
+
+// The registry store decides last: the server's key stored is known (0), another key stored for its
+// host, port and algorithm is changed (2), none is unknown (1). A key the command line accepts stays
+// accepted, and another key listed for the host is outweighed only by the server's very key stored.
+TEST(SessionHostKeyHandler, RegistryStoreKnownUnknownChanged)
+{
+    testsupport::TempDir dir;
+    ::setenv("SUITE_REGISTRY_FILE", dir.File("registry").c_str(), 1);
+    const CryptoPP::SecByteBlock blob = NewKeyBlob(dir);
+    CryptoPP::SecByteBlock other(blob);
+    other[other.size() - 1] ^= 1;
+    const utf8string host = keytest::U8("server.example");
+    const HostKeyEntry server(host, 22, blob);
+
+    const HostKeyAcceptSettings registry;
+    HostKeyAcceptSettings byMd5;
+    byMd5.md5Fingerprints = {ascstring(server.GetMd5Fingerprint().c_str())};
+    HostKeyAcceptSettings otherListed;
+    otherListed.hostKeyEntries.emplace_back(host, 22, other);
+    struct Case {
+        const char* what;
+        const char* storedHost; // nothing stored when null
+        DWORD storedPort;
+        const CryptoPP::SecByteBlock& storedKey;
+        const HostKeyAcceptSettings& settings;
+        int result;
+    } cases[] = {
+        {"nothing stored", nullptr, 22, blob, registry, 1},
+        {"the server's key stored", "server.example", 22, blob, registry, 0},
+        {"the server's key stored under the host in capitals", "SERVER.Example", 22, blob, registry, 0},
+        {"another key stored", "server.example", 22, other, registry, 2},
+        {"another key stored for another port", "server.example", 2222, other, registry, 1},
+        {"another key stored, the fingerprint given", "server.example", 22, other, byMd5, 0},
+        {"another key listed, nothing stored", nullptr, 22, blob, otherListed, 2},
+        {"another key listed, the server's key stored", "server.example", 22, blob, otherListed, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<HostKeyEntry> stored;
+        if (c.storedHost) {
+            stored.emplace(keytest::U8(c.storedHost), c.storedPort, c.storedKey);
+            HostKeyStore(HostKeyStorePath).Save(*stored);
+        }
+        SessionHostKeyHandler handler(host, 22, c.settings, cpstring("app", 3, CP_ACP));
+        EXPECT_EQ(handler.IsHostKeyKnown(server), c.result);
+        EXPECT_TRUE(handler.CanSaveHostKeys());
+        if (stored)
+            keytest::DeleteRegistryValue(HostKeyStorePath, HostKeyStore::GetValueName(HostKeyReference(*stored)));
     }
 }
 

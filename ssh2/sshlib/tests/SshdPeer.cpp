@@ -72,6 +72,18 @@ ProcessState StateOf(pid_t pid)
     return process;
 }
 
+// Waits up to 15 seconds for the process to end.
+bool Ended(pid_t pid)
+{
+    for (int wait = 0; wait < 300; ++wait) {
+        const char state = StateOf(pid).state;
+        if (state == 0 || state == 'Z' || state == 'X')
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 std::vector<pid_t> ChildrenOf(pid_t parent)
 {
     std::vector<pid_t> children;
@@ -132,8 +144,7 @@ SshdPeer::SshdPeer(const std::string& extraConfig)
     Run("id " + user + " >/dev/null 2>&1 || useradd -m " + user + " >/dev/null 2>&1");
     Run("echo '" + user + ":" + kSshdPassword + "' | chpasswd");
     Run("mkdir -p /run/sshd");
-    for (const char* type : {"rsa", "dsa"})
-        Run("ssh-keygen -q -t " + std::string(type) + " -N '' -f " + m_dir + "/host_" + type + " >/dev/null");
+    MakeHostKeys();
 
     Run("mkdir -p " + m_dir + "/authkeys");
     std::ofstream config(m_dir + "/sshd_config");
@@ -155,21 +166,47 @@ SshdPeer::SshdPeer(const std::string& extraConfig)
     // costs one more try on another port.
     for (int attempt = 0; attempt < 3 && m_port == 0; ++attempt) {
         const unsigned int port = static_cast<unsigned int>(kerberos_test::FreePort());
-        const int status = Run("/usr/sbin/sshd -f " + m_dir + "/sshd_config -p " + std::to_string(port) + " -E " +
-                               m_dir + "/log");
-        if (status == 0 && Listens(port)) {
+        if (StartDaemon(port))
             m_port = port;
-            break;
-        }
-        StopDaemon();
-        const std::string log = LastLines(ReadFile(m_dir + "/log"), 10);
-        m_failure = "sshd on port " + std::to_string(port) +
-                    (status == 0 ? " did not listen within 15 s"
-                                 : " exited with status " + std::to_string(WEXITSTATUS(status))) +
-                    (log.empty() ? "; its log is empty" : "; the end of its log:\n" + log);
     }
-    if (m_port != 0)
+}
+
+void SshdPeer::MakeHostKeys() const
+{
+    for (const std::string type : {"rsa", "dsa"}) {
+        const std::string key = m_dir + "/host_" + type;
+        std::filesystem::remove(key);
+        std::filesystem::remove(key + ".pub");
+        Run("ssh-keygen -q -t " + type + " -N '' -f " + key + " >/dev/null");
+    }
+}
+
+bool SshdPeer::StartDaemon(unsigned int port)
+{
+    const int status =
+        Run("/usr/sbin/sshd -f " + m_dir + "/sshd_config -p " + std::to_string(port) + " -E " + m_dir + "/log");
+    if (status == 0 && Listens(port)) {
         m_failure.clear();
+        return true;
+    }
+    StopDaemon();
+    const std::string log = LastLines(ReadFile(m_dir + "/log"), 10);
+    m_failure = "sshd on port " + std::to_string(port) +
+                (status == 0 ? " did not listen within 15 s" : " exited with status " + std::to_string(WEXITSTATUS(status))) +
+                (log.empty() ? "; its log is empty" : "; the end of its log:\n" + log);
+    return false;
+}
+
+bool SshdPeer::RestartWithNewHostKeys()
+{
+    const std::string pid = ReadFile(m_dir + "/sshd.pid");
+    StopDaemon();
+    if (!pid.empty() && !Ended(static_cast<pid_t>(std::stol(pid)))) {
+        m_failure = "sshd " + pid + " did not end within 15 s";
+        return false;
+    }
+    MakeHostKeys();
+    return StartDaemon(m_port);
 }
 
 SshdPeer::~SshdPeer()

@@ -33,8 +33,13 @@ public:
     // killed, with SIGSTOP left stopped. The listener keeps running. Returns how many connections
     // took the signal; a process already gone is passed over (a connection ending by itself).
     int KillSessions(int signal = SIGKILL) const;
+    // Ends the server, gives it new host keys and starts it again on the same port; false when it
+    // does not listen again (Failure() says why).
+    bool RestartWithNewHostKeys();
 
 private:
+    void MakeHostKeys() const;
+    bool StartDaemon(unsigned int port);
     void StopDaemon() const;
 
     std::string m_dir;
