@@ -53,7 +53,7 @@ size_t DravoManager::ReceiveQueue::ChannelPut2(const std::string& channel, const
 {
     if (channel.empty())
         return Put2(data, length, messageEnd, blocking);
-    m_owner.m_extendedData.append(reinterpret_cast<const char*>(data), length);
+    m_owner.extendedData.append(reinterpret_cast<const char*>(data), length);
     return 0;
 }
 
@@ -65,10 +65,10 @@ bool DravoManager::ReceiveQueue::IsolatedMessageSeriesEnd(bool)
 
 DravoManager::DravoManager(SSH::Manager& manager, uint32_t requestedVersion)
     : SSH::Channel(manager, "session", true, kInitialWindow, kMaxPacket, kMaxPacket, 1.0),
-      m_receiveQueue(*this),
-      m_requestedVersion(requestedVersion),
-      m_serverSoftware(manager.GetTransport().m_serverVersion.softwareVersion),
-      m_isOpenSsh(m_serverSoftware.find("OpenSSH") != std::string::npos)
+      receiveQueue(*this),
+      requestedVersion(requestedVersion),
+      serverSoftware(manager.GetTransport().m_serverVersion.softwareVersion),
+      isOpenSsh(serverSoftware.find("OpenSSH") != std::string::npos)
 {
 }
 
@@ -89,7 +89,7 @@ void DravoManager::OnChannelOpenFailed(SSH::Manager&, uint32_t, const std::strin
 void DravoManager::OnRequestReply(SSH::Manager&, bool success)
 {
     if (success) {
-        SendInit(m_requestedVersion);
+        SendInit(requestedVersion);
         OnSubsystemAccepted();
     } else {
         MarkClosing();
@@ -160,14 +160,14 @@ void DravoManager::PumpSendQueue(uint32_t room)
 
 std::string DravoManager::ToRemoteString(const widestring& text) const
 {
-    if (m_requestedVersion >= 4)
+    if (requestedVersion >= 4)
         return ToUtf8String(text);
     return ToCodePageString(text, GetACP());
 }
 
 widestring DravoManager::FromRemoteString(const std::string& bytes) const
 {
-    if (m_requestedVersion >= 4) {
+    if (requestedVersion >= 4) {
         utf8string text;
         text.assign(bytes);
         return ToWideString(text);
@@ -178,25 +178,25 @@ widestring DravoManager::FromRemoteString(const std::string& bytes) const
 std::string DravoManager::GetNewline() const
 {
     CriticalSection::Guard guard(m_sendLock);
-    return m_newline;
+    return newline;
 }
 
 void DravoManager::OnVersion(uint32_t version, const ExtensionPairs& extensions)
 {
     if (m_versionAccepted)
         throw ProtocolError("Unexpected packet type.");
-    if (version > m_requestedVersion)
+    if (version > requestedVersion)
         throw ProtocolError("Invalid protocol version.");
     m_versionAccepted = true;
-    m_requestedVersion = version;
-    std::string newline = "\r\n";
+    requestedVersion = version;
+    std::string chosen = "\r\n";
     for (const auto& [name, data] : extensions) {
         if (version >= 4 && name == "newline")
-            newline = data;
+            chosen = data;
     }
     {
         CriticalSection::Guard guard(m_sendLock);
-        m_newline = newline;
+        newline = chosen;
     }
     OnVersionChosen(version);
     OnSessionReady();
