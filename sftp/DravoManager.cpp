@@ -119,43 +119,43 @@ void DravoManager::MarkClosing()
 void DravoManager::GetWaitObjects(CryptoPP::WaitObjectContainer& container, bool outputFull,
                                   const CryptoPP::CallStack& callStack)
 {
-    container.AddHandle(m_closeChannelEvent.Get(),
+    container.AddHandle(closeChannelEvent.Get(),
                         CryptoPP::CallStack("DravoManager::GetWaitObjects() - close channel", &callStack));
     if (!outputFull)
-        container.AddHandle(m_sendBufferEvent.Get(),
+        container.AddHandle(sendBufferEvent.Get(),
                             CryptoPP::CallStack("DravoManager::GetWaitObjects() - send buf", &callStack));
 }
 
 void DravoManager::CheckWaitObjects()
 {
-    m_sendBufferEvent.Set(false);
+    sendBufferEvent.Set(false);
     bool close = false;
-    m_closeChannelEvent.IsSignaled(close);
+    closeChannelEvent.IsSignaled(close);
     if (close) {
         MarkClosing();
-        m_closeChannelEvent.Set(false);
+        closeChannelEvent.Set(false);
     }
 }
 
 void DravoManager::QueuePacket(CryptoPP::ByteQueue& packet, const BYTE* tail, uint32_t tailLength)
 {
     {
-        CriticalSection::Guard guard(m_sendLock);
-        SSH::WriteUint32(m_sendQueue, static_cast<uint32_t>(packet.CurrentSize() + tailLength));
-        packet.TransferAllTo(m_sendQueue);
+        CriticalSection::Guard guard(sendLock);
+        SSH::WriteUint32(sendQueue, static_cast<uint32_t>(packet.CurrentSize() + tailLength));
+        packet.TransferAllTo(sendQueue);
         if (tailLength != 0)
-            m_sendQueue.Put(tail, tailLength);
+            sendQueue.Put(tail, tailLength);
     }
     // Set after the lock is left: the main thread it wakes goes straight for that lock.
-    m_sendBufferEvent.Set(true);
+    sendBufferEvent.Set(true);
 }
 
 void DravoManager::PumpSendQueue(uint32_t room)
 {
-    CriticalSection::Guard guard(m_sendLock);
-    m_sendQueue.TransferTo(*this, room);
-    if (!m_sendQueue.IsEmpty())
-        m_sendBufferEvent.Set(true);
+    CriticalSection::Guard guard(sendLock);
+    sendQueue.TransferTo(*this, room);
+    if (!sendQueue.IsEmpty())
+        sendBufferEvent.Set(true);
 }
 
 std::string DravoManager::ToRemoteString(const widestring& text) const
@@ -177,7 +177,7 @@ widestring DravoManager::FromRemoteString(const std::string& bytes) const
 
 std::string DravoManager::GetNewline() const
 {
-    CriticalSection::Guard guard(m_sendLock);
+    CriticalSection::Guard guard(sendLock);
     return newline;
 }
 
@@ -195,7 +195,7 @@ void DravoManager::OnVersion(uint32_t version, const ExtensionPairs& extensions)
             chosen = data;
     }
     {
-        CriticalSection::Guard guard(m_sendLock);
+        CriticalSection::Guard guard(sendLock);
         newline = chosen;
     }
     OnVersionChosen(version);

@@ -122,7 +122,7 @@ public:
     // What the server sent on extended-data channels; main thread only.
     const std::string& ExtendedData() const { return extendedData; }
     // Set from any thread: the main thread then closes the channel.
-    void RequestChannelClose() { m_closeChannelEvent.Set(true); }
+    void RequestChannelClose() { closeChannelEvent.Set(true); }
 
 protected:
     // Marks the channel closing: input is no longer delivered, EOF and CLOSE are queued.
@@ -139,10 +139,10 @@ private:
 
     std::string extendedData;
     ReceiveQueue receiveQueue;
-    mutable CriticalSection m_sendLock; // guards m_sendQueue and newline
-    CryptoPP::ByteQueue m_sendQueue;
-    KvLib::Event m_sendBufferEvent{true, true};
-    KvLib::Event m_closeChannelEvent{false, true};
+    mutable CriticalSection sendLock; // guards sendQueue and newline
+    CryptoPP::ByteQueue sendQueue;
+    KvLib::Event sendBufferEvent{true, true};
+    KvLib::Event closeChannelEvent{false, true};
     std::atomic<uint32_t> requestedVersion;
     std::string newline = "\r\n";
     std::string serverSoftware;
