@@ -376,6 +376,9 @@ inline void DocumentAnalyzer::AddEntry(std::string_view text, std::uint32_t hash
     (phrase ? m_totals.phrasesCounted : m_totals.wordsCounted) += 1;
     if (text.size() < 2)
         return;
+    // Words are few and met again and again: their entries are near at hand, counted without waiting.
+    if (!phrase && m_table.CountIfMade(text, hash, elements, m_totals.wordsCounted))
+        return;
     m_table.AddLater(text, hash, elements, m_totals.wordsCounted,
                      phrase ? &m_totals.distinctPhrases : &m_totals.distinctWords);
 }
@@ -407,8 +410,10 @@ void DocumentAnalyzer::AddPhrases(int shortest, int longest)
 
 void DocumentAnalyzer::ShiftWindow()
 {
-    for (int k = 1; k < 4; ++k)
-        m_window[k] = m_window[k + 1];
+    // Slot by slot: a loop here becomes a call to move the slots as one block.
+    m_window[1] = m_window[2];
+    m_window[2] = m_window[3];
+    m_window[3] = m_window[4];
     m_window[4].word = {};
     m_window[4].elements = 0;
 }

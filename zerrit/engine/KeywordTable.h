@@ -84,6 +84,20 @@ public:
             AdvanceQueue();
     }
     void Flush();
+    // Counts an occurrence as AddLater would, at once, when its entry is already made (counting adds to an
+    // entry in any order; only making entries keeps the order of the occurrences). Returns false, having
+    // counted nothing, when there is no such entry yet.
+    bool CountIfMade(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position)
+    {
+        const Found found = Find(text, hash);
+        if (found.slot == kNone)
+            return false;
+        KeywordEntry& entry = EntryAt(found.slot);
+        entry.count += 1;
+        entry.elements |= elements;
+        entry.positionSum += position;
+        return true;
+    }
 
     // Bytes that live as long as the table (and move with it).
     TextStore& Texts() { return m_texts; }
