@@ -12,42 +12,6 @@ namespace {
 
 constexpr size_t kInitialIndexSize = 1u << 12;
 
-bool EqualUpperCase(std::string_view a, std::string_view b)
-{
-    for (size_t i = 0; i < a.size(); ++i)
-        if (UpperCase1252(static_cast<unsigned char>(a[i])) != UpperCase1252(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-std::uint64_t Load8(const char* at)
-{
-    std::uint64_t bytes;
-    std::memcpy(&bytes, at, sizeof bytes);
-    return bytes;
-}
-
-// Texts that lie in a TextStore, read TextStore::kSlack bytes at a time. Most repeated occurrences are
-// spelt as the first one: the bytes are compared before their upper case.
-inline bool EqualIgnoringCase(std::string_view a, std::string_view b)
-{
-    static_assert(TextStore::kSlack == 8);
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i += 8) {
-        std::uint64_t differ = Load8(a.data() + i) ^ Load8(b.data() + i);
-        if (const size_t left = a.size() - i; left < 8) {
-            // Only the first `left` bytes in memory belong to the texts.
-            const unsigned outside = 8 * static_cast<unsigned>(8 - left);
-            differ &= std::endian::native == std::endian::little ? ~std::uint64_t{0} >> outside
-                                                                 : ~std::uint64_t{0} << outside;
-        }
-        if (differ != 0)
-            return EqualUpperCase(a.substr(i), b.substr(i));
-    }
-    return true;
-}
-
 unsigned ChainOf(std::string_view text)
 {
     return unsigned{UpperCase1252(static_cast<unsigned char>(text[0]))} << 8 |
@@ -56,11 +20,20 @@ unsigned ChainOf(std::string_view text)
 
 } // namespace
 
+bool KeywordTable::SameUpperCase(std::string_view a, std::string_view b)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        if (UpperCase1252(static_cast<unsigned char>(a[i])) != UpperCase1252(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 KeywordTable::KeywordTable() { Clear(); }
 
 void KeywordTable::Clear()
 {
     m_queueStart = m_queueEnd = 0;
+    m_recent.fill(RecentEntry{});
     m_entryBlocks.clear();
     m_chains.clear();
     m_texts.Clear();
@@ -75,7 +48,7 @@ KeywordTable::Found KeywordTable::Find(std::string_view text, std::uint32_t hash
         if (cell == 0)
             return Found{kNone, i};
         if (const std::uint32_t slot = SlotIfMatches(cell, hash);
-            slot != kNone && EqualIgnoringCase(EntryAt(slot).text, text))
+            slot != kNone && SameText(EntryAt(slot).text, text))
             return Found{slot, i};
     }
 }
@@ -140,7 +113,7 @@ inline void KeywordTable::Count(const Pending& pending)
 {
     if (pending.slot != kNone) {
         KeywordEntry& entry = EntryAt(pending.slot);
-        if (EqualIgnoringCase(entry.text, pending.text)) {
+        if (SameText(entry.text, pending.text)) {
             entry.count += 1;
             entry.elements |= pending.elements;
             entry.positionSum += pending.position;
@@ -186,7 +159,7 @@ void KeywordTable::Flush()
 bool KeywordTable::AddHashed(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position,
                              std::uint32_t slotHint)
 {
-    const bool hinted = slotHint != kNone && EqualIgnoringCase(EntryAt(slotHint).text, text);
+    const bool hinted = slotHint != kNone && SameText(EntryAt(slotHint).text, text);
     const Found found = hinted ? Found{slotHint, 0} : Find(text, hash);
     if (found.slot != kNone) {
         KeywordEntry& entry = EntryAt(found.slot);

@@ -13,6 +13,8 @@
 #include "zerrit/engine/TextStore.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -89,10 +91,14 @@ public:
     // counted nothing, when there is no such entry yet.
     bool CountIfMade(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position)
     {
-        const Found found = Find(text, hash);
-        if (found.slot == kNone)
-            return false;
-        KeywordEntry& entry = EntryAt(found.slot);
+        RecentEntry& recent = m_recent[hash % m_recent.size()];
+        if (recent.hash != hash || recent.slot == kNone || !SameText(EntryAt(recent.slot).text, text)) {
+            const Found found = Find(text, hash);
+            if (found.slot == kNone)
+                return false;
+            recent = RecentEntry{hash, found.slot};
+        }
+        KeywordEntry& entry = EntryAt(recent.slot);
         entry.count += 1;
         entry.elements |= elements;
         entry.positionSum += position;
@@ -214,6 +220,40 @@ private:
     // the next one names are fetched, and the entries that the block before the full one names.
     static constexpr size_t kQueueBlock = 16;
     static constexpr size_t kQueueLength = 4 * kQueueBlock; // a power of two
+
+    // The entries last found by CountIfMade, by their hashes.
+    struct RecentEntry {
+        std::uint32_t hash = 0;
+        std::uint32_t slot = kNone;
+    };
+    std::array<RecentEntry, 8192> m_recent;
+    // Texts that lie in a TextStore, equal ignoring case, read TextStore::kSlack bytes at a time. Most
+    // repeated occurrences are spelt as the first one: the bytes are compared before their upper case.
+    static bool SameText(std::string_view a, std::string_view b)
+    {
+        static_assert(TextStore::kSlack == 8);
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); i += 8) {
+            std::uint64_t differ = Load8(a.data() + i) ^ Load8(b.data() + i);
+            if (const size_t left = a.size() - i; left < 8) {
+                // Only the first `left` bytes in memory belong to the texts.
+                const unsigned outside = 8 * static_cast<unsigned>(8 - left);
+                differ &= std::endian::native == std::endian::little ? ~std::uint64_t{0} >> outside
+                                                                     : ~std::uint64_t{0} << outside;
+            }
+            if (differ != 0)
+                return SameUpperCase(a.substr(i), b.substr(i));
+        }
+        return true;
+    }
+    static bool SameUpperCase(std::string_view a, std::string_view b);
+    static std::uint64_t Load8(const char* at)
+    {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, at, sizeof bytes);
+        return bytes;
+    }
 
     // Where Find stopped: the slot of the entry found (kNone if none) and its index position, or the empty
     // position where a new entry of that text goes.
