@@ -41,18 +41,6 @@ void KeywordTable::Clear()
     m_indexMask = kInitialIndexSize - 1;
 }
 
-KeywordTable::Found KeywordTable::Find(std::string_view text, std::uint32_t hash) const
-{
-    for (size_t i = hash & m_indexMask;; i = (i + 1) & m_indexMask) {
-        const IndexCell cell = Cells()[i];
-        if (cell == 0)
-            return Found{kNone, i};
-        if (const std::uint32_t slot = SlotIfMatches(cell, hash);
-            slot != kNone && SameText(EntryAt(slot).text, text))
-            return Found{slot, i};
-    }
-}
-
 void KeywordTable::InsertIndex(std::uint32_t slot)
 {
     const std::uint32_t hash = CaseBlindHash(EntryAt(slot).text);
@@ -93,6 +81,29 @@ void KeywordTable::Reserve(size_t entries)
     m_chains.reserve(entries);
 }
 
+// Counts the occurrence into its entry, or makes the entry; returns true when it is new.
+[[gnu::always_inline]] inline bool KeywordTable::AddHashed(std::string_view text, std::uint32_t hash,
+                                                          std::uint16_t elements, std::uint64_t position)
+{
+    const Found found = Find(text, hash);
+    if (found.slot != kNone) {
+        KeywordEntry& entry = EntryAt(found.slot);
+        entry.count += 1;
+        entry.elements |= elements;
+        entry.positionSum += position;
+        return false;
+    }
+    const auto slot = static_cast<std::uint32_t>(m_chains.size());
+    if (slot % kEntriesPerBlock == 0)
+        m_entryBlocks.emplace_back(kEntriesPerBlock * sizeof(KeywordEntry));
+    new (&EntryAt(slot)) KeywordEntry{KeywordText(text), elements, 1, position};
+    m_chains.push_back(static_cast<std::uint16_t>(ChainOf(text)));
+    Cells()[found.position] = CellOf(hash, slot);
+    if (m_chains.size() * 4 > (m_indexMask + 1) * 3)
+        GrowIndex((m_indexMask + 1) * 2);
+    return true;
+}
+
 bool KeywordTable::Add(std::string_view text, std::uint16_t elements, std::uint64_t position)
 {
     Flush();
@@ -101,7 +112,7 @@ bool KeywordTable::Add(std::string_view text, std::uint16_t elements, std::uint6
         m_texts.StartBlock(text.size());
     std::memcpy(m_texts.End(), text.data(), text.size());
     text = std::string_view(m_texts.End(), text.size());
-    const bool made = AddHashed(text, CaseBlindHash(text), elements, position, kNone);
+    const bool made = AddHashed(text, CaseBlindHash(text), elements, position);
     if (made)
         m_texts.Keep(text.size());
     return made;
@@ -120,7 +131,7 @@ inline void KeywordTable::Count(const Pending& pending)
             return;
         }
     }
-    if (AddHashed(pending.text, pending.hash, pending.elements, pending.position, kNone))
+    if (AddHashed(pending.text, pending.hash, pending.elements, pending.position))
         *pending.newEntries += 1;
 }
 
@@ -153,30 +164,6 @@ void KeywordTable::Flush()
 {
     for (; m_queueStart != m_queueEnd; ++m_queueStart)
         Count(m_queue[m_queueStart & (kQueueLength - 1)]);
-}
-
-// slotHint: an entry that may be the one of text (entries are never removed, and there is one per text).
-bool KeywordTable::AddHashed(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position,
-                             std::uint32_t slotHint)
-{
-    const bool hinted = slotHint != kNone && SameText(EntryAt(slotHint).text, text);
-    const Found found = hinted ? Found{slotHint, 0} : Find(text, hash);
-    if (found.slot != kNone) {
-        KeywordEntry& entry = EntryAt(found.slot);
-        entry.count += 1;
-        entry.elements |= elements;
-        entry.positionSum += position;
-        return false;
-    }
-    const auto slot = static_cast<std::uint32_t>(m_chains.size());
-    if (slot % kEntriesPerBlock == 0)
-        m_entryBlocks.emplace_back(kEntriesPerBlock * sizeof(KeywordEntry));
-    new (&EntryAt(slot)) KeywordEntry{KeywordText(text), elements, 1, position};
-    m_chains.push_back(static_cast<std::uint16_t>(ChainOf(text)));
-    Cells()[found.position] = CellOf(hash, slot);
-    if (m_chains.size() * 4 > (m_indexMask + 1) * 3)
-        GrowIndex((m_indexMask + 1) * 2);
-    return true;
 }
 
 std::vector<std::uint32_t> KeywordTable::WalkOrder() const

@@ -262,12 +262,20 @@ private:
         size_t position;
     };
 
-    bool AddHashed(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position,
-                   std::uint32_t slotHint);
+    bool AddHashed(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position);
     // Counts the oldest full block and moves the two after it one stage on (see kQueueBlock).
     void AdvanceQueue();
     void Count(const Pending& pending);
-    Found Find(std::string_view text, std::uint32_t hash) const;
+    [[gnu::always_inline]] Found Find(std::string_view text, std::uint32_t hash) const
+    {
+        for (size_t i = hash & m_indexMask;; i = (i + 1) & m_indexMask) {
+            const IndexCell cell = Cells()[i];
+            if (cell == 0)
+                return Found{kNone, i};
+            if (const std::uint32_t slot = SlotIfMatches(cell, hash); slot != kNone && SameText(EntryAt(slot).text, text))
+                return Found{slot, i};
+        }
+    }
     void InsertIndex(std::uint32_t slot);
     void GrowIndex(size_t cells);
 
