@@ -309,8 +309,6 @@ bool DocumentAnalyzer::ReadAttributeWord(int slot)
 void DocumentAnalyzer::MakeRoom(int slot, size_t size)
 {
     TextStore& texts = m_table.Texts();
-    if (texts.Room() >= size)
-        return;
     // The words of the slots before go along, so that they stay one text with the word to come.
     const char* from = slot > 1 ? m_window[1].word.data() : nullptr;
     const size_t carried = slot > 1 ? static_cast<size_t>(texts.End() - from) : 0;
@@ -323,10 +321,11 @@ void DocumentAnalyzer::MakeRoom(int slot, size_t size)
     texts.Keep(carried);
 }
 
-DocumentAnalyzer::StrippedWord DocumentAnalyzer::StripToTexts(int slot)
+[[gnu::always_inline]] inline DocumentAnalyzer::StrippedWord DocumentAnalyzer::StripToTexts(int slot)
 {
     const std::string_view word = m_window[slot].word;
-    MakeRoom(slot, std::min(word.size(), kMaxKeywordLength) + 1);
+    if (const size_t size = std::min(word.size(), kMaxKeywordLength) + 1; m_table.Texts().Room() < size)
+        MakeRoom(slot, size);
     char* const to = m_table.Texts().End();
     std::string_view stripped;
     if (word.size() <= kMaxKeywordLength) {
@@ -354,7 +353,7 @@ DocumentAnalyzer::StrippedWord DocumentAnalyzer::StripToTexts(int slot)
 bool DocumentAnalyzer::IsFiltered(int slot)
 {
     Tword& tword = m_window[slot];
-    if (tword.word.size() <= 2 || IsStopListEntry(tword.word))
+    if (tword.word.size() <= 2 || (tword.word.size() <= kLongestStopListEntry && IsStopListEntry(tword.word)))
         return true;
     const StrippedWord stripped = StripToTexts(slot);
     if (!m_filters.ignoredUpper.empty() && m_filters.ignoredUpper.count(UpperCase1252(stripped.word)) != 0)

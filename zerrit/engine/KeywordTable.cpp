@@ -120,7 +120,7 @@ bool KeywordTable::Add(std::string_view text, std::uint16_t elements, std::uint6
 
 // Most occurrences repeat the entry their first index position names: that one is counted here, the others
 // by AddHashed.
-inline void KeywordTable::Count(const Pending& pending)
+[[gnu::always_inline]] inline void KeywordTable::Count(const Pending& pending)
 {
     if (pending.slot != kNone) {
         KeywordEntry& entry = EntryAt(pending.slot);
