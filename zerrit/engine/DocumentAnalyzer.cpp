@@ -350,7 +350,7 @@ void DocumentAnalyzer::MakeRoom(int slot, size_t size)
     return StrippedWord{stripped, KeywordTable::WordHash(std::string_view(to, std::min(stripped.size(), kMaxKeywordLength)))};
 }
 
-bool DocumentAnalyzer::IsFiltered(int slot)
+[[gnu::always_inline]] inline bool DocumentAnalyzer::IsFiltered(int slot)
 {
     Tword& tword = m_window[slot];
     if (tword.word.size() <= 2 || (tword.word.size() <= kLongestStopListEntry && IsStopListEntry(tword.word)))
@@ -407,7 +407,7 @@ void DocumentAnalyzer::AddPhrases(int shortest, int longest)
     }
 }
 
-void DocumentAnalyzer::ShiftWindow()
+[[gnu::always_inline]] inline void DocumentAnalyzer::ShiftWindow()
 {
     // Slot by slot: a loop here becomes a call to move the slots as one block.
     m_window[1] = m_window[2];
@@ -419,7 +419,7 @@ void DocumentAnalyzer::ShiftWindow()
 
 void DocumentAnalyzer::ClearSlot(int slot) { m_window[slot] = Tword{}; }
 
-bool DocumentAnalyzer::ReadAcceptedWord(int slot)
+[[gnu::always_inline]] inline bool DocumentAnalyzer::ReadAcceptedWord(int slot)
 {
     if (!GetNextWord(slot))
         return false;
