@@ -382,7 +382,7 @@ inline void DocumentAnalyzer::AddEntry(std::string_view text, std::uint32_t hash
                      phrase ? &m_totals.distinctPhrases : &m_totals.distinctWords);
 }
 
-void DocumentAnalyzer::AddPhrases(int shortest, int longest)
+[[gnu::always_inline]] inline void DocumentAnalyzer::AddPhrases(int shortest, int longest)
 {
     // The words of slots 1 to k are one text; the phrase is its first kMaxKeywordLength bytes.
     const char* const start = m_window[1].word.data();
