@@ -189,6 +189,17 @@ void TerminalEmulator::ReadCells(COORD at, DWORD count, std::vector<WCHAR>* char
 
 void TerminalEmulator::MoveConsoleOutput(DWORD count, COORD from, COORD to)
 {
+    if (count == 0)
+        return;
+    if (from.Y == to.Y && LONG(std::max(from.X, to.X)) + LONG(count) <= m_active->width) {
+        // Inside one row: one move, clipped to the target so that nothing is filled.
+        const SMALL_RECT source{from.X, from.Y, SHORT(from.X + count - 1), from.Y};
+        const SMALL_RECT target{to.X, to.Y, SHORT(to.X + count - 1), to.Y};
+        const CHAR_INFO unused{{u' '}, 0};
+        if (!ScrollConsoleScreenBufferW(m_output, &source, &target, to, &unused))
+            throw TEmException(6, "MoveConsoleOutput0", int(GetLastError()));
+        return;
+    }
     std::vector<WORD> attributes;
     std::vector<WCHAR> characters;
     ReadCells(from, count, nullptr, &attributes, "MoveConsoleOutput0");
