@@ -71,6 +71,19 @@ WCHAR TerminalEmulator::decode(const BYTE*& position, const BYTE* end, bool& inc
         ++position;
         return lead;
     }
+    // The well-formed two- and three-byte forms at once; the decoder takes everything else.
+    const size_t left = size_t(end - position);
+    if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && (position[1] & 0xC0) == 0x80) {
+        const WCHAR character = WCHAR((lead & 0x1F) << 6 | (position[1] & 0x3F));
+        position += 2;
+        return character;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF && left >= 3 && position[1] >= (lead == 0xE0 ? 0xA0 : 0x80) &&
+        position[1] <= (lead == 0xED ? 0x9F : 0xBF) && (position[2] & 0xC0) == 0x80) {
+        const WCHAR character = WCHAR((lead & 0x0F) << 12 | (position[1] & 0x3F) << 6 | (position[2] & 0x3F));
+        position += 3;
+        return character;
+    }
     if (platform::DecodeUtf8Char(&lead, 1).status == platform::Utf8Status::Malformed) {
         ShowErrorInTitle("Error in function decode1: invalid UTF sequence");
         ++position;

@@ -52,6 +52,9 @@ struct ParameterProgram {
     explicit ParameterProgram(std::string_view text);
 
     std::vector<ParameterOperation> operations; // ends with End
+
+    // Whether running it changes nothing (it ends at once).
+    bool IsEmpty() const { return operations.front().code == ParameterOperation::End && !operations.front().fused; }
 };
 
 } // namespace qlr

@@ -13,7 +13,7 @@ TerminalInputSink::TerminalInputSink(TerminalTarget& terminal, std::unique_ptr<I
 int TerminalInputSink::RunSequence(const BYTE*& cursor, const BYTE* end, const ParameterProgram* program)
 {
     for (;;) {
-        if (!m_sequence.discarding)
+        if (!m_sequence.discarding && !program->IsEmpty())
             m_machine.Run(*cursor, *program);
         ++cursor;
         if (++m_sequence.length >= kMaxSequenceLength && !m_resolver->InFinalState())
