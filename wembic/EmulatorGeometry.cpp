@@ -39,12 +39,16 @@ void TerminalEmulator::CheckTerminal()
 void TerminalEmulator::KeepInsideScreen()
 {
     const int columns = Columns(), rows = Rows();
+    const int lowestOrigin = std::max<int>(m_active->height - rows, 0);
+    if (m_bottom < rows && m_top <= m_bottom && m_column >= 0 && m_column < columns && m_row >= 0 && m_row < rows &&
+        m_active->originRow >= 0 && m_active->originRow <= lowestOrigin)
+        return; // the common case: nothing to clamp
     m_bottom = std::min(m_bottom, rows - 1);
     if (m_top > m_bottom)
         m_top = 0;
     m_column = SHORT(std::clamp<int>(m_column, 0, columns - 1));
     m_row = SHORT(std::clamp<int>(m_row, 0, rows - 1));
-    m_active->originRow = SHORT(std::clamp<int>(m_active->originRow, 0, std::max<int>(m_active->height - rows, 0)));
+    m_active->originRow = SHORT(std::clamp<int>(m_active->originRow, 0, lowestOrigin));
 }
 
 void TerminalEmulator::FollowConsole()

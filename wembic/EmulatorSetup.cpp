@@ -272,8 +272,6 @@ const TerminalEmulator::Instruction* TerminalEmulator::InitInstructionTable()
 
 // ---- helpers of the common rules ----
 
-int TerminalEmulator::Columns() const { return std::max<int>(block::ReadI16(m_block, block::kColumns), 1); }
-int TerminalEmulator::Rows() const { return std::max<int>(block::ReadI16(m_block, block::kRows), 1); }
 
 WORD TerminalEmulator::SwapColours(WORD a)
 {

@@ -40,6 +40,13 @@ void ParameterMachine::Run(BYTE inputByte, const ParameterProgram& program)
                 m_stack[depth] = Wrap(std::int64_t(m_stack[depth - 1]) - op.value);
                 ++depth;
                 break;
+            case Operation::ClearStack: // as the loop would, when no push is dropped and its steps are left
+                if (depth >= kMaxDepth || steps + 3 + 3 * depth > kMaxSteps)
+                    continue;
+                steps += 3 + 3 * depth;
+                depth = 0;
+                at = op.resume;
+                continue;
             case Operation::PushNot:
                 if (depth >= kMaxDepth)
                     continue;

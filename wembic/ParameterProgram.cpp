@@ -102,7 +102,10 @@ bool FusedAt(const std::vector<Operation>& ops, size_t at, Operation& fused)
     const auto loopAfter = [&](size_t k) {
         return ops.size() - at > k && ops[at + k].code == O::LoopEntry && ops[at + k].operand != ParameterProgram::kNoTarget;
     };
-    if (Matches(ops, at, {O::Duplicate, O::PushValue, O::Swap, O::Subtract, O::PushValue, O::Not, O::And}) && loopAfter(7)) {
+    if (Matches(ops, at, {O::PushEmpty, O::LoopEntry, O::Drop, O::PushEmpty, O::LoopTest}) && ops[at + 1].operand == at + 4 &&
+        ops[at + 4].operand == at + 2) {
+        fused = {O::ClearStack, 3, true, USHORT(at + 5), 0, 0, 0};
+    } else if (Matches(ops, at, {O::Duplicate, O::PushValue, O::Swap, O::Subtract, O::PushValue, O::Not, O::And}) && loopAfter(7)) {
         fused = {O::MaskTest, 9, true, USHORT(at + 8), USHORT(ops[at + 7].operand + 1), ops[at + 1].value, ~ops[at + 4].value};
     } else if (Matches(ops, at, {O::Duplicate, O::PushValue, O::Swap, O::Subtract}) && loopAfter(4)) {
         fused = {O::CompareTest, 6, true, USHORT(at + 5), USHORT(ops[at + 4].operand + 1), ops[at + 1].value, 0};

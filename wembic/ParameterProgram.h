@@ -34,6 +34,7 @@ struct ParameterOperation {
         Digit,      // PushValue a, #, -, s, PushValue b, *, +: top := top * b + (input - a)
         CompareTest, // TopMinus then Test: into the body when the top is `value`, else on to `operand`
         MaskTest,   // TopMinus, PushNot m, ^, Test: into the body when (top - `value`) & `factor` is 0
+        ClearStack, // "=._=?": empties the stack (3 steps, and 3 more a value)
     };
     Code code = End;
     BYTE weight = 1;     // steps it stands for

@@ -20,6 +20,7 @@
 #include <cryptopp_network/wait.h>
 #include <crypto++/cryptlib.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -77,8 +78,8 @@ public:
 
     // For tests and the main loop's checks.
     COORD Cursor() const { return {m_column, m_row}; }
-    int Columns() const;
-    int Rows() const;
+    int Columns() const { return std::max<int>(block::ReadI16(m_block, block::kColumns), 1); }
+    int Rows() const { return std::max<int>(block::ReadI16(m_block, block::kRows), 1); }
     WORD CurrentAttribute() const { return m_current; }
     bool AlternateScreen() const { return m_alternate; }
     std::pair<int, int> ScrollRegion() const { return {m_top, m_bottom}; }

@@ -156,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"ComparisonMatches", "\x07" "d\\\x07s-.\x09&0\x01?)"s, 9},
         ProgramCase{"ComparisonFails", "\x06" "d\\\x07s-.\x09&0\x01?)"s, 0},
         ProgramCase{"ComparisonOnAFullStackDropsItsPushes", std::string(256, '#') + "d\\\x07s-.\x09&0\x01?)", 9},
+        ProgramCase{"StackClearedAtOnce", "\x05\x06\x07=._=?=&0)"s, 1},
+        ProgramCase{"StackClearOnAFullStackEndsAtItsTop", std::string(256, '#') + "=._=?=&0)", 0}, // the push is dropped
         ProgramCase{"MaskedComparison", "Ad\\>s-\\\x07~^.\x09&0\x01?)"s, 9}), // 65 - 62 lies in [0, 8)
     [](const testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });
 
