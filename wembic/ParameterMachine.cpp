@@ -47,6 +47,13 @@ void ParameterMachine::Run(BYTE inputByte, const ParameterProgram& program)
                 depth = 0;
                 at = op.resume;
                 continue;
+            case Operation::TopFunction: { // as the run would, when the top has a result and no push is dropped
+                const LONG x = depth >= 1 ? m_stack[depth - 1] : -1;
+                if (x < 0 || x >= ParameterProgram::kTopTableSize || depth - 1 + size_t(op.factor) > kMaxDepth)
+                    continue;
+                m_stack[depth - 1] = program.tables[size_t(op.operand) + size_t(x)];
+                break;
+            }
             case Operation::PushNot:
                 if (depth >= kMaxDepth)
                     continue;
