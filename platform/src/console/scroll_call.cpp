@@ -43,12 +43,20 @@ void MoveCells(ScreenBuffer& buffer, const Area& target, int dx, int dy)
             moveRow(y);
 }
 
+// `count` cells from `cells` set to `fill`: the first one, then copies of those already set.
+void FillSpan(CHAR_INFO* cells, std::size_t count, const CHAR_INFO& fill)
+{
+    cells[0] = fill;
+    for (std::size_t done = 1; done < count; done *= 2)
+        std::memcpy(cells + done, cells, std::min(done, count - done) * sizeof(CHAR_INFO));
+}
+
 void FillArea(ScreenBuffer& buffer, const Area& area, const CHAR_INFO& fill)
 {
     if (area.Empty())
         return;
     for (int y = area.top; y <= area.bottom; ++y)
-        std::fill_n(CellAt(buffer, area.left, y), area.right - area.left + 1, fill);
+        FillSpan(CellAt(buffer, area.left, y), std::size_t(area.right - area.left + 1), fill);
 }
 
 // Fills the cells of `area` that are not in `covered`: the rows above and below their common part,
