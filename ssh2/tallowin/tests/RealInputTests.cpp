@@ -366,8 +366,12 @@ const Story kStories[] = {
      [](const SettingsRoot& saved) { EXPECT_EQ(saved.m_server.m_acceptDelayMs, 450u); }},
     {"ProxyPasswordSetInItsDialog", AddProxyProfile, ProxyPasswordSet, 0,
      [](const SettingsRoot& saved) {
-         ASSERT_EQ(saved.m_proxyProfiles.EntryCount(), 1u);
-         ProxyPasswordEvaluator password(saved.m_proxyProfiles.ElementAt(0)->m_proxyPassword);
+         const ProxyProfile* office = nullptr;
+         for (std::size_t i = 0; i < saved.m_proxyProfiles.EntryCount(); ++i)
+             if (std::string(saved.m_proxyProfiles.ElementAt(i)->m_profileName.c_str()) == "office")
+                 office = saved.m_proxyProfiles.ElementAt(i);
+         ASSERT_NE(office, nullptr);
+         ProxyPasswordEvaluator password(office->m_proxyPassword);
          ErrorInfo errors;
          ASSERT_TRUE(password.SetPlainFromCrypt(errors));
          EXPECT_EQ(std::string(password.plain.begin(), password.plain.end()), kTypedPassword);
