@@ -10,7 +10,7 @@
 #include "foundation/OutOfMemoryHandler.h"
 #include "foundation/StructuredException.h"
 #include "foundation/TextConversion.h"
-#include "ssh2/tallowin/support/DuDarRandomScope.h"
+#include "foundation/DuDarRandomScope.h"
 
 #include <cryptopp/cryptlib.h>
 #include <cryptopp_network/socket.h>

@@ -8,7 +8,7 @@
 #include "dravo/console/MessagePrinting.h"
 #include "dravo/session/SshSession.h"
 #include "foundation/CmdLine.h"
-#include "ssh2/tallowin/support/DuDarRandomScope.h"
+#include "foundation/DuDarRandomScope.h"
 
 #include <cryptopp_network/socket.h>
 
