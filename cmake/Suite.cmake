@@ -5,6 +5,13 @@ find_package(Threads REQUIRED)
 pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
 
 add_compile_options(-Wall -Wextra -fnon-call-exceptions)
+# A warning in the project's own code fails the build when SUITE_WERROR is on (./test, and so CI, turn
+# it on). The headers of the system and of the libraries found through find_package and pkg-config are
+# system headers, whose warnings the compiler does not report.
+option(SUITE_WERROR "Fail the build on a compiler warning in the project's code" OFF)
+if(SUITE_WERROR)
+    add_compile_options(-Werror)
+endif()
 if(SUITE_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
