@@ -77,7 +77,7 @@ public:
     virtual ~DuDarSortedList() { DeleteAll(); }
 
     // Inserts an entry that already carries a non-zero id: a clash gives InsertClash before a
-    // known id gives InsertDuplicateId; then nextId_ is raised to the id, also when the sorted
+    // known id gives InsertDuplicateId; then m_nextId is raised to the id, also when the sorted
     // insert refuses. The entry becomes the list's on InsertDone only.
     DWORD InsertEntry(Entry* entry)
     {
@@ -86,8 +86,8 @@ public:
             return InsertClash;
         if (FindId(entry->id) != DuDarNotFound)
             return InsertDuplicateId;
-        if (entry->id > nextId_)
-            nextId_ = entry->id;
+        if (entry->id > m_nextId)
+            m_nextId = entry->id;
         return SortedInsert(entry);
     }
 
@@ -102,8 +102,8 @@ public:
         Entry* entry = new (std::nothrow) Entry(id, record);
         if (entry == nullptr)
             return InsertContainerError;
-        if (id > nextId_)
-            nextId_ = id;
+        if (id > m_nextId)
+            m_nextId = id;
         const DWORD result = SortedInsert(entry);
         if (result != InsertDone) {
             entry->record = nullptr;
@@ -118,21 +118,21 @@ public:
     LONG RepositionEntry(DWORD index, Entry*& removed)
     {
         removed = nullptr;
-        const T& record = *entries_[index]->record;
+        const T& record = *m_entries[index]->record;
         if (!IsUnique(record)) {
             removed = TakeOut(index);
             return RepositionClash;
         }
         int next = -1, previous = -1;
         bool outOfPlace = false;
-        if (index + 1 < entries_.size()) {
-            next = Compare(record, *entries_[index + 1]->record);
+        if (index + 1 < m_entries.size()) {
+            next = Compare(record, *m_entries[index + 1]->record);
             outOfPlace = next >= 0;
         }
         if (!outOfPlace) {
             if (index == 0)
                 return RepositionInPlace;
-            previous = Compare(*entries_[index - 1]->record, record);
+            previous = Compare(*m_entries[index - 1]->record, record);
             if (previous < 0)
                 return RepositionInPlace;
         }
@@ -154,8 +154,8 @@ public:
     bool IsUnique(const T& record) const
     {
         if constexpr (UniqueConstraint<T>::Present) {
-            for (DWORD i = 0; i < entries_.size(); ++i) {
-                const T* other = entries_[i]->record;
+            for (DWORD i = 0; i < m_entries.size(); ++i) {
+                const T* other = m_entries[i]->record;
                 if (other != &record && UniqueConstraint<T>::Clash(*other, record))
                     return false;
             }
@@ -163,11 +163,11 @@ public:
         return true;
     }
 
-    // The id for a new entry: the one after nextId_; once the ids have run up to 0xFFFFFFFF, the
+    // The id for a new entry: the one after m_nextId; once the ids have run up to 0xFFFFFFFF, the
     // lowest that no entry holds. Ids the owner has reserved are skipped; 0 when none is free.
     DWORD FreeId() const
     {
-        for (DWORD id = nextId_ + 1; id != 0; ++id) {
+        for (DWORD id = m_nextId + 1; id != 0; ++id) {
             if (!IsIdTaken(id))
                 return id;
         }
@@ -181,26 +181,26 @@ public:
     // Index of the entry with id, or DuDarNotFound.
     DWORD FindId(DWORD id) const
     {
-        for (DWORD i = 0; i < entries_.size(); ++i) {
-            if (entries_[i]->id == id)
+        for (DWORD i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i]->id == id)
                 return i;
         }
         return DuDarNotFound;
     }
 
-    // Deletes every entry with its record, last first; keeps the block and af_; nextId_ becomes 0.
+    // Deletes every entry with its record, last first; keeps the block and af_; m_nextId becomes 0.
     void DeleteAll()
     {
-        while (entries_.size() != 0) {
-            delete entries_.back();
-            entries_.pop_back();
+        while (m_entries.size() != 0) {
+            delete m_entries.back();
+            m_entries.pop_back();
         }
-        nextId_ = 0;
+        m_nextId = 0;
     }
 
     DWORD af_ = 0;                 // 0 while usable; else the byte count of the insert that failed
-    DWORD nextId_ = 0;             // the highest id handed out or inserted so far
-    datavect<Entry*> entries_;     // ascending in the records' order
+    DWORD m_nextId = 0;             // the highest id handed out or inserted so far
+    datavect<Entry*> m_entries;     // ascending in the records' order
 
 protected:
     // An id that is not an entry's but is held elsewhere (an owner's pending entry).
@@ -209,8 +209,8 @@ protected:
     // Removes the entry at index from the vector without deleting it.
     Entry* TakeOut(DWORD index)
     {
-        Entry* entry = entries_[index];
-        entries_.erase(entries_.begin() + index, entries_.begin() + index + 1);
+        Entry* entry = m_entries[index];
+        m_entries.erase(m_entries.begin() + index, m_entries.begin() + index + 1);
         return entry;
     }
 
@@ -225,8 +225,8 @@ private:
     {
         if (af_ != 0)
             return InsertContainerError;
-        Entry** position = entries_.end();
-        while (position != entries_.begin()) {
+        Entry** position = m_entries.end();
+        while (position != m_entries.begin()) {
             const int order = Compare(*position[-1]->record, *entry->record);
             if (order == 0)
                 return InsertEqualKey;
@@ -235,12 +235,12 @@ private:
             --position;
         }
         using Repeat = typename datavect<Entry*>::repeat_iterator;
-        if (entries_.insert(position, Repeat{&entry, 0}, Repeat{&entry, 1}) != nullptr)
+        if (m_entries.insert(position, Repeat{&entry, 0}, Repeat{&entry, 1}) != nullptr)
             return InsertDone;
         // The failed insert left the entries as they were: the list keeps the failure, and the
         // entry vector stays readable so that the entries can still be deleted.
-        af_ = entries_.af_;
-        entries_.af_ = 0;
+        af_ = m_entries.af_;
+        m_entries.af_ = 0;
         return InsertContainerError;
     }
 };

@@ -27,6 +27,32 @@ SHORT WindowHeight(const CONSOLE_SCREEN_BUFFER_INFO& info) { return SHORT(info.s
 
 void TerminalEmulator::CheckTerminal()
 {
+    if (m_inBlock && m_geometryKnown) {
+        KeepInsideScreen();
+        return;
+    }
+    PlaceCursorNow();
+    FollowConsole();
+    m_geometryKnown = m_inBlock;
+}
+
+void TerminalEmulator::KeepInsideScreen()
+{
+    const int columns = Columns(), rows = Rows();
+    const int lowestOrigin = std::max<int>(m_active->height - rows, 0);
+    if (m_bottom < rows && m_top <= m_bottom && m_column >= 0 && m_column < columns && m_row >= 0 && m_row < rows &&
+        m_active->originRow >= 0 && m_active->originRow <= lowestOrigin)
+        return; // the common case: nothing to clamp
+    m_bottom = std::min(m_bottom, rows - 1);
+    if (m_top > m_bottom)
+        m_top = 0;
+    m_column = SHORT(std::clamp<int>(m_column, 0, columns - 1));
+    m_row = SHORT(std::clamp<int>(m_row, 0, rows - 1));
+    m_active->originRow = SHORT(std::clamp<int>(m_active->originRow, 0, lowestOrigin));
+}
+
+void TerminalEmulator::FollowConsole()
+{
     CONSOLE_SCREEN_BUFFER_INFO info = ReadInfo(m_output, "CheckTerminal0");
     COORD window{WindowWidth(info), WindowHeight(info)};
     if (window.Y > info.dwMaximumWindowSize.Y || window.X > info.dwMaximumWindowSize.X) {
@@ -43,12 +69,7 @@ void TerminalEmulator::CheckTerminal()
     window = {WindowWidth(info), WindowHeight(info)};
     const int oldColumns = Columns(), oldRows = Rows();
     if (buffer.X == m_active->width && buffer.Y == m_active->height && window.X == oldColumns && window.Y == oldRows) {
-        m_bottom = std::min(m_bottom, oldRows - 1);
-        if (m_top > m_bottom)
-            m_top = 0;
-        m_column = SHORT(std::clamp<int>(m_column, 0, oldColumns - 1));
-        m_row = SHORT(std::clamp<int>(m_row, 0, oldRows - 1));
-        m_active->originRow = SHORT(std::clamp<int>(m_active->originRow, 0, std::max<int>(m_active->height - oldRows, 0)));
+        KeepInsideScreen();
         return;
     }
     if (m_alternate) {

@@ -71,6 +71,19 @@ WCHAR TerminalEmulator::decode(const BYTE*& position, const BYTE* end, bool& inc
         ++position;
         return lead;
     }
+    // The well-formed two- and three-byte forms at once; the decoder takes everything else.
+    const size_t left = size_t(end - position);
+    if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && (position[1] & 0xC0) == 0x80) {
+        const WCHAR character = WCHAR((lead & 0x1F) << 6 | (position[1] & 0x3F));
+        position += 2;
+        return character;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF && left >= 3 && position[1] >= (lead == 0xE0 ? 0xA0 : 0x80) &&
+        position[1] <= (lead == 0xED ? 0x9F : 0xBF) && (position[2] & 0xC0) == 0x80) {
+        const WCHAR character = WCHAR((lead & 0x0F) << 12 | (position[1] & 0x3F) << 6 | (position[2] & 0x3F));
+        position += 3;
+        return character;
+    }
     if (platform::DecodeUtf8Char(&lead, 1).status == platform::Utf8Status::Malformed) {
         ShowErrorInTitle("Error in function decode1: invalid UTF sequence");
         ++position;
@@ -189,6 +202,17 @@ void TerminalEmulator::ReadCells(COORD at, DWORD count, std::vector<WCHAR>* char
 
 void TerminalEmulator::MoveConsoleOutput(DWORD count, COORD from, COORD to)
 {
+    if (count == 0)
+        return;
+    if (from.Y == to.Y && LONG(std::max(from.X, to.X)) + LONG(count) <= m_active->width) {
+        // Inside one row: one move, clipped to the target so that nothing is filled.
+        const SMALL_RECT source{from.X, from.Y, SHORT(from.X + count - 1), from.Y};
+        const SMALL_RECT target{to.X, to.Y, SHORT(to.X + count - 1), to.Y};
+        const CHAR_INFO unused{{u' '}, 0};
+        if (!ScrollConsoleScreenBufferW(m_output, &source, &target, to, &unused))
+            throw TEmException(6, "MoveConsoleOutput0", int(GetLastError()));
+        return;
+    }
     std::vector<WORD> attributes;
     std::vector<WCHAR> characters;
     ReadCells(from, count, nullptr, &attributes, "MoveConsoleOutput0");

@@ -10,11 +10,16 @@
 #include "foundation/TextConversion.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qlr {
 namespace {
 
 constexpr int kUsAscii = 20127;
+
+// Whether an instruction may change the console's geometry, the screen buffer in use or the
+// description's size: load_named_description, reset, enter_mode and exit_mode.
+bool MayChangeGeometry(int code) { return code == 45 || code == 96 || code == 98 || code == 99; }
 
 HANDLE StdHandle(DWORD which, const char* label)
 {
@@ -134,7 +139,19 @@ void TerminalEmulator::ExecuteInstruction(int code, const ParameterList& paramet
 {
     if (code < 0 || code >= kInstructionCount)
         return;
-    (this->*InitInstructionTable()[code])(parameters);
+    const Instruction instruction = InitInstructionTable()[code];
+    if (!m_inBlock || !MayChangeGeometry(code)) {
+        (this->*instruction)(parameters);
+        return;
+    }
+    // As outside a block: the cursor placed before and during it, the console's size read after it.
+    PlaceCursorNow();
+    m_inBlock = m_geometryKnown = false;
+    struct BackInBlock {
+        bool& inBlock;
+        ~BackInBlock() { inBlock = true; }
+    } back{m_inBlock};
+    (this->*instruction)(parameters);
 }
 
 void TerminalEmulator::ShowErrorInTitle(const char* text)
@@ -255,8 +272,6 @@ const TerminalEmulator::Instruction* TerminalEmulator::InitInstructionTable()
 
 // ---- helpers of the common rules ----
 
-int TerminalEmulator::Columns() const { return std::max<int>(block::ReadI16(m_block, block::kColumns), 1); }
-int TerminalEmulator::Rows() const { return std::max<int>(block::ReadI16(m_block, block::kRows), 1); }
 
 WORD TerminalEmulator::SwapColours(WORD a)
 {
@@ -286,8 +301,29 @@ COORD TerminalEmulator::toConsole(int column, int row) const
 
 void TerminalEmulator::PlaceCursor(const char* label)
 {
-    if (!SetConsoleCursorPosition(m_output, toConsole(m_column, m_row)))
-        throw TEmException(6, label, int(GetLastError()));
+    m_pendingCursor = {label, m_output, toConsole(m_column, m_row)};
+    if (!m_inBlock)
+        PlaceCursorNow();
+}
+
+void TerminalEmulator::PlaceCursorNow()
+{
+    const PendingCursor cursor = std::exchange(m_pendingCursor, PendingCursor{});
+    if (cursor.label && !SetConsoleCursorPosition(cursor.output, cursor.at))
+        throw TEmException(6, cursor.label, int(GetLastError()));
+}
+
+void TerminalEmulator::BeginBlock()
+{
+    m_inBlock = true;
+    m_geometryKnown = false;
+}
+
+void TerminalEmulator::EndBlock()
+{
+    m_inBlock = false;
+    m_geometryKnown = false;
+    PlaceCursorNow();
 }
 
 void TerminalEmulator::MoveCursor(int column, int row, const char* label)

@@ -40,6 +40,20 @@ void ParameterMachine::Run(BYTE inputByte, const ParameterProgram& program)
                 m_stack[depth] = Wrap(std::int64_t(m_stack[depth - 1]) - op.value);
                 ++depth;
                 break;
+            case Operation::ClearStack: // as the loop would, when no push is dropped and its steps are left
+                if (depth >= kMaxDepth || steps + 3 + 3 * depth > kMaxSteps)
+                    continue;
+                steps += 3 + 3 * depth;
+                depth = 0;
+                at = op.resume;
+                continue;
+            case Operation::TopFunction: { // as the run would, when the top has a result and no push is dropped
+                const LONG x = depth >= 1 ? m_stack[depth - 1] : -1;
+                if (x < 0 || x >= ParameterProgram::kTopTableSize || depth - 1 + size_t(op.factor) > kMaxDepth)
+                    continue;
+                m_stack[depth - 1] = program.tables[size_t(op.operand) + size_t(x)];
+                break;
+            }
             case Operation::PushNot:
                 if (depth >= kMaxDepth)
                     continue;

@@ -1,6 +1,9 @@
 // Compiling a parameter program's text into operations.
 #include "wembic/ParameterProgram.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace qlr {
 namespace {
 
@@ -95,14 +98,93 @@ bool Matches(const std::vector<Operation>& ops, size_t at, std::initializer_list
     return true;
 }
 
+LONG Wrap(std::int64_t value) { return LONG(std::int32_t(std::uint32_t(std::uint64_t(value)))); }
+
+// The values an operation pops and pushes, when it only works on the stack.
+bool PureEffect(Operation::Code code, size_t& pops, size_t& pushes)
+{
+    using O = Operation;
+    switch (code) {
+    case O::PushValue: pops = 0; pushes = 1; return true;
+    case O::Add: case O::Subtract: case O::Multiply: case O::Divide: case O::Remainder: case O::And: case O::Or:
+        pops = 2; pushes = 1; return true;
+    case O::Not: pops = 1; pushes = 1; return true;
+    case O::Drop: pops = 1; pushes = 0; return true;
+    case O::Duplicate: pops = 1; pushes = 2; return true;
+    case O::Swap: pops = 2; pushes = 2; return true;
+    default: return false;
+    }
+}
+
+// The top value after the pure operations [at, at + length) on a stack holding only `x`, as the
+// machine computes it.
+LONG ApplyPure(const std::vector<Operation>& ops, size_t at, size_t length, LONG x)
+{
+    using O = Operation;
+    std::vector<LONG> stack{x};
+    const auto pop = [&] {
+        const LONG v = stack.back();
+        stack.pop_back();
+        return v;
+    };
+    for (size_t k = at; k < at + length; ++k) {
+        const Operation& op = ops[k];
+        switch (op.code) {
+        case O::PushValue: stack.push_back(op.value); break;
+        case O::Not: stack.push_back(~pop()); break;
+        case O::Drop: pop(); break;
+        case O::Duplicate: stack.push_back(stack.back()); break;
+        case O::Swap: { const LONG a = pop(), b = pop(); stack.push_back(a); stack.push_back(b); break; }
+        default: {
+            const std::int64_t a = pop(), b = pop();
+            switch (op.code) {
+            case O::Add: stack.push_back(Wrap(a + b)); break;
+            case O::Subtract: stack.push_back(Wrap(a - b)); break;
+            case O::Multiply: stack.push_back(Wrap(a * b)); break;
+            case O::Divide: stack.push_back(b == 0 ? 0 : Wrap(a / b)); break;
+            case O::Remainder: stack.push_back(b == 0 ? 0 : Wrap(a % b)); break;
+            case O::And: stack.push_back(LONG(a & b)); break;
+            default: stack.push_back(LONG(a | b)); break;
+            }
+        }
+        }
+    }
+    return stack.back();
+}
+
+// The longest run of at least 4 and at most 255 pure operations from `at` that never reaches below
+// the top value and ends with one value in its place; false when there is none.
+bool TopFunctionRun(const std::vector<Operation>& ops, size_t at, size_t& length, size_t& most)
+{
+    constexpr size_t kShortest = 4, kLongest = 255;
+    size_t depth = 1, deepest = 1;
+    length = 0;
+    for (size_t k = at, pops = 0, pushes = 0; k < ops.size() && k - at < kLongest && PureEffect(ops[k].code, pops, pushes); ++k) {
+        if (depth < pops) // it would reach below the top value
+            break;
+        depth = depth - pops + pushes;
+        deepest = std::max(deepest, depth);
+        if (depth == 0)
+            break;
+        if (depth == 1 && k + 1 - at >= kShortest) {
+            length = k + 1 - at;
+            most = deepest;
+        }
+    }
+    return length > 0;
+}
+
 // The fused operation for the run starting at `at`, if one starts there.
-bool FusedAt(const std::vector<Operation>& ops, size_t at, Operation& fused)
+bool FusedAt(const std::vector<Operation>& ops, size_t at, Operation& fused, std::vector<LONG>& tables)
 {
     using O = Operation;
     const auto loopAfter = [&](size_t k) {
         return ops.size() - at > k && ops[at + k].code == O::LoopEntry && ops[at + k].operand != ParameterProgram::kNoTarget;
     };
-    if (Matches(ops, at, {O::Duplicate, O::PushValue, O::Swap, O::Subtract, O::PushValue, O::Not, O::And}) && loopAfter(7)) {
+    if (Matches(ops, at, {O::PushEmpty, O::LoopEntry, O::Drop, O::PushEmpty, O::LoopTest}) && ops[at + 1].operand == at + 4 &&
+        ops[at + 4].operand == at + 2) {
+        fused = {O::ClearStack, 3, true, USHORT(at + 5), 0, 0, 0};
+    } else if (Matches(ops, at, {O::Duplicate, O::PushValue, O::Swap, O::Subtract, O::PushValue, O::Not, O::And}) && loopAfter(7)) {
         fused = {O::MaskTest, 9, true, USHORT(at + 8), USHORT(ops[at + 7].operand + 1), ops[at + 1].value, ~ops[at + 4].value};
     } else if (Matches(ops, at, {O::Duplicate, O::PushValue, O::Swap, O::Subtract}) && loopAfter(4)) {
         fused = {O::CompareTest, 6, true, USHORT(at + 5), USHORT(ops[at + 4].operand + 1), ops[at + 1].value, 0};
@@ -114,6 +196,10 @@ bool FusedAt(const std::vector<Operation>& ops, size_t at, Operation& fused)
         fused = {O::PushNot, 2, true, USHORT(at + 2), 0, ~ops[at].value, 0};
     } else if (ops[at].code == O::LoopEntry && ops[at].operand != ParameterProgram::kNoTarget) {
         fused = {O::Test, 2, true, USHORT(at + 1), USHORT(ops[at].operand + 1), 0, 0}; // on zero into the body, else past the "?"
+    } else if (size_t length = 0, most = 0; TopFunctionRun(ops, at, length, most)) {
+        fused = {O::TopFunction, BYTE(length), true, USHORT(at + length), USHORT(tables.size()), 0, LONG(most)};
+        for (LONG x = 0; x < ParameterProgram::kTopTableSize; ++x)
+            tables.push_back(ApplyPure(ops, at, length, x));
     } else {
         return false;
     }
@@ -129,7 +215,7 @@ ParameterProgram::ParameterProgram(std::string_view text)
     for (size_t i = 0; i < plain.size(); ++i) {
         placed[i] = operations.size();
         Operation fused;
-        if (FusedAt(plain, i, fused))
+        if (FusedAt(plain, i, fused, tables))
             operations.push_back(fused);
         operations.push_back(plain[i]);
     }

@@ -34,6 +34,10 @@ struct ParameterOperation {
         Digit,      // PushValue a, #, -, s, PushValue b, *, +: top := top * b + (input - a)
         CompareTest, // TopMinus then Test: into the body when the top is `value`, else on to `operand`
         MaskTest,   // TopMinus, PushNot m, ^, Test: into the body when (top - `value`) & `factor` is 0
+        ClearStack, // "=._=?": empties the stack (3 steps, and 3 more a value)
+        TopFunction, // a run of pure stack operations that leaves a function of the top value in its
+                     // place: for a top in [0, kTopTableSize), `operand` indexes its results in
+                     // `tables`; `factor` is the most values it holds at once
     };
     Code code = End;
     BYTE weight = 1;     // steps it stands for
@@ -51,7 +55,13 @@ struct ParameterProgram {
     // From the text up to its ")" (the text past it is not looked at).
     explicit ParameterProgram(std::string_view text);
 
+    static constexpr LONG kTopTableSize = 16;
+
     std::vector<ParameterOperation> operations; // ends with End
+    std::vector<LONG> tables; // the results of the TopFunction operations
+
+    // Whether running it changes nothing (it ends at once).
+    bool IsEmpty() const { return operations.front().code == ParameterOperation::End && !operations.front().fused; }
 };
 
 } // namespace qlr

@@ -20,6 +20,7 @@
 #include <cryptopp_network/wait.h>
 #include <crypto++/cryptlib.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -48,6 +49,11 @@ public:
 
     // TerminalTarget
     void CheckTerminal() override;
+    // Inside a block the console cursor is placed once, at its end (or before an instruction that
+    // may change the console's geometry), and the console's size is read again only after such an
+    // instruction; outside one, both happen at once.
+    void BeginBlock() override;
+    void EndBlock() override;
     int outputRaw(const BYTE*& start, const BYTE* stop, const BYTE* end) override;
     void ExecuteInstruction(int code, const ParameterList& parameters) override;
     void ShowErrorInTitle(const char* text) override;
@@ -72,8 +78,8 @@ public:
 
     // For tests and the main loop's checks.
     COORD Cursor() const { return {m_column, m_row}; }
-    int Columns() const;
-    int Rows() const;
+    int Columns() const { return std::max<int>(block::ReadI16(m_block, block::kColumns), 1); }
+    int Rows() const { return std::max<int>(block::ReadI16(m_block, block::kRows), 1); }
     WORD CurrentAttribute() const { return m_current; }
     bool AlternateScreen() const { return m_alternate; }
     std::pair<int, int> ScrollRegion() const { return {m_top, m_bottom}; }
@@ -110,6 +116,7 @@ private:
     void KeepBrightRule();
     COORD toConsole(int column, int row) const;
     void PlaceCursor(const char* label);
+    void PlaceCursorNow();
     void MoveCursor(int column, int row, const char* label);
     void ScrollUp(int top, int bottom, int n, WORD fill, const char* label);
     void ScrollDown(int top, int bottom, int n, WORD fill, const char* label);
@@ -131,6 +138,8 @@ private:
                    const char* label);
 
     // EmulatorGeometry
+    void FollowConsole();
+    void KeepInsideScreen();
     void resizeConsole(int columns, int rows, int bufferRows);
     void SetConsole();
 
@@ -266,6 +275,16 @@ private:
     std::vector<WORD> m_savedAttributes;
     std::vector<BYTE> m_block;
     LONG m_reportValue = 0; // [k] of the report being built
+
+    // Inside a block (see BeginBlock): the console cursor waiting to be placed, and whether the
+    // console's size was read since the last instruction that may change it.
+    bool m_inBlock = false;
+    bool m_geometryKnown = false;
+    struct PendingCursor {
+        const char* label = nullptr; // null: nothing waits
+        HANDLE output = nullptr;
+        COORD at{};
+    } m_pendingCursor;
 
     // A run of cells written but not yet sent to the console (EmulatorOutput).
     std::vector<CHAR_INFO> m_run;

@@ -13,7 +13,7 @@ TerminalInputSink::TerminalInputSink(TerminalTarget& terminal, std::unique_ptr<I
 int TerminalInputSink::RunSequence(const BYTE*& cursor, const BYTE* end, const ParameterProgram* program)
 {
     for (;;) {
-        if (!m_sequence.discarding)
+        if (!m_sequence.discarding && !program->IsEmpty())
             m_machine.Run(*cursor, *program);
         ++cursor;
         if (++m_sequence.length >= kMaxSequenceLength && !m_resolver->InFinalState())
@@ -86,6 +86,24 @@ bool TerminalInputSink::HandleItem(const BYTE*& cursor, const BYTE* end, bool re
     return true;
 }
 
+void TerminalInputSink::Report(const QlrException& error)
+{
+    if (error.Code() == 1) {
+        MessageBoxA(nullptr, error.what(), "Lantry Error", MB_ICONSTOP | MB_SETFOREGROUND);
+    } else if (error.Code() == 5 || error.Code() == 6) {
+        m_terminal.ShowErrorInTitle(error.what());
+    }
+}
+
+void TerminalInputSink::EndBlock()
+{
+    try {
+        m_terminal.EndBlock();
+    } catch (const QlrException& error) {
+        Report(error);
+    }
+}
+
 const BYTE* TerminalInputSink::Walk(const BYTE* begin, const BYTE* end)
 {
     const BYTE* cursor = begin;
@@ -102,11 +120,7 @@ const BYTE* TerminalInputSink::Walk(const BYTE* begin, const BYTE* end)
             if (!HandleItem(cursor, end, resuming))
                 return cursor;
         } catch (const QlrException& error) {
-            if (error.Code() == 1) {
-                MessageBoxA(nullptr, error.what(), "Lantry Error", MB_ICONSTOP | MB_SETFOREGROUND);
-            } else if (error.Code() == 5 || error.Code() == 6) {
-                m_terminal.ShowErrorInTitle(error.what());
-            }
+            Report(error);
         }
         if (cursor == itemStart && !resuming)
             ++cursor; // every item uses at least one byte (a resumed one used those of the last block)
@@ -124,7 +138,15 @@ size_t TerminalInputSink::Put2(const CryptoPP::byte* data, size_t length, int, b
         begin = m_joined.data();
         end = begin + m_joined.size();
     }
-    const BYTE* held = Walk(begin, end);
+    m_terminal.BeginBlock();
+    const BYTE* held = nullptr;
+    try {
+        held = Walk(begin, end);
+    } catch (...) {
+        EndBlock();
+        throw;
+    }
+    EndBlock();
     m_tail.assign(held, end);
     return 0;
 }

@@ -17,12 +17,19 @@
 
 namespace qlr {
 
+class QlrException;
+
 // What the sink drives: the terminal emulator, or a recorder in tests.
 class TerminalTarget {
 public:
     virtual ~TerminalTarget() = default;
     // Follows the console's size (before each item).
     virtual void CheckTerminal() = 0;
+    // Around the items of one block of bytes: inside, the terminal may keep what the console must
+    // show until the block ends, and trust the console's size it read until something of its own
+    // may have changed it.
+    virtual void BeginBlock() {}
+    virtual void EndBlock() {}
     // Writes the text run [start, stop); returns 0, or -2000 with `start` at a character that
     // `end` cuts short.
     virtual int outputRaw(const BYTE*& start, const BYTE* stop, const BYTE* end) = 0;
@@ -61,6 +68,10 @@ public:
 private:
     // Walks the bytes; returns where the held tail starts (`end` when nothing is held).
     const BYTE* Walk(const BYTE* begin, const BYTE* end);
+    // What a failing item or block end shows: a message box or the console title.
+    void Report(const QlrException& error);
+    // The terminal's end of a block, its failure reported.
+    void EndBlock();
     // Handles one item at `cursor`, which it advances; false when the rest must be held.
     bool HandleItem(const BYTE*& cursor, const BYTE* end, bool resume);
     // Goes on with the sequence in m_sequence from `cursor` (whose `program` has not run) until an

@@ -29,8 +29,8 @@ protected:
     std::vector<int> Keys() const
     {
         std::vector<int> keys;
-        for (DWORD i = 0; i < list.entries_.size(); ++i)
-            keys.push_back(list.entries_[i]->record->key);
+        for (DWORD i = 0; i < list.m_entries.size(); ++i)
+            keys.push_back(list.m_entries[i]->record->key);
         return keys;
     }
 
@@ -50,7 +50,7 @@ TEST_F(SortedList, AscendingRecordsCostOneComparisonEach)
     Fill({2, 3, 4});
     EXPECT_EQ(g_comparisons, 3);
     EXPECT_EQ(Keys(), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(list.entries_[3]->id, 4u);
+    EXPECT_EQ(list.m_entries[3]->id, 4u);
 }
 
 TEST_F(SortedList, InsertsBetweenNeighbours)
@@ -65,7 +65,7 @@ TEST_F(SortedList, EqualKeyLeavesTheListButUsesTheId)
     Record* duplicate = new Record(2);
     EXPECT_EQ(list.AddEntry(duplicate), InsertEqualKey);
     EXPECT_EQ(Keys(), (std::vector<int>{1, 2}));
-    EXPECT_EQ(list.nextId_, 3u);
+    EXPECT_EQ(list.m_nextId, 3u);
     EXPECT_EQ(g_deleted, 0);  // the record is still the caller's
     delete duplicate;
 }
@@ -79,7 +79,7 @@ TEST_F(SortedList, InsertEntryRefusesAKnownIdAndRaisesNextId)
 
     auto* entry = new ListEntry<Record>(7, new Record(0));
     EXPECT_EQ(list.InsertEntry(entry), InsertDone);
-    EXPECT_EQ(list.nextId_, 7u);
+    EXPECT_EQ(list.m_nextId, 7u);
     EXPECT_EQ(list.FindId(7), 0u);
     EXPECT_EQ(list.FindId(8), DuDarNotFound);
 }
@@ -111,8 +111,8 @@ TEST_P(Reposition, RestoresTheOrder)
 {
     const RepositionCase& c = GetParam();
     Fill({10, 20, 30});
-    const DWORD id = list.entries_[c.index]->id;
-    list.entries_[c.index]->record->key = c.newKey;
+    const DWORD id = list.m_entries[c.index]->id;
+    list.m_entries[c.index]->record->key = c.newKey;
     ListEntry<Record>* removed = reinterpret_cast<ListEntry<Record>*>(1);
     EXPECT_EQ(list.RepositionEntry(c.index, removed), c.result);
     EXPECT_EQ(Keys(), c.keys);
@@ -130,14 +130,14 @@ INSTANTIATE_TEST_SUITE_P(Table, Reposition, testing::ValuesIn(kRepositionCases),
 TEST_F(SortedList, DeleteAllDeletesRecordsAndResetsIds)
 {
     list.DeleteAll();
-    EXPECT_EQ(list.nextId_, 0u);
+    EXPECT_EQ(list.m_nextId, 0u);
     Fill({1, 2, 3});
     list.DeleteAll();
     EXPECT_EQ(g_deleted, 3);
-    EXPECT_EQ(list.entries_.size(), 0u);
-    EXPECT_EQ(list.nextId_, 0u);
+    EXPECT_EQ(list.m_entries.size(), 0u);
+    EXPECT_EQ(list.m_nextId, 0u);
     Fill({4});
-    EXPECT_EQ(list.entries_[0]->id, 1u);
+    EXPECT_EQ(list.m_entries[0]->id, 1u);
 }
 
 TEST(SortedListLifetime, DestructionDeletesEveryRecord)

@@ -61,6 +61,18 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"RepeatCharacter", "ab\x1b[3b", "abbbb", "2,0"}),
     [](const testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
 
+// Set and reset mode sequences apply every number they carry, in any order.
+INSTANTIATE_TEST_SUITE_P(
+    Modes, EmulatorScreen,
+    testing::Values(
+        ScreenCase{"AnsiInsertAndNewlineSet", "abc\x1b[1;1H\x1b[4;20hX\nY", "Xabc|Y", "1,1"},
+        ScreenCase{"AnsiNewlineAndInsertSet", "abc\x1b[1;1H\x1b[20;4hX\nY", "Xabc|Y", "1,1"},
+        ScreenCase{"AnsiInsertAndNewlineReset", "\x1b[4;20h\x1b[4;20labc\x1b[1;1HX\nY", "Xbc| Y", "2,1"},
+        ScreenCase{"AnsiUnknownNumberBetween", "abc\x1b[1;1H\x1b[4;99;20hX\nY", "Xabc|Y", "1,1"},
+        ScreenCase{"PrivateWrapResetBeforeTheLast", "\x1b[?7;1labcdefghijklmnopqrstUV", "abcdefghijklmnopqrsV", "19,0"},
+        ScreenCase{"PrivateWrapSetBeforeTheLast", "\x1b[?7;1l\x1b[?7;1habcdefghijklmnopqrstUV", "abcdefghijklmnopqrst|UV", "2,1"}),
+    [](const testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
+
 // Rows 0 to 9 numbered, then the scroll region set to rows 3 to 6 (2 to 5 from 0), which stays set
 // while the bytes of the case run.
 class RegionScreen : public TerminalFixture, public testing::WithParamInterface<ScreenCase> {};

@@ -157,7 +157,9 @@ def final_program(spec, count):
     if kind == "sgr":
         return sgr_dispatch()
     if kind == "modes":  # the private numbers before the last have set their flags already
-        return (b"" if spec["table"] is MODE_FLAGS else b"@") + table_dispatch(spec["table"])
+        if spec["table"] is MODE_FLAGS:
+            return table_dispatch(MODE_FLAGS)
+        return b"@" + table_dispatch(spec["table"]) * count  # the ANSI numbers are all on the stack
     if kind == "reports":
         return b"@" + b"".join(equals(v, set_flag(k)) for v, k in spec["reports"]) + b"_"
     if kind == "none":

@@ -309,8 +309,6 @@ bool DocumentAnalyzer::ReadAttributeWord(int slot)
 void DocumentAnalyzer::MakeRoom(int slot, size_t size)
 {
     TextStore& texts = m_table.Texts();
-    if (texts.Room() >= size)
-        return;
     // The words of the slots before go along, so that they stay one text with the word to come.
     const char* from = slot > 1 ? m_window[1].word.data() : nullptr;
     const size_t carried = slot > 1 ? static_cast<size_t>(texts.End() - from) : 0;
@@ -323,10 +321,11 @@ void DocumentAnalyzer::MakeRoom(int slot, size_t size)
     texts.Keep(carried);
 }
 
-DocumentAnalyzer::StrippedWord DocumentAnalyzer::StripToTexts(int slot)
+[[gnu::always_inline]] inline DocumentAnalyzer::StrippedWord DocumentAnalyzer::StripToTexts(int slot)
 {
     const std::string_view word = m_window[slot].word;
-    MakeRoom(slot, std::min(word.size(), kMaxKeywordLength) + 1);
+    if (const size_t size = std::min(word.size(), kMaxKeywordLength) + 1; m_table.Texts().Room() < size)
+        MakeRoom(slot, size);
     char* const to = m_table.Texts().End();
     std::string_view stripped;
     if (word.size() <= kMaxKeywordLength) {
@@ -351,10 +350,10 @@ DocumentAnalyzer::StrippedWord DocumentAnalyzer::StripToTexts(int slot)
     return StrippedWord{stripped, KeywordTable::WordHash(std::string_view(to, std::min(stripped.size(), kMaxKeywordLength)))};
 }
 
-bool DocumentAnalyzer::IsFiltered(int slot)
+[[gnu::always_inline]] inline bool DocumentAnalyzer::IsFiltered(int slot)
 {
     Tword& tword = m_window[slot];
-    if (tword.word.size() <= 2 || IsStopListEntry(tword.word))
+    if (tword.word.size() <= 2 || (tword.word.size() <= kLongestStopListEntry && IsStopListEntry(tword.word)))
         return true;
     const StrippedWord stripped = StripToTexts(slot);
     if (!m_filters.ignoredUpper.empty() && m_filters.ignoredUpper.count(UpperCase1252(stripped.word)) != 0)
@@ -376,11 +375,14 @@ inline void DocumentAnalyzer::AddEntry(std::string_view text, std::uint32_t hash
     (phrase ? m_totals.phrasesCounted : m_totals.wordsCounted) += 1;
     if (text.size() < 2)
         return;
+    // Words are few and met again and again: their entries are near at hand, counted without waiting.
+    if (!phrase && m_table.CountIfMade(text, hash, elements, m_totals.wordsCounted))
+        return;
     m_table.AddLater(text, hash, elements, m_totals.wordsCounted,
                      phrase ? &m_totals.distinctPhrases : &m_totals.distinctWords);
 }
 
-void DocumentAnalyzer::AddPhrases(int shortest, int longest)
+[[gnu::always_inline]] inline void DocumentAnalyzer::AddPhrases(int shortest, int longest)
 {
     // The words of slots 1 to k are one text; the phrase is its first kMaxKeywordLength bytes.
     const char* const start = m_window[1].word.data();
@@ -405,17 +407,19 @@ void DocumentAnalyzer::AddPhrases(int shortest, int longest)
     }
 }
 
-void DocumentAnalyzer::ShiftWindow()
+[[gnu::always_inline]] inline void DocumentAnalyzer::ShiftWindow()
 {
-    for (int k = 1; k < 4; ++k)
-        m_window[k] = m_window[k + 1];
+    // Slot by slot: a loop here becomes a call to move the slots as one block.
+    m_window[1] = m_window[2];
+    m_window[2] = m_window[3];
+    m_window[3] = m_window[4];
     m_window[4].word = {};
     m_window[4].elements = 0;
 }
 
 void DocumentAnalyzer::ClearSlot(int slot) { m_window[slot] = Tword{}; }
 
-bool DocumentAnalyzer::ReadAcceptedWord(int slot)
+[[gnu::always_inline]] inline bool DocumentAnalyzer::ReadAcceptedWord(int slot)
 {
     if (!GetNextWord(slot))
         return false;

@@ -71,7 +71,7 @@ private:
         std::uint64_t hash;
     };
     StrippedWord StripToTexts(int slot);
-    // Room for `size` bytes after the slot before `slot`.
+    // Room for `size` bytes after the slot before `slot`, in a new block of texts.
     void MakeRoom(int slot, size_t size);
     // Counts the phrases of shortest to longest words that start at slot 1, shortest first.
     void AddPhrases(int shortest, int longest);

@@ -12,42 +12,6 @@ namespace {
 
 constexpr size_t kInitialIndexSize = 1u << 12;
 
-bool EqualUpperCase(std::string_view a, std::string_view b)
-{
-    for (size_t i = 0; i < a.size(); ++i)
-        if (UpperCase1252(static_cast<unsigned char>(a[i])) != UpperCase1252(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-std::uint64_t Load8(const char* at)
-{
-    std::uint64_t bytes;
-    std::memcpy(&bytes, at, sizeof bytes);
-    return bytes;
-}
-
-// Texts that lie in a TextStore, read TextStore::kSlack bytes at a time. Most repeated occurrences are
-// spelt as the first one: the bytes are compared before their upper case.
-inline bool EqualIgnoringCase(std::string_view a, std::string_view b)
-{
-    static_assert(TextStore::kSlack == 8);
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i += 8) {
-        std::uint64_t differ = Load8(a.data() + i) ^ Load8(b.data() + i);
-        if (const size_t left = a.size() - i; left < 8) {
-            // Only the first `left` bytes in memory belong to the texts.
-            const unsigned outside = 8 * static_cast<unsigned>(8 - left);
-            differ &= std::endian::native == std::endian::little ? ~std::uint64_t{0} >> outside
-                                                                 : ~std::uint64_t{0} << outside;
-        }
-        if (differ != 0)
-            return EqualUpperCase(a.substr(i), b.substr(i));
-    }
-    return true;
-}
-
 unsigned ChainOf(std::string_view text)
 {
     return unsigned{UpperCase1252(static_cast<unsigned char>(text[0]))} << 8 |
@@ -56,28 +20,25 @@ unsigned ChainOf(std::string_view text)
 
 } // namespace
 
+bool KeywordTable::SameUpperCase(std::string_view a, std::string_view b)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        if (UpperCase1252(static_cast<unsigned char>(a[i])) != UpperCase1252(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 KeywordTable::KeywordTable() { Clear(); }
 
 void KeywordTable::Clear()
 {
     m_queueStart = m_queueEnd = 0;
+    m_recent.fill(RecentEntry{});
     m_entryBlocks.clear();
     m_chains.clear();
     m_texts.Clear();
     m_index = FreshMemory(kInitialIndexSize * sizeof(IndexCell));
     m_indexMask = kInitialIndexSize - 1;
-}
-
-KeywordTable::Found KeywordTable::Find(std::string_view text, std::uint32_t hash) const
-{
-    for (size_t i = hash & m_indexMask;; i = (i + 1) & m_indexMask) {
-        const IndexCell cell = Cells()[i];
-        if (cell == 0)
-            return Found{kNone, i};
-        if (const std::uint32_t slot = SlotIfMatches(cell, hash);
-            slot != kNone && EqualIgnoringCase(EntryAt(slot).text, text))
-            return Found{slot, i};
-    }
 }
 
 void KeywordTable::InsertIndex(std::uint32_t slot)
@@ -120,6 +81,29 @@ void KeywordTable::Reserve(size_t entries)
     m_chains.reserve(entries);
 }
 
+// Counts the occurrence into its entry, or makes the entry; returns true when it is new.
+[[gnu::always_inline]] inline bool KeywordTable::AddHashed(std::string_view text, std::uint32_t hash,
+                                                          std::uint16_t elements, std::uint64_t position)
+{
+    const Found found = Find(text, hash);
+    if (found.slot != kNone) {
+        KeywordEntry& entry = EntryAt(found.slot);
+        entry.count += 1;
+        entry.elements |= elements;
+        entry.positionSum += position;
+        return false;
+    }
+    const auto slot = static_cast<std::uint32_t>(m_chains.size());
+    if (slot % kEntriesPerBlock == 0)
+        m_entryBlocks.emplace_back(kEntriesPerBlock * sizeof(KeywordEntry));
+    new (&EntryAt(slot)) KeywordEntry{KeywordText(text), elements, 1, position};
+    m_chains.push_back(static_cast<std::uint16_t>(ChainOf(text)));
+    Cells()[found.position] = CellOf(hash, slot);
+    if (m_chains.size() * 4 > (m_indexMask + 1) * 3)
+        GrowIndex((m_indexMask + 1) * 2);
+    return true;
+}
+
 bool KeywordTable::Add(std::string_view text, std::uint16_t elements, std::uint64_t position)
 {
     Flush();
@@ -128,7 +112,7 @@ bool KeywordTable::Add(std::string_view text, std::uint16_t elements, std::uint6
         m_texts.StartBlock(text.size());
     std::memcpy(m_texts.End(), text.data(), text.size());
     text = std::string_view(m_texts.End(), text.size());
-    const bool made = AddHashed(text, CaseBlindHash(text), elements, position, kNone);
+    const bool made = AddHashed(text, CaseBlindHash(text), elements, position);
     if (made)
         m_texts.Keep(text.size());
     return made;
@@ -136,18 +120,18 @@ bool KeywordTable::Add(std::string_view text, std::uint16_t elements, std::uint6
 
 // Most occurrences repeat the entry their first index position names: that one is counted here, the others
 // by AddHashed.
-inline void KeywordTable::Count(const Pending& pending)
+[[gnu::always_inline]] inline void KeywordTable::Count(const Pending& pending)
 {
     if (pending.slot != kNone) {
         KeywordEntry& entry = EntryAt(pending.slot);
-        if (EqualIgnoringCase(entry.text, pending.text)) {
+        if (SameText(entry.text, pending.text)) {
             entry.count += 1;
             entry.elements |= pending.elements;
             entry.positionSum += pending.position;
             return;
         }
     }
-    if (AddHashed(pending.text, pending.hash, pending.elements, pending.position, kNone))
+    if (AddHashed(pending.text, pending.hash, pending.elements, pending.position))
         *pending.newEntries += 1;
 }
 
@@ -180,30 +164,6 @@ void KeywordTable::Flush()
 {
     for (; m_queueStart != m_queueEnd; ++m_queueStart)
         Count(m_queue[m_queueStart & (kQueueLength - 1)]);
-}
-
-// slotHint: an entry that may be the one of text (entries are never removed, and there is one per text).
-bool KeywordTable::AddHashed(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position,
-                             std::uint32_t slotHint)
-{
-    const bool hinted = slotHint != kNone && EqualIgnoringCase(EntryAt(slotHint).text, text);
-    const Found found = hinted ? Found{slotHint, 0} : Find(text, hash);
-    if (found.slot != kNone) {
-        KeywordEntry& entry = EntryAt(found.slot);
-        entry.count += 1;
-        entry.elements |= elements;
-        entry.positionSum += position;
-        return false;
-    }
-    const auto slot = static_cast<std::uint32_t>(m_chains.size());
-    if (slot % kEntriesPerBlock == 0)
-        m_entryBlocks.emplace_back(kEntriesPerBlock * sizeof(KeywordEntry));
-    new (&EntryAt(slot)) KeywordEntry{KeywordText(text), elements, 1, position};
-    m_chains.push_back(static_cast<std::uint16_t>(ChainOf(text)));
-    Cells()[found.position] = CellOf(hash, slot);
-    if (m_chains.size() * 4 > (m_indexMask + 1) * 3)
-        GrowIndex((m_indexMask + 1) * 2);
-    return true;
 }
 
 std::vector<std::uint32_t> KeywordTable::WalkOrder() const

@@ -13,6 +13,8 @@
 #include "zerrit/engine/TextStore.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -84,6 +86,24 @@ public:
             AdvanceQueue();
     }
     void Flush();
+    // Counts an occurrence as AddLater would, at once, when its entry is already made (counting adds to an
+    // entry in any order; only making entries keeps the order of the occurrences). Returns false, having
+    // counted nothing, when there is no such entry yet.
+    bool CountIfMade(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position)
+    {
+        RecentEntry& recent = m_recent[hash % m_recent.size()];
+        if (recent.hash != hash || recent.slot == kNone || !SameText(EntryAt(recent.slot).text, text)) {
+            const Found found = Find(text, hash);
+            if (found.slot == kNone)
+                return false;
+            recent = RecentEntry{hash, found.slot};
+        }
+        KeywordEntry& entry = EntryAt(recent.slot);
+        entry.count += 1;
+        entry.elements |= elements;
+        entry.positionSum += position;
+        return true;
+    }
 
     // Bytes that live as long as the table (and move with it).
     TextStore& Texts() { return m_texts; }
@@ -201,6 +221,40 @@ private:
     static constexpr size_t kQueueBlock = 16;
     static constexpr size_t kQueueLength = 4 * kQueueBlock; // a power of two
 
+    // The entries last found by CountIfMade, by their hashes.
+    struct RecentEntry {
+        std::uint32_t hash = 0;
+        std::uint32_t slot = kNone;
+    };
+    std::array<RecentEntry, 8192> m_recent;
+    // Texts that lie in a TextStore, equal ignoring case, read TextStore::kSlack bytes at a time. Most
+    // repeated occurrences are spelt as the first one: the bytes are compared before their upper case.
+    static bool SameText(std::string_view a, std::string_view b)
+    {
+        static_assert(TextStore::kSlack == 8);
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); i += 8) {
+            std::uint64_t differ = Load8(a.data() + i) ^ Load8(b.data() + i);
+            if (const size_t left = a.size() - i; left < 8) {
+                // Only the first `left` bytes in memory belong to the texts.
+                const unsigned outside = 8 * static_cast<unsigned>(8 - left);
+                differ &= std::endian::native == std::endian::little ? ~std::uint64_t{0} >> outside
+                                                                     : ~std::uint64_t{0} << outside;
+            }
+            if (differ != 0)
+                return SameUpperCase(a.substr(i), b.substr(i));
+        }
+        return true;
+    }
+    static bool SameUpperCase(std::string_view a, std::string_view b);
+    static std::uint64_t Load8(const char* at)
+    {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, at, sizeof bytes);
+        return bytes;
+    }
+
     // Where Find stopped: the slot of the entry found (kNone if none) and its index position, or the empty
     // position where a new entry of that text goes.
     struct Found {
@@ -208,12 +262,20 @@ private:
         size_t position;
     };
 
-    bool AddHashed(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position,
-                   std::uint32_t slotHint);
+    bool AddHashed(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position);
     // Counts the oldest full block and moves the two after it one stage on (see kQueueBlock).
     void AdvanceQueue();
     void Count(const Pending& pending);
-    Found Find(std::string_view text, std::uint32_t hash) const;
+    [[gnu::always_inline]] Found Find(std::string_view text, std::uint32_t hash) const
+    {
+        for (size_t i = hash & m_indexMask;; i = (i + 1) & m_indexMask) {
+            const IndexCell cell = Cells()[i];
+            if (cell == 0)
+                return Found{kNone, i};
+            if (const std::uint32_t slot = SlotIfMatches(cell, hash); slot != kNone && SameText(EntryAt(slot).text, text))
+                return Found{slot, i};
+        }
+    }
     void InsertIndex(std::uint32_t slot);
     void GrowIndex(size_t cells);
 

@@ -30,7 +30,7 @@ constexpr size_t kLongestStopWord =
     std::max_element(kStopWords.begin(), kStopWords.end(), [](std::string_view a, std::string_view b) {
         return a.size() < b.size();
     })->size();
-static_assert(kLongestStopWord < 8);
+static_assert(kLongestStopWord == kLongestStopListEntry && kLongestStopWord < 8);
 
 // A text of up to 7 bytes as one number: its bytes, then its length in the top byte.
 constexpr std::uint64_t PackShort(std::string_view text)

@@ -9,6 +9,8 @@ namespace zerrit {
 
 // True for the 53 entries of the stop list (17 punctuation bytes and 36 short words), compared exactly.
 bool IsStopListEntry(std::string_view word);
+// No longer word is on the stop list.
+constexpr size_t kLongestStopListEntry = 5;
 
 // The bytes that StripPunctuation may remove: the punctuation entries of the stop list but "+".
 extern const std::array<bool, 256> kStrippedBytes;

@@ -50,8 +50,10 @@ bool ClipRect(const ScreenBuffer& buffer, COORD arraySize, COORD arrayCoord, SMA
     return left <= right && top <= bottom;
 }
 
+// Applies `copyRow(cells, index, width)` to each row of the clipped region: its first cell in the
+// buffer and the array index of that cell.
 template <class Copy>
-BOOL OnRect(HANDLE handle, COORD arraySize, COORD arrayCoord, PSMALL_RECT region, bool changes, Copy&& copyCell)
+BOOL OnRect(HANDLE handle, COORD arraySize, COORD arrayCoord, PSMALL_RECT region, bool changes, Copy&& copyRow)
 {
     if (region == nullptr || arraySize.X <= 0 || arraySize.Y <= 0)
         return InvalidParameter();
@@ -59,12 +61,12 @@ BOOL OnRect(HANDLE handle, COORD arraySize, COORD arrayCoord, PSMALL_RECT region
         RectCopy copy{};
         if (!ClipRect(buffer, arraySize, arrayCoord, *region, copy))
             return TRUE; // nothing in common: the region comes back empty
-        for (SHORT y = copy.region.Top; y <= copy.region.Bottom; ++y)
-            for (SHORT x = copy.region.Left; x <= copy.region.Right; ++x) {
-                const std::size_t index = std::size_t(copy.arrayOrigin.Y + y - copy.region.Top) * std::size_t(arraySize.X)
-                                        + std::size_t(copy.arrayOrigin.X + x - copy.region.Left);
-                copyCell(buffer.At(x, y), index);
-            }
+        const int width = copy.region.Right - copy.region.Left + 1;
+        for (SHORT y = copy.region.Top; y <= copy.region.Bottom; ++y) {
+            const std::size_t index = std::size_t(copy.arrayOrigin.Y + y - copy.region.Top) * std::size_t(arraySize.X)
+                                    + std::size_t(copy.arrayOrigin.X);
+            copyRow(&buffer.At(copy.region.Left, y), index, width);
+        }
         if (changes)
             Touched(console, buffer);
         return TRUE;
@@ -156,7 +158,7 @@ BOOL WINAPI WriteConsoleOutputW(HANDLE hConsoleOutput, const CHAR_INFO* lpBuffer
     if (lpBuffer == nullptr)
         return InvalidParameter();
     return OnRect(hConsoleOutput, dwBufferSize, dwBufferCoord, lpWriteRegion, true,
-                  [&](CHAR_INFO& cell, std::size_t i) { cell = lpBuffer[i]; });
+                  [&](CHAR_INFO* cells, std::size_t i, int width) { std::copy_n(lpBuffer + i, width, cells); });
 }
 
 BOOL WINAPI WriteConsoleOutputA(HANDLE hConsoleOutput, const CHAR_INFO* lpBuffer, COORD dwBufferSize,
@@ -164,9 +166,11 @@ BOOL WINAPI WriteConsoleOutputA(HANDLE hConsoleOutput, const CHAR_INFO* lpBuffer
 {
     if (lpBuffer == nullptr)
         return InvalidParameter();
-    return OnRect(hConsoleOutput, dwBufferSize, dwBufferCoord, lpWriteRegion, true, [&](CHAR_INFO& cell, std::size_t i) {
-        cell.Char.UnicodeChar = ByteToUnit(lpBuffer[i].Char.AsciiChar);
-        cell.Attributes = lpBuffer[i].Attributes;
+    return OnRect(hConsoleOutput, dwBufferSize, dwBufferCoord, lpWriteRegion, true, [&](CHAR_INFO* cells, std::size_t i, int width) {
+        for (int k = 0; k < width; ++k) {
+            cells[k].Char.UnicodeChar = ByteToUnit(lpBuffer[i + k].Char.AsciiChar);
+            cells[k].Attributes = lpBuffer[i + k].Attributes;
+        }
     });
 }
 
@@ -176,5 +180,5 @@ BOOL WINAPI ReadConsoleOutputW(HANDLE hConsoleOutput, PCHAR_INFO lpBuffer, COORD
     if (lpBuffer == nullptr)
         return InvalidParameter();
     return OnRect(hConsoleOutput, dwBufferSize, dwBufferCoord, lpReadRegion, false,
-                  [&](CHAR_INFO& cell, std::size_t i) { lpBuffer[i] = cell; });
+                  [&](CHAR_INFO* cells, std::size_t i, int width) { std::copy_n(cells, width, lpBuffer + i); });
 }

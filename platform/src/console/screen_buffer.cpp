@@ -21,6 +21,14 @@ ScreenBuffer::ScreenBuffer(COORD size, COORD windowSize)
     : m_size(size), m_cells(std::size_t(size.X) * std::size_t(size.Y), BlankCell(kDefaultAttribute))
 {
     window = {0, 0, SHORT(std::min(windowSize.X, size.X) - 1), SHORT(std::min(windowSize.Y, size.Y) - 1)};
+    ResetRowStarts();
+}
+
+void ScreenBuffer::ResetRowStarts()
+{
+    m_rowStarts.resize(std::size_t(m_size.Y));
+    for (std::size_t y = 0; y < m_rowStarts.size(); ++y)
+        m_rowStarts[y] = std::uint32_t(y * std::size_t(m_size.X));
 }
 
 bool ScreenBuffer::Contains(COORD cell) const
@@ -33,9 +41,10 @@ DWORD ScreenBuffer::CellsFrom(COORD start) const
     return DWORD(std::size_t(m_size.Y - start.Y) * std::size_t(m_size.X) - std::size_t(start.X));
 }
 
-void ScreenBuffer::RollRows(SHORT up)
+void ScreenBuffer::RotateRows(SHORT top, SHORT bottom, SHORT up)
 {
-    m_firstRow = (m_firstRow + std::size_t(up)) % std::size_t(m_size.Y);
+    const auto first = m_rowStarts.begin() + top, end = m_rowStarts.begin() + bottom + 1;
+    std::rotate(first, first + up % (end - first), end);
 }
 
 bool ScreenBuffer::Resize(COORD size)
@@ -50,8 +59,8 @@ bool ScreenBuffer::Resize(COORD size)
     for (SHORT y = 0; y < keepY; ++y)
         std::copy_n(&m_cells[Index(0, y)], keepX, &cells[std::size_t(y) * std::size_t(size.X)]);
     m_cells.swap(cells);
-    m_firstRow = 0;
     m_size = size;
+    ResetRowStarts();
     cursor.X = std::min<SHORT>(cursor.X, SHORT(size.X - 1));
     cursor.Y = std::min<SHORT>(cursor.Y, SHORT(size.Y - 1));
     return true;
@@ -77,7 +86,7 @@ void ScreenBuffer::FitTerminal(COORD terminal)
 
 void ScreenBuffer::ScrollUp()
 {
-    RollRows(1);
+    RotateRows(0, SHORT(m_size.Y - 1), 1);
     CHAR_INFO* last = &At(0, SHORT(m_size.Y - 1));
     std::fill(last, last + m_size.X, BlankCell(attribute));
     if (m_scrolled < kMaxDimension)

@@ -1,10 +1,12 @@
 // One console screen buffer: cells of one UTF-16 unit and an attribute, the cursor, the current
 // attribute and the window over the cells. Plain data; the console lock guards every instance.
-// The rows are kept as a ring, so a scroll of the whole buffer moves no cell.
+// Rows are reached through a table of row starts, so scrolling a band of whole rows rotates the
+// table and moves no cell.
 #pragma once
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -23,8 +25,9 @@ public:
     const CHAR_INFO& At(SHORT x, SHORT y) const { return m_cells[Index(x, y)]; }
     // Cells from `start` to the buffer's end, row after row.
     DWORD CellsFrom(COORD start) const;
-    // Row y then holds what row y + up held (row numbers modulo the height); no cell is copied.
-    void RollRows(SHORT up);
+    // Rows top to bottom (inclusive): row y then holds what row top + (y - top + up) mod their count
+    // held; no cell is copied.
+    void RotateRows(SHORT top, SHORT bottom, SHORT up);
 
     // New size; the top-left cells are kept, new cells blank. False when the window would not fit.
     bool Resize(COORD size);
@@ -47,14 +50,9 @@ public:
     DWORD mode = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
 
 private:
-    // Row y is stored at (y + m_firstRow) mod height; a row's cells are contiguous.
-    std::size_t Index(SHORT x, SHORT y) const
-    {
-        std::size_t row = std::size_t(y) + m_firstRow;
-        if (row >= std::size_t(m_size.Y))
-            row -= std::size_t(m_size.Y);
-        return row * std::size_t(m_size.X) + std::size_t(x);
-    }
+    // A row's cells are contiguous, from its start in the table.
+    std::size_t Index(SHORT x, SHORT y) const { return std::size_t(m_rowStarts[std::size_t(y)]) + std::size_t(x); }
+    void ResetRowStarts();
     void NewLine();
     void ScrollUp();
     void PutUnit(char16_t unit);
@@ -62,7 +60,7 @@ private:
 
     COORD m_size;
     std::vector<CHAR_INFO> m_cells;
-    std::size_t m_firstRow = 0; // < m_size.Y
+    std::vector<std::uint32_t> m_rowStarts; // per row: the index of its first cell (fits: 32766 * 32766 cells)
     SHORT m_scrolled = 0;
 };
 

@@ -1,10 +1,10 @@
 // ScrollConsoleScreenBufferW: the rectangle's cells are moved row span by row span, in an order that
 // never reads a cell already overwritten, and only the part of the source left uncovered is filled.
-// A vertical scroll of the whole buffer rolls its ring of rows instead.
+// A vertical scroll of whole rows rotates the buffer's table of rows instead, where the rows that
+// come round are all filled afterwards.
 #include "console/console_call.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 using namespace platform::console;
@@ -20,11 +20,6 @@ struct Area {
 Area Intersect(const Area& a, const Area& b)
 {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
-
-bool SameArea(const Area& a, const Area& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 Area AreaOf(const SMALL_RECT& rect) { return {rect.Left, rect.Top, rect.Right, rect.Bottom}; }
@@ -48,12 +43,20 @@ void MoveCells(ScreenBuffer& buffer, const Area& target, int dx, int dy)
             moveRow(y);
 }
 
+// `count` cells from `cells` set to `fill`: the first one, then copies of those already set.
+void FillSpan(CHAR_INFO* cells, std::size_t count, const CHAR_INFO& fill)
+{
+    cells[0] = fill;
+    for (std::size_t done = 1; done < count; done *= 2)
+        std::memcpy(cells + done, cells, std::min(done, count - done) * sizeof(CHAR_INFO));
+}
+
 void FillArea(ScreenBuffer& buffer, const Area& area, const CHAR_INFO& fill)
 {
     if (area.Empty())
         return;
     for (int y = area.top; y <= area.bottom; ++y)
-        std::fill_n(CellAt(buffer, area.left, y), area.right - area.left + 1, fill);
+        FillSpan(CellAt(buffer, area.left, y), std::size_t(area.right - area.left + 1), fill);
 }
 
 // Fills the cells of `area` that are not in `covered`: the rows above and below their common part,
@@ -69,6 +72,21 @@ void FillUncovered(ScreenBuffer& buffer, const Area& area, const Area& covered, 
     FillArea(buffer, {area.left, common.bottom + 1, area.right, area.bottom}, fill);
     FillArea(buffer, {area.left, common.top, common.left - 1, common.bottom}, fill);
     FillArea(buffer, {common.right + 1, common.top, area.right, common.bottom}, fill);
+}
+
+// The band of rows whose rotation by -dy gives every cell of `target` the cell dy rows away and
+// leaves the others of the band to the fill of `filled`: false when there is none (a move that is
+// not vertical, or not of whole rows).
+bool RotatedBand(const Area& whole, const Area& target, const Area& filled, int dx, int dy, Area& band)
+{
+    const auto wide = [&](const Area& a) { return a.left == whole.left && a.right == whole.right; };
+    if (dx != 0 || dy == 0 || target.Empty() || filled.Empty() || !wide(target) || !wide(filled))
+        return false;
+    band = {whole.left, std::min(target.top, filled.top), whole.right, std::max(target.bottom, filled.bottom)};
+    const bool sourcesInside = target.top - dy >= band.top && target.bottom - dy <= band.bottom;
+    const bool restFilled = (band.top == target.top || (band.top >= filled.top && target.top - 1 <= filled.bottom))
+                         && (band.bottom == target.bottom || (target.bottom + 1 >= filled.top && band.bottom <= filled.bottom));
+    return sourcesInside && restFilled;
 }
 
 } // namespace
@@ -88,12 +106,15 @@ BOOL WINAPI ScrollConsoleScreenBufferW(HANDLE hConsoleOutput, const SMALL_RECT* 
         // The destination origin takes the place of the source's top-left cell inside the buffer.
         const int dx = dwDestinationOrigin.X - source.left, dy = dwDestinationOrigin.Y - source.top;
         const Area target = Intersect({source.left + dx, source.top + dy, source.right + dx, source.bottom + dy}, clip);
-        const int height = whole.bottom + 1;
-        if (SameArea(source, whole) && SameArea(clip, whole) && dx == 0 && dy != 0 && std::abs(dy) < height)
-            buffer.RollRows(SHORT(dy < 0 ? -dy : height - dy)); // the rows that come round are filled below
-        else if (!target.Empty())
+        const Area filled = Intersect(source, clip);
+        Area band{};
+        if (RotatedBand(whole, target, filled, dx, dy, band)) {
+            const int rows = band.bottom - band.top + 1;
+            buffer.RotateRows(SHORT(band.top), SHORT(band.bottom), SHORT(dy < 0 ? -dy : rows - dy));
+        } else if (!target.Empty()) {
             MoveCells(buffer, target, dx, dy);
-        FillUncovered(buffer, Intersect(source, clip), target, *lpFill);
+        }
+        FillUncovered(buffer, filled, target, *lpFill);
         Touched(console, buffer);
         return TRUE;
     });

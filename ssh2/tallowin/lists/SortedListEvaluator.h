@@ -49,7 +49,7 @@ public:
     ~SortedListEvaluator() override { DiscardNew(); }
 
     // Deep copy: every entry cloned with its id through this list's CloneEntry, then the pending
-    // entry. nextId_ becomes the largest copied id. Only a list whose af_ is 0 copies; it takes the
+    // entry. m_nextId becomes the largest copied id. Only a list whose af_ is 0 copies; it takes the
     // source's af_, and any failure of the copy (of an entry or of the pending entry) is left in
     // af_ for the owner to read. The factory, the default-entry flag and the window state stay.
     SortedListEvaluator& operator=(const SortedListEvaluator& source)
@@ -87,15 +87,15 @@ public:
         Entry* entry = id != 0 ? NewEntry(id, nullptr) : nullptr;
         if (entry == nullptr)
             return nullptr;
-        if (id > this->nextId_)
-            this->nextId_ = id;
+        if (id > this->m_nextId)
+            this->m_nextId = id;
         m_newEntry = entry;
         return entry->record;
     }
 
     // Discards the pending entry, then makes a default one with the given non-zero id: InsertDone,
     // or InsertDuplicateId when an entry has the id and InsertContainerError when an allocation
-    // failed, both leaving no pending entry. nextId_ is not changed.
+    // failed, both leaving no pending entry. m_nextId is not changed.
     DWORD CreateNewWithId(DWORD id) override
     {
         ASSERT(id != 0);
@@ -131,7 +131,7 @@ public:
         return InsertEntry(m_newEntry);
     }
 
-    // Empties the list (nextId_ 0) and the pending entry; with m_hasDefaultEntry commits one
+    // Empties the list (m_nextId 0) and the pending entry; with m_hasDefaultEntry commits one
     // default entry (id 1) and answers CommitNew's result, else InsertDone.
     DWORD ResetToDefaults() override
     {
@@ -143,12 +143,12 @@ public:
     // The index of the entry with id, or DuDarNotFound.
     DWORD IndexOf(DWORD id) const override { return this->FindId(id); }
 
-    // Deletes every entry, last first; nextId_ becomes 0; the pending entry stays.
+    // Deletes every entry, last first; m_nextId becomes 0; the pending entry stays.
     void DeleteAll() override { Container::DeleteAll(); }
 
-    DWORD EntryCount() const override { return this->entries_.size(); }
-    DWORD EntryIdAt(DWORD index) const override { return this->entries_[index]->id; }
-    T* ElementAt(DWORD index) const override { return this->entries_[index]->record; }
+    DWORD EntryCount() const override { return this->m_entries.size(); }
+    DWORD EntryIdAt(DWORD index) const override { return this->m_entries[index]->id; }
+    T* ElementAt(DWORD index) const override { return this->m_entries[index]->record; }
 
     // Deletes the entry at index with its element.
     void EraseEntry(DWORD index) override { delete this->TakeOut(index); }
@@ -196,8 +196,8 @@ public:
 
     DWORD IndexOfElement(const Evaluator* element) const override
     {
-        for (DWORD i = 0; i < this->entries_.size(); ++i) {
-            if (static_cast<const Evaluator*>(this->entries_[i]->record) == element)
+        for (DWORD i = 0; i < this->m_entries.size(); ++i) {
+            if (static_cast<const Evaluator*>(this->m_entries[i]->record) == element)
                 return i;
         }
         return DuDarNotFound;
@@ -216,8 +216,8 @@ public:
     // The entries sort ascending: the scan stops at the first entry that sorts after the element.
     bool EditedElementSortsEqual() const override
     {
-        for (DWORD i = 0; i < this->entries_.size(); ++i) {
-            const T* other = this->entries_[i]->record;
+        for (DWORD i = 0; i < this->m_entries.size(); ++i) {
+            const T* other = this->m_entries[i]->record;
             if (other == m_editedElement)
                 continue;
             const int order = SortOrder<T>::Compare(*m_editedElement, *other);
@@ -297,18 +297,18 @@ private:
     void CopyEntriesFrom(const SortedListEvaluator& source)
     {
         DeleteAll();
-        for (DWORD i = 0; i < source.entries_.size(); ++i) {
-            const Entry& from = *source.entries_[i];
+        for (DWORD i = 0; i < source.m_entries.size(); ++i) {
+            const Entry& from = *source.m_entries[i];
             DWORD failed = 0;
             Entry* entry = NewEntry(from.id, from.record, &failed);
             if (entry == nullptr)
                 return RecordFailure(failed);
-            if (from.id > this->nextId_)
-                this->nextId_ = from.id;
-            if (this->entries_.push_back(entry) != 0) {
+            if (from.id > this->m_nextId)
+                this->m_nextId = from.id;
+            if (this->m_entries.push_back(entry) != 0) {
                 delete entry;
-                RecordFailure(this->entries_.af_);
-                this->entries_.af_ = 0;
+                RecordFailure(this->m_entries.af_);
+                this->m_entries.af_ = 0;
                 return;
             }
         }

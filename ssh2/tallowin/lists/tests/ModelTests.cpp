@@ -27,7 +27,7 @@ struct InsertCase {
     DWORD nextIdAfter;
 };
 
-// The list holds id 1 key 10 name "a" and id 2 key 20 name "b"; nextId_ is 2.
+// The list holds id 1 key 10 name "a" and id 2 key 20 name "b"; m_nextId is 2.
 const InsertCase InsertCases[] = {
     {"inserted", 5, 15, u"c", InsertDone, 5},
     {"equalInSortOrderStillRaisesNextId", 7, 20, u"c", InsertEqualKey, 7},
@@ -45,7 +45,7 @@ TEST_P(InsertResults, TestInTheirOrder)
     Add(20, u"b");
     auto* entry = new ItemList::Entry(c.id, new Item(c.key, c.name));
     EXPECT_EQ(m_list.InsertEntry(entry), c.result);
-    EXPECT_EQ(m_list.nextId_, c.nextIdAfter);
+    EXPECT_EQ(m_list.m_nextId, c.nextIdAfter);
     EXPECT_EQ(m_list.EntryCount(), c.result == InsertDone ? 3u : 2u);
     if (c.result != InsertDone)
         delete entry;
@@ -81,7 +81,7 @@ TEST_F(ListFixture, CreateNewTakesOneIdAndDefaultsStartAgainAtOne)
     Item* pending = m_list.CreateNew();
     EXPECT_EQ(m_list.CreateNew(), pending);
     EXPECT_EQ(m_list.PendingId(), 2u);
-    EXPECT_EQ(m_list.nextId_, 2u);
+    EXPECT_EQ(m_list.m_nextId, 2u);
     m_list.SetDefaults(true);
     EXPECT_EQ(m_list.EntryCount(), 0u);
     EXPECT_EQ(m_list.m_newEntry, nullptr);
@@ -134,7 +134,7 @@ TEST_F(ListFixture, CreateNewWithIdDiscardsThePendingEntryFirst)
     EXPECT_EQ(m_list.CreateNewWithId(40), InsertDone);
     EXPECT_EQ(m_list.PendingId(), 40u);
     EXPECT_EQ(m_list.m_newEntry->record->port, 22u);
-    EXPECT_EQ(m_list.nextId_, 2u);
+    EXPECT_EQ(m_list.m_nextId, 2u);
 }
 
 TEST_F(ListFixture, WindowStateResetKeepsThePendingEntry)
@@ -151,7 +151,7 @@ TEST_F(ListFixture, IdsAfterTheLastOneAreTheLowestFree)
 {
     ASSERT_EQ(m_list.CreateNewWithId(0xFFFFFFFF), InsertDone);
     ASSERT_EQ(m_list.CommitNew(), InsertDone);
-    EXPECT_EQ(m_list.nextId_, 0xFFFFFFFFu);
+    EXPECT_EQ(m_list.m_nextId, 0xFFFFFFFFu);
     m_list.CreateNew()->key = 1;
     EXPECT_EQ(m_list.PendingId(), 1u);
     EXPECT_EQ(m_list.CommitNew(), InsertDone);
@@ -159,7 +159,7 @@ TEST_F(ListFixture, IdsAfterTheLastOneAreTheLowestFree)
     m_list.CreateNewWithId(3);
     Add(4);
     EXPECT_EQ(Ids(m_list), (std::vector<DWORD>{0xFFFFFFFF, 1, 2, 4}));  // keys 0, 1, 2, 4
-    EXPECT_EQ(m_list.nextId_, 0xFFFFFFFFu);
+    EXPECT_EQ(m_list.m_nextId, 0xFFFFFFFFu);
 }
 
 TEST_F(ListFixture, RepositionTakesOutAClashBeforeLookingAtTheOrder)
@@ -177,7 +177,7 @@ TEST_F(ListFixture, RepositionTakesOutAClashBeforeLookingAtTheOrder)
     delete removed;
 }
 
-// Entries 3 and 7, nextId_ 9, pending entry 9.
+// Entries 3 and 7, m_nextId 9, pending entry 9.
 class ListCopy : public ListFixture {
 protected:
     void SetUp() override
@@ -187,9 +187,9 @@ protected:
             m_list.m_newEntry->record->key = id * 10;
             ASSERT_EQ(m_list.CommitNew(), InsertDone);
         }
-        m_list.nextId_ = 8;
+        m_list.m_nextId = 8;
         m_list.CreateNew()->port = 99;
-        ASSERT_EQ(m_list.nextId_, 9u);
+        ASSERT_EQ(m_list.m_nextId, 9u);
     }
     ItemList m_copy;
 };
@@ -202,7 +202,7 @@ TEST_F(ListCopy, KeepsIdsAndThePendingEntry)
     EXPECT_EQ(m_copy.af_, 0u);
     EXPECT_EQ(Ids(m_copy), (std::vector<DWORD>{3, 7}));
     EXPECT_EQ(Keys(m_copy), (std::vector<DWORD>{30, 70}));
-    EXPECT_EQ(m_copy.nextId_, 7u);
+    EXPECT_EQ(m_copy.m_nextId, 7u);
     ASSERT_NE(m_copy.m_newEntry, nullptr);
     EXPECT_NE(m_copy.m_newEntry->record, ownPending);
     EXPECT_NE(m_copy.m_newEntry->record, m_list.m_newEntry->record);
@@ -311,7 +311,7 @@ TEST_F(ListFixture, AnElementThatCannotBeMadeLeavesTheListAsItWas)
     m_list.m_entryFactory = NoItem;
     EXPECT_EQ(m_list.CreateNew(), nullptr);
     EXPECT_EQ(m_list.m_newEntry, nullptr);
-    EXPECT_EQ(m_list.nextId_, 1u);
+    EXPECT_EQ(m_list.m_nextId, 1u);
     EXPECT_EQ(m_list.CreateNewWithId(5), InsertContainerError);
     const std::u16string input = u"SortedListEvaluator: Input '";
     EXPECT_EQ(U8(Run(u"New.port 5")), U8(input + u"New.port 5': Allocation failed"));

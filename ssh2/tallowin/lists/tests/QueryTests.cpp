@@ -151,7 +151,7 @@ TEST_F(WriteBack, StarAnswerTypedIntoAnEmptyListGivesAnEqualList)
         << U8(script);
     EXPECT_EQ(U8(TypeBack(m_targetRoot, script)), "");
     EXPECT_TRUE(SameLists(m_source.items, m_target.items)) << U8(Answer(m_targetRoot, u"*"));
-    EXPECT_EQ(m_target.items.nextId_, 7u);
+    EXPECT_EQ(m_target.items.m_nextId, 7u);
     EXPECT_EQ(m_target.items.m_newEntry, nullptr);
 }
 

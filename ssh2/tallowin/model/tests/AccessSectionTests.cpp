@@ -91,7 +91,7 @@ TEST_F(AccessSectionTest, AssigningKeepsEveryIdAndTheNextIds)
     const AccessSection& access = copy.m_access;
     ASSERT_EQ(access.m_winGroups.EntryCount(), 1u);
     EXPECT_EQ(access.m_winGroups.EntryIdAt(0), 2u);
-    EXPECT_EQ(access.m_winGroups.nextId_, m_root.m_access.m_winGroups.nextId_);
+    EXPECT_EQ(access.m_winGroups.m_nextId, m_root.m_access.m_winGroups.m_nextId);
     EXPECT_EQ(access.m_winAccounts.EntryIdAt(0), m_root.m_access.m_winAccounts.EntryIdAt(0));
     EXPECT_EQ(access.m_virtAccounts.ElementAt(0)->m_virtAccount, u"v");
     EXPECT_EQ(access.m_hosts.m_ipRules.EntryCount(), 0u);

@@ -160,7 +160,7 @@ TEST_F(BindingListTest, ACopyKeepsIdsAndTheNextId)
     for (DWORD i = 0; i < copy.m_bindings.EntryCount(); ++i)
         copied += std::to_string(copy.m_bindings.EntryIdAt(i)) + " ";
     EXPECT_EQ(copied, "3 2 ");
-    EXPECT_EQ(copy.m_bindings.nextId_, 3u);
+    EXPECT_EQ(copy.m_bindings.m_nextId, 3u);
 }
 
 TEST_F(BindingListTest, StoredFormAndDecodingDropsClashes)

@@ -82,7 +82,7 @@ TEST(ConnectRules, DecodeDropsARecordEqualInOrderWithItsWarning)
     EXPECT_EQ(outcome.warnings,
               "RuleList::Decode() - dropping decoded record - is equal in order to a previously decoded record");
     EXPECT_EQ(Entries(list), "1:10.0.0.0/8:1-100");
-    EXPECT_EQ(list.nextId_, 2u);
+    EXPECT_EQ(list.m_nextId, 2u);
     // The next record takes id 3: the dropped one's id stays used.
     IpConnectRule* extra = new IpConnectRule(MakeIp(Ip(11, 0, 0, 0), 8, 1, 100));
     ASSERT_EQ(list.AddEntry(extra), InsertDone);

@@ -97,12 +97,12 @@ TEST(ProxyProfileList, OrderByBytesAndLookUpByName)
     EXPECT_EQ(list.FindByName(DuDarString("a")), list.ElementAt(2));
     EXPECT_EQ(list.FindByName(DuDarString("B")), nullptr);
     EXPECT_EQ(list.FindByName(DuDarString("a\0", 2)), nullptr);  // the length counts
-    const DWORD nextId = list.nextId_;
+    const DWORD nextId = list.m_nextId;
     list.EraseByName(DuDarString("missing"));
     EXPECT_EQ(Names(list), "'' 'A' 'a' 'ab' 'b'");
     list.EraseByName(DuDarString("A"));
     EXPECT_EQ(Names(list), "'' 'a' 'ab' 'b'");
-    EXPECT_EQ(list.nextId_, nextId);
+    EXPECT_EQ(list.m_nextId, nextId);
 }
 
 TEST(ProxyProfileList, DecodeDropsASecondProfileOfTheSameName)

@@ -124,7 +124,7 @@ TEST_F(SettingsRootTest, AssignCopiesDataAndKeepsIdsAndEvaluatorState)
     EXPECT_TRUE(target.Assign(m_root));
     EXPECT_EQ(Console(target).Query(u"*"), m_console.Query(u"*"));
     EXPECT_EQ(target.m_server.m_bindings.EntryIdAt(0), 2u);
-    EXPECT_EQ(target.m_server.m_bindings.nextId_, 2u);
+    EXPECT_EQ(target.m_server.m_bindings.m_nextId, 2u);
     EXPECT_EQ(target.m_algs.m_cmpr.m_cmprNames, "none");
     EXPECT_EQ(U8(target.m_session.AccessMemberInfo(u"loginTimeout").m_help), "target's help");
     EXPECT_EQ(U8(target.m_server.m_headerText), "target page");

@@ -141,7 +141,7 @@ TEST(SrvSideFwding, OrderDuplicatesAndDeepCopies)
 
     SrvSideFwding copy;
     copy = fwding;
-    EXPECT_EQ(copy.m_c2s.nextId_, 5u);
+    EXPECT_EQ(copy.m_c2s.m_nextId, 5u);
     EXPECT_EQ(copy.m_c2s.EntryIdAt(3), 5u);
     EXPECT_EQ(Encoded(copy.m_c2s), Encoded(c2s));
     EXPECT_EQ(Encoded(copy.m_s2c), Encoded(fwding.m_s2c));
