@@ -6,7 +6,7 @@
 
 #include "foundation/Exceptions.h"
 #include "ssh2/sshlib/ProxySecret.h"
-#include "ssh2/tallowin/support/KeyedCryptBlock.h"
+#include "foundation/KeyedCryptBlock.h"
 
 #include <cryptopp/secblock.h>
 

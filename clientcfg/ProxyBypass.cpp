@@ -3,7 +3,7 @@
 #include "clientcfg/ProfileSettings.h"
 #include "ssh2/sshlib/SshErrors.h"
 #include "ssh2/sshlib/Wire.h"
-#include "ssh2/tallowin/support/DnsNameChecker.h"
+#include "foundation/DnsNameChecker.h"
 
 #include <cryptopp/cryptlib.h>
 

@@ -3,7 +3,7 @@
 #include "foundation/KvLibExceptions.h"
 #include "foundation/TextConversion.h"
 #include "ssh2/sshlib/ConnectingSocket.h"
-#include "ssh2/tallowin/support/DuDarRandom.h"
+#include "foundation/DuDarRandom.h"
 
 #include <algorithm>
 

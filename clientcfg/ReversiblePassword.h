@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ssh2/sshlib/ProxySecret.h"
-#include "ssh2/tallowin/support/CryptBlock.h"
+#include "foundation/CryptBlock.h"
 
 #include <string_view>
 

@@ -1,6 +1,8 @@
 # The link graph of the project's libraries, written at configure time to library-graph.txt in the
-# build tree (one line a library: its name, then the project libraries it links), and the CTest
-# library_cycles (label structure) that fails when a library reaches itself through that graph.
+# build tree (one line a library: its name, its folder below the source root, then the project
+# libraries it links), and the CTest library_cycles (label structure) that fails when a library
+# reaches itself through that graph or links a library of a higher layer of the top README's layout
+# table.
 
 function(suite_collect_libraries dir out)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -29,7 +31,9 @@ function(suite_write_library_graph)
         else()
             get_target_property(links ${library} LINK_LIBRARIES)
         endif()
-        set(line ${library})
+        get_target_property(folder ${library} SOURCE_DIR)
+        file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
+        set(line "${library} ${folder}/")
         foreach(link ${links})
             if(link IN_LIST libraries)
                 string(APPEND line " ${link}")
@@ -41,6 +45,6 @@ function(suite_write_library_graph)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
     add_test(NAME library_cycles
              COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/library_cycles.py
-                     ${CMAKE_BINARY_DIR}/library-graph.txt)
+                     ${CMAKE_BINARY_DIR}/library-graph.txt ${PROJECT_SOURCE_DIR}/README.md)
     set_tests_properties(library_cycles PROPERTIES LABELS structure)
 endfunction()

@@ -5,6 +5,13 @@ find_package(Threads REQUIRED)
 pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
 
 add_compile_options(-Wall -Wextra -fnon-call-exceptions)
+# A warning in the project's own code fails the build when SUITE_WERROR is on (./test, and so CI, turn
+# it on). The headers of the system and of the libraries found through find_package and pkg-config are
+# system headers, whose warnings the compiler does not report.
+option(SUITE_WERROR "Fail the build on a compiler warning in the project's code" OFF)
+if(SUITE_WERROR)
+    add_compile_options(-Werror)
+endif()
 if(SUITE_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
@@ -24,8 +31,9 @@ set(SUITE_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per batch when SUITE_UNI
 
 # suite_register_tests(TARGET LABEL): a GoogleTest binary's build settings and CTest entries.
 # Test code is compiled unoptimised over precompiled GoogleTest headers. The binary's tests run in
-# shards of about 20 (GoogleTest's sharding), a process each, since a sanitized process takes longer
-# to start than most tests take to run; each shard writes its results to gtest-results/.
+# shards of about SUITE_CASES_PER_SHARD (default 20; GoogleTest's sharding), a process each, since a
+# sanitized process takes longer to start than most tests take to run; each shard writes its results
+# to gtest-results/.
 function(suite_register_tests target label)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/UnshardedChildren.cpp)
     target_compile_options(${target} PRIVATE -O0 -g1)
@@ -43,7 +51,11 @@ function(suite_register_tests target label)
             math(EXPR count "${count} + ${n}")
         endif()
     endforeach()
-    math(EXPR shards "(${count} + 19) / 20")
+    set(per_shard 20)
+    if(SUITE_CASES_PER_SHARD)
+        set(per_shard ${SUITE_CASES_PER_SHARD})
+    endif()
+    math(EXPR shards "(${count} + ${per_shard} - 1) / ${per_shard}")
     if(shards LESS 1)
         set(shards 1)
     endif()

@@ -1,16 +1,16 @@
 // dravo: start-up, the help pages or the session, shutdown and the exit code.
-#include "dravo/ClientParameterParser.h"
-#include "dravo/ProgramParameters.h"
-#include "dravo/ParameterRegistration.h"
-#include "dravo/ResultCode.h"
+#include "dravo/startup/ClientParameterParser.h"
+#include "dravo/startup/ProgramParameters.h"
+#include "dravo/startup/ParameterRegistration.h"
+#include "dravo/startup/ResultCode.h"
 #include "dravo/session/SshSession.h"
-#include "dravo/ShutdownEvents.h"
+#include "dravo/startup/ShutdownEvents.h"
 #include "dravo/console/MessagePrinting.h"
 #include "foundation/CmdLine.h"
 #include "foundation/OutOfMemoryHandler.h"
 #include "foundation/StructuredException.h"
 #include "foundation/TextConversion.h"
-#include "ssh2/tallowin/support/DuDarRandomScope.h"
+#include "foundation/DuDarRandomScope.h"
 
 #include <cryptopp/cryptlib.h>
 #include <cryptopp_network/socket.h>

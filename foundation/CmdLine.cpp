@@ -353,9 +353,14 @@ void CmdLine::CheckUnreferenced(bool includeCommand) const
     }
     for (const auto& [name, index] : switches_) {
         const Item& item = items_[index];
-        if (!item.referenced)
-            addLine("Invalid command parameter: -" + Narrow(item.text) +
-                    (item.hasValue ? "=" + Narrow(item.value) : std::string()) + ".");
+        if (!item.referenced) {
+            // Appended piece by piece: the compiler's overlap check misreads the chained operator+.
+            std::string line = "Invalid command parameter: -";
+            line += Narrow(item.text);
+            if (item.hasValue)
+                line.append("=").append(Narrow(item.value));
+            addLine(line + ".");
+        }
     }
     if (!lines.empty())
         Raise(lines);

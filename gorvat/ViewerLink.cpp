@@ -24,7 +24,7 @@ ViewerLink::ViewerLink(unsigned port)
         m_socket.GetWaitObjects(waits, CryptoPP::CallStack("ViewerLink() - connecting", nullptr));
         waits.Wait(INFINITE);
     }
-    if (m_socket.m_state != ConnectingSocket::CS_CONNECTED)
+    if (m_socket.m_state != PlainConnectingSocket::CS_CONNECTED)
         throw XolSystemError("Connection attempt", m_socket.m_errorCode);
     const char noDelay = 1;
     setsockopt(m_socket.m_source.GetSocket(), IPPROTO_TCP, TCP_NODELAY, &noDelay, 1);

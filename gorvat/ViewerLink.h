@@ -9,7 +9,7 @@
 #include "gorvat/PacketDecoder.h"
 #include "gorvat/PacketEncoder.h"
 
-#include "ssh2/sshlib/ConnectingSocket.h"
+#include "foundation/PlainConnectingSocket.h"
 
 #include <memory>
 
@@ -36,7 +36,7 @@ public:
     void GetWaitObjects(CryptoPP::WaitObjectContainer& container);
 
 private:
-    ConnectingSocket m_socket;
+    PlainConnectingSocket m_socket;
     XolPacketDecoder m_decoder;
     std::unique_ptr<XolPacketEncoder> m_encoder;
 };

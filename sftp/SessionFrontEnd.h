@@ -6,7 +6,7 @@
 #include "foundation/KvLibEvent.h"
 #include "sftp/ResultCode.h"
 #include "foundation/ThreadObject.h"
-#include "ssh2/sshlib/ThreadRef.h"
+#include "foundation/ThreadRef.h"
 
 class FileTransferSession;
 

@@ -9,7 +9,7 @@
 #include "foundation/ThreadObject.h"
 #include "sftp/TransferInterface.h"
 #include "sftp/TransferRequests.h"
-#include "ssh2/sshlib/ThreadRef.h"
+#include "foundation/ThreadRef.h"
 
 #include <deque>
 #include <vector>

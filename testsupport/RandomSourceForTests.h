@@ -2,7 +2,7 @@
 // Included by a test file of each binary whose code protects secrets; one registration a binary.
 #pragma once
 
-#include "ssh2/tallowin/support/DuDarRandomScope.h"
+#include "foundation/DuDarRandomScope.h"
 
 #include <gtest/gtest.h>
 

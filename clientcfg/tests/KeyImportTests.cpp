@@ -408,8 +408,9 @@ TEST(PublicKeyFiles, EditedCopies)
     for (const auto& r : readable) {
         const CommentedKeyBlob key = ReadSsh2PublicKeyFile(Block(r.bytes), KeyBlobCheck::Lenient);
         EXPECT_EQ(key.keyBlob, blob);
-        if (r.comment)
+        if (r.comment) {
             EXPECT_EQ(key.comment, r.comment);
+        }
     }
     for (const std::string& cut : {file.substr(0, file.find("---- END")), begin}) {
         try {

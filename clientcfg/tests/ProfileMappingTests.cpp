@@ -59,6 +59,7 @@ TEST(ProfileMapping, ConnectionSettings)
 TEST(ProfileMapping, MethodsByInitialMethod)
 {
     const std::string foreignKey(52, 'z');
+    const CryptoPP::SecByteBlock noBox;
     const struct {
         const char* what;
         BYTE initialMethod;
@@ -68,16 +69,16 @@ TEST(ProfileMapping, MethodsByInitialMethod)
         std::vector<std::string> names;
         const char* password; // of the password method, when there is one
     } rows[] = {
-        {"none with key exchange", 0, true, {}, false, {"gssapi-keyex", "none"}, nullptr},
+        {"none with key exchange", 0, true, noBox, false, {"gssapi-keyex", "none"}, nullptr},
         {"stored password", 1, false, Box("pw", profilePasswordKey()), true, {"password"}, "pw"},
         {"stored empty password", 1, false, Box("", profilePasswordKey()), true, {"password"}, ""},
-        {"password not stored", 1, false, {}, false, {"password"}, ""},
+        {"password not stored", 1, false, noBox, false, {"password"}, ""},
         {"stored password under another key: an empty one", 1, true,
          Box("pw", CryptoPP::SecByteBlock(reinterpret_cast<const CryptoPP::byte*>(foreignKey.data()), 52)), true,
          {"gssapi-keyex", "password"}, ""},
-        {"keypair slot", 2, false, {}, false, {"publickey - slot 7"}, nullptr},
-        {"keyboard-interactive", 3, false, {}, false, {"keyboard-interactive"}, nullptr},
-        {"gssapi-with-mic", 4, false, {}, false, {"gssapi-with-mic"}, nullptr},
+        {"keypair slot", 2, false, noBox, false, {"publickey - slot 7"}, nullptr},
+        {"keyboard-interactive", 3, false, noBox, false, {"keyboard-interactive"}, nullptr},
+        {"gssapi-with-mic", 4, false, noBox, false, {"gssapi-with-mic"}, nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

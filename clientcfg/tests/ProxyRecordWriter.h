@@ -43,12 +43,12 @@ struct ProxyRecordFields {
     std::string server = "127.0.0.1";
     uint32_t port = 1080;
     unsigned type = 1;
-    std::string user;
-    std::string password; // clear text; sealed under the build's proxy password keys
+    std::string user{};
+    std::string password{}; // clear text; sealed under the build's proxy password keys
     bool resolveLocally = false;
     // (record type, body) pairs.
-    std::vector<std::pair<unsigned, std::string>> bypass;
-    std::string tail;
+    std::vector<std::pair<unsigned, std::string>> bypass{};
+    std::string tail{};
 };
 
 inline std::string SealedProxyPassword(const std::string& password)

@@ -4,7 +4,7 @@
 #include "clientcfg/tests/RegistryFileOverride.h"
 
 #include "ssh2/sshlib/ConnectingSocket.h"
-#include "ssh2/sshlib/NetAddress.h"
+#include "foundation/NetAddress.h"
 #include "testsupport/TempTree.h"
 
 #include <gtest/gtest.h>

@@ -138,8 +138,9 @@ TEST(BubbleBabble, PublishedVectorsWholeAndBytewise)
             encoder.Put(reinterpret_cast<const CryptoPP::byte*>(&c), 1);
             lettersAfterEachByte = text.size();
         }
-        if (input.size() >= 2)
+        if (input.size() >= 2) {
             EXPECT_EQ(lettersAfterEachByte, 1 + 6 * (input.size() / 2));  // letters come as each pair completes
+        }
         encoder.MessageEnd();
         EXPECT_EQ(text, v.text);
     }

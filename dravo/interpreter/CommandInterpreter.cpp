@@ -2,9 +2,9 @@
 // dispatch and the failures that end a command or the whole run.
 #include "dravo/interpreter/CommandInterpreter.h"
 
-#include "dravo/ProgramParameters.h"
-#include "dravo/ResultCode.h"
-#include "dravo/ShutdownEvents.h"
+#include "dravo/startup/ProgramParameters.h"
+#include "dravo/startup/ResultCode.h"
+#include "dravo/startup/ShutdownEvents.h"
 #include "dravo/console/MessagePrinting.h"
 #include "dravo/interpreter/InterpreterText.h"
 #include "dravo/interpreter/RemotePath.h"

@@ -1,5 +1,5 @@
 // version and help.
-#include "dravo/UsageTexts.h"
+#include "dravo/startup/UsageTexts.h"
 #include "dravo/interpreter/CommandInterpreter.h"
 #include "dravo/interpreter/InterpreterText.h"
 #include "foundation/CmdLine.h"

@@ -1,7 +1,7 @@
 #include "dravo/interpreter/InterpreterFrontEnd.h"
 
-#include "dravo/ResultCode.h"
-#include "dravo/ShutdownEvents.h"
+#include "dravo/startup/ResultCode.h"
+#include "dravo/startup/ShutdownEvents.h"
 #include "dravo/console/Console.h"
 #include "dravo/interpreter/CommandInterpreter.h"
 

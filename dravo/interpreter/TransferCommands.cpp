@@ -1,7 +1,7 @@
 // type, get, put and queue: the default transfer mode, downloads and uploads of single files,
 // masks and trees on the foreground or background queues, and the background queues' listing and
 // removal. The queue threads run the transfers; these commands only decide what goes where.
-#include "dravo/UsageTexts.h"
+#include "dravo/startup/UsageTexts.h"
 #include "dravo/console/FileMask.h"
 #include "dravo/console/MessagePrinting.h"
 #include "dravo/console/PathHelpers.h"

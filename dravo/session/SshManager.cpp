@@ -1,8 +1,8 @@
 #include "dravo/session/SshManager.h"
 
-#include "dravo/ShutdownEvents.h"
+#include "dravo/startup/ShutdownEvents.h"
 #include "dravo/session/SessionText.h"
-#include "dravo/ProgramParameters.h"
+#include "dravo/startup/ProgramParameters.h"
 #include "sftp/FileTransferSession.h"
 #include "ssh2/sshlib/KeyDerivation.h"
 #include "ssh2/sshlib/SshErrors.h"

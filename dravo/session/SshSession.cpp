@@ -1,7 +1,7 @@
 #include "dravo/session/SshSession.h"
 
-#include "dravo/ResultCode.h"
-#include "dravo/ShutdownEvents.h"
+#include "dravo/startup/ResultCode.h"
+#include "dravo/startup/ShutdownEvents.h"
 #include "dravo/console/MessagePrinting.h"
 #include "dravo/console/UiConsole.h"
 #include "dravo/interpreter/InterpreterFrontEnd.h"

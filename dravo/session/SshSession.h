@@ -4,7 +4,7 @@
 // verifiable, 103 authentication cancelled or no method left, 100 any other error).
 #pragma once
 
-#include "dravo/ProgramParameters.h"
+#include "dravo/startup/ProgramParameters.h"
 
 // applicationVersion: the name and version the client's identification line carries.
 void RunSshSession(ProgramParameters& settings, const widestring& applicationVersion);

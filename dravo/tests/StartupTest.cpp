@@ -1,6 +1,6 @@
 // The console control handler and the shutdown events, and the colours of the usage page.
-#include "dravo/ParameterRegistration.h"
-#include "dravo/ShutdownEvents.h"
+#include "dravo/startup/ParameterRegistration.h"
+#include "dravo/startup/ShutdownEvents.h"
 #include "dravo/console/LocalShell.h"
 
 #include <gtest/gtest.h>

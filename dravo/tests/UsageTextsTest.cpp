@@ -1,5 +1,5 @@
 // The help texts by subject and SFTP version.
-#include "dravo/UsageTexts.h"
+#include "dravo/startup/UsageTexts.h"
 #include "foundation/TextConversion.h"
 
 #include <gtest/gtest.h>

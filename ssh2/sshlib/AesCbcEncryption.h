@@ -2,14 +2,18 @@
 // value kept in a register from block to block. CBC encryption cannot run blocks side by side, so
 // the time per block is the latency of the rounds; the crypto library's general block loop adds a
 // store and a reload of each block to that. Decryption, and processors without the instructions,
-// stay with the crypto library.
+// stay with the crypto library. With HMAC-SHA1 on the processor's SHA instructions, a packet is
+// encrypted and MACed in one pass (EncryptAndSign).
 #pragma once
 
 #include <cryptopp/cryptlib.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace SSH {
+
+class HmacSha1Key;
 
 class AesCbcEncryption : public CryptoPP::StreamTransformation {
 public:
@@ -25,6 +29,10 @@ public:
 
     // Whole 16-byte blocks, continuing the chain of the previous call; out may be in.
     void ProcessData(CryptoPP::byte* out, const CryptoPP::byte* in, size_t length) override;
+    // Encrypts the packet's whole blocks in place, continuing the chain, and writes the MAC of the
+    // sequence number and the plaintext packet to value (mac.MacLength() bytes).
+    void EncryptAndSign(const HmacSha1Key& mac, uint32_t sequence, CryptoPP::byte* packet, size_t length,
+                        CryptoPP::byte* value);
     unsigned int MandatoryBlockSize() const override { return kBlockSize; }
     bool IsRandomAccess() const override { return false; }
     bool IsSelfInverting() const override { return false; }

@@ -81,6 +81,7 @@ void Cipher::SetAlgorithm(const std::string& name, CryptoPP::HashTransformation&
 {
     if (name == "none") {
         SetFilter(new CryptoPP::MeterFilter(nullptr, true));
+        m_aes = nullptr;
         m_cipher.reset();
         return;
     }
@@ -95,6 +96,7 @@ void Cipher::SetAlgorithm(const std::string& name, CryptoPP::HashTransformation&
     auto* filter = new CryptoPP::StreamTransformationFilter(*cipher, nullptr,
                                                             CryptoPP::BlockPaddingSchemeDef::NO_PADDING);
     SetFilter(filter);
+    m_aes = dynamic_cast<AesCbcEncryption*>(cipher.get());
     m_cipher = std::move(cipher);
 }
 

@@ -11,6 +11,8 @@
 
 namespace SSH {
 
+class AesCbcEncryption;
+
 // One row of the cipher table: the SSH name, the key and IV lengths taken from the key
 // exchange, and how to build the keyed transformation.
 struct CipherSpec {
@@ -40,6 +42,8 @@ public:
     // Encrypts or decrypts whole blocks in place, continuing the stream the filter works on; the
     // filter must hold no partial block. Without a cipher the bytes stay as they are.
     void ProcessInPlace(CryptoPP::byte* data, size_t length);
+    // The encryption on the processor's AES instructions when that is the cipher, else null.
+    AesCbcEncryption* AesEncryption() const { return m_aes; }
 
 private:
     void FirstPut(const CryptoPP::byte*) override {}
@@ -47,6 +51,7 @@ private:
     void LastPut(const CryptoPP::byte*, size_t) override {}
 
     std::unique_ptr<CryptoPP::StreamTransformation> m_cipher;
+    AesCbcEncryption* m_aes = nullptr; // m_cipher when it is one
 };
 
 } // namespace SSH

@@ -1,268 +1,35 @@
-// The connecting socket's states up to the TCP connection; the proxy negotiation is in
-// ProxyNegotiation.cpp.
+// The proxy side of the connecting socket: the address checks, the first hop and the wait objects of
+// the negotiation, which is in ProxyNegotiation.cpp.
 #include "ssh2/sshlib/ConnectingSocket.h"
 
-#include "foundation/Exceptions.h"
-
-#include <algorithm>
-
-namespace {
-
-const char* PhaseText(DWORD state)
+bool ConnectingSocket::CheckAddresses()
 {
-    switch (state) {
-    case ConnectingSocket::CS_RESOLVING_CONNECTTO:
-        return "resolving connect-to address";
-    case ConnectingSocket::CS_RESOLVING_TARGET:
-        return "resolving target address (proxy address already resolved)";
-    case ConnectingSocket::CS_CONNECTING:
-        return "establishing TCP/IP connection";
-    case ConnectingSocket::CS_NEGOTIATING:
-        return "negotiating with proxy server";
-    default:
-        return "in unrecognized state";
-    }
-}
-
-bool IsFinal(DWORD state) { return state == ConnectingSocket::CS_CONNECTED || state == ConnectingSocket::CS_FAILED; }
-
-} // namespace
-
-ConnectingSocket::ConnectingSocket() : m_sink(INVALID_SOCKET, 0, 16 * 1024) {}
-
-ConnectingSocket::~ConnectingSocket()
-{
-    if (m_source.GetSocket() != INVALID_SOCKET) {
-        try {
-            m_source.CloseSocket();
-        } catch (...) {
-        }
-    }
-    if (m_connectEvent)
-        CloseHandle(m_connectEvent);
-}
-
-void ConnectingSocket::Fail(const std::string& step, DWORD code, const std::string& text)
-{
-    m_output.Wipe();
-    m_state = CS_FAILED;
-    m_failedStep = step;
-    m_errorCode = code;
-    m_errorText = !text.empty() ? text
-                                : step + " failed: " + std::string(TException::NarrowMessage(SystemError(code)).Text());
-}
-
-bool ConnectingSocket::StartConnect()
-{
-    if (m_state != CS_INITIAL) {
-        Fail("StartConnect()", static_cast<DWORD>(E_FAIL), "StartConnect() cannot be called more than once on the same object");
-        return true;
-    }
-    if (m_target.m_type != NetAddress::IP4 && m_target.m_type != NetAddress::DNSNAME) {
-        Fail("StartConnect()", static_cast<DWORD>(E_INVALIDARG), "StartConnect() - target address type must be IP4 or DNSNAME");
-        return true;
-    }
+    if (!PlainConnectingSocket::CheckAddresses())
+        return false;
     if (m_proxyAddress.m_type != NetAddress::NONE && m_proxyAddress.m_type != NetAddress::IP4 &&
         m_proxyAddress.m_type != NetAddress::DNSNAME) {
         Fail("StartConnect()", static_cast<DWORD>(E_INVALIDARG),
              "StartConnect() - proxy address type must be IP4, DNSNAME, or NONE");
-        return true;
-    }
-    m_connectEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (!m_connectEvent) {
-        Fail("CreateEvent()", GetLastError(), "");
-        return true;
-    }
-    m_connectTo = m_proxyAddress.m_type != NetAddress::NONE ? m_proxyAddress : m_target;
-    if (m_connectTo.m_type == NetAddress::IP4) {
-        m_connectToSockaddr = m_connectTo.ToSockaddr();
-        m_state = CS_CONNECTTO_RESOLVED;
-        return Advance();
-    }
-    StartResolving(m_connectTo, CS_RESOLVING_CONNECTTO);
-    return false;
-}
-
-void ConnectingSocket::StartResolving(const NetAddress& name, DWORD state)
-{
-    m_resolver = ThreadRef<ResolveHostName>(new ResolveHostName);
-    m_resolver->SetHost(name.DnsNameText());
-    m_resolver->Start();
-    EnterPhase(state);
-}
-
-void ConnectingSocket::EnterPhase(DWORD state)
-{
-    m_state = state;
-    m_phaseStart = GetTickCount64();
-}
-
-bool ConnectingSocket::TakeResolved(DWORD port, sockaddr_in& address)
-{
-    if (!m_resolver->Succeeded() || m_resolver->GetAddresses().empty())
         return false;
-    address = sockaddr_in{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<u_short>(port));
-    address.sin_addr.s_addr = m_resolver->GetAddresses().front();
+    }
     return true;
 }
 
-void ConnectingSocket::DecideTarget()
+const NetAddress* ConnectingSocket::FirstHop() const
 {
-    if (m_proxyAddress.m_type == NetAddress::NONE) {
-        m_targetSockaddr = m_connectToSockaddr;
-        m_targetResolved = true;
-    } else if (m_target.m_type == NetAddress::IP4) {
-        m_targetSockaddr = m_target.ToSockaddr();
-        m_targetResolved = true;
-    } else {
-        m_targetResolved = false;
-    }
-    if (m_resolveLocally && !m_targetResolved)
-        StartResolving(m_target, CS_RESOLVING_TARGET);
-    else
-        m_state = CS_READY_TO_CONNECT;
+    return m_proxyAddress.m_type != NetAddress::NONE ? &m_proxyAddress : nullptr;
 }
 
-bool ConnectingSocket::ConnectSocket()
-{
-    try {
-        m_source.Create(SOCK_STREAM);
-        if (WSAEventSelect(m_source.GetSocket(), m_connectEvent, FD_CONNECT) != 0) {
-            Fail("WSAEventSelect()", static_cast<DWORD>(WSAGetLastError()), "");
-            return true;
-        }
-        m_sink.AttachSocket(m_source.GetSocket(), false);
-        if (!m_source.Connect(reinterpret_cast<const sockaddr*>(&m_connectToSockaddr), sizeof m_connectToSockaddr)) {
-            EnterPhase(CS_CONNECTING);
-            return false;
-        }
-    } catch (const CryptoPP::Socket::Err& e) {
-        Fail(e.GetOperation(), static_cast<DWORD>(e.GetErrorCode()), "");
-        return true;
-    }
-    if (m_proxyAddress.m_type == NetAddress::NONE) {
-        m_state = CS_CONNECTED;
-        return true;
-    }
-    EnterPhase(CS_NEGOTIATING);
-    return false;
-}
-
-void ConnectingSocket::CheckConnected()
-{
-    if (WaitForSingleObject(m_connectEvent, 0) != WAIT_OBJECT_0)
-        return;
-    ResetEvent(m_connectEvent);
-    WSANETWORKEVENTS events{};
-    if (WSAEnumNetworkEvents(m_source.GetSocket(), m_connectEvent, &events) != 0) {
-        Fail("WSAEnumNetworkEvents()", static_cast<DWORD>(WSAGetLastError()), "");
-        return;
-    }
-    if (!(events.lNetworkEvents & FD_CONNECT)) {
-        Fail("Checking connect state", 0x8000FFFFu, "Connect event signaled but WSAEnumNetworkEvents() did not report it");
-        return;
-    }
-    if (int error = events.iErrorCode[FD_CONNECT_BIT]; error != 0) {
-        Fail("Connect()", static_cast<DWORD>(error), "");
-        return;
-    }
-    if (m_proxyAddress.m_type == NetAddress::NONE)
-        m_state = CS_CONNECTED;
-    else
-        EnterPhase(CS_NEGOTIATING);
-}
-
-bool ConnectingSocket::IsTimedPhase() const
-{
-    return m_state == CS_RESOLVING_CONNECTTO || m_state == CS_RESOLVING_TARGET || m_state == CS_CONNECTING ||
-           m_state == CS_NEGOTIATING;
-}
-
-bool ConnectingSocket::PhaseOver() const { return GetTickCount64() - m_phaseStart > ULONGLONG{m_phaseLimitSeconds} * 1000; }
-
-bool ConnectingSocket::Advance()
-{
-    if (IsFinal(m_state))
-        return true;
-    if (m_state == CS_RESOLVING_CONNECTTO && WaitForSingleObject(m_resolver->StoppedEvent(), 0) == WAIT_OBJECT_0) {
-        if (!TakeResolved(m_connectTo.m_port, m_connectToSockaddr)) {
-            Fail("Resolving connect-to address", m_resolver->GetErrorCode(),
-                 "Error resolving connect-to address: " + m_resolver->GetErrorDesc());
-            return true;
-        }
-        m_state = CS_CONNECTTO_RESOLVED;
-    }
-    if (m_state == CS_CONNECTTO_RESOLVED)
-        DecideTarget();
-    if (m_state == CS_RESOLVING_TARGET && WaitForSingleObject(m_resolver->StoppedEvent(), 0) == WAIT_OBJECT_0) {
-        if (!TakeResolved(m_target.m_port, m_targetSockaddr)) {
-            Fail("Resolving target address (proxy address already resolved)", m_resolver->GetErrorCode(),
-                 "Error resolving target address (proxy address already resolved): " + m_resolver->GetErrorDesc());
-            return true;
-        }
-        m_targetResolved = true;
-        m_state = CS_READY_TO_CONNECT;
-    }
-    if (m_state == CS_READY_TO_CONNECT && ConnectSocket())
-        return true;
-    if (m_state == CS_CONNECTING)
-        CheckConnected();
-    if (m_state == CS_NEGOTIATING)
-        NegotiateStep();
-    if (IsFinal(m_state))
-        return true;
-    if (PhaseOver()) {
-        Fail("Timeout check", static_cast<DWORD>(E_FAIL), std::string("Connection attempt timed out while ") + PhaseText(m_state));
-        return true;
-    }
-    return false;
-}
-
-unsigned int ConnectingSocket::GetMaxWaitObjectCount() const
-{
-    return std::max(1u, m_source.GetMaxWaitObjectCount() + m_sink.GetMaxWaitObjectCount());
-}
-
-void ConnectingSocket::GetWaitObjects(CryptoPP::WaitObjectContainer& container, CryptoPP::CallStack const& callStack)
+void ConnectingSocket::GetNegotiationWaitObjects(CryptoPP::WaitObjectContainer& container,
+                                                 CryptoPP::CallStack const& callStack)
 {
     using CryptoPP::CallStack;
-    switch (m_state) {
-    case CS_INITIAL:
-    case CS_FAILED:
-        return;
-    case CS_RESOLVING_CONNECTTO:
-        container.AddHandle(m_resolver->StoppedEvent(), CallStack("ConnectingSocket::GetWaitObjects() - resolving", &callStack));
-        break;
-    case CS_RESOLVING_TARGET:
-        container.AddHandle(m_resolver->StoppedEvent(),
-                            CallStack("ConnectingSocket::GetWaitObjects() - resolving target", &callStack));
-        break;
-    case CS_CONNECTING:
-        container.AddHandle(m_connectEvent, CallStack("ConnectingSocket::GetWaitObjects() - connecting", &callStack));
-        break;
-    case CS_NEGOTIATING:
-        if (m_proxyState == PS_SENDOUTPUT)
-            m_sink.GetWaitObjects(container, CallStack("ConnectingSocket::GetWaitObjects() - proxy send", &callStack));
-        else if (m_proxyState == PS_WAITINPUT)
-            m_source.GetWaitObjects(container, CallStack("ConnectingSocket::GetWaitObjects() - proxy receive", &callStack));
-        else
-            container.SetNoWait(CallStack("ConnectingSocket::GetWaitObjects() - other", &callStack));
-        break;
-    case CS_CONNECTED:
-        m_sink.GetWaitObjects(container, CallStack("ConnectingSocket::GetWaitObjects() - connection sink", &callStack));
-        m_source.GetWaitObjects(container, CallStack("ConnectingSocket::GetWaitObjects() - connection source", &callStack));
-        return;
-    default:
+    if (m_proxyState == PS_SENDOUTPUT)
+        m_sink.GetWaitObjects(container, CallStack("ConnectingSocket::GetWaitObjects() - proxy send", &callStack));
+    else if (m_proxyState == PS_WAITINPUT)
+        m_source.GetWaitObjects(container, CallStack("ConnectingSocket::GetWaitObjects() - proxy receive", &callStack));
+    else
         container.SetNoWait(CallStack("ConnectingSocket::GetWaitObjects() - other", &callStack));
-        return;
-    }
-    // No timer fires by itself: the wake-up lets Advance end a phase in which nothing happens.
-    ULONGLONG limit = ULONGLONG{m_phaseLimitSeconds} * 1000 + 1;
-    ULONGLONG elapsed = GetTickCount64() - m_phaseStart;
-    container.ScheduleEvent(static_cast<double>(elapsed >= limit ? 0 : limit - elapsed),
-                            CallStack("ConnectingSocket::GetWaitObjects() - phase limit", &callStack));
 }
 
 bool ConnectingSocket::SendOutput()

@@ -1,36 +1,18 @@
-// The TCP connection of a session, opened without ever blocking the driving thread: names are
-// resolved on worker threads, the socket connects without blocking, a SOCKS4, SOCKS5 or HTTP
-// CONNECT proxy is negotiated with when one is set, and each phase has a time limit. The driver
-// alternates between waiting on GetWaitObjects and calling Advance until the attempt is over:
-// m_state CS_CONNECTED with m_source and m_sink carrying the session, or CS_FAILED with the step,
-// code and text of the failure. Failures are kept in these fields, never thrown.
+// The TCP connection of a session: the plain connecting socket, and a SOCKS4, SOCKS5 or HTTP
+// CONNECT proxy negotiated with when one is set (m_proxyAddress not NONE); the negotiation's phase
+// has the time limit of the others. Failures are kept in the fields, never thrown.
 #pragma once
 
-#include "ssh2/sshlib/NetAddress.h"
-#include "ssh2/sshlib/ResolveHostName.h"
-#include "ssh2/sshlib/ThreadRef.h"
+#include "foundation/PlainConnectingSocket.h"
 #include "ssh2/sshlib/WipedBuffer.h"
-
-#include <cryptopp_network/socket.h>
 
 #include <string>
 #include <vector>
 
 class ProxySecret;
 
-class ConnectingSocket : public CryptoPP::Waitable {
+class ConnectingSocket : public PlainConnectingSocket {
 public:
-    enum State : DWORD {
-        CS_INITIAL,
-        CS_RESOLVING_CONNECTTO,
-        CS_CONNECTTO_RESOLVED,
-        CS_RESOLVING_TARGET,
-        CS_READY_TO_CONNECT,
-        CS_CONNECTING,
-        CS_NEGOTIATING,
-        CS_CONNECTED,
-        CS_FAILED
-    };
     enum ProxyState : DWORD { PS_ACTOUTPUT, PS_SENDOUTPUT, PS_WAITINPUT };
     enum Socks5State : DWORD {
         S5_GREETING,
@@ -47,65 +29,30 @@ public:
     static constexpr std::size_t kMaxHttpLine = 8192;
     static constexpr std::size_t kMaxHttpLines = 128;
 
-    ConnectingSocket();
-    ~ConnectingSocket() override;
-    ConnectingSocket(const ConnectingSocket&) = delete;
-    ConnectingSocket& operator=(const ConnectingSocket&) = delete;
-
-    // Called once, after the target and proxy fields are set; true when the attempt is over.
-    bool StartConnect();
-    // Called after each wake-up of the driver's wait; never blocks; true when the attempt is over.
-    bool Advance();
-
-    unsigned int GetMaxWaitObjectCount() const override;
-    // The objects of the present state, and in each timed phase a wake-up when its limit is over.
-    void GetWaitObjects(CryptoPP::WaitObjectContainer& container, CryptoPP::CallStack const& callStack) override;
-
-    // The one way into CS_FAILED; an empty text is composed from the step and the code's system text.
-    void Fail(const std::string& step, DWORD code, const std::string& text);
     // Moves m_output to the socket without blocking; true once every byte has left the sink.
     bool SendOutput();
 
-    DWORD m_state = CS_INITIAL;
     DWORD m_proxyState = PS_ACTOUTPUT;
     DWORD m_socks5State = S5_GREETING;
     std::vector<std::string> m_httpLines;
     NetAddress m_boundAddress;
-    NetAddress m_connectTo;
-    NetAddress m_target;
     DWORD m_proxyType = PROXY_SOCKS4;
     NetAddress m_proxyAddress;
     std::string m_proxyUser;
     ProxySecret* m_proxyPassword = nullptr; // not owned; lives until the attempt is over
     bool m_resolveLocally = false;
-    sockaddr_in m_connectToSockaddr{};
-    sockaddr_in m_targetSockaddr{};
-    bool m_targetResolved = false;
-    ULONGLONG m_phaseStart = 0; // milliseconds of GetTickCount64 when the present timed phase began
-    DWORD m_phaseLimitSeconds = 30;
-    ThreadRef<ResolveHostName> m_resolver;
-    HANDLE m_connectEvent = nullptr;
-    CryptoPP::SocketSource m_source;
-    CryptoPP::SocketSink m_sink;
     WipedBuffer m_output;
     bool m_putPending = true;
-    std::string m_failedStep;
-    DWORD m_errorCode = 0;
-    std::string m_errorText;
+
+protected:
+    bool CheckAddresses() override;
+    const NetAddress* FirstHop() const override;
+    bool ResolvesTargetLocally() const override { return m_resolveLocally; }
+    void NegotiateStep() override;
+    void GetNegotiationWaitObjects(CryptoPP::WaitObjectContainer& container, CryptoPP::CallStack const& callStack) override;
+    void OnFail() override { m_output.Wipe(); }
 
 private:
-    void StartResolving(const NetAddress& name, DWORD state);
-    // The resolver's first address as a socket address with the port, or false when it failed.
-    bool TakeResolved(DWORD port, sockaddr_in& address);
-    void DecideTarget();
-    bool ConnectSocket();
-    void CheckConnected();
-    bool IsTimedPhase() const;
-    bool PhaseOver() const;
-    void EnterPhase(DWORD state);
-
-    // Proxy negotiation.
-    void NegotiateStep();
     // One pass; sets queuedReply when a request went out while reply bytes or the end of the
     // connection had already arrived.
     void NegotiateOnce(bool& queuedReply);

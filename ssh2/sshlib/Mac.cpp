@@ -104,6 +104,7 @@ void Mac::SetAlgorithm(const std::string& name, CryptoPP::HashTransformation& ha
         SetFilter(new CryptoPP::MeterFilter(nullptr, false));
         m_verifier = nullptr;
         m_mac = std::make_unique<NullMac>();
+        m_sha1Key.reset();
         return;
     }
     const MacSpec* spec = FindMacSpec(name);
@@ -113,7 +114,13 @@ void Mac::SetAlgorithm(const std::string& name, CryptoPP::HashTransformation& ha
     const size_t keyLength = UsesShortHmacSha1Key(peerVersion) ? spec->shortKeyLength : spec->keyLength;
     const KeyExchangeOutput kex{hash, sharedSecret, exchangeHash, sessionId, direction};
     const CryptoPP::SecByteBlock key = DeriveDirectionKey(kex, KeyLetterMac, keyLength);
-    Install(spec->make(key.data(), keyLength), generate);
+    std::unique_ptr<CryptoPP::MessageAuthenticationCode> mac = spec->make(key.data(), keyLength);
+    std::unique_ptr<HmacSha1Key> sha1Key;
+    const bool sha1 = name == "hmac-sha1" || name == "hmac-sha1-96";
+    if (generate && sha1 && HmacSha1Key::Available())
+        sha1Key = std::make_unique<HmacSha1Key>(key.data(), keyLength, mac->DigestSize());
+    Install(std::move(mac), generate);
+    m_sha1Key = std::move(sha1Key);
 }
 
 void Mac::Install(std::unique_ptr<CryptoPP::MessageAuthenticationCode> mac, bool generate)

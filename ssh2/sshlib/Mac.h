@@ -3,6 +3,7 @@
 // whether they matched. Until SetAlgorithm its length is 0 and it swallows its input.
 #pragma once
 
+#include "ssh2/sshlib/HmacSha1Key.h"
 #include "ssh2/sshlib/VersionInfo.h"
 
 #include <cryptopp/filters.h>
@@ -70,6 +71,9 @@ public:
     // of a message.
     void Sign(uint32_t sequence, const CryptoPP::byte* packet, size_t length, CryptoPP::byte* value);
     bool Check(uint32_t sequence, const CryptoPP::byte* packet, size_t length, const CryptoPP::byte* value);
+    // The key for a MAC computed together with the AES encryption (AesCbcEncryption::EncryptAndSign):
+    // set for an outgoing HMAC-SHA1 when the processor has the SHA instructions, else null.
+    const HmacSha1Key* Sha1Key() const { return m_sha1Key.get(); }
 
 private:
     void FirstPut(const CryptoPP::byte*) override {}
@@ -77,6 +81,7 @@ private:
     void Install(std::unique_ptr<CryptoPP::MessageAuthenticationCode> mac, bool generate);
 
     std::unique_ptr<CryptoPP::MessageAuthenticationCode> m_mac;
+    std::unique_ptr<HmacSha1Key> m_sha1Key;
     CryptoPP::HashVerificationFilter* m_verifier = nullptr; // owned by the proxy when set
 };
 

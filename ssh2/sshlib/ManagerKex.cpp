@@ -22,6 +22,20 @@ std::string CopyAll(CryptoPP::BufferedTransformation& reader)
     return bytes;
 }
 
+// One direction's packet stages set to the negotiated algorithms, keyed from the exchange just made:
+// outgoing packets are encrypted, MACed and compressed, incoming ones decrypted, verified and expanded.
+void SwitchKeys(Transport& t, bool outgoing, Cipher& cipher, Mac& mac, Compressor& compressor)
+{
+    const bool server = t.ProtocolSide() == SideServer;
+    const int direction = server == outgoing ? DirectionServerToClient : DirectionClientToServer;
+    CryptoPP::HashTransformation& hash = t.m_negotiatedHandler->Result();
+    cipher.SetAlgorithm(t.NegotiatedEncryptionAlgorithm(direction), hash, t.m_sharedSecret, t.m_exchangeHash,
+                        t.m_sessionId, direction, !outgoing);
+    mac.SetAlgorithm(t.NegotiatedMacAlgorithm(direction), hash, t.m_sharedSecret, t.m_exchangeHash, t.m_sessionId,
+                     direction, outgoing, t.m_serverVersion);
+    compressor.SetAlgorithm(t.NegotiatedCompressionAlgorithm(direction), outgoing);
+}
+
 } // namespace
 
 void Manager::SendKexInit(bool isReply)
@@ -108,26 +122,12 @@ void Manager::HandleNewKeys(const IncomingMessage& message)
 
 void Manager::SwitchOutgoingKeys()
 {
-    Transport& t = m_transport;
-    const int direction = t.ProtocolSide() == SideServer ? DirectionServerToClient : DirectionClientToServer;
-    CryptoPP::HashTransformation& hash = t.m_negotiatedHandler->Result();
-    t.m_outCipher->SetAlgorithm(t.NegotiatedEncryptionAlgorithm(direction), hash, t.m_sharedSecret, t.m_exchangeHash,
-                                t.m_sessionId, direction, false);
-    t.m_outMac->SetAlgorithm(t.NegotiatedMacAlgorithm(direction), hash, t.m_sharedSecret, t.m_exchangeHash,
-                             t.m_sessionId, direction, true, t.m_serverVersion);
-    t.m_outCompressor->SetAlgorithm(t.NegotiatedCompressionAlgorithm(direction), true);
+    SwitchKeys(m_transport, true, *m_transport.m_outCipher, *m_transport.m_outMac, *m_transport.m_outCompressor);
 }
 
 void Manager::SwitchIncomingKeys()
 {
-    Transport& t = m_transport;
-    const int direction = t.ProtocolSide() == SideServer ? DirectionClientToServer : DirectionServerToClient;
-    CryptoPP::HashTransformation& hash = t.m_negotiatedHandler->Result();
-    t.m_inCipher->SetAlgorithm(t.NegotiatedEncryptionAlgorithm(direction), hash, t.m_sharedSecret, t.m_exchangeHash,
-                               t.m_sessionId, direction, true);
-    t.m_inMac->SetAlgorithm(t.NegotiatedMacAlgorithm(direction), hash, t.m_sharedSecret, t.m_exchangeHash,
-                            t.m_sessionId, direction, false, t.m_serverVersion);
-    t.m_inCompressor->SetAlgorithm(t.NegotiatedCompressionAlgorithm(direction), false);
+    SwitchKeys(m_transport, false, *m_transport.m_inCipher, *m_transport.m_inMac, *m_transport.m_inCompressor);
 }
 
 } // namespace SSH

@@ -5,6 +5,7 @@
 #include "ssh2/sshlib/VersionExchange.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace SSH {
 
@@ -17,6 +18,10 @@ constexpr CryptoPP::lword kPumpLimit = 65536;
 // Channel passes repeat within one loop pass while they send, until this much is held: a bulk
 // transfer's packets then leave in one send per loop pass, with one receive before them.
 constexpr size_t kHeldPacketsLimit = 65536;
+// ... or until building them took this long: a slow cipher's packet leaves as soon as it is ready,
+// as the peer can start on it only once it has it whole, and one send per packet costs little
+// beside its encryption.
+constexpr auto kHeldPacketsTime = std::chrono::microseconds(200);
 constexpr unsigned long kDisconnectFlushMs = 1000;
 
 // Any answer to a keep-alive will do. Stateless and static: a request still pending when the
@@ -149,6 +154,7 @@ void ManagerWithLoop::RunChannelPasses()
         ~Hold() { held.EndHold(); }
         PacketEncoder& held;
     } hold(*m_encoder);
+    const auto start = std::chrono::steady_clock::now();
     for (;;) {
         const bool established = GetTransport().m_sendState == 4;
         if (established)
@@ -157,7 +163,8 @@ void ManagerWithLoop::RunChannelPasses()
         if (established)
             AfterChannelPass();
         const size_t held = m_encoder->HeldSize();
-        if (!sent || held >= kHeldPacketsLimit || RekeyDue(Now(), held))
+        if (!sent || held >= kHeldPacketsLimit || RekeyDue(Now(), held) ||
+            std::chrono::steady_clock::now() - start >= kHeldPacketsTime)
             break;
     }
     m_encoder->ReleasePackets();

@@ -1,5 +1,7 @@
 #include "ssh2/sshlib/PacketEncoder.h"
 
+#include "ssh2/sshlib/AesCbcEncryption.h"
+
 #include <big_endian.h>
 
 #include <cryptopp/filters.h>
@@ -87,8 +89,14 @@ void PacketEncoder::EmitPacket()
     m_transport.m_rng.GenerateBlock(packet + signedLength - paddingLength, paddingLength);
     platform::StoreBigEndian32(packet, packetLength);
     packet[4] = paddingLength;
-    m_transport.m_outMac->Sign(m_transport.m_outSequence, packet, signedLength, packet + signedLength);
-    m_transport.m_outCipher->ProcessInPlace(packet, signedLength);
+    AesCbcEncryption* aes = m_transport.m_outCipher->AesEncryption();
+    const HmacSha1Key* sha1Key = m_transport.m_outMac->Sha1Key();
+    if (aes && sha1Key) {
+        aes->EncryptAndSign(*sha1Key, m_transport.m_outSequence, packet, signedLength, packet + signedLength);
+    } else {
+        m_transport.m_outMac->Sign(m_transport.m_outSequence, packet, signedLength, packet + signedLength);
+        m_transport.m_outCipher->ProcessInPlace(packet, signedLength);
+    }
     m_current = m_packet.Size();
     ++m_transport.m_outSequence;
     if (!m_holding)

@@ -15,7 +15,7 @@
 #include "ssh2/tallowin/codec/PellmarSettings.h"
 #include "ssh2/tallowin/codec/window/OwnWindowsInstalled.h"
 #include "ssh2/tallowin/lists/window/ListPageWindows.h"
-#include "ssh2/tallowin/support/DuDarRandom.h"
+#include "foundation/DuDarRandom.h"
 #include "ssh2/tallowin/support/window/WindowPlacement.h"
 
 #include <algorithm>

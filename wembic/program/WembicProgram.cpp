@@ -14,9 +14,9 @@
 #include "foundation/ConsoleSize.h"
 #include "foundation/KvLibHandle.h"
 #include "foundation/OutOfMemoryHandler.h"
+#include "foundation/PlainConnectingSocket.h"
 #include "foundation/StructuredException.h"
 #include "foundation/SystemErrorText.h"
-#include "ssh2/sshlib/ConnectingSocket.h"
 
 #include <crypto++/channels.h>
 
@@ -34,7 +34,7 @@ constexpr int kTitleErrorSeconds = 15;
 const char kCaption[] = "Lantry Error";
 
 // Connects to 127.0.0.1 on `port`, waiting as long as the attempt takes; SocketError 9 on failure.
-void Connect(ConnectingSocket& socket, unsigned port)
+void Connect(PlainConnectingSocket& socket, unsigned port)
 {
     socket.m_target.SetIP4(kLoopback, port);
     for (bool over = socket.StartConnect(); !over; over = socket.Advance()) {
@@ -42,7 +42,7 @@ void Connect(ConnectingSocket& socket, unsigned port)
         socket.GetWaitObjects(waits, CryptoPP::CallStack("main() - connecting", nullptr));
         waits.Wait(INFINITE);
     }
-    if (socket.m_state != ConnectingSocket::CS_CONNECTED)
+    if (socket.m_state != PlainConnectingSocket::CS_CONNECTED)
         throw SocketError(9, SystemErrorText(socket.m_errorCode).Text());
     const char noDelay = 1;
     setsockopt(socket.m_source.GetSocket(), IPPROTO_TCP, TCP_NODELAY, &noDelay, 1);
@@ -77,7 +77,7 @@ public:
 private:
     bool Pump();
 
-    ConnectingSocket m_socket;
+    PlainConnectingSocket m_socket;
     KvLib::Handle m_output;
     std::unique_ptr<BeeperRun> m_beeper;
     std::unique_ptr<TerminalEmulator> m_emulator;

@@ -1,6 +1,7 @@
-// The button control: push buttons, check boxes (automatic or left to the owner), radio buttons and
+// The button control: push buttons, check boxes and radio buttons (automatic or left to the owner) and
 // group boxes. BN_CLICKED goes to the parent on every click.
 #include "window/control_notify.h"
+#include "window/dialog_navigation.h"
 #include "window/window_class.h"
 #include "window/window_table.h"
 
@@ -28,12 +29,38 @@ private:
     bool automatic_;
 };
 
+// A radio button that a click checks only when it is an automatic one, which then clears the other
+// automatic radio buttons of its dialog group (WS_GROUP to WS_GROUP), not every radio button of its
+// parent as the toolkit's exclusive ones do.
+class RadioButton final : public QRadioButton {
+public:
+    RadioButton(HWND handle, QWidget* parent, bool automatic) : QRadioButton(parent), handle_(handle), automatic_(automatic)
+    {
+        setAutoExclusive(false);
+    }
+
+protected:
+    void nextCheckState() override
+    {
+        if (!automatic_)
+            return;
+        setChecked(true);
+        for (HWND other : GroupOf(handle_))
+            if (other != handle_ && (GetWindowLongA(other, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+                SendMessageA(other, BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+
+private:
+    HWND handle_;
+    bool automatic_;
+};
+
 DWORD KindOf(DWORD style)
 {
     return style & BS_TYPEMASK;
 }
 
-QAbstractButton* MakeButton(DWORD kind, QWidget* parent)
+QAbstractButton* MakeButton(HWND handle, DWORD kind, QWidget* parent)
 {
     switch (kind) {
     case BS_CHECKBOX:
@@ -46,7 +73,7 @@ QAbstractButton* MakeButton(DWORD kind, QWidget* parent)
     }
     case BS_RADIOBUTTON:
     case BS_AUTORADIOBUTTON:
-        return new QRadioButton(parent);
+        return new RadioButton(handle, parent, kind == BS_AUTORADIOBUTTON);
     default: {
         auto* push = new QPushButton(parent);
         push->setDefault(kind == BS_DEFPUSHBUTTON);
@@ -61,8 +88,8 @@ QWidget* CreateButton(WindowObject& window, const CREATESTRUCTA& create, QWidget
     const DWORD kind = KindOf(static_cast<DWORD>(create.style));
     if (kind == BS_GROUPBOX)
         return new QGroupBox(parent);
-    QAbstractButton* button = MakeButton(kind, parent);
     const HWND handle = window.handle;
+    QAbstractButton* button = MakeButton(handle, kind, parent);
     QObject::connect(button, &QAbstractButton::clicked, [handle] {
         if (WindowObject* clicked = PeekWindowObject(handle))
             NotifyParent(*clicked, BN_CLICKED);

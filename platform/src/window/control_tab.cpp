@@ -59,15 +59,16 @@ QWidget* CreateTabs(WindowObject& window, const CREATESTRUCTA&, QWidget* parent)
     return tabs;
 }
 
-int TabHeight(const TabControl& tabs)
+// The row of tabs; a control without tabs has none, and its display area starts below the frame.
+int TabRowHeight(const TabControl& tabs)
 {
-    return tabs.count() > 0 ? tabs.tabRect(0).height() : tabs.fontMetrics().height() + 8;
+    return tabs.count() > 0 ? tabs.tabRect(0).height() : 0;
 }
 
 // Window rectangle to display area (larger FALSE) or back.
 void AdjustRect(const TabControl& tabs, bool larger, RECT& rect)
 {
-    const int top = TabHeight(tabs) + kFrame;
+    const int top = TabRowHeight(tabs) + kFrame;
     const int sign = larger ? -1 : 1;
     rect.left += sign * kFrame;
     rect.right -= sign * kFrame;

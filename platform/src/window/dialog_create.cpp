@@ -1,4 +1,5 @@
 // Dialog boxes from templates, the dialog class's procedure and EndDialog.
+#include "window/dialog_navigation.h"
 #include "window/dialog_state.h"
 #include "window/dialog_template.h"
 #include "window/gdi_object.h"

@@ -1,92 +1,11 @@
-// The modal dialog loop and dialog keyboard navigation. The loop runs, for each message, the
-// WH_MSGFILTER hooks, then IsDialogMessage, then TranslateMessage and DispatchMessage.
+// The modal dialog loop and the dialog manager's keys (Tab, Enter, Esc, the arrows and mnemonics). The
+// loop runs, for each message, the WH_MSGFILTER hooks, then IsDialogMessage, then TranslateMessage and
+// DispatchMessage.
+#include "window/dialog_navigation.h"
 #include "window/dialog_state.h"
-#include "window/window_class.h"
-#include "window/window_table.h"
-
-#include "kernel/fail.h"
-
-#include <algorithm>
 
 namespace platform::window {
 namespace {
-
-bool IsTabStop(HWND handle)
-{
-    const WindowObject* window = PeekWindowObject(handle);
-    return window && (window->style & WS_TABSTOP) && !(window->style & WS_DISABLED) && window->widget &&
-           !window->widget->isHidden();
-}
-
-// A child whose controls the dialog manager's keys go through as if they were the dialog's own.
-bool IsContainer(const WindowObject& window)
-{
-    return (window.exStyle & WS_EX_CONTROLPARENT) && !(window.style & WS_DISABLED) && window.widget &&
-           !window.widget->isHidden() && !window.children.empty();
-}
-
-HWND EndChild(const WindowObject& parent, bool backwards)
-{
-    return parent.children.empty() ? nullptr : backwards ? parent.children.back() : parent.children.front();
-}
-
-// The sibling after (or before) the window; null at the end of its parent's children.
-HWND Beside(const WindowObject& window, bool backwards)
-{
-    const WindowObject* parent = PeekWindowObject(window.parent);
-    if (!parent)
-        return nullptr;
-    const auto& siblings = parent->children;
-    const auto at = std::find(siblings.begin(), siblings.end(), window.handle);
-    if (at == siblings.end())
-        return nullptr;
-    if (backwards)
-        return at == siblings.begin() ? nullptr : *(at - 1);
-    return at + 1 == siblings.end() ? nullptr : *(at + 1);
-}
-
-// The next (or previous) tab stop after `from` in the dialog's order, as GetNextDlgTabItem walks it:
-// the siblings in creation order, into containers and out at their end, round the dialog.
-HWND NextTabStop(HWND dialog, HWND from, bool backwards)
-{
-    const WindowObject* root = PeekWindowObject(dialog);
-    if (!root)
-        return nullptr;
-    const WindowObject* at = from && IsChild(dialog, from) ? PeekWindowObject(from) : nullptr;
-    for (std::size_t step = 0; step < 4096; ++step) {
-        HWND next = at ? Beside(*at, backwards) : EndChild(*root, backwards);
-        while (!next && at && at->parent != dialog) {
-            at = PeekWindowObject(at->parent);
-            next = at ? Beside(*at, backwards) : nullptr;
-        }
-        if (!next)
-            next = EndChild(*root, backwards);
-        for (const WindowObject* inner = PeekWindowObject(next); inner && IsContainer(*inner);
-             inner = PeekWindowObject(next))
-            next = EndChild(*inner, backwards);
-        if (!next || next == from)
-            return IsTabStop(from) ? from : nullptr;
-        if (IsTabStop(next))
-            return next;
-        at = PeekWindowObject(next);
-    }
-    return nullptr;
-}
-
-// The control that Tab moves on from: a combo box for its edit, else the focus itself.
-HWND TabbedControl(HWND focus)
-{
-    const WindowObject* window = PeekWindowObject(focus);
-    const WindowObject* parent = window ? PeekWindowObject(window->parent) : nullptr;
-    return parent && parent->windowClass == &ComboClass() ? parent->handle : focus;
-}
-
-void FocusControl(HWND control)
-{
-    SetFocus(control);
-    if (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-        SendMessageA(control, EM_SETSEL, 0, -1);
-}
 
 void Command(HWND dialog, int id)
 {
@@ -111,18 +30,43 @@ void PressEnter(HWND dialog, HWND focus)
         Command(dialog, LOWORD(defaultId));
 }
 
-// True when the dialog handled the key itself.
+// The arrow keys move round the focus's group; arriving at an automatic radio button checks it.
+void MoveInGroup(HWND from, WPARAM key, MSG& message)
+{
+    const HWND next = NextGroupItem(from, key == VK_LEFT || key == VK_UP);
+    if (!next || next == from)
+        return;
+    const LRESULT code = SendMessageA(next, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&message));
+    if (code != (DLGC_BUTTON | DLGC_RADIOBUTTON)) {
+        FocusControl(next);
+        return;
+    }
+    SetFocus(next);
+    if ((GetWindowLongA(next, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON &&
+        SendMessageA(next, BM_GETCHECK, 0, 0) != BST_CHECKED)
+        SendMessageA(next, BM_CLICK, 0, 0);
+}
+
+// True when the dialog handled the key itself. A mnemonic comes with Alt (WM_SYSCHAR) or, where the
+// focus takes no characters, as the bare character.
 bool HandleDialogKey(HWND dialog, MSG& message)
 {
-    const LRESULT code = SendMessageA(message.hwnd, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message));
+    const UINT kind = message.message;
+    const WPARAM key = message.wParam;
+    if (kind == WM_SYSCHAR)
+        return PressMnemonic(dialog, static_cast<char>(key));
+    if (kind != WM_KEYDOWN && kind != WM_CHAR)
+        return false;
+    const LRESULT code = SendMessageA(message.hwnd, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&message));
     if (code & DLGC_WANTALLKEYS)
         return false;
-    const bool isKeyDown = message.message == WM_KEYDOWN;
-    const WPARAM key = message.wParam;
-    if (message.message == WM_CHAR)
-        return key == VK_TAB ? !(code & DLGC_WANTTAB) : key == VK_ESCAPE || key == VK_RETURN;
-    if (!isKeyDown)
-        return false;
+    if (kind == WM_CHAR) {
+        if (key == VK_TAB)
+            return !(code & DLGC_WANTTAB);
+        if (key == VK_ESCAPE || key == VK_RETURN)
+            return true;
+        return !(code & DLGC_WANTCHARS) && key >= ' ' && PressMnemonic(dialog, static_cast<char>(key));
+    }
     switch (key) {
     case VK_TAB: {
         if (code & DLGC_WANTTAB)
@@ -137,29 +81,20 @@ bool HandleDialogKey(HWND dialog, MSG& message)
     case VK_RETURN:
         PressEnter(dialog, GetFocus());
         return true;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        if (code & DLGC_WANTARROWS)
+            return false;
+        MoveInGroup(message.hwnd, key, message);
+        return true;
     default:
         return false;
     }
 }
 
 } // namespace
-
-void MoveDialogFocus(HWND dialog, WPARAM target, LPARAM byHandle)
-{
-    if (LOWORD(byHandle)) {
-        if (IsWindow(reinterpret_cast<HWND>(target)))
-            FocusControl(reinterpret_cast<HWND>(target));
-        return;
-    }
-    // A dialog inside another moves the focus in the order of the outermost one.
-    HWND outermost = dialog;
-    for (const WindowObject* at = PeekWindowObject(dialog);
-         at && (at->style & WS_CHILD) && (at->exStyle & WS_EX_CONTROLPARENT) && PeekWindowObject(at->parent);
-         at = PeekWindowObject(at->parent))
-        outermost = at->parent;
-    if (HWND next = NextTabStop(outermost, TabbedControl(GetFocus()), target != 0))
-        FocusControl(next);
-}
 
 } // namespace platform::window
 

@@ -24,9 +24,6 @@ void RemoveDialogState(HWND dialog);
 
 // The dialog font of a template: its face and point size, or the shell dialog font at 8 points.
 QFont DialogFont(const char* face, WORD pointSize);
-// WM_NEXTDLGCTL: with LOWORD(byHandle) set the focus goes to the window `target`, else to the next
-// (target 0) or previous tab stop beside the focus.
-void MoveDialogFocus(HWND dialog, WPARAM target, LPARAM byHandle);
 // Sets the base units of the state from its font.
 void MeasureBaseUnits(DialogState& state);
 

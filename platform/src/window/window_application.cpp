@@ -14,7 +14,9 @@ namespace platform::window {
 namespace {
 
 constexpr const char* kDialogFaces[] = {"MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif"};
-constexpr const char* kPinnedFace = "DejaVu Sans";
+// At 8 points its base units are those of the Windows dialog font, 6 x 13 pixels at 96 dpi, so a
+// template's dialog units and the pixel measures a program lays out beside them agree as they do there.
+constexpr const char* kPinnedFace = "DejaVu Sans Condensed";
 
 } // namespace
 

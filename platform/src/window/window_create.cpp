@@ -64,6 +64,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     window.exStyle = dwExStyle;
     window.id = (dwStyle & WS_CHILD) ? reinterpret_cast<LONG_PTR>(hMenu) : 0;
     window.extra.assign(static_cast<std::size_t>(windowClass->windowBytes), 0);
+    window.sizeUntold = !(dwStyle & WS_VISIBLE);
 
     CREATESTRUCTA create{lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, Y, X,
                          static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};

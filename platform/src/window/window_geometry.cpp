@@ -53,6 +53,15 @@ HWND Sibling(const WindowObject& window, UINT command)
     }
 }
 
+// WM_SIZE with the client size.
+void TellSize(WindowObject& window)
+{
+    window.sizeUntold = false;
+    RECT client{};
+    GetClientRect(window.handle, &client);
+    SendMessageA(window.handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+}
+
 } // namespace
 } // namespace platform::window
 
@@ -69,6 +78,9 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
         SendMessageA(hWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     window->style = show ? (window->style | WS_VISIBLE) : (window->style & ~static_cast<DWORD>(WS_VISIBLE));
     window->widget->setVisible(show);
+    // A window made hidden hears its size when first shown, as on Windows (a dialog after WM_INITDIALOG).
+    if (show && window->sizeUntold)
+        TellSize(*window);
     // A top-level window shown with these commands becomes the active one.
     const bool activates = nCmdShow == SW_SHOW || nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_SHOWMAXIMIZED;
     if (activates && window->widget->isWindow())
@@ -118,9 +130,7 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFl
         widget.move(X, Y);
     if (!(uFlags & SWP_NOSIZE)) {
         widget.resize(size);
-        RECT client{};
-        GetClientRect(hWnd, &client);
-        SendMessageA(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+        TellSize(*window);
     }
     if (uFlags & SWP_SHOWWINDOW)
         ShowWindow(hWnd, SW_SHOWNA);

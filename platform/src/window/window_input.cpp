@@ -1,11 +1,14 @@
-// Input goes through messages as on Windows. A key press of a widget is posted as WM_KEYDOWN (or
-// WM_SYSKEYDOWN) with its virtual key, scan code and flags, and its text waits for TranslateMessage; the
-// widget sees the key only when a message reaches the class's default procedure, which sends the widget
-// a fresh event. Mouse and wheel events are sent as messages at once; the widget gets its own event
-// when the message reaches the default procedure, at that moment, so what a procedure does before and
-// after the default handling comes before and after the widget's own reaction (a button clicks inside
-// its WM_LBUTTONUP, between what its subclasses do around it). A message a procedure keeps from the
-// default procedure keeps the event from the widget.
+// Input goes through messages and the thread's queue as on Windows. A key press of a widget is posted
+// as WM_KEYDOWN (or WM_SYSKEYDOWN) with its virtual key, scan code and flags, and its text waits for
+// TranslateMessage; a mouse or wheel event is posted as its message, with the event kept beside it. The
+// loops take them in order, so hooks, IsDialogMessage and the program's own loop see them first. A mouse
+// message is routed when it is taken (to the capture window, after WM_SETCURSOR, and WM_MOUSEACTIVATE
+// for a press into a window that was not active); the widget gets its own event back when the message
+// reaches the default procedure, at that moment, so what a procedure does before and after the default
+// handling comes before and after the widget's own reaction (a button clicks inside its WM_LBUTTONUP,
+// between what its subclasses do around it). A message a procedure keeps from the default procedure
+// keeps the event from the widget; a key reaches the widget as a fresh event made by the default
+// procedure.
 #include "window/window_input.h"
 
 #include "window/window_class.h"
@@ -17,11 +20,17 @@
 
 #include "kernel/codepage_registry.h"
 
+#include <win/window_relations.h>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWheelEvent>
+
+#include <map>
+#include <memory>
 
 namespace platform::window {
 namespace {
@@ -30,13 +39,37 @@ namespace {
 thread_local const QEvent* t_layerEvent = nullptr;
 thread_local const QWidget* t_layerWidget = nullptr;
 
-// The widget's own mouse or wheel event behind the message being sent, until the default procedure
-// hands it over.
+// The widget's own mouse or wheel event behind the message being dispatched, until the default
+// procedure hands it over.
 struct Origin {
     const QWidget* widget = nullptr;
     QEvent* event = nullptr;
 };
 thread_local Origin t_origin;
+
+// A mouse or wheel event waiting in the queue as its message, under the message's time stamp.
+struct QueuedPointer {
+    QPointer<QWidget> widget;  // the widget the window system gave the event to
+    std::unique_ptr<QEvent> event;
+    UINT message;
+    HWND activeBefore;  // for a press: the active top-level window before the press
+};
+constexpr std::size_t kMostQueuedPointers = 512;  // what no loop took or dispatched is dropped past this
+
+std::map<DWORD, QueuedPointer>& QueuedPointers()
+{
+    static std::map<DWORD, QueuedPointer> queued;
+    return queued;
+}
+
+// The active top-level window when the window system's last press arrived at a top-level window, before
+// the toolkit moved the focus for it; the press is known by its time stamp.
+struct PressSeen {
+    ulong timestamp = 0;
+    HWND active = nullptr;
+    bool seen = false;
+};
+PressSeen g_pressSeen;
 
 // Whether the Alt key now held has been used with another key (its release is then no system key).
 bool g_altUsed = false;
@@ -50,16 +83,6 @@ void SendToWidget(QWidget* widget, QEvent& event)
     QApplication::sendEvent(widget, &event);
     t_layerEvent = outerEvent;
     t_layerWidget = outerWidget;
-}
-
-// Sends the message with the widget's event as its origin; the event is the widget's once the message
-// has reached the default procedure.
-void SendWithOrigin(HWND target, UINT message, WPARAM wParam, LPARAM lParam, const QWidget& widget, QEvent& event)
-{
-    const Origin outer = t_origin;
-    t_origin = {&widget, &event};
-    SendMessageA(target, message, wParam, lParam);
-    t_origin = outer;
 }
 
 // The origin event, when the message now at the default procedure of this widget came from it (once).
@@ -180,31 +203,86 @@ UINT MouseMessageOf(const QMouseEvent& mouse, const WindowObject& window)
     }
 }
 
+bool IsPress(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The active top-level window before the press: as the top-level window saw it arrive, else (an event
+// sent to the widget alone) as it is now.
+HWND ActiveBefore(const QInputEvent& press)
+{
+    return g_pressSeen.seen && g_pressSeen.timestamp == press.timestamp() ? g_pressSeen.active : GetForegroundWindow();
+}
+
+void PostPointer(const MSG& message, QWidget& watched, const QInputEvent& event)
+{
+    auto& queued = QueuedPointers();
+    const DWORD stamp = PostInput(message);
+    queued[stamp] = QueuedPointer{&watched, std::unique_ptr<QEvent>(event.clone()), message.message,
+                                  IsPress(message.message) ? ActiveBefore(event) : nullptr};
+    while (queued.size() > kMostQueuedPointers)
+        queued.erase(queued.begin());
+}
+
 // False lets the widget have the event itself. `watched` is the window's widget or its viewport.
-bool SendMouse(WindowObject& window, QWidget& watched, QMouseEvent& mouse)
+bool PostMouse(WindowObject& window, QWidget& watched, QMouseEvent& mouse)
 {
     const UINT message = MouseMessageOf(mouse, window);
     if (message == 0)
         return false;
     const QPoint point = watched.mapTo(window.widget.data(), mouse.position().toPoint());
-    const WPARAM keys = MouseKeys(mouse.buttons(), mouse.modifiers());
-    POINT at{point.x(), point.y()};
-    const HWND target = RouteMouseMessage(window.handle, message, keys, at);
-    SendWithOrigin(target, message, keys, MAKELPARAM(at.x, at.y), watched, mouse);
+    const QPoint screen = mouse.globalPosition().toPoint();
+    PostPointer(MSG{window.handle, message, MouseKeys(mouse.buttons(), mouse.modifiers()), MAKELPARAM(point.x(), point.y()),
+                    0, POINT{screen.x(), screen.y()}},
+                watched, mouse);
     return true;
 }
 
 // The wheel turns over the window under the pointer; sideways wheels are left to the widget.
-bool SendWheel(WindowObject& window, QWidget& watched, QWheelEvent& wheel)
+bool PostWheel(WindowObject& window, QWidget& watched, QWheelEvent& wheel)
 {
     const int delta = wheel.angleDelta().y();
     if (delta == 0)
         return false;
     const QPoint screen = wheel.globalPosition().toPoint();
     const WPARAM wParam = MAKEWPARAM(MouseKeys(wheel.buttons(), wheel.modifiers()), static_cast<WORD>(static_cast<short>(delta)));
-    SendWithOrigin(window.handle, WM_MOUSEWHEEL, wParam, MAKELPARAM(screen.x(), screen.y()), watched, wheel);
+    PostPointer(MSG{window.handle, WM_MOUSEWHEEL, wParam, MAKELPARAM(screen.x(), screen.y()), 0, POINT{screen.x(), screen.y()}},
+                watched, wheel);
     return true;
 }
+
+HWND TopLevelOf(HWND window)
+{
+    while (window && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
+        window = GetParent(window);
+    return window;
+}
+
+// Notes the active window before the toolkit gives the focus for a press: it sees the press at the
+// top-level window before any widget does.
+class PressWatcher final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+            watched->isWindowType())
+            g_pressSeen = {static_cast<QInputEvent*>(event)->timestamp(), GetForegroundWindow(), true};
+        return false;
+    }
+};
 
 bool IsMouseEvent(const QEvent& event)
 {
@@ -233,9 +311,9 @@ public:
             return false;
         auto& widget = static_cast<QWidget&>(*watched);
         if (IsMouseEvent(*event))
-            return SendMouse(*window, widget, static_cast<QMouseEvent&>(*event));
+            return PostMouse(*window, widget, static_cast<QMouseEvent&>(*event));
         if (event->type() == QEvent::Wheel)
-            return SendWheel(*window, widget, static_cast<QWheelEvent&>(*event));
+            return PostWheel(*window, widget, static_cast<QWheelEvent&>(*event));
         if (watched != window->widget.data())
             return false;
         switch (event->type()) {
@@ -301,6 +379,11 @@ void DeliverEvent(QWidget* widget, QEvent& event)
 
 void InstallEventBridge(WindowObject& window)
 {
+    static bool watchingPresses = false;
+    if (!watchingPresses) {
+        QApplication::instance()->installEventFilter(new PressWatcher(QApplication::instance()));
+        watchingPresses = true;
+    }
     auto* bridge = new EventBridge(window.handle);
     bridge->setParent(window.widget.data());
     window.widget->installEventFilter(bridge);
@@ -311,6 +394,35 @@ void InstallEventBridge(WindowObject& window)
         area->viewport()->setMouseTracking(true);
         area->viewport()->setAttribute(Qt::WA_NoMousePropagation);
     }
+}
+
+void RoutePointerMessage(MSG& message)
+{
+    const auto found = QueuedPointers().find(message.time);
+    if (found == QueuedPointers().end() || found->second.message != message.message || message.message == WM_MOUSEWHEEL)
+        return;
+    POINT at{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
+    const HWND target = RouteMouseMessage(message.hwnd, message.message, message.wParam, at);
+    message.hwnd = target;
+    message.lParam = MAKELPARAM(at.x, at.y);
+    const HWND top = TopLevelOf(target);
+    if (IsPress(message.message) && top && top != found->second.activeBefore)
+        SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(HTCLIENT, message.message));
+}
+
+LRESULT SendDispatched(const MSG& message)
+{
+    auto& queued = QueuedPointers();
+    const auto found = queued.find(message.time);
+    if (found == queued.end() || found->second.message != message.message)
+        return SendMessageA(message.hwnd, message.message, message.wParam, message.lParam);
+    const QueuedPointer pointer = std::move(found->second);
+    queued.erase(found);
+    const Origin outer = t_origin;
+    t_origin = {pointer.widget.data(), pointer.widget ? pointer.event.get() : nullptr};
+    const LRESULT result = SendMessageA(message.hwnd, message.message, message.wParam, message.lParam);
+    t_origin = outer;
+    return result;
 }
 
 void DeliverMouse(WindowObject& window, UINT message, WPARAM keys, LPARAM position)

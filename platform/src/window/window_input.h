@@ -1,4 +1,4 @@
-// Input between widgets and messages: the widget's own key, mouse and input-method events become
+// Input between widgets and messages: the widget's own key, mouse and input-method events become queued
 // messages, and the messages that reach a class's default procedure become events of the widget again.
 #pragma once
 
@@ -16,6 +16,14 @@ void InstallEventBridge(WindowObject& window);
 
 // Hands an event to the widget itself, past the bridge.
 void DeliverEvent(QWidget* widget, QEvent& event);
+
+// A mouse message of the window system being taken from the queue: routed to the window it goes to (the
+// capture window, the point mapped to it), after WM_SETCURSOR and, for a press into a window that was not
+// active, WM_MOUSEACTIVATE. Other messages are left as they are.
+void RoutePointerMessage(MSG& message);
+// Sends a message being dispatched; a mouse or wheel message of the window system carries the widget's
+// own event to the default procedure.
+LRESULT SendDispatched(const MSG& message);
 
 // Default handling of keyboard and mouse messages: the widget receives the matching event (the event
 // behind the message itself when the message came from one of the widget's own events). A wheel

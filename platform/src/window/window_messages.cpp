@@ -92,6 +92,9 @@ LRESULT WINAPI SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM w
     return item ? SendMessageA(item, Msg, wParam, lParam) : 0;
 }
 
+// MA_ACTIVATE, the default answer to WM_MOUSEACTIVATE; the layer acts on no answer.
+constexpr LRESULT kMouseActivate = 1;
+
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     using namespace platform::window;
@@ -138,6 +141,12 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(window->font);
     case WM_SETCURSOR:
         return DefaultSetCursor(*window, wParam, lParam);
+    case WM_MOUSEACTIVATE:
+        // A child's parent answers first, else MA_ACTIVATE.
+        if ((window->style & WS_CHILD) && window->parent)
+            if (const LRESULT answer = SendMessageA(window->parent, WM_MOUSEACTIVATE, wParam, lParam))
+                return answer;
+        return kMouseActivate;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:

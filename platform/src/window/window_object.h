@@ -32,6 +32,7 @@ struct WindowObject {
     std::string text;              // window text of windows whose widget holds none
     std::string pendingBytes;      // ANSI bytes of a character still incomplete
     bool destroying = false;
+    bool sizeUntold = false;       // made hidden and never sized since: its first showing sends WM_SIZE
 };
 
 } // namespace platform::window

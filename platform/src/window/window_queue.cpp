@@ -94,13 +94,15 @@ bool TakeMessage(MSG& out, HWND window, UINT first, UINT last, bool remove)
     }
     // A key goes to the window that has the focus when it is taken (the focus may have moved since).
     const HWND focus = GetFocus();
-    const auto input = std::find_if(queue.input.begin(), queue.input.end(), [&](MSG message) {
-        message.hwnd = focus ? focus : message.hwnd;
-        return Matches(message, window, first, last);
-    });
+    auto addressed = [focus](MSG message) {
+        if (focus && message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST)
+            message.hwnd = focus;
+        return message;
+    };
+    const auto input = std::find_if(queue.input.begin(), queue.input.end(),
+                                    [&](const MSG& message) { return Matches(addressed(message), window, first, last); });
     if (input != queue.input.end()) {
-        out = *input;
-        out.hwnd = focus ? focus : input->hwnd;
+        out = addressed(*input);
         if (remove)
             queue.input.erase(input);
         return true;
@@ -123,6 +125,7 @@ void CallHooks(int kind, int code, WPARAM wParam, LPARAM lParam)
 
 void Removed(MSG& message)
 {
+    RoutePointerMessage(message);
     CallHooks(WH_GETMESSAGE, HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&message));
     NoteKeyMessage(message);
 }
@@ -262,7 +265,7 @@ LRESULT WINAPI DispatchMessageA(const MSG* lpMsg)
         reinterpret_cast<TIMERPROC>(lpMsg->lParam)(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, lpMsg->time);
         return 0;
     }
-    return lpMsg->hwnd ? SendMessageA(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam) : 0;
+    return lpMsg->hwnd ? SendDispatched(*lpMsg) : 0;
 }
 
 SHORT WINAPI GetKeyState(int nVirtKey)

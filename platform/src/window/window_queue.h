@@ -8,9 +8,9 @@ namespace platform::window {
 // Appends a message; a message posted from another thread wakes the waiting loop. Returns the
 // message's time stamp, unique per message.
 DWORD PostToQueue(const MSG& message);
-// Appends a message of the keyboard. As on Windows, the loops take the posted messages before the
-// input, and a key goes to the window that has the focus when it is taken: what a key's handling
-// posts (a focus move) comes before the keys typed after it, and those keys follow the focus.
+// Appends a message of the keyboard or the mouse. As on Windows, the loops take the posted messages
+// before the input, and a key goes to the window that has the focus when it is taken: what a key's
+// handling posts (a focus move) comes before the keys typed after it, and those keys follow the focus.
 DWORD PostInput(const MSG& message);
 // Puts a message in front of the queue (the characters TranslateMessage makes).
 void PostToQueueFront(const MSG& message);

@@ -1,7 +1,13 @@
-// Dialogs from template bytes: positions in dialog units, the modal loop and keyboard navigation.
-#include <windows.h>
+// Dialogs from template bytes: positions in dialog units, the modal loop and keyboard navigation, with
+// keys as the window system gives them: mnemonics with Alt and bare, and the arrows round a group.
+#include "window_test_support.h"
+
+#include <window_layer.h>
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
 
 #include <string>
 #include <vector>
@@ -120,8 +126,8 @@ TEST(Dialog, ItemsSitAtTheirDialogUnitPositions)
     ASSERT_NE(dialog, nullptr);
     RECT units{50, 5, 150, 19};
     ASSERT_TRUE(MapDialogRect(dialog, &units));
-    // DejaVu Sans at 11 pixels: base units 7 x 13 (fixed by the pinned font).
-    EXPECT_EQ(units.left, 87);
+    // The pinned face at 8 points has the Windows dialog font's base units, 6 x 13.
+    EXPECT_EQ(units.left, 75);
     EXPECT_EQ(units.top, 8);
     HWND edit = GetDlgItem(dialog, kNameId);
     RECT itemRect, dialogRect;
@@ -208,6 +214,115 @@ TEST(Dialog, MessageFilterHookSeesTheModalLoopFirst)
     EXPECT_EQ(filtered, 1);
     g_script = nullptr;
     UnhookWindowsHookEx(hook);
+}
+
+// A dialog of labels, a check box, two groups of automatic radio buttons and push buttons, kept open
+// while keys go through IsDialogMessage as a modeless dialog's loop gives them.
+class DialogKeys : public testing::Test {
+protected:
+    static constexpr int kCheckId = 101, kOneId = 102, kTwoId = 103, kThreeId = 104, kFarId = 105, kOptionsId = 106;
+
+    void SetUp() override
+    {
+        TemplateBytes bytes(WS_POPUP | WS_CAPTION, 10, 20, 200, 120, "Keys", 10);
+        bytes.Item(SS_LEFT, 5, 7, 40, 8, 99, kStatic, "&Name:");
+        bytes.Item(WS_TABSTOP | ES_AUTOHSCROLL, 50, 5, 100, 14, kNameId, kEdit, "");
+        bytes.Item(WS_TABSTOP | BS_AUTOCHECKBOX, 5, 25, 80, 10, kCheckId, kButton, "&Check");
+        bytes.Item(WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, 5, 40, 60, 10, kOneId, kButton, "One");
+        bytes.Item(BS_AUTORADIOBUTTON, 5, 52, 60, 10, kTwoId, kButton, "Two");
+        bytes.Item(BS_AUTORADIOBUTTON, 5, 64, 60, 10, kThreeId, kButton, "Three");
+        bytes.Item(WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, 80, 40, 60, 10, kFarId, kButton, "Far");
+        bytes.Item(WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 100, 50, 14, IDOK, kButton, "OK");
+        bytes.Item(WS_TABSTOP | BS_PUSHBUTTON, 60, 100, 50, 14, kOptionsId, kButton, "&Options");
+        bytes.Item(WS_TABSTOP | BS_PUSHBUTTON, 115, 100, 50, 14, IDCANCEL, kButton, "Cancel");
+        g_commands.clear();
+        dialog = CreateDialogIndirectParamA(nullptr, bytes.Get(), nullptr, [](HWND, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+            if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED)
+                g_commands.push_back(LOWORD(wParam));
+            return message == WM_COMMAND;
+        }, 0);
+        ASSERT_NE(dialog, nullptr);
+        ShowWindow(dialog, SW_SHOW);
+    }
+    void TearDown() override { DestroyWindow(dialog); }
+
+    void Pump()
+    {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            if (!IsDialogMessageA(dialog, &message)) {
+                TranslateMessage(&message);
+                DispatchMessageA(&message);
+            }
+    }
+
+    // Presses and releases a key at the focus; `number` is the kernel's key number.
+    void Press(int key, quint32 number, const char16_t* text = u"", Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, modifiers, number + 8, 0, 0, QString::fromStdU16String(text));
+            QApplication::sendEvent(platform::WidgetOfWindow(GetFocus()), &event);
+            Pump();
+        }
+    }
+
+    bool Checked(int id) { return SendMessageA(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+    static std::vector<int> g_commands;
+    HWND dialog = nullptr;
+};
+
+std::vector<int> DialogKeys::g_commands;
+
+TEST_F(DialogKeys, MnemonicsReachTheirControlsWithAltAndBareWhereTheFocusTakesNoCharacters)
+{
+    SetFocus(GetDlgItem(dialog, IDOK));
+    // A label's mnemonic goes on to the control after it.
+    Press(Qt::Key_N, 49, u"n", Qt::AltModifier);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kNameId));
+    // The edit takes characters: a bare letter is typed, not a mnemonic.
+    Press(Qt::Key_C, 46, u"c");
+    EXPECT_EQ(window_test::TextOf(GetDlgItem(dialog, kNameId)), "c");
+    EXPECT_FALSE(Checked(kCheckId));
+    // A button takes none: the bare letter focuses and clicks the check box.
+    SetFocus(GetDlgItem(dialog, IDOK));
+    Press(Qt::Key_C, 46, u"c");
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kCheckId));
+    EXPECT_TRUE(Checked(kCheckId));
+    // Alt with a push button's mnemonic clicks it; upper or lower case alike.
+    Press(Qt::Key_O, 24, u"O", Qt::AltModifier | Qt::ShiftModifier);
+    // A key no control marks does nothing.
+    Press(Qt::Key_Z, 44, u"z", Qt::AltModifier);
+    EXPECT_EQ(g_commands, (std::vector<int>{kCheckId, kOptionsId}));
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kOptionsId));
+}
+
+TEST_F(DialogKeys, ArrowsGoRoundTheGroupAndCheckTheRadioButtonTheyReach)
+{
+    SendMessageA(GetDlgItem(dialog, kOneId), BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageA(GetDlgItem(dialog, kFarId), BM_SETCHECK, BST_CHECKED, 0);
+    SetFocus(GetDlgItem(dialog, kOneId));
+    Press(Qt::Key_Down, 108);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kTwoId));
+    EXPECT_TRUE(Checked(kTwoId));
+    EXPECT_FALSE(Checked(kOneId));
+    Press(Qt::Key_Up, 103);
+    Press(Qt::Key_Up, 103);  // round the group's start to its end
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kThreeId));
+    Press(Qt::Key_Right, 106);  // and past the end to the start, never into the next group
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kOneId));
+    EXPECT_TRUE(Checked(kOneId));
+    EXPECT_FALSE(Checked(kThreeId));
+    EXPECT_TRUE(Checked(kFarId));  // another group's button keeps its check
+    EXPECT_EQ(g_commands, (std::vector<int>{kTwoId, kOneId, kThreeId, kOneId}));
+    // Push buttons take no arrows either: they move to the next button of their group.
+    SetFocus(GetDlgItem(dialog, IDOK));
+    Press(Qt::Key_Right, 106);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kOptionsId));
+    // An edit keeps its arrows.
+    SetFocus(GetDlgItem(dialog, kNameId));
+    Press(Qt::Key_Down, 108);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kNameId));
 }
 
 } // namespace

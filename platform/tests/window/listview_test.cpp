@@ -1,14 +1,18 @@
 // The list view in report view, driven by messages: rows and columns, check boxes with the parent's
 // veto before a change, selection from code in single- and multiple-selection views, sorting by the
-// rows' indices, the header's item data and clicks, custom draw.
+// rows' indices, the header's item data and clicks, custom draw, and captions that end in an ellipsis
+// where their column is too narrow.
 #include "window_test_support.h"
 
 #include <window_layer.h>
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOptionHeader>
 #include <QWidget>
 
 #include <algorithm>
@@ -308,6 +312,42 @@ TEST_F(ListFixture, CustomDrawTintsOddRows)
     const QColor even(image.pixel(150, (first.top + first.bottom) / 2));
     EXPECT_EQ(odd, QColor(255, 249, 238));
     EXPECT_EQ(even, QColor(Qt::white));
+}
+
+// Notes the caption of every header section the header draws (the empty area past them has none).
+class DrawnCaptions final : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override
+    {
+        if (element == CE_HeaderLabel)
+            if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option); header && !header->text.isEmpty())
+                drawn.push_back(header->text.toStdString());
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    mutable std::vector<std::string> drawn;
+};
+
+TEST_F(ListFixture, ACaptionWiderThanItsColumnKeepsItsStartAndEndsInAnEllipsis)
+{
+    Columns({"Windows account domain", "Port"});
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(70, 0));
+    ShowWindow(parent.window, SW_SHOW);
+    QHeaderView* header = platform::WidgetOfWindow(list)->findChild<QHeaderView*>();
+    ASSERT_NE(header, nullptr);
+    DrawnCaptions style;
+    header->setStyle(&style);
+    header->grab();
+    header->setStyle(nullptr);
+    ASSERT_EQ(style.drawn.size(), 2u);
+    const std::string ellipsis = "\u2026";
+    const std::string& cut = style.drawn[0];
+    ASSERT_GT(cut.size(), ellipsis.size() + 3) << cut;
+    EXPECT_EQ(cut.substr(cut.size() - ellipsis.size()), ellipsis) << cut;
+    const std::string kept = cut.substr(0, cut.size() - ellipsis.size());
+    EXPECT_EQ(std::string("Windows account domain").rfind(kept, 0), 0u) << cut;
+    EXPECT_LT(kept.size(), std::string("Windows account domain").size());
+    EXPECT_EQ(style.drawn[1], "Port");  // a caption that fits is drawn whole
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // Mouse input on the window system's path (the test library's events enter through the toolkit's
-// window as the window system's do): a button clicks inside its WM_LBUTTONUP, between what a handler in
-// front of it does, and only when released over it; check boxes toggle; a second click is a double
-// click only for classes that take them; the wheel turns over the window under the pointer and goes on
-// to the parent when the control does not take it.
+// window as the window system's do): the messages wait in the thread's queue, where the loop and its
+// hooks take them; a button clicks inside its WM_LBUTTONUP, between what a handler in front of it does,
+// and only when released over it; check boxes toggle; a second click is a double click only for classes
+// that take them; the wheel turns over the window under the pointer and goes on to the parent when the
+// control does not take it; a press into a window that was not active asks WM_MOUSEACTIVATE first.
 #include "window_test_support.h"
 
 #include <window_layer.h>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -80,11 +82,15 @@ TEST_F(RealMouse, AButtonLooksPressedWhileHeldAndClicksOnlyWhenReleasedOverIt)
 {
     HWND button = Shown(parent.Child("Button", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 7, "Press", 80, 24));
     QTest::mousePress(Widget(button), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_FALSE(SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED);  // not before the loop takes the press
+    window_test::Pump();
     EXPECT_TRUE(SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
     EXPECT_EQ(GetCapture(), button);
     QTest::mouseMove(Widget(button), QPoint(150, 10));
+    window_test::Pump();
     EXPECT_FALSE(SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
     QTest::mouseMove(Widget(button), QPoint(12, 12));
+    window_test::Pump();
     EXPECT_TRUE(SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
     QTest::mouseMove(Widget(button), QPoint(150, 10));
     QTest::mouseRelease(Widget(button), Qt::LeftButton, Qt::NoModifier, QPoint(150, 10));
@@ -159,6 +165,7 @@ TEST_F(RealMouse, ASecondClickIsADoubleClickOnlyForAClassThatTakesThem)
                               Qt::NoModifier);
             QApplication::sendEvent(Widget(window), &event);
         }
+    window_test::Pump();
     const std::vector<UINT> twice{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP};
     EXPECT_EQ(MessagesOf(taking), twice);
     EXPECT_EQ(MessagesOf(plain), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
@@ -175,10 +182,83 @@ TEST_F(RealMouse, TheWheelTurnsOverTheWindowUnderThePointerAndGoesOnToItsParent)
     QWheelEvent wheel(QPointF(5, 5), screen, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                       false);
     QApplication::sendEvent(widget, &wheel);
+    window_test::Pump();
     ASSERT_EQ(MessagesOf(outer), (std::vector<UINT>{WM_MOUSEWHEEL}));
     EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(g_mouse[0].wParam), -WHEEL_DELTA);
     EXPECT_EQ(GET_X_LPARAM(g_mouse[0].lParam), screen.x());
     EXPECT_EQ(GET_Y_LPARAM(g_mouse[0].lParam), screen.y());
+}
+
+std::vector<MSG> g_taken;
+
+LRESULT CALLBACK TakenRecorder(int code, WPARAM removed, LPARAM lParam)
+{
+    const MSG& message = *reinterpret_cast<const MSG*>(lParam);
+    if (code >= 0 && removed == PM_REMOVE && message.message >= WM_MOUSEMOVE && message.message <= WM_MOUSEWHEEL)
+        g_taken.push_back(message);
+    return 0;
+}
+
+TEST_F(RealMouse, AClickWaitsInTheQueueWhereTheHooksAndTheLoopTakeIt)
+{
+    HWND window = Shown(WindowOfClass(parent.window, "TakesDoubleClicks", CS_DBLCLKS, 0));
+    g_mouse.clear();
+    g_taken.clear();
+    HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, TakenRecorder, nullptr, 0);
+    QTest::mouseClick(Widget(window), Qt::LeftButton, Qt::NoModifier, QPoint(30, 40));
+    EXPECT_TRUE(g_mouse.empty());
+    MSG peeked{};
+    ASSERT_TRUE(PeekMessageA(&peeked, window, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
+    EXPECT_EQ(GET_X_LPARAM(peeked.lParam), 30);
+    EXPECT_EQ(GET_Y_LPARAM(peeked.lParam), 40);
+    window_test::Pump();
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(MessagesOf(window), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    ASSERT_EQ(g_taken.size(), 2u);
+    EXPECT_EQ(g_taken[0].hwnd, window);
+    EXPECT_EQ(g_taken[0].message, static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(g_taken[0].pt.x, Widget(window)->mapToGlobal(QPoint(30, 40)).x());
+    EXPECT_EQ(g_taken[1].message, static_cast<UINT>(WM_LBUTTONUP));
+}
+
+std::vector<MSG> g_activations;
+
+LRESULT CALLBACK ActivationRecorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MOUSEACTIVATE)
+        g_activations.push_back(MSG{window, message, wParam, lParam, 0, {}});
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(RealMouse, APressIntoAnotherTopLevelWindowAsksItAndItsParentsFirst)
+{
+    HWND other = CreateWindowExA(0, window_test::RegisteredClass("ActivationProbe", ActivationRecorder), "", WS_OVERLAPPED,
+                                 450, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExA(0, "ActivationProbe", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, other, nullptr,
+                                 nullptr, nullptr);
+    HWND button = Shown(parent.Child("Button", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 9, "Here", 80, 24));
+    ShowWindow(other, SW_SHOW);
+    SetFocus(button);
+    window_test::Pump();
+    g_activations.clear();
+    // Through the top-level window, as the window system's clicks come.
+    QWindow* top = Widget(other)->windowHandle();
+    const QPoint inChild = Widget(child)->mapTo(Widget(other), QPoint(20, 20));
+    QTest::mouseClick(top, Qt::LeftButton, Qt::NoModifier, inChild);
+    window_test::Pump();
+    ASSERT_EQ(g_activations.size(), 2u);
+    EXPECT_EQ(g_activations[0].hwnd, child);
+    EXPECT_EQ(g_activations[1].hwnd, other);
+    for (const MSG& asked : g_activations) {
+        EXPECT_EQ(reinterpret_cast<HWND>(asked.wParam), other);
+        EXPECT_EQ(asked.lParam, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    }
+    // Once active, a press asks nothing.
+    SetFocus(child);
+    QTest::mouseClick(top, Qt::LeftButton, Qt::NoModifier, inChild);
+    window_test::Pump();
+    EXPECT_EQ(g_activations.size(), 2u);
+    DestroyWindow(other);
 }
 
 // A dialog of one OK button (id IDOK), in template bytes.

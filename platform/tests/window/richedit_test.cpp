@@ -353,6 +353,7 @@ TEST_F(RichEditLinks, RealMouseEventsBecomeLinkNotices)
     QMouseEvent release(QEvent::MouseButtonRelease, inViewport, area->viewport()->mapToGlobal(inViewport),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(area->viewport(), &release);
+    window_test::Pump();
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].msg, static_cast<UINT>(WM_LBUTTONUP));
     EXPECT_EQ(links[0].chrg.cpMin, 4);

@@ -1,4 +1,5 @@
-// The tab control: tabs by messages, the display area, and a tab change asked of the parent.
+// The tab control: tabs by messages, the display area (below the tab row, which only tabs make), and a
+// tab change asked of the parent.
 #include "window_test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,11 @@ TEST(TabControl, TabsDisplayAreaAndVeto)
     HWND tabs = CreateWindowExA(4, WC_TABCONTROLA, "TabControl", 0x56004040, 10, 10, 380, 250, parent.window, nullptr,
                                 nullptr, nullptr);
     ASSERT_NE(tabs, nullptr);
+    // Without tabs there is no tab row: the display area is inside the frame on every side alike.
+    RECT bare{0, 0, 380, 250};
+    TabCtrl_AdjustRect(tabs, FALSE, &bare);
+    EXPECT_EQ(bare.top, bare.left);
+    EXPECT_EQ(250 - bare.bottom, bare.left);
     TCITEMA item{};
     item.mask = TCIF_TEXT | TCIF_PARAM;
     item.pszText = const_cast<LPSTR>("&Configuration");

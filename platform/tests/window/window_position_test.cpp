@@ -1,4 +1,5 @@
-// SetWindowPos and MoveWindow: WM_SIZE comes only when the size changes.
+// SetWindowPos and MoveWindow: WM_SIZE comes only when the size changes; a window made hidden hears its
+// size once, when first shown.
 #include "window_test_support.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,21 @@ TEST(WindowPosition, SizeMessageOnlyForAChangedSize)
     MoveWindow(child, 6, 6, 70, 40, TRUE);
     EXPECT_EQ(g_sizeCount, 1);
     DestroyWindow(child);
+}
+
+TEST(WindowPosition, AWindowMadeHiddenHearsItsSizeWhenFirstShown)
+{
+    window_test::Recorder parent;
+    LPCSTR name = window_test::RegisteredClass("PositionTestCounter", CountSizes);
+    g_sizeCount = 0;
+    HWND hidden = CreateWindowExA(0, name, "", WS_CHILD, 0, 0, 100, 50, parent.window, nullptr, nullptr, nullptr);
+    EXPECT_EQ(g_sizeCount, 0);
+    ShowWindow(hidden, SW_SHOW);
+    EXPECT_EQ(g_sizeCount, 1);
+    ShowWindow(hidden, SW_HIDE);
+    ShowWindow(hidden, SW_SHOW);
+    EXPECT_EQ(g_sizeCount, 1);
+    DestroyWindow(hidden);
 }
 
 } // namespace

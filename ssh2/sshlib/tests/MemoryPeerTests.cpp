@@ -596,16 +596,18 @@ TEST_P(PeerOpen, AnsweredAsTheChannelDecides)
         SSH::WriteString(out, "127.0.0.1");
         SSH::WriteUint32(out, 6010);
     }));
-    if (*c.reply)
+    if (*c.reply) {
         EXPECT_EQ(Hex(m_fromClient->Take()), c.reply);
+    }
     EXPECT_TRUE(m_fromClient->messages.empty());
     EXPECT_EQ(log.failures, *c.failure ? std::vector<std::string>{c.failure} : std::vector<std::string>{});
     EXPECT_EQ(m_manager.ChannelCount(), c.channels);
-    if (c.hook && c.waitObjects == 0 && c.maxPacket != 0)
+    if (c.hook && c.waitObjects == 0 && c.maxPacket != 0) {
         EXPECT_EQ(Hex(log.openData), Hex(Encoded([](auto& out) {
                       SSH::WriteString(out, "127.0.0.1");
                       SSH::WriteUint32(out, 6010);
                   })));
+    }
     if (c.answer != PeerOpenedChannel::Answer::Later)
         return;
     EXPECT_EQ(m_manager.FindChannel(0)->GetState(), SSH::Channel::OpenedByPeer);

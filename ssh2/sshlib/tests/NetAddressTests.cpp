@@ -1,7 +1,7 @@
 // Network addresses and host-name resolution on a worker thread.
-#include "ssh2/sshlib/NetAddress.h"
-#include "ssh2/sshlib/ResolveHostName.h"
-#include "ssh2/sshlib/ThreadRef.h"
+#include "foundation/NetAddress.h"
+#include "foundation/ResolveHostName.h"
+#include "foundation/ThreadRef.h"
 
 #include <gtest/gtest.h>
 

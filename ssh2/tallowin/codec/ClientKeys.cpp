@@ -7,7 +7,7 @@
 #include "ssh2/tallowin/evaluator/RootEvaluator.h"
 #include "ssh2/tallowin/evaluator/ValueSyntax.h"
 #include "ssh2/tallowin/support/CodePageText.h"
-#include "ssh2/tallowin/support/SecureZero.h"
+#include "foundation/SecureZero.h"
 
 #include <new>
 #include <optional>

@@ -11,7 +11,7 @@
 
 #include "ssh2/tallowin/codec/ClientKey.h"
 #include "ssh2/tallowin/codec/OwnWindowEvaluator.h"
-#include "ssh2/tallowin/support/AllocFailure.h"
+#include "foundation/AllocFailure.h"
 
 #include <vector>
 

@@ -44,27 +44,40 @@ void SetEditorDialogFont(datavect<BYTE>& bytes)
     DlgTemplateSetFont(bytes, 8, AnsiToWide(DialogFontFace()));
 }
 
-DialogItem TemplateAtomItem(WORD classAtom, const char* text, DWORD style, WORD x, WORD y, WORD width, WORD height,
-                            WORD id)
+DialogItem PlacedTemplateItem(const char* text, DWORD style, DWORD exStyle, WORD x, WORD y, WORD width, WORD height,
+                              WORD id)
 {
     DialogItem item;
     item.style = style;
+    item.exStyle = exStyle;
     item.x = x;
     item.y = y;
     item.width = width;
     item.height = height;
     item.id = id;
-    item.classIsName = false;
-    item.classOrdinal = classAtom;
     item.text = AnsiToWide(text);
     return item;
+}
+
+DialogItem TemplateAtomItem(WORD classAtom, const char* text, DWORD style, WORD x, WORD y, WORD width, WORD height,
+                            WORD id)
+{
+    DialogItem item = PlacedTemplateItem(text, style, 0, x, y, width, height, id);
+    item.classIsName = false;
+    item.classOrdinal = classAtom;
+    return item;
+}
+
+std::vector<BYTE> TemplateBytes(DialogTemplate& dialog)
+{
+    dialog.UpdateItemCount();
+    return dialog.Serialize();
 }
 
 INT_PTR RunTemplateDialog(HINSTANCE instance, DialogTemplate& dialog, HWND owner, DLGPROC procedure,
                           LPARAM parameter)
 {
-    dialog.UpdateItemCount();
-    const std::vector<BYTE> bytes = dialog.Serialize();
+    const std::vector<BYTE> bytes = TemplateBytes(dialog);
     return DialogBoxIndirectParamA(instance, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), owner, procedure,
                                    parameter);
 }

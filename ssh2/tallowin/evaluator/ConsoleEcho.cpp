@@ -8,25 +8,15 @@ namespace {
 size_t FindArgumentStart(const std::u16string& line)
 {
     int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char16_t c = line[i];
-        if (inString) {
-            if (c == u'\\')
-                ++i;
-            else if (c == u'"')
-                inString = false;
-        } else if (c == u'"') {
-            inString = true;
-        } else if (c == u'(') {
+    return FindUnquoted(line, [&depth](char16_t c) {
+        if (c == u'(')
             ++depth;
-        } else if (c == u')') {
+        else if (c == u')')
             depth -= depth > 0;
-        } else if (depth == 0 && (c == u' ' || c == u'\t')) {
-            return i;
-        }
-    }
-    return NoIndex;
+        else
+            return depth == 0 && (c == u' ' || c == u'\t');
+        return false;
+    });
 }
 
 bool EndsWithVerb(const std::u16string& path, const std::u16string& verb)

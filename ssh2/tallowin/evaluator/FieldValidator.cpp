@@ -2,7 +2,7 @@
 
 #include "ssh2/tallowin/evaluator/MemberInfo.h"
 #include "ssh2/tallowin/evaluator/ValueSyntax.h"
-#include "ssh2/tallowin/support/DnsNameChecker.h"
+#include "foundation/DnsNameChecker.h"
 
 #include <cstdio>
 

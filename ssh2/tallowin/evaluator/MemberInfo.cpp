@@ -1,7 +1,7 @@
 #include "ssh2/tallowin/evaluator/MemberInfo.h"
 
 #include "ssh2/tallowin/evaluator/Evaluator.h"
-#include "ssh2/tallowin/support/CryptBlock.h"
+#include "foundation/CryptBlock.h"
 
 #include <algorithm>
 

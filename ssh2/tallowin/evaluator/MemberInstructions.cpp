@@ -7,7 +7,7 @@
 #include "ssh2/tallowin/evaluator/RootEvaluator.h"
 #include "ssh2/tallowin/evaluator/ValueSyntax.h"
 #include "ssh2/tallowin/support/CodePageText.h"
-#include "ssh2/tallowin/support/CryptBlock.h"
+#include "foundation/CryptBlock.h"
 
 #include <algorithm>
 

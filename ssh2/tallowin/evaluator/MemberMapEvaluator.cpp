@@ -1,7 +1,7 @@
 #include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
 
 #include "ssh2/tallowin/support/CodePageText.h"
-#include "ssh2/tallowin/support/CryptBlock.h"
+#include "foundation/CryptBlock.h"
 #include "ssh2/tallowin/evaluator/EvaluatorWindows.h"
 
 MemberMapEvaluator::MemberMapEvaluator()

@@ -4,7 +4,7 @@
 #include "ssh2/tallowin/evaluator/RootEvaluator.h"
 #include "ssh2/tallowin/evaluator/ValueSyntax.h"
 #include "ssh2/tallowin/support/CodePageText.h"
-#include "ssh2/tallowin/support/DuDarRandom.h"
+#include "foundation/DuDarRandom.h"
 
 namespace {
 

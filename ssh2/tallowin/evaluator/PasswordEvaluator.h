@@ -6,7 +6,7 @@
 
 #include "foundation/Exceptions.h"
 #include "ssh2/tallowin/evaluator/Evaluator.h"
-#include "ssh2/tallowin/support/CryptBlock.h"
+#include "foundation/CryptBlock.h"
 #include "ssh2/tallowin/support/IrreversiblePassword.h"
 
 class PasswordEvaluator : public Evaluator {

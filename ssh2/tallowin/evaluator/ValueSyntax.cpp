@@ -285,21 +285,7 @@ char16_t SplitAtIndex(const std::u16string& text, size_t index, std::u16string& 
 
 size_t FindFirstOfUnquoted(const std::u16string& text, const std::u16string& set)
 {
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (inString) {
-            if (c == u'\\')
-                ++i;
-            else if (c == u'"')
-                inString = false;
-        } else if (c == u'"') {
-            inString = true;
-        } else if (set.find(c) != NoIndex) {
-            return i;
-        }
-    }
-    return NoIndex;
+    return FindUnquoted(text, [&set](char16_t c) { return set.find(c) != NoIndex; });
 }
 
 std::u16string ToLowerAscii(const std::u16string& text)

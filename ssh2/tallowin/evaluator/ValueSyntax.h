@@ -38,6 +38,28 @@ std::u16string EncodingName(UINT codePage);
 std::u16string JoinMemberPath(const std::u16string& prefix, const std::u16string& name);
 // before := text up to index (all when NoIndex), after := text after it; returns text[index] or 0.
 char16_t SplitAtIndex(const std::u16string& text, size_t index, std::u16string& before, std::u16string& after);
+// The first index of text whose character, outside double-quoted strings (in which a backslash
+// escapes the next character), stop(character) takes; NoIndex when there is none. stop sees every
+// character outside the strings, in order, up to the one it takes.
+template <class Stop>
+size_t FindUnquoted(const std::u16string& text, Stop stop)
+{
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (inString) {
+            if (c == u'\\')
+                ++i;
+            else if (c == u'"')
+                inString = false;
+        } else if (c == u'"') {
+            inString = true;
+        } else if (stop(c)) {
+            return i;
+        }
+    }
+    return NoIndex;
+}
 // The first character of text that is in set and not inside a double-quoted string.
 size_t FindFirstOfUnquoted(const std::u16string& text, const std::u16string& set);
 std::u16string ToLowerAscii(const std::u16string& text);

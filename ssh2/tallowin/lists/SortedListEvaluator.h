@@ -28,7 +28,7 @@
 #include "ssh2/tallowin/evaluator/EvaluationErr.h"
 #include "ssh2/tallowin/evaluator/RootEvaluator.h"
 #include "ssh2/tallowin/lists/SortedListEvaluatorBase.h"
-#include "ssh2/tallowin/support/AllocFailure.h"
+#include "foundation/AllocFailure.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 #include "ssh2/tallowin/model/RecordCoding.h"
 #include "ssh2/tallowin/model/RecordCopy.h"
 #include "ssh2/tallowin/model/RuleMemberDescription.h"
-#include "ssh2/tallowin/support/DnsNameChecker.h"
+#include "foundation/DnsNameChecker.h"
 
 DnsNameRule::DnsNameRule(const DnsNameRule& other) : MemberMapEvaluator(other)
 {

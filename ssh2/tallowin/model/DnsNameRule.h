@@ -5,7 +5,7 @@
 
 #include "DuDarLib/EncodeDecodeContext.h"
 #include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
-#include "ssh2/tallowin/support/AllocFailure.h"
+#include "foundation/AllocFailure.h"
 
 class DnsNameRule : public MemberMapEvaluator, public virtual AllocFailure {
 public:

@@ -6,7 +6,7 @@
 #include "DuDarLib/EncodeDecodeContext.h"
 #include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
 #include "ssh2/tallowin/model/ProxyPasswordEvaluator.h"
-#include "ssh2/tallowin/support/AllocFailure.h"
+#include "foundation/AllocFailure.h"
 
 class ProxyProfile : public MemberMapEvaluator, public virtual AllocFailure {
 public:

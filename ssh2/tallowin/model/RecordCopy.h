@@ -8,7 +8,7 @@
 //     RecordCopy(*this, other).Value(m_port, other.m_port).Buffer(m_name, other.m_name).Part(m_ip, other.m_ip);
 #pragma once
 
-#include "ssh2/tallowin/support/AllocFailure.h"
+#include "foundation/AllocFailure.h"
 
 class RecordCopy {
 public:

@@ -7,7 +7,7 @@
 #include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
 #include "ssh2/tallowin/lists/SortedListEvaluator.h"
 #include "ssh2/tallowin/model/SharePasswordEvaluator.h"
-#include "ssh2/tallowin/support/AllocFailure.h"
+#include "foundation/AllocFailure.h"
 
 #include <string>
 

@@ -227,11 +227,8 @@ INT_PTR CALLBACK RootWindow::ConfigurationPageProc(HWND page, UINT message, WPAR
         ScreenToClientRect(page, bar);
         SetWindowPos(splitter, nullptr, 0, 0, 4, height - 8, SWP_NOMOVE | SWP_NOZORDER);
         const INT s = bar.left + 4;
-        RECT tree{};
-        ::GetWindowRect(root->m_navigationTree, &tree);
-        ScreenToClientRect(page, tree);
-        if (root->m_showTree)
-            SetWindowPos(root->m_navigationTree, nullptr, 0, 0, s - 10, height - 10, SWP_NOMOVE | SWP_NOZORDER);
+        // A hidden tree is sized too: its width places the "Load Defaults" link and sizes an entry editor.
+        SetWindowPos(root->m_navigationTree, nullptr, 0, 0, s - 10, height - 10, SWP_NOMOVE | SWP_NOZORDER);
         SetWindowPos(root->m_headerTitle, nullptr, s + 5, 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         SetWindowPos(root->m_headerPath, nullptr, s + 5, 21, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         SetWindowPos(root->m_headerDescription, nullptr, s + 5, 41, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

@@ -4,7 +4,7 @@
 #include "ssh2/tallowin/pages/WindowErrors.h"
 #include "ssh2/tallowin/evaluator/ConsoleEcho.h"
 #include "ssh2/tallowin/evaluator/EvaluationErr.h"
-#include "ssh2/tallowin/support/SecureZero.h"
+#include "foundation/SecureZero.h"
 
 #include <win/window_relations.h>
 

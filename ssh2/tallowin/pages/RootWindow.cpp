@@ -6,7 +6,7 @@
 #include "ssh2/tallowin/pages/WindowErrors.h"
 #include "ssh2/tallowin/evaluator/Evaluator.h"
 #include "ssh2/tallowin/support/CodePageText.h"
-#include "ssh2/tallowin/support/SecureZero.h"
+#include "foundation/SecureZero.h"
 #include "ssh2/tallowin/support/window/DecorativeControls.h"
 #include "ssh2/tallowin/support/window/DialogTemplate.h"
 #include "ssh2/tallowin/support/window/SplitterBar.h"

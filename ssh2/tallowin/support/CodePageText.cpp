@@ -1,8 +1,8 @@
 #include "ssh2/tallowin/support/CodePageText.h"
 
 #include "foundation/TextConversion.h"
-#include "ssh2/tallowin/support/DuDarRandom.h"
-#include "ssh2/tallowin/support/SecureZero.h"
+#include "foundation/DuDarRandom.h"
+#include "foundation/SecureZero.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "ssh2/tallowin/support/IrreversiblePassword.h"
 
-#include "ssh2/tallowin/support/DuDarRandom.h"
-#include "ssh2/tallowin/support/HmacSha1.h"
-#include "ssh2/tallowin/support/SecureZero.h"
+#include "foundation/DuDarRandom.h"
+#include "foundation/HmacSha1.h"
+#include "foundation/SecureZero.h"
 
 SecretBuffer::SecretBuffer() { buffer.set_free_callback(WipeWithRandom); }
 

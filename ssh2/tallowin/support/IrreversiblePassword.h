@@ -7,7 +7,7 @@
 
 #include "DuDarLib/ErrorInfo.h"
 #include "DuDarLib/datavect.h"
-#include "ssh2/tallowin/support/AllocFailure.h"
+#include "foundation/AllocFailure.h"
 
 #include <windows.h>
 

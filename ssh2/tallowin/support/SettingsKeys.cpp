@@ -2,7 +2,7 @@
 
 #include "foundation/AssertionFailed.h"
 #include "foundation/KvLibHandle.h"
-#include "ssh2/tallowin/support/SecureZero.h"
+#include "foundation/SecureZero.h"
 
 #include <cstdlib>
 #include <cstring>

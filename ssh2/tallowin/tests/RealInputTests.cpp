@@ -5,6 +5,7 @@
 
 #include "ssh2/tallowin/codec/LogLevel.h"
 #include "ssh2/tallowin/codec/PellmarSettings.h"
+#include "ssh2/tallowin/model/ProxyPasswordEvaluator.h"
 #include "ssh2/tallowin/pages/WindowErrors.h"
 
 #include "testsupport/TempTree.h"
@@ -270,6 +271,54 @@ void CancelledByEscape(EditorOnScreen& editor)
     editor.X().Key("Escape");
 }
 
+constexpr const char* kProfileEditor = "Edit existing entry of Proxy profiles";
+constexpr const char* kPasswordDialog = "Proxy password";
+constexpr const char* kTypedPassword = "s3cr.et;X";
+
+// The password dialog of an entry editor's password link: two masked fields, OK only while they agree,
+// Enter on the default OK; the link's summary then reads "set".
+void ProxyPasswordSet(EditorOnScreen& editor)
+{
+    editor.OpenPage("Settings/Proxy profiles");
+    editor.DoubleClick(editor.AwaitRow("office"));
+    editor.Click(editor.AwaitIn(kProfileEditor, "QLabel", "Proxy password"));
+    editor.AwaitState("the password field focused in its dialog", [](const WidgetDump& dump) {
+        const DumpLine* focused = dump.Focused();
+        return dump.Window(kPasswordDialog) && focused && focused->className == "QLineEdit";
+    });
+    editor.X().Type(kTypedPassword);
+    editor.X().Key("Tab");
+    editor.X().Type("s3cr.et;Y");
+    editor.AwaitState("both typed, masked, and OK disabled while they differ", [](const WidgetDump& dump) {
+        const DumpLine* focused = dump.Focused();
+        const DumpLine* ok = dump.WidgetIn(kPasswordDialog, "QPushButton", "OK");
+        return focused && focused->text == "*********" && ok && !ok->Has('E') && dump.Text().find("s3cr") == std::string::npos;
+    });
+    editor.X().Key("BackSpace");
+    editor.X().Type("X");
+    editor.AwaitState("OK enabled once they agree", [](const WidgetDump& dump) {
+        const DumpLine* ok = dump.WidgetIn(kPasswordDialog, "QPushButton", "OK");
+        return ok && ok->Has('E');
+    });
+    editor.X().Key("Return");
+    editor.AwaitState("the dialog closed and the summary set", [](const WidgetDump& dump) {
+        return !dump.Window(kPasswordDialog) && dump.WidgetIn(kProfileEditor, "QLabel", "set");
+    });
+    editor.Click(editor.Await("the entry editor's OK enabled", [](const WidgetDump& dump) -> const DumpLine* {
+        const DumpLine* ok = dump.WidgetIn(kProfileEditor, "QPushButton", "OK");
+        return ok && ok->Has('E') ? ok : nullptr;
+    }));
+    editor.AwaitState("the entry editor closed", [](const WidgetDump& dump) { return !dump.Window(kProfileEditor); });
+    ClickOk(editor);
+}
+
+void AddProxyProfile(SettingsRoot& settings)
+{
+    ProxyProfile* profile = settings.m_proxyProfiles.CreateNew();
+    profile->m_profileName = DuDarString("office");
+    ASSERT_EQ(settings.m_proxyProfiles.CommitNew(), 0u);
+}
+
 void AddBinding(SettingsRoot& settings, DWORD address, DWORD port)
 {
     Binding* binding = settings.m_server.m_bindings.CreateNew();
@@ -315,6 +364,19 @@ const Story kStories[] = {
      }},
     {"KeyboardOnlyEnterTabAndEnterOnOk", nullptr, KeyboardOnly, 0,
      [](const SettingsRoot& saved) { EXPECT_EQ(saved.m_server.m_acceptDelayMs, 450u); }},
+    {"ProxyPasswordSetInItsDialog", AddProxyProfile, ProxyPasswordSet, 0,
+     [](const SettingsRoot& saved) {
+         const ProxyProfile* office = nullptr;
+         for (std::size_t i = 0; i < saved.m_proxyProfiles.EntryCount(); ++i)
+             if (std::string(saved.m_proxyProfiles.ElementAt(i)->m_profileName.c_str()) == "office")
+                 office = saved.m_proxyProfiles.ElementAt(i);
+         ASSERT_NE(office, nullptr);
+         ProxyPasswordEvaluator password(office->m_proxyPassword);
+         ErrorInfo errors;
+         ASSERT_TRUE(password.SetPlainFromCrypt(errors));
+         EXPECT_EQ(std::string(password.plain.begin(), password.plain.end()), kTypedPassword);
+         password.plain.resize(0);
+     }},
     {"CancelLeavesTheFile", nullptr, CancelledByMouse, 1, nullptr},
     {"EscapeLeavesTheFile", nullptr, CancelledByEscape, 1, nullptr},
 };

@@ -8,7 +8,7 @@
 #include "dravo/console/Console.h"
 #include "dravo/session/SessionAuthenticator.h"
 #include "dravo/session/SessionText.h"
-#include "ssh2/tallowin/support/DuDarRandomScope.h"
+#include "foundation/DuDarRandomScope.h"
 
 #include <cstring>
 

@@ -1,14 +1,14 @@
 // The session tests' program: the command line parsed as dravo parses it, then one SSH session;
 // exits with the session's exit code, or 2 when the command line is refused.
-#include "dravo/ClientParameterParser.h"
-#include "dravo/ProgramParameters.h"
-#include "dravo/ResultCode.h"
-#include "dravo/ShutdownEvents.h"
+#include "dravo/startup/ClientParameterParser.h"
+#include "dravo/startup/ProgramParameters.h"
+#include "dravo/startup/ResultCode.h"
+#include "dravo/startup/ShutdownEvents.h"
 #include "dravo/console/Console.h"
 #include "dravo/console/MessagePrinting.h"
 #include "dravo/session/SshSession.h"
 #include "foundation/CmdLine.h"
-#include "ssh2/tallowin/support/DuDarRandomScope.h"
+#include "foundation/DuDarRandomScope.h"
 
 #include <cryptopp_network/socket.h>
 

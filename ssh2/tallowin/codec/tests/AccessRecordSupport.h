@@ -8,7 +8,7 @@
 #include "ssh2/tallowin/codec/AccountRecord.h"
 #include "ssh2/tallowin/codec/GroupRecord.h"
 #include "ssh2/tallowin/model/SettingsRoot.h"
-#include "ssh2/tallowin/support/DuDarRandom.h"
+#include "foundation/DuDarRandom.h"
 
 #include <cryptopp/filters.h>
 #include <gtest/gtest.h>

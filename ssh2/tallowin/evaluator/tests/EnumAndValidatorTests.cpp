@@ -1,7 +1,7 @@
 // Enumeration infos, singletons, member descriptors and validator chains.
 #include "TestTree.h"
 
-#include "ssh2/tallowin/support/DnsNameChecker.h"
+#include "foundation/DnsNameChecker.h"
 
 using namespace testtree;
 

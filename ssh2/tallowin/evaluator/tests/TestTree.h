@@ -9,7 +9,7 @@
 #include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
 #include "ssh2/tallowin/evaluator/PasswordEvaluator.h"
 #include "ssh2/tallowin/evaluator/RootEvaluator.h"
-#include "ssh2/tallowin/support/DuDarRandom.h"
+#include "foundation/DuDarRandom.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "ModelTestSupport.h"
 
 #include "ssh2/tallowin/model/SettingsRoot.h"
-#include "ssh2/tallowin/support/DuDarRandom.h"
+#include "foundation/DuDarRandom.h"
 
 using namespace modeltest;
 

@@ -3,7 +3,7 @@
 #include "ModelTestSupport.h"
 
 #include "ssh2/tallowin/model/Account.h"
-#include "ssh2/tallowin/support/DuDarRandom.h"
+#include "foundation/DuDarRandom.h"
 
 #include <cryptopp/cryptlib.h>
 

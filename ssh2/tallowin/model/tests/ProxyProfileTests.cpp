@@ -5,7 +5,7 @@
 #include "ssh2/tallowin/model/ProxyProfileList.h"
 #include "ssh2/tallowin/model/SettingsEnums.h"
 #include "ssh2/tallowin/model/SettingsRoot.h"
-#include "ssh2/tallowin/support/DuDarRandom.h"
+#include "foundation/DuDarRandom.h"
 
 #include <cstring>
 

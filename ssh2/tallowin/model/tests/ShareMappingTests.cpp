@@ -3,7 +3,7 @@
 #include "ModelTestSupport.h"
 
 #include "ssh2/tallowin/model/ShareMapping.h"
-#include "ssh2/tallowin/support/DuDarRandom.h"
+#include "foundation/DuDarRandom.h"
 
 using namespace modeltest;
 

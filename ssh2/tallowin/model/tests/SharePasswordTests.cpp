@@ -1,7 +1,7 @@
 // The share password's byte vectors overwrite every block they give up with random bytes, also in
 // copies of it.
 #include "ssh2/tallowin/model/SharePasswordEvaluator.h"
-#include "ssh2/tallowin/support/DuDarRandom.h"
+#include "foundation/DuDarRandom.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "ssh2/tallowin/evaluator/EnumInfo.h"
 #include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
-#include "ssh2/tallowin/support/CryptBlock.h"
+#include "foundation/CryptBlock.h"
 #include "ssh2/tallowin/model/MemberDescription.h"
 
 namespace pagetest {

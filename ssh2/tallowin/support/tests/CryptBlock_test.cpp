@@ -1,5 +1,5 @@
-#include "ssh2/tallowin/support/Blowfish.h"
-#include "ssh2/tallowin/support/HmacSha1.h"
+#include "foundation/Blowfish.h"
+#include "foundation/HmacSha1.h"
 #include "ssh2/tallowin/support/tests/SecretFixture.h"
 
 #include <cryptopp/blowfish.h>

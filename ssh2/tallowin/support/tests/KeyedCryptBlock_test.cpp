@@ -1,4 +1,4 @@
-#include "ssh2/tallowin/support/KeyedCryptBlock.h"
+#include "foundation/KeyedCryptBlock.h"
 #include "ssh2/tallowin/support/tests/SecretFixture.h"
 
 #include <cstring>

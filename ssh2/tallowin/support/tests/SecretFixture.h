@@ -1,9 +1,9 @@
 // Shared set-up of the secret-container tests: the random source, and a block with fixed keys.
 #pragma once
 
-#include "ssh2/tallowin/support/CryptBlock.h"
-#include "ssh2/tallowin/support/DuDarRandom.h"
-#include "ssh2/tallowin/support/DuDarRandomScope.h"
+#include "foundation/CryptBlock.h"
+#include "foundation/DuDarRandom.h"
+#include "foundation/DuDarRandomScope.h"
 
 #include <gtest/gtest.h>
 

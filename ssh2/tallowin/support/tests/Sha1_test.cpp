@@ -1,5 +1,5 @@
-#include "ssh2/tallowin/support/HmacSha1.h"
-#include "ssh2/tallowin/support/Sha1.h"
+#include "foundation/HmacSha1.h"
+#include "foundation/Sha1.h"
 #include "ssh2/tallowin/support/tests/HexBytes.h"
 
 #include <cryptopp/hmac.h>

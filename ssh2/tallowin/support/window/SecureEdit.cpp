@@ -1,7 +1,7 @@
 #include "ssh2/tallowin/support/window/SecureEdit.h"
 
 #include "foundation/TextScratch.h"
-#include "ssh2/tallowin/support/SecureZero.h"
+#include "foundation/SecureZero.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // text through the private messages below. Copying out, undo and redo are refused with a beep.
 #pragma once
 
-#include "ssh2/tallowin/support/KeyedCryptBlock.h"
+#include "foundation/KeyedCryptBlock.h"
 #include "ssh2/tallowin/support/window/SubclassWindow.h"
 
 #include "foundation/TextClasses.h"

@@ -1,5 +1,5 @@
 // Printing the parse messages.
-#include "dravo/ParameterMessages.h"
+#include "dravo/startup/ParameterMessages.h"
 
 bool ParameterMessages::PrintWarnings()
 {

@@ -1,7 +1,7 @@
 // KeyedCryptBlock: a CryptBlock with key material of its own, drawn at random once per object.
 #pragma once
 
-#include "ssh2/tallowin/support/CryptBlock.h"
+#include "foundation/CryptBlock.h"
 
 class KeyedCryptBlock : public CryptBlock {
 public:

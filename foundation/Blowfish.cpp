@@ -1,4 +1,4 @@
-#include "ssh2/tallowin/support/Blowfish.h"
+#include "foundation/Blowfish.h"
 
 #include "foundation/AssertionFailed.h"
 

@@ -1,5 +1,5 @@
 // The shutdown events and the console control handler.
-#include "dravo/ShutdownEvents.h"
+#include "dravo/startup/ShutdownEvents.h"
 
 #include "dravo/console/Console.h"
 #include "dravo/console/LocalShell.h"

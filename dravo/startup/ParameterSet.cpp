@@ -1,6 +1,6 @@
 // The parameter registry and the help pages printed from it. Names are highlighted (colour 1),
 // value forms and positional words in the heading colour (2); redirected output drops colours.
-#include "dravo/ParameterSet.h"
+#include "dravo/startup/ParameterSet.h"
 
 #include "foundation/CmdLine.h"
 

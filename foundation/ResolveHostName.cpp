@@ -1,4 +1,4 @@
-#include "ssh2/sshlib/ResolveHostName.h"
+#include "foundation/ResolveHostName.h"
 
 #include "foundation/Exceptions.h"
 

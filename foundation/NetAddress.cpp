@@ -1,4 +1,4 @@
-#include "ssh2/sshlib/NetAddress.h"
+#include "foundation/NetAddress.h"
 
 #include <cstring>
 

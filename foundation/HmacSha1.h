@@ -1,7 +1,7 @@
 // HMAC (RFC 2104) with SHA-1.
 #pragma once
 
-#include "ssh2/tallowin/support/Sha1.h"
+#include "foundation/Sha1.h"
 
 #include <cstdint>
 

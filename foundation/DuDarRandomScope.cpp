@@ -1,6 +1,6 @@
-#include "ssh2/tallowin/support/DuDarRandomScope.h"
+#include "foundation/DuDarRandomScope.h"
 
-#include "ssh2/tallowin/support/DuDarRandom.h"
+#include "foundation/DuDarRandom.h"
 
 DuDarRandomException::DuDarRandomException(ErrorInfo& errors)
     : m_message("DuDarRandom::Init() failed with the following error info:\n")

@@ -1,7 +1,7 @@
 // dravo's own parameters and the command list.
-#include "dravo/ProgramParameters.h"
+#include "dravo/startup/ProgramParameters.h"
 
-#include "dravo/ParameterSet.h"
+#include "dravo/startup/ParameterSet.h"
 #include "dravo/console/PathHelpers.h"
 #include "foundation/CmdLine.h"
 #include "foundation/TextConversion.h"

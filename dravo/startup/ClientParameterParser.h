@@ -3,7 +3,7 @@
 #pragma once
 
 #include "clientcfg/ClientParameters.h"
-#include "dravo/ParameterMessages.h"
+#include "dravo/startup/ParameterMessages.h"
 
 class CmdLine;
 

@@ -1,9 +1,9 @@
-#include "ssh2/tallowin/support/CryptBlock.h"
+#include "foundation/CryptBlock.h"
 
-#include "ssh2/tallowin/support/Blowfish.h"
-#include "ssh2/tallowin/support/DuDarRandom.h"
-#include "ssh2/tallowin/support/HmacSha1.h"
-#include "ssh2/tallowin/support/SecureZero.h"
+#include "foundation/Blowfish.h"
+#include "foundation/DuDarRandom.h"
+#include "foundation/HmacSha1.h"
+#include "foundation/SecureZero.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "ssh2/tallowin/support/KeyedCryptBlock.h"
+#include "foundation/KeyedCryptBlock.h"
 
-#include "ssh2/tallowin/support/DuDarRandom.h"
+#include "foundation/DuDarRandom.h"
 
 KeyedCryptBlock::KeyedCryptBlock()
 {

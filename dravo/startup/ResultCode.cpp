@@ -1,5 +1,5 @@
 // The program's exit code.
-#include "dravo/ResultCode.h"
+#include "dravo/startup/ResultCode.h"
 
 namespace {
 ResultCode g_programResult; // constructed before main

@@ -1,4 +1,4 @@
-#include "ssh2/tallowin/support/DnsNameChecker.h"
+#include "foundation/DnsNameChecker.h"
 
 namespace {
 

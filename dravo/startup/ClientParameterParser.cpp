@@ -1,12 +1,12 @@
 // Parsing the connection parameters group by group.
-#include "dravo/ClientParameterParser.h"
+#include "dravo/startup/ClientParameterParser.h"
 
 #include "clientcfg/CorrindelProfile.h"
 #include "clientcfg/KeyImport.h"
 #include "clientcfg/KeypairStore.h"
 #include "clientcfg/ProfileToParameters.h"
 #include "clientcfg/UserAuthMethods.h"
-#include "dravo/ParameterSet.h"
+#include "dravo/startup/ParameterSet.h"
 #include "dravo/console/MessagePrinting.h"
 #include "foundation/CmdLine.h"
 #include "foundation/ReadFileLimited.h"

@@ -1,7 +1,7 @@
 // The registration of the program's parameters, usage lines, examples and return codes.
 #pragma once
 
-#include "dravo/ParameterSet.h"
+#include "dravo/startup/ParameterSet.h"
 
 // The common connection parameters; the three flags enable -profile, -unat and -noRegistry.
 void BuildCommonUsage(ParameterSet& set, bool withProfile, bool withUnattended, bool withNoRegistry);

@@ -1,4 +1,4 @@
-#include "ssh2/tallowin/support/HmacSha1.h"
+#include "foundation/HmacSha1.h"
 
 #include <cryptopp/hmac.h>
 #include <cryptopp/misc.h>

@@ -1,6 +1,6 @@
 // The usage texts of the help command, by subject and SFTP version, the command overview and the
 // foreground hint: fixed texts, each line ended by a line feed.
-#include "dravo/UsageTexts.h"
+#include "dravo/startup/UsageTexts.h"
 
 #include "dravo/console/Console.h"
 

@@ -1,4 +1,4 @@
-#include "ssh2/tallowin/support/Sha1.h"
+#include "foundation/Sha1.h"
 
 void Sha1::Init() { m_hash.Restart(); }
 

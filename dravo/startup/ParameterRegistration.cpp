@@ -1,6 +1,6 @@
 // What the help pages say: usage fragments, parameters with value forms and help texts, examples
 // and return codes, in page order.
-#include "dravo/ParameterRegistration.h"
+#include "dravo/startup/ParameterRegistration.h"
 
 namespace {
 

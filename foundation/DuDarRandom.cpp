@@ -1,4 +1,4 @@
-#include "ssh2/tallowin/support/DuDarRandom.h"
+#include "foundation/DuDarRandom.h"
 
 #include <wincrypt.h>
 

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# run_tree_bench.sh BUILD_DIR [ROUNDS]: a recursive download and upload of a tree of many small files,
+# dravo's `get -s` and `put -s` beside OpenSSH's `sftp -r`, interleaved round by round over a throw-away
+# sshd on 127.0.0.1 (aes128-cbc, hmac-sha1 on both sides). FILES files of FILE_BYTES bytes in FOLDERS
+# folders (default 2000, 4096, 20). BEFORE=BUILD_DIR adds the dravo of another build as "before";
+# BENCH_WRAP is put before dravo (a profiler). Prints the seconds of each round with the load average,
+# then the medians and the ratios (sftp's seconds over ours). Run by hand as root; never in CI.
+set -euo pipefail
+shopt -s inherit_errexit
+build=${1:?usage: run_tree_bench.sh BUILD_DIR [ROUNDS]}
+rounds=${2:-3}
+files=${FILES:-2000}
+fileBytes=${FILE_BYTES:-4096}
+folders=${FOLDERS:-20}
+read -r -a wrap <<<"${BENCH_WRAP:-}"
+dravo="$build/bin/dravo"
+user=sshlibtest
+password=Pw-sshlib-3
+dir=$(mktemp -d "${TMPDIR:-/tmp}/sftp-tree-bench.XXXXXX")
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+cleanup() { [ -f "$dir/sshd.pid" ] && kill "$(cat "$dir/sshd.pid")" 2>/dev/null; rm -rf "$dir"; }
+trap cleanup EXIT
+
+id "$user" >/dev/null 2>&1 || useradd -m "$user"
+echo "$user:$password" | chpasswd
+mkdir -p /run/sshd "$dir/authkeys" "$dir/remote" "$dir/local" "$dir/config"
+ssh-keygen -q -t rsa -N '' -f "$dir/host_rsa"
+ssh-keygen -q -t ed25519 -N '' -f "$dir/id"
+cp "$dir/id.pub" "$dir/authkeys/$user"
+chmod 755 "$dir" "$dir/authkeys" && chmod 644 "$dir/authkeys/$user"
+cat > "$dir/sshd_config" <<CONFIG
+ListenAddress 127.0.0.1
+HostKey $dir/host_rsa
+PidFile $dir/sshd.pid
+UsePAM yes
+PasswordAuthentication yes
+StrictModes no
+AuthorizedKeysFile $dir/authkeys/%u
+Subsystem sftp /usr/lib/openssh/sftp-server
+KexAlgorithms +diffie-hellman-group14-sha1
+Ciphers +aes128-cbc
+MACs +hmac-sha1
+HostKeyAlgorithms +ssh-rsa
+CONFIG
+/usr/sbin/sshd -f "$dir/sshd_config" -p "$port" -E "$dir/log"
+for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
+
+python3 - "$dir/remote/tree" "$files" "$fileBytes" "$folders" <<'PYTHON'
+import os, sys
+root, files, size, folders = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+for n in range(files):
+    folder = os.path.join(root, "folder%02d" % (n % folders))
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "file%05d.bin" % n), "wb") as f:
+        f.write(os.urandom(size))
+PYTHON
+cp -r "$dir/remote/tree" "$dir/local/tree"
+chown -R "$user" "$dir/remote"
+fingerprint=$(ssh-keygen -l -E md5 -f "$dir/host_rsa.pub" | sed 's/.*MD5:\([0-9a-f:]*\).*/\1/')
+
+calc() { python3 -c "print($1)"; }
+now() { date +%s.%N; }
+# Prints the seconds, or nothing when the run failed (its output is in $dir/last).
+timed() {
+    local start end
+    start=$(now)
+    if "$@" > "$dir/last" 2>&1; then end=$(now); calc "round($end - $start, 3)"; fi
+}
+fresh() { rm -rf "$dir/local/down" "$dir/remote/up"; mkdir -p "$dir/local/down" "$dir/remote/up"; chown "$user" "$dir/remote/up"; }
+ours() { # get|put DRAVO
+    local command
+    if [ "$1" = get ]; then command="get -s $dir/remote/tree $dir/local/down"
+    else command="put -s $dir/local/tree $dir/remote/up"; fi
+    XDG_CONFIG_HOME="$dir/config" SUITE_REGISTRY_FILE="$dir/config/registry" "${wrap[@]}" "$2" \
+        "$user@127.0.0.1:$port" -pw="$password" -encr=aes128-cbc -mac=hmac-sha1 -hostKeyMD5="$fingerprint" \
+        -cmd="$command" < /dev/null
+}
+openssh() { # get|put
+    if [ "$1" = get ]; then echo "get -r $dir/remote/tree $dir/local/down" > "$dir/batch"
+    else echo "put -r $dir/local/tree $dir/remote/up" > "$dir/batch"; fi
+    sftp -q -o Ciphers=aes128-cbc -o MACs=hmac-sha1 -i "$dir/id" -P "$port" -o StrictHostKeyChecking=no \
+        -o UserKnownHostsFile=/dev/null -o BatchMode=yes -b "$dir/batch" "$user@127.0.0.1"
+}
+# The tree arrived whole: as many files as sent, of the right size.
+check() { # get|put
+    local target
+    if [ "$1" = get ]; then target="$dir/local/down"; else target="$dir/remote/up"; fi
+    [ "$(find "$target" -type f -size "${fileBytes}c" | wc -l)" -eq "$files" ]
+}
+
+ways=("dravo" "sftp")
+[ -z "${BEFORE:-}" ] || ways=("before" "${ways[@]}")
+declare -A times
+median() { python3 -c "import statistics, sys; print(statistics.median(float(x) for x in sys.argv[1:]))" "$@"; }
+printf '%d files of %d bytes in %d folders, aes128-cbc, %d rounds, seconds (load average)\n' \
+    "$files" "$fileBytes" "$folders" "$rounds"
+for round in $(seq "$rounds"); do
+    for way in get put; do
+        for name in "${ways[@]}"; do
+            fresh
+            case $name in
+                dravo) seconds=$(timed ours "$way" "$dravo") ;;
+                before) seconds=$(timed ours "$way" "$BEFORE/bin/dravo") ;;
+                sftp) seconds=$(timed openssh "$way") ;;
+            esac
+            if [ -z "$seconds" ] || ! check "$way"; then
+                echo "  ($name $way failed: $(tail -n 1 "$dir/last"))"
+                seconds=0
+            fi
+            printf 'round %d  %-3s %-7s %7s  (%s)\n' "$round" "$way" "$name" "$seconds" "$(cut -d ' ' -f 1 /proc/loadavg)"
+            times[$way $name]+=" $seconds"
+        done
+    done
+done
+
+printf '\nmedian of %d rounds (seconds) and ratio of sftp to ours:\n' "$rounds"
+for way in get put; do
+    # shellcheck disable=SC2086 # the times are one word each
+    line=$(printf '%-3s' "$way")
+    for name in "${ways[@]}"; do line+=$(printf '  %s %s' "$name" "$(median ${times[$way $name]})"); done
+    base=$(median ${times[$way sftp]})
+    for name in dravo before; do
+        [ -n "${times[$way $name]:-}" ] || continue
+        line+=$(printf '  | sftp / %s %s' "$name" "$(calc "round($base / max($(median ${times[$way $name]}), 0.001), 2)")")
+    done
+    echo "$line"
+done
