@@ -1,6 +1,8 @@
 // The terminal description file through its loader. A file the loader takes apart gives a resolver
 // unless its resolver part's offsets are wrong (code 1), and that resolver walks any bytes without
-// leaving its tables: a step raises at most the faults of the rows it meets (codes 1 and 2).
+// leaving its tables: a step raises at most the faults of the rows it meets (codes 1 and 2). The walk
+// stops at the 64th fault: a faulty table can raise one on every byte, and a sanitized throw costs
+// tens of microseconds, so a long file would otherwise take seconds.
 #include "fuzz/support/Check.h"
 
 #include "wembic/InstructionResolver.h"
@@ -26,13 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::Check(error.Code() == 1, "a resolver part is refused with code 1");
         return 0;
     }
+    constexpr int kMaxFaults = 64;
+    int faults = 0;
     const qlr::ParameterProgram* program = nullptr;
-    for (size_t i = 0; i < size; ++i) {
+    for (size_t i = 0; i < size && faults < kMaxFaults; ++i) {
         try {
             resolver->ResolveByte(data[i], program);
         } catch (const qlr::IRsException& error) {
             fuzz::Check(error.Code() == 1 || error.Code() == 2, "a step raises only the faults of rows");
             resolver->Reset();
+            ++faults;
         }
     }
     return 0;
