@@ -51,7 +51,7 @@ std::string KeypairStore::GetValueName(DWORD slot)
 
 void KeypairStore::Get(SshKeypair& out, DWORD slot, bool bypassCache)
 {
-    if (m_cacheValid && !bypassCache) {
+    if (cacheValid && !bypassCache) {
         out = FindCached(slot);
         return;
     }
@@ -79,11 +79,11 @@ const SshKeypair& KeypairStore::FindCached(DWORD slot) const
 
 bool KeypairStore::Refresh(bool force)
 {
-    if (m_cacheValid && m_watchArmed) {
+    if (cacheValid && watchArmed) {
         bool signalled = false;
-        m_changeEvent.IsSignaled(signalled);
+        changeEvent.IsSignaled(signalled);
         if (signalled)
-            m_watchArmed = false;
+            watchArmed = false;
         else if (!force)
             return false;
     }
@@ -115,8 +115,8 @@ bool KeypairStore::Refresh(bool force)
                 changed = true;
         }
     }
-    m_cacheValid = true;
-    if (!m_watchArmed)
+    cacheValid = true;
+    if (!watchArmed)
         ArmWatch();
     return changed || m_slots.size() != old.size();
 }
@@ -128,8 +128,8 @@ void KeypairStore::ArmWatch()
     using Notify = LSTATUS WINAPI(HKEY, BOOL, DWORD, HANDLE, BOOL);
     try {
         Notify* notify = DllLoader::GetProcAs<Notify>(m_advapi32.Module(), "RegNotifyChangeKeyValue");
-        if (notify(m_key.Handle(), FALSE, REG_NOTIFY_CHANGE_LAST_SET, m_changeEvent.Get(), TRUE) == ERROR_SUCCESS)
-            m_watchArmed = true;
+        if (notify(m_key.Handle(), FALSE, REG_NOTIFY_CHANGE_LAST_SET, changeEvent.Get(), TRUE) == ERROR_SUCCESS)
+            watchArmed = true;
     } catch (const DllLoader::Err&) {
     }
 }

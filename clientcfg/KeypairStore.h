@@ -40,9 +40,9 @@ private:
     // Arms the asynchronous change notification when the system has it.
     void ArmWatch();
 
-    bool m_cacheValid = false;
-    bool m_watchArmed = false;
-    KvLib::Event m_changeEvent{false, false};
+    bool cacheValid = false;
+    bool watchArmed = false;
+    KvLib::Event changeEvent{false, false};
     KvLib::RegKey m_key;
     DllLoader m_advapi32;
     std::map<DWORD, SshKeypair> m_slots;

@@ -67,18 +67,18 @@ void ScreenBuffer::ForEachCell(WORD left, WORD top, WORD width, WORD height, Row
     }
 }
 
-void ScreenBuffer::WriteCells(WORD left, WORD top, WORD width, WORD height, const CHAR_INFO* cells)
+void ScreenBuffer::WriteScreenCells(WORD left, WORD top, WORD width, WORD height, const CHAR_INFO* cells)
 {
     ForEachCell(left, top, width, height, AllColumns,
                 [&](std::size_t index, std::size_t from) { m_cells[index] = cells[from]; });
 }
 
-void ScreenBuffer::FillCells(WORD left, WORD top, WORD width, WORD height, CHAR_INFO cell)
+void ScreenBuffer::FillScreenCells(WORD left, WORD top, WORD width, WORD height, CHAR_INFO cell)
 {
     ForEachCell(left, top, width, height, AllColumns, [&](std::size_t index, std::size_t) { m_cells[index] = cell; });
 }
 
-void ScreenBuffer::MoveCellsFrom(const ScreenBuffer& source, WORD dx, WORD dy, WORD sx, WORD sy, WORD width,
+void ScreenBuffer::MoveScreenCells(const ScreenBuffer& source, WORD dx, WORD dy, WORD sx, WORD sy, WORD width,
                                  WORD height)
 {
     const std::uint64_t sourceCount = source.m_cells.size();

@@ -38,11 +38,11 @@ public:
     const CHAR_INFO& At(std::uint32_t x, std::uint32_t y) const { return m_cells[std::size_t(y) * m_width + x]; }
 
     // Stores `cells` (width * height of them, row by row) at left, top.
-    void WriteCells(WORD left, WORD top, WORD width, WORD height, const CHAR_INFO* cells);
-    void FillCells(WORD left, WORD top, WORD width, WORD height, CHAR_INFO cell);
+    void WriteScreenCells(WORD left, WORD top, WORD width, WORD height, const CHAR_INFO* cells);
+    void FillScreenCells(WORD left, WORD top, WORD width, WORD height, CHAR_INFO cell);
     // Copies the rectangle at sx, sy of `source` to dx, dy of this grid; a cell is copied only when
     // both its indices are inside their grids.
-    void MoveCellsFrom(const ScreenBuffer& source, WORD dx, WORD dy, WORD sx, WORD sy, WORD width, WORD height);
+    void MoveScreenCells(const ScreenBuffer& source, WORD dx, WORD dy, WORD sx, WORD sy, WORD width, WORD height);
 
 private:
     // Stores, for each cell of the rectangle whose index is in the grid, what the rectangle's rows

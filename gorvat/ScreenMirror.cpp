@@ -96,7 +96,7 @@ void ScreenMirror::ApplyWrite(CryptoPP::BufferedTransformation& packet)
         XolReadCell(packet, cell);
         cell = ForConsole(cell);
     }
-    m_working.WriteCells(r.left, r.top, r.width, r.height, cells.data());
+    m_working.WriteScreenCells(r.left, r.top, r.width, r.height, cells.data());
 }
 
 void ScreenMirror::ApplyFill(CryptoPP::BufferedTransformation& packet)
@@ -104,7 +104,7 @@ void ScreenMirror::ApplyFill(CryptoPP::BufferedTransformation& packet)
     const Rectangle r = ReadRectangle(packet);
     CHAR_INFO cell{};
     XolReadCell(packet, cell);
-    m_working.FillCells(r.left, r.top, r.width, r.height, ForConsole(cell));
+    m_working.FillScreenCells(r.left, r.top, r.width, r.height, ForConsole(cell));
 }
 
 void ScreenMirror::ApplyMove(CryptoPP::BufferedTransformation& packet)
@@ -113,7 +113,7 @@ void ScreenMirror::ApplyMove(CryptoPP::BufferedTransformation& packet)
     XolReadWord16(packet, dx);
     XolReadWord16(packet, dy);
     const Rectangle source = ReadRectangle(packet);
-    m_working.MoveCellsFrom(m_committed, dx, dy, source.left, source.top, source.width, source.height);
+    m_working.MoveScreenCells(m_committed, dx, dy, source.left, source.top, source.width, source.height);
 }
 
 void ScreenMirror::ApplyCommit(CryptoPP::BufferedTransformation& packet)

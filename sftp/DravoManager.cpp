@@ -53,7 +53,7 @@ size_t DravoManager::ReceiveQueue::ChannelPut2(const std::string& channel, const
 {
     if (channel.empty())
         return Put2(data, length, messageEnd, blocking);
-    m_owner.m_extendedData.append(reinterpret_cast<const char*>(data), length);
+    m_owner.extendedData.append(reinterpret_cast<const char*>(data), length);
     return 0;
 }
 
@@ -65,10 +65,10 @@ bool DravoManager::ReceiveQueue::IsolatedMessageSeriesEnd(bool)
 
 DravoManager::DravoManager(SSH::Manager& manager, uint32_t requestedVersion)
     : SSH::Channel(manager, "session", true, kInitialWindow, kMaxPacket, kMaxPacket, 1.0),
-      m_receiveQueue(*this),
-      m_requestedVersion(requestedVersion),
-      m_serverSoftware(manager.GetTransport().m_serverVersion.softwareVersion),
-      m_isOpenSsh(m_serverSoftware.find("OpenSSH") != std::string::npos)
+      receiveQueue(*this),
+      requestedVersion(requestedVersion),
+      serverSoftware(manager.GetTransport().m_serverVersion.softwareVersion),
+      isOpenSsh(serverSoftware.find("OpenSSH") != std::string::npos)
 {
 }
 
@@ -89,7 +89,7 @@ void DravoManager::OnChannelOpenFailed(SSH::Manager&, uint32_t, const std::strin
 void DravoManager::OnRequestReply(SSH::Manager&, bool success)
 {
     if (success) {
-        SendInit(m_requestedVersion);
+        SendInit(requestedVersion);
         OnSubsystemAccepted();
     } else {
         MarkClosing();
@@ -119,55 +119,55 @@ void DravoManager::MarkClosing()
 void DravoManager::GetWaitObjects(CryptoPP::WaitObjectContainer& container, bool outputFull,
                                   const CryptoPP::CallStack& callStack)
 {
-    container.AddHandle(m_closeChannelEvent.Get(),
+    container.AddHandle(closeChannelEvent.Get(),
                         CryptoPP::CallStack("DravoManager::GetWaitObjects() - close channel", &callStack));
     if (!outputFull)
-        container.AddHandle(m_sendBufferEvent.Get(),
+        container.AddHandle(sendBufferEvent.Get(),
                             CryptoPP::CallStack("DravoManager::GetWaitObjects() - send buf", &callStack));
 }
 
 void DravoManager::CheckWaitObjects()
 {
-    m_sendBufferEvent.Set(false);
+    sendBufferEvent.Set(false);
     bool close = false;
-    m_closeChannelEvent.IsSignaled(close);
+    closeChannelEvent.IsSignaled(close);
     if (close) {
         MarkClosing();
-        m_closeChannelEvent.Set(false);
+        closeChannelEvent.Set(false);
     }
 }
 
 void DravoManager::QueuePacket(CryptoPP::ByteQueue& packet, const BYTE* tail, uint32_t tailLength)
 {
     {
-        CriticalSection::Guard guard(m_sendLock);
-        SSH::WriteUint32(m_sendQueue, static_cast<uint32_t>(packet.CurrentSize() + tailLength));
-        packet.TransferAllTo(m_sendQueue);
+        CriticalSection::Guard guard(sendLock);
+        SSH::WriteUint32(sendQueue, static_cast<uint32_t>(packet.CurrentSize() + tailLength));
+        packet.TransferAllTo(sendQueue);
         if (tailLength != 0)
-            m_sendQueue.Put(tail, tailLength);
+            sendQueue.Put(tail, tailLength);
     }
     // Set after the lock is left: the main thread it wakes goes straight for that lock.
-    m_sendBufferEvent.Set(true);
+    sendBufferEvent.Set(true);
 }
 
 void DravoManager::PumpSendQueue(uint32_t room)
 {
-    CriticalSection::Guard guard(m_sendLock);
-    m_sendQueue.TransferTo(*this, room);
-    if (!m_sendQueue.IsEmpty())
-        m_sendBufferEvent.Set(true);
+    CriticalSection::Guard guard(sendLock);
+    sendQueue.TransferTo(*this, room);
+    if (!sendQueue.IsEmpty())
+        sendBufferEvent.Set(true);
 }
 
 std::string DravoManager::ToRemoteString(const widestring& text) const
 {
-    if (m_requestedVersion >= 4)
+    if (requestedVersion >= 4)
         return ToUtf8String(text);
     return ToCodePageString(text, GetACP());
 }
 
 widestring DravoManager::FromRemoteString(const std::string& bytes) const
 {
-    if (m_requestedVersion >= 4) {
+    if (requestedVersion >= 4) {
         utf8string text;
         text.assign(bytes);
         return ToWideString(text);
@@ -177,26 +177,26 @@ widestring DravoManager::FromRemoteString(const std::string& bytes) const
 
 std::string DravoManager::GetNewline() const
 {
-    CriticalSection::Guard guard(m_sendLock);
-    return m_newline;
+    CriticalSection::Guard guard(sendLock);
+    return newline;
 }
 
 void DravoManager::OnVersion(uint32_t version, const ExtensionPairs& extensions)
 {
     if (m_versionAccepted)
         throw ProtocolError("Unexpected packet type.");
-    if (version > m_requestedVersion)
+    if (version > requestedVersion)
         throw ProtocolError("Invalid protocol version.");
     m_versionAccepted = true;
-    m_requestedVersion = version;
-    std::string newline = "\r\n";
+    requestedVersion = version;
+    std::string chosen = "\r\n";
     for (const auto& [name, data] : extensions) {
         if (version >= 4 && name == "newline")
-            newline = data;
+            chosen = data;
     }
     {
-        CriticalSection::Guard guard(m_sendLock);
-        m_newline = newline;
+        CriticalSection::Guard guard(sendLock);
+        newline = chosen;
     }
     OnVersionChosen(version);
     OnSessionReady();

@@ -65,7 +65,7 @@ public:
     void OnChannelOpenFailed(SSH::Manager&, uint32_t reason, const std::string& description,
                              const std::string& language) override;
     void OnRequestReply(SSH::Manager&, bool success) override;
-    CryptoPP::BufferedTransformation& GetReceiveTarget() override { return m_receiveQueue; }
+    CryptoPP::BufferedTransformation& GetReceiveTarget() override { return receiveQueue; }
     void OnReceiveException(const std::exception* e) override;
     bool ParsePacket() override;
     void ProduceOutput(uint32_t room) override { PumpSendQueue(room); }
@@ -116,13 +116,13 @@ public:
     bool SendExtended(uint32_t id, const std::string& request, const std::string& data) override;
 
     std::string GetNewline() const;
-    std::string GetServerSoftware() const { return m_serverSoftware; }
-    uint32_t Version() const { return m_requestedVersion; }
-    bool IsOpenSsh() const { return m_isOpenSsh; }
+    std::string GetServerSoftware() const { return serverSoftware; }
+    uint32_t Version() const { return requestedVersion; }
+    bool IsOpenSsh() const { return isOpenSsh; }
     // What the server sent on extended-data channels; main thread only.
-    const std::string& ExtendedData() const { return m_extendedData; }
+    const std::string& ExtendedData() const { return extendedData; }
     // Set from any thread: the main thread then closes the channel.
-    void RequestChannelClose() { m_closeChannelEvent.Set(true); }
+    void RequestChannelClose() { closeChannelEvent.Set(true); }
 
 protected:
     // Marks the channel closing: input is no longer delivered, EOF and CLOSE are queued.
@@ -137,16 +137,16 @@ private:
     // malformed one.
     void DispatchPacket(const CryptoPP::byte* packet, uint32_t length);
 
-    std::string m_extendedData;
-    ReceiveQueue m_receiveQueue;
-    mutable CriticalSection m_sendLock; // guards m_sendQueue and m_newline
-    CryptoPP::ByteQueue m_sendQueue;
-    KvLib::Event m_sendBufferEvent{true, true};
-    KvLib::Event m_closeChannelEvent{false, true};
-    std::atomic<uint32_t> m_requestedVersion;
-    std::string m_newline = "\r\n";
-    std::string m_serverSoftware;
-    const bool m_isOpenSsh; // the software text holds "OpenSSH"
+    std::string extendedData;
+    ReceiveQueue receiveQueue;
+    mutable CriticalSection sendLock; // guards sendQueue and newline
+    CryptoPP::ByteQueue sendQueue;
+    KvLib::Event sendBufferEvent{true, true};
+    KvLib::Event closeChannelEvent{false, true};
+    std::atomic<uint32_t> requestedVersion;
+    std::string newline = "\r\n";
+    std::string serverSoftware;
+    const bool isOpenSsh; // the software text holds "OpenSSH"
     bool m_versionAccepted = false; // main thread
     bool m_broken = false;          // main thread: a protocol error ended parsing
 };

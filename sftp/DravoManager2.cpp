@@ -39,15 +39,15 @@ DravoManager2::~DravoManager2()
 
 void DravoManager2::CloseAll()
 {
-    CriticalSection::Guard guard(m_requestLock);
-    m_closed = true;
-    m_idMapper.FailAll();
+    CriticalSection::Guard guard(requestLock);
+    closed = true;
+    idMapper.FailAll();
 }
 
 bool DravoManager2::IsClosed() const
 {
-    CriticalSection::Guard guard(m_requestLock);
-    return m_closed;
+    CriticalSection::Guard guard(requestLock);
+    return closed;
 }
 
 void DravoManager2::OnReceiveException(const std::exception* e)
@@ -68,7 +68,7 @@ void DravoManager2::HandleProtocolError(const std::string& text)
 PendingRequest DravoManager2::TakePending(uint32_t id)
 {
     try {
-        return m_idMapper.GetEvent(id);
+        return idMapper.GetEvent(id);
     } catch (const PacketIdMapper::Err&) {
         throw ProtocolError("Invalid packet id.");
     }
@@ -89,8 +89,8 @@ void DravoManager2::CheckReplyType(uint8_t replyType, PendingRequest& request)
 
 bool DravoManager2::MatchReply(uint32_t id, uint8_t replyType, PendingRequest& request)
 {
-    CriticalSection::Guard guard(m_requestLock);
-    if (m_closed)
+    CriticalSection::Guard guard(requestLock);
+    if (closed)
         return false;
     request = TakePending(id);
     CheckReplyType(replyType, request);
@@ -108,7 +108,7 @@ void DravoManager2::OnStatus(uint32_t id, uint32_t code, const std::string& mess
 
 void DravoManager2::OnHandle(uint32_t id, const std::string& handle)
 {
-    CriticalSection::Guard guard(m_requestLock);
+    CriticalSection::Guard guard(requestLock);
     PendingRequest request;
     if (!MatchReply(id, FXP_HANDLE, request))
         return;

@@ -62,7 +62,7 @@ public:
     SftpStatus RealPath(const widestring& path, widestring& canonical, DWORD timeoutMs);
 
     // For tests: the id the next request tries first.
-    void SetNextRequestId(uint32_t id) { m_idMapper.SetNextId(id); }
+    void SetNextRequestId(uint32_t id) { idMapper.SetNextId(id); }
     // Waits for the reply; false on time-out.
     static bool WaitForReply(const PendingRequest& request, DWORD timeoutMs);
 
@@ -88,9 +88,9 @@ private:
     template <class IssueCall>
     SftpStatus BlockForAttributes(FileAttributes& attributes, DWORD timeoutMs, IssueCall issue);
 
-    bool m_closed = false; // under m_requestLock
-    mutable CriticalSection m_requestLock;
-    PacketIdMapper m_idMapper;
+    bool closed = false; // under requestLock
+    mutable CriticalSection requestLock;
+    PacketIdMapper idMapper;
 };
 
 } // namespace SFTP

@@ -19,14 +19,14 @@ template <class Send>
 bool DravoManager2::Issue(uint8_t type, PendingRequest& request, Send send)
 {
     request.SetRequestType(type);
-    CriticalSection::Guard guard(m_requestLock);
-    if (m_closed) {
+    CriticalSection::Guard guard(requestLock);
+    if (closed) {
         request.SetReply(std::make_unique<StatusReply>(Status(FX_NO_CONNECTION)));
         return true;
     }
-    const uint32_t id = m_idMapper.GetId(request);
+    const uint32_t id = idMapper.GetId(request);
     if (!send(id)) {
-        m_idMapper.GetEvent(id);
+        idMapper.GetEvent(id);
         return false;
     }
     return true;

@@ -15,13 +15,13 @@ PacketIdMapper::~PacketIdMapper()
 uint32_t PacketIdMapper::GetId(const PendingRequest& request)
 {
     CriticalSection::Guard guard(m_lock);
-    uint32_t id = m_nextId;
+    uint32_t id = nextId;
     for (uint64_t tries = 0; m_pending.count(id) != 0; ++tries, ++id)
         if (tries == 0xFFFFFFFF)
             throw Err("PacketIdMapper::GetId() failed: Unable to find unassigned packet ID.");
     if (!m_pending.emplace(id, request).second)
         throw Err("PacketIdMapper::GetId() failed: Unable to insert new packet ID.");
-    m_nextId = id + 1;
+    nextId = id + 1;
     return id;
 }
 
@@ -47,7 +47,7 @@ void PacketIdMapper::FailAll()
 void PacketIdMapper::SetNextId(uint32_t id)
 {
     CriticalSection::Guard guard(m_lock);
-    m_nextId = id;
+    nextId = id;
 }
 
 } // namespace SFTP

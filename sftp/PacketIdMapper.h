@@ -36,7 +36,7 @@ public:
 private:
     CriticalSection m_lock;
     std::map<uint32_t, PendingRequest> m_pending;
-    uint32_t m_nextId = 0;
+    uint32_t nextId = 0;
 };
 
 } // namespace SFTP

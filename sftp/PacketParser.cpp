@@ -28,31 +28,31 @@ void ReadRest(CryptoPP::BufferedTransformation& packet, datavect<BYTE>& data)
 
 bool DravoManager::ParsePacket()
 {
-    while (!m_broken && m_receiveQueue.Size() >= 4) {
-        const CryptoPP::byte* bytes = m_receiveQueue.Data();
+    while (!m_broken && receiveQueue.Size() >= 4) {
+        const CryptoPP::byte* bytes = receiveQueue.Data();
         const uint32_t length = CryptoPP::GetWord<uint32_t>(false, CryptoPP::BIG_ENDIAN_ORDER, bytes);
         try {
             if (length > MaxPacketLength)
                 throw ProtocolError("Invalid packet length.");
-            if (m_receiveQueue.Size() - 4 < length)
+            if (receiveQueue.Size() - 4 < length)
                 break;
             DispatchPacket(bytes + 4, length);
-            m_receiveQueue.Consume(4 + static_cast<size_t>(length));
+            receiveQueue.Consume(4 + static_cast<size_t>(length));
         } catch (const ProtocolError& e) {
             m_broken = true;
-            m_receiveQueue.Clear();
+            receiveQueue.Clear();
             HandleProtocolError(e.what());
         }
     }
     if (m_broken)
-        m_receiveQueue.Clear();
+        receiveQueue.Clear();
     return false;
 }
 
 void DravoManager::DispatchPacket(const CryptoPP::byte* bytes, uint32_t length)
 {
     CryptoPP::StringStore packet(bytes, length);
-    const uint32_t version = m_requestedVersion;
+    const uint32_t version = requestedVersion;
     uint8_t type = 0;
     uint32_t id = 0;
     // The decoded fields of whichever reply this is.

@@ -30,7 +30,7 @@ bool DravoManager::SendInit(uint32_t version)
 
 bool DravoManager::SendOpen(uint32_t id, const std::string& filename, uint32_t pflags, const FileAttributes& attrs)
 {
-    const uint32_t version = m_requestedVersion;
+    const uint32_t version = requestedVersion;
     CryptoPP::ByteQueue packet = Begin(FXP_OPEN, id);
     SSH::WriteString(packet, filename);
     SSH::WriteUint32(packet, version < 4 ? pflags & ~FXF_TEXT : pflags);
@@ -78,7 +78,7 @@ bool DravoManager::SendRemove(uint32_t id, const std::string& filename)
 
 bool DravoManager::SendRename(uint32_t id, const std::string& oldPath, const std::string& newPath)
 {
-    if (m_requestedVersion < 2)
+    if (requestedVersion < 2)
         return false;
     CryptoPP::ByteQueue packet = Begin(FXP_RENAME, id);
     SSH::WriteString(packet, oldPath);
@@ -91,7 +91,7 @@ bool DravoManager::SendMkdir(uint32_t id, const std::string& path, const FileAtt
 {
     CryptoPP::ByteQueue packet = Begin(FXP_MKDIR, id);
     SSH::WriteString(packet, path);
-    EncodeAttributes(packet, attrs, m_requestedVersion);
+    EncodeAttributes(packet, attrs, requestedVersion);
     QueuePacket(packet);
     return true;
 }
@@ -124,7 +124,7 @@ bool DravoManager::SendStat(uint32_t id, const std::string& path, uint32_t flags
 {
     CryptoPP::ByteQueue packet = Begin(FXP_STAT, id);
     SSH::WriteString(packet, path);
-    if (m_requestedVersion >= 4)
+    if (requestedVersion >= 4)
         SSH::WriteUint32(packet, (flags & ATTR_UIDGID) ? (flags & ~ATTR_UIDGID) | ATTR_OWNERGROUP : flags);
     QueuePacket(packet);
     return true;
@@ -134,7 +134,7 @@ bool DravoManager::SendLstat(uint32_t id, const std::string& path, uint32_t flag
 {
     CryptoPP::ByteQueue packet = Begin(FXP_LSTAT, id);
     SSH::WriteString(packet, path);
-    if (m_requestedVersion >= 4)
+    if (requestedVersion >= 4)
         SSH::WriteUint32(packet, flags & ~ATTR_UIDGID);
     QueuePacket(packet);
     return true;
@@ -144,7 +144,7 @@ bool DravoManager::SendFstat(uint32_t id, const std::string& handle, uint32_t fl
 {
     CryptoPP::ByteQueue packet = Begin(FXP_FSTAT, id);
     SSH::WriteString(packet, handle);
-    if (m_requestedVersion >= 4)
+    if (requestedVersion >= 4)
         SSH::WriteUint32(packet, flags & ~ATTR_UIDGID);
     QueuePacket(packet);
     return true;
@@ -154,7 +154,7 @@ bool DravoManager::SendSetstat(uint32_t id, const std::string& path, const FileA
 {
     CryptoPP::ByteQueue packet = Begin(FXP_SETSTAT, id);
     SSH::WriteString(packet, path);
-    EncodeAttributes(packet, attrs, m_requestedVersion);
+    EncodeAttributes(packet, attrs, requestedVersion);
     QueuePacket(packet);
     return true;
 }
@@ -163,14 +163,14 @@ bool DravoManager::SendFsetstat(uint32_t id, const std::string& handle, const Fi
 {
     CryptoPP::ByteQueue packet = Begin(FXP_FSETSTAT, id);
     SSH::WriteString(packet, handle);
-    EncodeAttributes(packet, attrs, m_requestedVersion);
+    EncodeAttributes(packet, attrs, requestedVersion);
     QueuePacket(packet);
     return true;
 }
 
 bool DravoManager::SendReadlink(uint32_t id, const std::string& path)
 {
-    if (m_requestedVersion < 3)
+    if (requestedVersion < 3)
         return false;
     CryptoPP::ByteQueue packet = Begin(FXP_READLINK, id);
     SSH::WriteString(packet, path);
@@ -180,11 +180,11 @@ bool DravoManager::SendReadlink(uint32_t id, const std::string& path)
 
 bool DravoManager::SendSymlink(uint32_t id, const std::string& linkPath, const std::string& targetPath)
 {
-    if (m_requestedVersion < 3)
+    if (requestedVersion < 3)
         return false;
     CryptoPP::ByteQueue packet = Begin(FXP_SYMLINK, id);
-    SSH::WriteString(packet, m_isOpenSsh ? targetPath : linkPath);
-    SSH::WriteString(packet, m_isOpenSsh ? linkPath : targetPath);
+    SSH::WriteString(packet, isOpenSsh ? targetPath : linkPath);
+    SSH::WriteString(packet, isOpenSsh ? linkPath : targetPath);
     QueuePacket(packet);
     return true;
 }
@@ -199,7 +199,7 @@ bool DravoManager::SendRealpath(uint32_t id, const std::string& path)
 
 bool DravoManager::SendExtended(uint32_t id, const std::string& request, const std::string& data)
 {
-    if (m_requestedVersion < 3)
+    if (requestedVersion < 3)
         return false;
     CryptoPP::ByteQueue packet = Begin(FXP_EXTENDED, id);
     SSH::WriteString(packet, request);

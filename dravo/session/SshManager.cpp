@@ -56,10 +56,10 @@ void SessionEventReports::OnReceiveStateChanged(int state)
         OnServerVersion(GetTransport().m_serverVersion);
 }
 
-void SessionEventReports::OnServerVersion(const SSH::VersionInfo& version)
+void SessionEventReports::OnServerVersion(const SSH::VersionInfo& versionInfo)
 {
     widestring text(u"Server version string: ");
-    text.append(ServerText(version.versionLine));
+    text.append(ServerText(versionInfo.versionLine));
     OutServerVersion(text);
 }
 

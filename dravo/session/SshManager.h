@@ -19,7 +19,7 @@ public:
     using SSH::ManagerWithLoop::ManagerWithLoop;
 
     virtual void OutServerVersion(const widestring& text) { m_console.WriteMessage(text, MessageInfo); }
-    virtual void OnServerVersion(const SSH::VersionInfo& version);
+    virtual void OnServerVersion(const SSH::VersionInfo& versionInfo);
     virtual void OutKexStarting(const widestring& text, bool warn);
     virtual void OnKexStarting(uint32_t number, int initiation);
     virtual void OutKexCompleted(const widestring& text, bool warn);

@@ -30,7 +30,7 @@ bool IsBlank(const CHAR_INFO& cell) { return cell.Char.UnicodeChar == u' ' && ce
 TEST(ScreenBuffer, ResizeKeepsTheTopLeftBlock)
 {
     ScreenBuffer screen(80, 25);
-    screen.FillCells(0, 0, 80, 25, Cell(u'x', 0x1F));
+    screen.FillScreenCells(0, 0, 80, 25, Cell(u'x', 0x1F));
     screen.Resize(100, 30);
     EXPECT_EQ(screen.At(79, 24).Char.UnicodeChar, u'x');
     EXPECT_TRUE(IsBlank(screen.At(80, 0)));
@@ -40,7 +40,7 @@ TEST(ScreenBuffer, ResizeKeepsTheTopLeftBlock)
     EXPECT_EQ(Row(screen, 9), std::u16string(40, u'x'));
     screen.Resize(0, 10);
     EXPECT_TRUE(screen.Cells().empty());
-    screen.FillCells(0, 0, 5, 5, Cell(u'y')); // nothing to change
+    screen.FillScreenCells(0, 0, 5, 5, Cell(u'y')); // nothing to change
     screen.Resize(2, 2);
     EXPECT_TRUE(IsBlank(screen.At(1, 1)));
 }
@@ -74,7 +74,7 @@ TEST(ScreenBuffer, WriteWrapsAtTheRightEdgeAndDropsBelowTheBottom)
     ScreenBuffer screen(80, 3);
     const CHAR_INFO cells[] = {Cell(u'a'), Cell(u'b'), Cell(u'c'), Cell(u'd'),
                                Cell(u'e'), Cell(u'f'), Cell(u'g'), Cell(u'h')};
-    screen.WriteCells(78, 1, 4, 2, cells);
+    screen.WriteScreenCells(78, 1, 4, 2, cells);
     EXPECT_EQ(Row(screen, 1).substr(78), u"ab");
     EXPECT_EQ(Row(screen, 2).substr(0, 2), u"cd"); // the row's last two cells land on the next row
     EXPECT_EQ(Row(screen, 2).substr(78), u"ef");   // the last row's overflow is dropped
@@ -112,11 +112,11 @@ TEST(ScreenBuffer, OverlappingRowsLeaveWhatTheLastRowStored)
         source.push_back(char16_t(u'A' + i));
         cells.push_back(Cell(char16_t(u'A' + i)));
     }
-    committed.WriteCells(0, 0, WORD(sourceWidth), WORD(sourceHeight), cells.data());
+    committed.WriteScreenCells(0, 0, WORD(sourceWidth), WORD(sourceHeight), cells.data());
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.left << "," << c.top << " " << c.width << "x" << c.height);
         ScreenBuffer moved(gridWidth, gridHeight);
-        moved.MoveCellsFrom(committed, WORD(c.left), WORD(c.top), WORD(c.sx), WORD(c.sy), WORD(c.width),
+        moved.MoveScreenCells(committed, WORD(c.left), WORD(c.top), WORD(c.sx), WORD(c.sy), WORD(c.width),
                             WORD(c.height));
         std::vector<char16_t> written;
         for (const CHAR_INFO& cell : moved.Cells())
@@ -131,7 +131,7 @@ TEST(ScreenBuffer, OverlappingRowsLeaveWhatTheLastRowStored)
             given.push_back(Cell(text[i]));
         }
         ScreenBuffer direct(gridWidth, gridHeight);
-        direct.WriteCells(WORD(c.left), WORD(c.top), WORD(c.width), WORD(c.height), given.data());
+        direct.WriteScreenCells(WORD(c.left), WORD(c.top), WORD(c.width), WORD(c.height), given.data());
         written.clear();
         for (const CHAR_INFO& cell : direct.Cells())
             written.push_back(cell.Char.UnicodeChar);
@@ -139,15 +139,15 @@ TEST(ScreenBuffer, OverlappingRowsLeaveWhatTheLastRowStored)
                                     c.height));
     }
     ScreenBuffer large(128, 32766), copy(128, 32766);
-    large.FillCells(0, 0, 65535, 65535, Cell(u'f'));
-    copy.MoveCellsFrom(large, 0, 0, 0, 0, 65535, 65535);
+    large.FillScreenCells(0, 0, 65535, 65535, Cell(u'f'));
+    copy.MoveScreenCells(large, 0, 0, 0, 0, 65535, 65535);
     EXPECT_EQ(copy.At(127, 32765).Char.UnicodeChar, u'f');
 }
 
 TEST(ScreenBuffer, FarCoordinatesStayOutsideTheGrid)
 {
     ScreenBuffer screen(kMaxScreenDimension, 1);
-    screen.FillCells(65535, 65535, 65535, 65535, Cell(u'z')); // every index is beyond the grid
+    screen.FillScreenCells(65535, 65535, 65535, 65535, Cell(u'z')); // every index is beyond the grid
     for (const CHAR_INFO& cell : screen.Cells())
         ASSERT_TRUE(IsBlank(cell));
 }

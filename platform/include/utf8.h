@@ -20,7 +20,7 @@ public:
     // On Complete, codePoint holds the decoded character. Refused: the byte neither starts nor
     // continues a well-formed sequence; the decoder is reset, and a byte refused after the start of
     // a sequence may start the next one.
-    Result Feed(unsigned char byte, char32_t& codePoint);
+    Result AcceptByte(unsigned char byte, char32_t& codePoint);
     bool InSequence() const { return m_pending != 0; }
 
 private:

@@ -67,12 +67,12 @@ TEST(Utf8, IncrementalDecoderRefusesAtTheFirstWrongByteAndStartsAgain)
 {
     platform::Utf8Decoder decoder;
     char32_t c = 0;
-    EXPECT_EQ(decoder.Feed(0xF0, c), platform::Utf8Decoder::Result::Incomplete);
+    EXPECT_EQ(decoder.AcceptByte(0xF0, c), platform::Utf8Decoder::Result::Incomplete);
     EXPECT_TRUE(decoder.InSequence());
-    EXPECT_EQ(decoder.Feed(0x8F, c), platform::Utf8Decoder::Result::Refused); // below F0's 90-BF
+    EXPECT_EQ(decoder.AcceptByte(0x8F, c), platform::Utf8Decoder::Result::Refused); // below F0's 90-BF
     EXPECT_FALSE(decoder.InSequence());
-    EXPECT_EQ(decoder.Feed(0xC3, c), platform::Utf8Decoder::Result::Incomplete);
-    EXPECT_EQ(decoder.Feed(0xA9, c), platform::Utf8Decoder::Result::Complete);
+    EXPECT_EQ(decoder.AcceptByte(0xC3, c), platform::Utf8Decoder::Result::Incomplete);
+    EXPECT_EQ(decoder.AcceptByte(0xA9, c), platform::Utf8Decoder::Result::Complete);
     EXPECT_EQ(c, U'\u00E9');
 }
 

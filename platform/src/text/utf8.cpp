@@ -24,7 +24,7 @@ constexpr LeadByte kLeadBytes[] = {
 
 } // namespace
 
-Utf8Decoder::Result Utf8Decoder::Feed(unsigned char byte, char32_t& codePoint)
+Utf8Decoder::Result Utf8Decoder::AcceptByte(unsigned char byte, char32_t& codePoint)
 {
     if (m_pending == 0) {
         if (byte < 0x80) {
@@ -60,7 +60,7 @@ Utf8Char DecodeUtf8Char(const unsigned char* bytes, std::size_t count)
     Utf8Decoder decoder;
     char32_t codePoint = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        switch (decoder.Feed(bytes[i], codePoint)) {
+        switch (decoder.AcceptByte(bytes[i], codePoint)) {
         case Utf8Decoder::Result::Complete:
             return {Utf8Status::Complete, i + 1, codePoint};
         case Utf8Decoder::Result::Refused: // the bytes before the refused one, or the lead alone

@@ -67,7 +67,7 @@ bool DnsNameChecker::AcceptChar(std::uint32_t unit)
     if (unit > 0xFF)
         return false;  // not a byte: refused rather than cut to its low eight bits
     char32_t codePoint = 0;
-    switch (m_utf8.Feed(static_cast<unsigned char>(unit), codePoint)) {
+    switch (m_utf8.AcceptByte(static_cast<unsigned char>(unit), codePoint)) {
     case platform::Utf8Decoder::Result::Refused: return false;
     case platform::Utf8Decoder::Result::Incomplete: return true;
     case platform::Utf8Decoder::Result::Complete: return ClassifyChar(codePoint);
