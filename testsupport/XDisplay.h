@@ -175,7 +175,8 @@ inline std::string RunToEnd(std::vector<std::string> argv, const std::vector<std
 }
 
 // Xvfb on the first free display (it picks it and tells it when it is ready), 24-bit colour at 96 dpi,
-// no window manager, no TCP; stopped with the object.
+// no window manager, no TCP, no key auto-repeat (a loaded machine can hold a typed key down past the
+// repeat delay); stopped with the object.
 class XvfbDisplay {
 public:
     explicit XvfbDisplay(const std::string& log = "/dev/null", int width = 1280, int height = 1024)
@@ -185,7 +186,7 @@ public:
             return;
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         m_server.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen,
-                                                  "-dpi", "96", "-nolisten", "tcp", "-noreset"},
+                                                  "-dpi", "96", "-nolisten", "tcp", "-noreset", "-r"},
                          std::vector<std::string>{}, log, ready[1]);
         close(ready[1]);
         std::string number;

@@ -12,37 +12,9 @@ megabytes=${2:-1024}
 rounds=${3:-2}
 dravo="$build/bin/dravo"
 engine="$build/bin/sftp_ssh_bench"
-user=sshlibtest
-password=Pw-sshlib-3
-dir=$(mktemp -d "${TMPDIR:-/tmp}/sftp-bench.XXXXXX")
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-cleanup() { [ -f "$dir/sshd.pid" ] && kill "$(cat "$dir/sshd.pid")" 2>/dev/null; rm -rf "$dir"; }
-trap cleanup EXIT
-
-id "$user" >/dev/null 2>&1 || useradd -m "$user"
-echo "$user:$password" | chpasswd
-mkdir -p /run/sshd "$dir/authkeys" "$dir/remote" "$dir/local" "$dir/config"
-ssh-keygen -q -t rsa -N '' -f "$dir/host_rsa"
-ssh-keygen -q -t ed25519 -N '' -f "$dir/id"
-cp "$dir/id.pub" "$dir/authkeys/$user"
-chmod 755 "$dir" "$dir/authkeys" && chmod 644 "$dir/authkeys/$user"
-chown "$user" "$dir/remote"
-cat > "$dir/sshd_config" <<CONFIG
-ListenAddress 127.0.0.1
-HostKey $dir/host_rsa
-PidFile $dir/sshd.pid
-UsePAM yes
-PasswordAuthentication yes
-StrictModes no
-AuthorizedKeysFile $dir/authkeys/%u
-Subsystem sftp /usr/lib/openssh/sftp-server
-KexAlgorithms +diffie-hellman-group14-sha1
-Ciphers +aes128-cbc,3des-cbc
-MACs +hmac-sha1
-HostKeyAlgorithms +ssh-rsa
-CONFIG
-/usr/sbin/sshd -f "$dir/sshd_config" -p "$port" -E "$dir/log"
-for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
+. "$(dirname "$0")/../../scripts/bench_sshd.sh"
+start_bench_sshd sftp-bench aes128-cbc,3des-cbc sftp
+mkdir -p "$dir/remote" "$dir/local" "$dir/config"
 
 head -c "$((megabytes << 20))" /dev/urandom > "$dir/remote/source.bin"
 chown "$user" "$dir/remote/source.bin"

@@ -13,35 +13,8 @@ rounds=${3:-3}
 ciphers=${CIPHERS:-aes128-cbc aes256-cbc 3des-cbc}
 read -r -a wrap <<<"${BENCH_WRAP:-}"
 bench="$build/bin/sshlib_bench"
-user=sshlibtest
-password=Pw-sshlib-3
-dir=$(mktemp -d /tmp/sshlib-bench.XXXXXX)
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-cleanup() { [ -f "$dir/sshd.pid" ] && kill "$(cat "$dir/sshd.pid")" 2>/dev/null; rm -rf "$dir"; }
-trap cleanup EXIT
-
-id "$user" >/dev/null 2>&1 || useradd -m "$user"
-echo "$user:$password" | chpasswd
-mkdir -p /run/sshd "$dir/authkeys"
-ssh-keygen -q -t rsa -N '' -f "$dir/host_rsa"
-ssh-keygen -q -t ed25519 -N '' -f "$dir/id"
-cp "$dir/id.pub" "$dir/authkeys/$user"
-chmod 755 "$dir" "$dir/authkeys" && chmod 644 "$dir/authkeys/$user"
-cat > "$dir/sshd_config" <<CONFIG
-ListenAddress 127.0.0.1
-HostKey $dir/host_rsa
-PidFile $dir/sshd.pid
-UsePAM yes
-PasswordAuthentication yes
-StrictModes no
-AuthorizedKeysFile $dir/authkeys/%u
-KexAlgorithms +diffie-hellman-group14-sha1
-Ciphers +aes128-cbc,aes256-cbc,3des-cbc
-MACs +hmac-sha1
-HostKeyAlgorithms +ssh-rsa
-CONFIG
-/usr/sbin/sshd -f "$dir/sshd_config" -p "$port" -E "$dir/log"
-for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
+. "$(dirname "$0")/../../../scripts/bench_sshd.sh"
+start_bench_sshd sshlib-bench aes128-cbc,aes256-cbc,3des-cbc
 
 calc() { python3 -c "print($1)"; }
 seconds() { local start end; start=$(date +%s.%N); "$@"; end=$(date +%s.%N); calc "round($end - $start, 3)"; }
