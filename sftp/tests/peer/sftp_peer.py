@@ -111,19 +111,21 @@ class Peer:
             full = self.root
         return full
 
-    def encode_attrs(self, st):
+    def encode_attrs(self, st, size=None):
         if st is None:
             return u32(0) + (bytes([5]) if self.version >= 4 else b"")
+        if size is None:
+            size = st.st_size
         if self.version < 4:
             flags = A_SIZE | A_UIDGID | A_PERMISSIONS | A_ACMODTIME
-            return (u32(flags) + u64(st.st_size) + u32(st.st_uid) + u32(st.st_gid) + u32(st.st_mode) +
+            return (u32(flags) + u64(size) + u32(st.st_uid) + u32(st.st_gid) + u32(st.st_mode) +
                     u32(int(st.st_atime)) + u32(int(st.st_mtime)))
         kind = 1 if stat.S_ISREG(st.st_mode) else 2 if stat.S_ISDIR(st.st_mode) else \
             3 if stat.S_ISLNK(st.st_mode) else 4
         flags = (A_SIZE | A_OWNERGROUP | A_PERMISSIONS | A_ACCESSTIME | A_CREATETIME | A_MODIFYTIME |
                  A_SUBSECOND | A_ACL | A_EXTENDED)
         acl = u32(1) + u32(0) + u32(0) + u32(0x1F) + string("OWNER@")
-        return (u32(flags) + bytes([kind]) + u64(st.st_size) + string("owner%d" % st.st_uid) +
+        return (u32(flags) + bytes([kind]) + u64(size) + string("owner%d" % st.st_uid) +
                 string("group%d" % st.st_gid) + u32(st.st_mode) +
                 u64(int(st.st_atime)) + u32(st.st_atime_ns % 1000000000) +
                 u64(int(st.st_ctime)) + u32(st.st_ctime_ns % 1000000000) +
@@ -307,7 +309,8 @@ class Peer:
             else:
                 path = self.local(target)
                 st = os.stat(path) if kind == STAT else os.lstat(path)
-            self.send(bytes([ATTRS]) + u32(rid) + self.encode_attrs(st))
+            size = st.st_size + self.args.stat_size_extra if kind == STAT and stat.S_ISREG(st.st_mode) else None
+            self.send(bytes([ATTRS]) + u32(rid) + self.encode_attrs(st, size))
         elif kind in (SETSTAT, FSETSTAT):
             target = r.string()
             attrs = self.decode_attrs(r)
@@ -411,6 +414,8 @@ def main():
     parser.add_argument("--fault")
     parser.add_argument("--max-read", type=int, default=0)
     parser.add_argument("--refuse-write-at", type=int)
+    parser.add_argument("--stat-size-extra", type=int, default=0,
+                        help="bytes added to the size of a regular file that STAT reports")
     parser.add_argument("--deny-opendir", help="directory name whose OPENDIR is refused")
     parser.add_argument("--exit-after-version", action="store_true", help="end the output after VERSION")
     parser.add_argument("--inject-name", action="append", default=[],

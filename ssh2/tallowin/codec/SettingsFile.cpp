@@ -7,7 +7,7 @@ namespace {
 
 constexpr char16_t LoadFailure[] = u"Error loading settings from file. ";
 constexpr char16_t SaveFailure[] = u"Error saving settings to file. ";
-constexpr char TemporarySuffix[] = ".saving";
+constexpr char TemporarySuffix[] = ".saving-";
 
 std::u16string CallFailed(const char16_t* operation, const char16_t* call)
 {
@@ -43,31 +43,39 @@ private:
     SECURITY_ATTRIBUTES m_attributes{};
 };
 
-HANDLE OpenForWriting(const std::string& path, DWORD disposition, SECURITY_ATTRIBUTES* security = nullptr)
+HANDLE OpenForWriting(const std::string& path, DWORD disposition, DWORD share, SECURITY_ATTRIBUTES* security = nullptr)
 {
-    return CreateFileA(path.c_str(), GENERIC_WRITE, 0, security, disposition, FILE_ATTRIBUTE_ARCHIVE, nullptr);
+    return CreateFileA(path.c_str(), GENERIC_WRITE, share, security, disposition, FILE_ATTRIBUTE_ARCHIVE, nullptr);
 }
 
-// The target is refused exactly as a direct open for writing would refuse it; a missing file is
-// a new one.
+// The target is refused as an open for writing would refuse it (read-only, or held open by a program
+// that denies writing); a missing file is a new one. The probe shares everything, so that it never
+// refuses, nor is refused by, another save's probe at the same moment.
 std::u16string CheckTargetWritable(const std::string& path, bool& exists)
 {
-    const KvLib::Handle target = Opened(OpenForWriting(path, OPEN_EXISTING));
+    const KvLib::Handle target =
+        Opened(OpenForWriting(path, OPEN_EXISTING, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
     exists = Valid(target);
     if (exists || GetLastError() == ERROR_FILE_NOT_FOUND)
         return {};
     return CallFailed(SaveFailure, u"CreateFile");
 }
 
-// A file left by an interrupted save is removed first, so the new one is created afresh with the
-// owner-only descriptor (an existing file would keep its own permissions).
+// The temporary file of this process's saves: processes saving at once each write their own.
+std::string TemporaryPath(const std::string& path)
+{
+    return path + TemporarySuffix + std::to_string(GetCurrentProcessId());
+}
+
+// A file left by an interrupted save of this process id is removed first, so the new one is created
+// afresh with the owner-only descriptor (an existing file would keep its own permissions).
 std::u16string WriteNewFile(const std::string& path, const std::string& bytes)
 {
     OwnerOnlyAttributes security;
     if (!security.Valid())
         return CallFailed(SaveFailure, u"ConvertStringSecurityDescriptorToSecurityDescriptor");
     DeleteFileA(path.c_str());
-    const KvLib::Handle file = Opened(OpenForWriting(path, CREATE_NEW, security.Get()));
+    const KvLib::Handle file = Opened(OpenForWriting(path, CREATE_NEW, 0, security.Get()));
     if (!Valid(file))
         return CallFailed(SaveFailure, u"CreateFile");
     DWORD written = 0;
@@ -82,15 +90,18 @@ std::u16string WriteNewFile(const std::string& path, const std::string& bytes)
     return {};
 }
 
-// An existing target hands its permissions to the new file; a missing one is simply taken.
+// An existing target hands its permissions to the new file; a missing one is simply taken, unless
+// another save has put a file there meanwhile, which is then replaced as well.
 std::u16string PutInPlace(const std::string& temporary, const std::string& target, bool targetExists)
 {
-    if (targetExists) {
-        if (!ReplaceFileA(target.c_str(), temporary.c_str(), nullptr, 0, nullptr, nullptr))
-            return CallFailed(SaveFailure, u"ReplaceFile");
-    } else if (!MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        return CallFailed(SaveFailure, u"MoveFileEx");
+    if (!targetExists) {
+        if (MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+            return {};
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return CallFailed(SaveFailure, u"MoveFileEx");
     }
+    if (!ReplaceFileA(target.c_str(), temporary.c_str(), nullptr, 0, nullptr, nullptr))
+        return CallFailed(SaveFailure, u"ReplaceFile");
     return {};
 }
 
@@ -118,7 +129,7 @@ std::u16string WriteSettingsFile(const std::string& ansiPath, const std::string&
     bool targetExists = false;
     if (auto refused = CheckTargetWritable(ansiPath, targetExists); !refused.empty())
         return refused;
-    std::string temporary = ansiPath + TemporarySuffix;
+    const std::string temporary = TemporaryPath(ansiPath);
     auto failed = WriteNewFile(temporary, bytes);
     if (failed.empty())
         failed = PutInPlace(temporary, ansiPath, targetExists);

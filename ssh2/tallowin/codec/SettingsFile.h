@@ -1,5 +1,6 @@
 // The settings file on disk: read whole into memory, and replaced whole through a temporary file
-// in the same directory, so a failed save leaves the previous file as it was. A new file is
+// of the saving process in the same directory, so a failed save leaves the previous file as it was
+// and processes saving at once leave the whole file of one of them. A new file is
 // readable and writable by its owner alone; a replaced one keeps its permissions.
 #pragma once
 
@@ -14,8 +15,8 @@ inline constexpr DWORD SettingsFileLimit = 512000;
 //
 // Reads at most SettingsFileLimit bytes of the file, opened without sharing.
 std::u16string ReadSettingsFile(const std::string& ansiPath, std::string& bytes);
-// Refuses bytes over the limit and a target that cannot be opened for writing without sharing
-// (read-only, held open by another process, missing directory) before anything is written; then
-// writes and flushes a new owner-only temporary file and puts it in place of the target, which
-// hands it its permissions.
+// Refuses bytes over the limit and a target that cannot be opened for writing (read-only, held
+// open by a program that denies writing, missing directory) before anything is written; then
+// writes and flushes a new owner-only temporary file (the path, ".saving-" and the process id) and
+// puts it in place of the target, which hands it its permissions.
 std::u16string WriteSettingsFile(const std::string& ansiPath, const std::string& bytes);

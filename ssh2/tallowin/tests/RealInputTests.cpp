@@ -149,6 +149,25 @@ void ComboChoices(EditorOnScreen& editor)
     ClickOk(editor);
 }
 
+// Double-clicks the line edit until the dump shows its text selected (or it has none), so that what is
+// typed next replaces it: on a loaded machine two clicks can arrive too far apart to be one double-click.
+void SelectByDoubleClick(EditorOnScreen& editor, const std::optional<DumpLine>& line)
+{
+    const auto selected = [&] {
+        const WidgetDump dump = editor.Dump();
+        for (const DumpLine* shown :
+             dump.All("widget", "QLineEdit", [&](const DumpLine& each) { return each.widget == line->widget; }))
+            return shown->Has('S') || shown->text.empty();
+        return false;
+    };
+    for (int attempt = 0; attempt < 5 && line; ++attempt) {
+        editor.DoubleClick(line);
+        if (testsupport::WaitUntil(selected, std::chrono::seconds(20)))
+            return;
+    }
+    ADD_FAILURE() << "the text of the field was never selected";
+}
+
 // The IP address of a new binding typed with dots and digits into its address field: a dot moves on
 // to the next part.
 void BindingAdded(EditorOnScreen& editor)
@@ -157,12 +176,12 @@ void BindingAdded(EditorOnScreen& editor)
     editor.Click(editor.AwaitWidget("QPushButton", "Add"));
     editor.Await("the entry editor", [](const WidgetDump& dump) { return dump.Window("Adding new entry to Bindings"); });
     const auto field = editor.AwaitControl("Listening interface", "QLineEdit");
-    editor.DoubleClick(editor.Await("the address's first part", [&](const WidgetDump& dump) -> const DumpLine* {
+    SelectByDoubleClick(editor, editor.Await("the address's first part", [&](const WidgetDump& dump) -> const DumpLine* {
         const auto parts = dump.All("widget", "QLineEdit", [&](const DumpLine& line) { return field && line.parent == field->widget; });
         return parts.size() == 4 ? parts.front() : nullptr;
     }));
     editor.X().Type("192.168.10.20");
-    editor.DoubleClick(editor.AwaitControl("Listening port", "QLineEdit"));
+    SelectByDoubleClick(editor, editor.AwaitControl("Listening port", "QLineEdit"));
     editor.X().Type("2222");
     editor.AwaitState("the port typed", [](const WidgetDump& dump) {
         const DumpLine* focused = dump.Focused();
@@ -180,7 +199,7 @@ void BindingEditedAndRemoved(EditorOnScreen& editor)
     editor.OpenPage("Settings/Server/Bindings");
     editor.DoubleClick(editor.AwaitRow("10.0.0.5"));
     editor.Await("the entry editor", [](const WidgetDump& dump) { return dump.Window("Edit existing entry of Bindings"); });
-    editor.DoubleClick(editor.AwaitControl("Listening port", "QLineEdit"));
+    SelectByDoubleClick(editor, editor.AwaitControl("Listening port", "QLineEdit"));
     editor.X().Type("2022");
     // The editor's OK is available once something in the page changed.
     editor.Click(editor.Await("the entry editor's OK enabled", [](const WidgetDump& dump) -> const DumpLine* {
@@ -203,7 +222,7 @@ void BindingEditedAndRemoved(EditorOnScreen& editor)
 void KeyboardOnly(EditorOnScreen& editor)
 {
     editor.OpenPage("Settings/Server");
-    editor.DoubleClick(editor.AwaitControl("Accept delay (ms)", "QLineEdit"));
+    SelectByDoubleClick(editor, editor.AwaitControl("Accept delay (ms)", "QLineEdit"));
     editor.X().Type("450");
     editor.X().Key("Return");
     editor.AwaitState("the focus moved on with the value kept", [](const WidgetDump& dump) {
@@ -262,7 +281,7 @@ void CancelledByEscape(EditorOnScreen& editor)
 {
     editor.OpenPage("Settings/Server");
     const auto delay = editor.AwaitControl("Accept delay (ms)", "QLineEdit");
-    editor.DoubleClick(delay);
+    SelectByDoubleClick(editor, delay);
     editor.X().Type("9");
     editor.AwaitState("typed", [](const WidgetDump& dump) {
         const DumpLine* focused = dump.Focused();

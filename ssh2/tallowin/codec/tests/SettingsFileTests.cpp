@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,11 +129,12 @@ TEST_F(SettingsFileTest, ANewFileIsReadableAndWritableByItsOwnerOnly)
     EXPECT_EQ(fs::status(Path()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
-// A file an interrupted save left behind is not reused with its own permissions.
+// A file an interrupted save of this process id left behind is not reused with its own permissions.
 TEST_F(SettingsFileTest, ALeftoverTemporaryFileIsCreatedAfresh)
 {
-    Put(Path("settings.bin.saving"), "partial");
-    fs::permissions(Path("settings.bin.saving"), fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    const std::string leftover = Path() + ".saving-" + std::to_string(GetCurrentProcessId());
+    Put(leftover, "partial");
+    fs::permissions(leftover, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(WriteSettingsFile(Path(), "new"), u"");
     EXPECT_EQ(Get(Path()), "new");
     EXPECT_EQ(fs::status(Path()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
@@ -161,6 +164,43 @@ TEST_F(SettingsFileTest, ASaveIntoAMissingDirectoryFailsAtTheOpen)
     auto status = WriteSettingsFile(Path("absent/settings.bin"), "new");
     EXPECT_EQ(Prefix(status, std::size(CreateSaveFailure) - 1), CreateSaveFailure);
     EXPECT_EQ(EntryCount(), 0u);
+}
+
+// Two processes released at one moment, each saving its own bytes over one file, many times over a
+// missing and over an existing file: both saves succeed and the file is the whole of one of them.
+TEST_F(SettingsFileTest, TwoProcessesSavingAtOnceLeaveOneWholeFile)
+{
+    const std::string versions[] = {std::string(300000, 'a'), std::string(200000, 'b')};
+    constexpr int kRounds = 100;
+    for (int round = 0; round < kRounds && !HasFailure(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove(Path());
+        if (round % 2 == 1)
+            Put(Path(), "old");
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        pid_t savers[2];
+        for (int side = 0; side < 2; ++side) {
+            savers[side] = fork();
+            if (savers[side] == 0) {
+                close(gate[1]);
+                char go = 0;
+                const bool released = read(gate[0], &go, 1) == 1;
+                _exit(released && WriteSettingsFile(Path(), versions[side]).empty() ? 0 : 1);
+            }
+        }
+        close(gate[0]);
+        EXPECT_EQ(write(gate[1], "gg", 2), 2);
+        close(gate[1]);
+        for (const pid_t saver : savers) {
+            int status = -1;
+            ASSERT_EQ(waitpid(saver, &status, 0), saver);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+        }
+        const std::string saved = Get(Path());
+        EXPECT_TRUE(saved == versions[0] || saved == versions[1]) << saved.size() << " bytes";
+        EXPECT_EQ(EntryCount(), 1u);
+    }
 }
 
 // Runs a disabled test of this binary in a child process under a file size limit of 16 KiB, after
@@ -216,7 +256,8 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsReportedWithTheReadCall)
     EXPECT_EQ(bytes, "untouched");
 }
 
-// A save that is cut off while it writes leaves the previous file whole beside the partial new one.
+// A save that is cut off while it writes leaves the previous file whole beside the partial new one,
+// which the next save of another process leaves alone.
 TEST_F(SettingsFileTest, ASaveCutOffPartWayLeavesThePreviousFileWhole)
 {
     const std::string old(3000, 'o');
@@ -226,12 +267,19 @@ TEST_F(SettingsFileTest, ASaveCutOffPartWayLeavesThePreviousFileWhole)
     const std::string kept = Get(Path());
     EXPECT_EQ(kept.size(), old.size());
     EXPECT_TRUE(kept == old);
-    const std::string partial = Get(Path("settings.bin.saving"));
+    ASSERT_EQ(EntryCount(), 2u);
+    std::string partialPath;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_dir))
+        if (entry.path().string() != Path())
+            partialPath = entry.path().string();
+    EXPECT_EQ(partialPath.rfind(Path() + ".saving-", 0), 0u) << partialPath;
+    const std::string partial = Get(partialPath);
     EXPECT_GT(partial.size(), 0u);  // the child was stopped inside the write
     EXPECT_LT(partial.size(), SettingsFileLimit);
-    EXPECT_EQ(WriteSettingsFile(Path(), "new"), u"");  // the next save starts afresh
+    EXPECT_EQ(WriteSettingsFile(Path(), "new"), u"");  // the next save writes a file of its own
     EXPECT_EQ(Get(Path()), "new");
-    EXPECT_EQ(EntryCount(), 1u);
+    EXPECT_TRUE(Get(partialPath) == partial);
+    EXPECT_EQ(EntryCount(), 2u);
 }
 
 } // namespace

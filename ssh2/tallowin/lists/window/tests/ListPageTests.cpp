@@ -255,8 +255,8 @@ TEST(ListPage, EntryThatCannotBeRepositionedEndsTheEditWithAMessage)
 }
 
 // The entry editor window is sized to the page it shows: 120 pixels and a caption button's height
-// more than the page, at least 450 and at most the work area less 30; its width is the label column
-// and 572 pixels, with the navigation tree when the element has sub-pages (else 180 less).
+// more than the page, at least 450 and at most the work area less 30; its width is the navigation
+// tree's, the label column's and 572 pixels, 180 less when the tree is hidden (no sub-pages).
 TEST(ListPage, EntryEditorWindowIsSizedToItsPage)
 {
     WithListPages({[](RootWindow& window) {
@@ -269,14 +269,18 @@ TEST(ListPage, EntryEditorWindowIsSizedToItsPage)
             SIZE size;
             INT page;
             INT labels;
+            INT tree;
         };
         const auto open = [](SortedListEvaluatorBase& list) {
             Click(list.m_addButton);
             RootWindow& editor = EditorOf(list);
             RECT frame{};
             GetWindowRect(editor.m_window, &frame);
+            RECT tree{};
+            GetWindowRect(editor.m_navigationTree, &tree);
             return Opened{editor, {frame.right - frame.left, frame.bottom - frame.top},
-                          editor.m_editedEvaluator->GetWindowHeight(), editor.m_editedEvaluator->GetLabelWidth()};
+                          editor.m_editedEvaluator->GetWindowHeight(), editor.m_editedEvaluator->GetLabelWidth(),
+                          tree.right - tree.left};
         };
 
         // A short page without sub-pages: the least height.
@@ -285,19 +289,18 @@ TEST(ListPage, EntryEditorWindowIsSizedToItsPage)
         EXPECT_FALSE(binding.editor.m_showTree);
         EXPECT_LT(binding.page + caption + 120, 450);
         EXPECT_EQ(binding.size.cy, 450);
-        EXPECT_EQ(binding.size.cx, binding.labels + 572 - 180);
+        EXPECT_EQ(binding.size.cx, binding.tree + binding.labels + 572 - 180);
         Click(binding.editor.m_cancelButton);
 
-        // A page taller than the work area, with sub-pages: the work area's height less 30, and the
-        // navigation tree's width (as the page was made) in the width.
+        // A page taller than the work area, with sub-pages: the work area's height less 30.
         WinGroupList& groups = tree.m_access.m_winGroups;
         ShowList(window, groups);
         const Opened group = open(groups);
         EXPECT_TRUE(group.editor.m_showTree);
         EXPECT_GT(group.page + caption + 150, area.cy);
         EXPECT_EQ(group.size.cy, area.cy - 30);
-        const RECT treeTemplate = MapDialogUnits(group.editor.m_configurationPage, RECT{3, 3, 3 + 45, 3 + 35});
-        EXPECT_EQ(group.size.cx, treeTemplate.right - treeTemplate.left + group.labels + 572);
+        EXPECT_GT(group.tree, 0);
+        EXPECT_EQ(group.size.cx, group.tree + group.labels + 572);
 
         // A page between the two, opened from the group's editor: the page's height and 120 more.
         auto& rules = groups.PendingElement()->m_connectRules.m_ipRules;
@@ -306,7 +309,7 @@ TEST(ListPage, EntryEditorWindowIsSizedToItsPage)
         const Opened rule = open(rules);
         EXPECT_EQ(rule.size.cy, rule.page + caption + 120);
         EXPECT_GT(rule.size.cy, 450);
-        EXPECT_EQ(rule.size.cx, rule.labels + 572 - 180);
+        EXPECT_EQ(rule.size.cx, rule.tree + rule.labels + 572 - 180);
         RECT frame{};
         GetWindowRect(rule.editor.m_window, &frame);
         EXPECT_GE(frame.top, 0);
