@@ -116,8 +116,13 @@ void CodeAccountFields(Coder& c, A& account)
         CodeShares(c, account.m_shares);
     }
     if (c.Has("3.25")) {
-        CodeLogonCommand(c, account.m_onLogonCmd);
-        CodeLogonCommand(c, account.m_onLogoffCmd);
+        if constexpr (Coder::Reading) {
+            DecodeLogonCommand(c, account.m_onLogonCmd);
+            DecodeLogonCommand(c, account.m_onLogoffCmd);
+        } else {
+            EncodeLogonCommand(c, account.m_onLogonCmd);
+            EncodeLogonCommand(c, account.m_onLogoffCmd);
+        }
         c.Byte(account.m_allowSessionJobBreakaway);
     }
     const bool hasUseDefaults = c.Has("3.95");

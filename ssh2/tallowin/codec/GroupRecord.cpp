@@ -56,8 +56,13 @@ void CodeGroupFields(Coder& c, G& group)
         CodeShares(c, group.m_shares);
     }
     if (c.Has("3.25")) {
-        CodeLogonCommand(c, group.m_onLogonCmd);
-        CodeLogonCommand(c, group.m_onLogoffCmd);
+        if constexpr (Coder::Reading) {
+            DecodeLogonCommand(c, group.m_onLogonCmd);
+            DecodeLogonCommand(c, group.m_onLogoffCmd);
+        } else {
+            EncodeLogonCommand(c, group.m_onLogonCmd);
+            EncodeLogonCommand(c, group.m_onLogoffCmd);
+        }
         c.Boolean(group.m_allowSessionJobBreakaway);
     }
     c.Boolean(group.m_permitTerminalShell)

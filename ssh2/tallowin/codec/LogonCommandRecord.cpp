@@ -28,12 +28,12 @@ void CodeFields(Coder& c, Command& command)
 
 } // namespace
 
-void CodeLogonCommand(FieldWriter& out, const LogonCommand& command)
+void EncodeLogonCommand(FieldWriter& out, const LogonCommand& command)
 {
     CodeFields(out, command);
 }
 
-void CodeLogonCommand(FieldReader& in, LogonCommand& command)
+void DecodeLogonCommand(FieldReader& in, LogonCommand& command)
 {
     CodeFields(in, command);
 }

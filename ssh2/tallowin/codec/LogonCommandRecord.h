@@ -14,6 +14,6 @@
 #include "ssh2/tallowin/codec/RecordFields.h"
 #include "ssh2/tallowin/model/LogonCommand.h"
 
-void CodeLogonCommand(FieldWriter& out, const LogonCommand& command);
+void EncodeLogonCommand(FieldWriter& out, const LogonCommand& command);
 // Raises CfgEncDec::CEncodeDecodeException for data cut short.
-void CodeLogonCommand(FieldReader& in, LogonCommand& command);
+void DecodeLogonCommand(FieldReader& in, LogonCommand& command);

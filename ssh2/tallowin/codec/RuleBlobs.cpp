@@ -43,6 +43,21 @@ void ReadRules(FieldReader& in, Rules& rules, const char16_t* failure)
         [&](ErrorInfo& errors) { ThrowBlobFailure(failure, errors); });
 }
 
+void EncodeSrvSideFwding(FieldWriter& out, const SrvSideFwding& srvSideFwding)
+{
+    WriteRules(out, srvSideFwding.m_c2s, EncodeC2SFailure);
+    WriteRules(out, srvSideFwding.m_s2c, EncodeS2CFailure);
+}
+
+// A file from before 3.27 has no forwarding rules; the record keeps its own.
+void DecodeSrvSideFwding(FieldReader& in, SrvSideFwding& srvSideFwding)
+{
+    if (in.Has("3.27")) {
+        ReadRules(in, srvSideFwding.m_c2s, DecodeC2SFailure);
+        ReadRules(in, srvSideFwding.m_s2c, DecodeS2CFailure);
+    }
+}
+
 } // namespace
 
 void CodeRuleBlobs(FieldWriter& out, const ConnectRules& connectRules, const RuleList<ListenRule>& listenRules,
@@ -50,8 +65,7 @@ void CodeRuleBlobs(FieldWriter& out, const ConnectRules& connectRules, const Rul
 {
     WriteRules(out, connectRules, texts.encodeConnect);
     WriteRules(out, listenRules, texts.encodeListen);
-    WriteRules(out, srvSideFwding.m_c2s, EncodeC2SFailure);
-    WriteRules(out, srvSideFwding.m_s2c, EncodeS2CFailure);
+    EncodeSrvSideFwding(out, srvSideFwding);
 }
 
 void CodeRuleBlobs(FieldReader& in, ConnectRules& connectRules, RuleList<ListenRule>& listenRules,
@@ -61,8 +75,5 @@ void CodeRuleBlobs(FieldReader& in, ConnectRules& connectRules, RuleList<ListenR
         ReadRules(in, connectRules, texts.decodeConnect);
         ReadRules(in, listenRules, texts.decodeListen);
     }
-    if (in.Has("3.27")) {
-        ReadRules(in, srvSideFwding.m_c2s, DecodeC2SFailure);
-        ReadRules(in, srvSideFwding.m_s2c, DecodeS2CFailure);
-    }
+    DecodeSrvSideFwding(in, srvSideFwding);
 }

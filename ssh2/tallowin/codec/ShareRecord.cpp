@@ -6,7 +6,7 @@
 namespace {
 
 template <class Coder, class Share>
-void CodeShare(Coder& c, Share& share)
+void CodeFields(Coder& c, Share& share)
 {
     c.Wide(share.m_localDrive)
         .Boolean(share.m_mustUseThisDrive)
@@ -18,16 +18,26 @@ void CodeShare(Coder& c, Share& share)
 
 } // namespace
 
+void EncodeShareMapping(FieldWriter& out, const ShareMapping& share)
+{
+    CodeFields(out, share);
+}
+
+void DecodeShareMapping(FieldReader& in, ShareMapping& share)
+{
+    CodeFields(in, share);
+}
+
 void CodeShares(FieldWriter& out, const ShareList& shares)
 {
     out.Uint32(shares.EntryCount());
     for (DWORD i = 0; i < shares.EntryCount(); ++i)
-        CodeShare(out, *shares.ElementAt(i));
+        EncodeShareMapping(out, *shares.ElementAt(i));
 }
 
 void CodeShares(FieldReader& in, ShareList& shares)
 {
     DWORD count = 0;
     in.Uint32(count);
-    DecodeListEntries(shares, count, [&](ShareMapping& share) { CodeShare(in, share); });
+    DecodeListEntries(shares, count, [&](ShareMapping& share) { DecodeShareMapping(in, share); });
 }

@@ -13,6 +13,10 @@
 #include "ssh2/tallowin/codec/RecordFields.h"
 #include "ssh2/tallowin/model/ShareMapping.h"
 
+void EncodeShareMapping(FieldWriter& out, const ShareMapping& share);
+// Raises CfgEncDec::CEncodeDecodeException for data cut short.
+void DecodeShareMapping(FieldReader& in, ShareMapping& share);
+
 void CodeShares(FieldWriter& out, const ShareList& shares);
 // Replaces the list by the stored shares; a share equal in sort order to one read before is
 // dropped. Raises CfgEncDec::CEncodeDecodeException for data cut short.

@@ -11,7 +11,7 @@ enum OpType : DWORD { GreaterEqual = 0, LessEqual = 1, Greater = 2, Less = 3, Eq
 
 struct SymbolicOperator {
     const char16_t* text;
-    OpType op;
+    OpType opType;
 };
 
 // In the order they are tried; the longer forms first.
@@ -21,7 +21,7 @@ constexpr SymbolicOperator SymbolicOperators[] = {
 
 struct WordOperator {
     const char16_t* word;
-    OpType op;
+    OpType opType;
     bool caseInsensitive;
 };
 
@@ -35,7 +35,7 @@ constexpr WordOperator WordOperators[] = {
 struct ParsedTest {
     std::u16string left;
     std::u16string right;
-    OpType op = Equal;
+    OpType opType = Equal;
     bool stringComparison = false;
     bool caseInsensitive = false;
 };
@@ -76,7 +76,7 @@ private:
         const std::u16string joined = split + parsed.right;
         for (const SymbolicOperator& candidate : SymbolicOperators)
             if (StartsWith(joined, candidate.text)) {
-                parsed.op = candidate.op;
+                parsed.opType = candidate.opType;
                 parsed.right = joined.substr(std::char_traits<char16_t>::length(candidate.text));
                 return;
             }
@@ -88,7 +88,7 @@ private:
         parsed.right = TrimLeft(parsed.right);
         for (const SymbolicOperator& candidate : SymbolicOperators)
             if (StartsWith(parsed.right, candidate.text)) {
-                parsed.op = candidate.op;
+                parsed.opType = candidate.opType;
                 parsed.right.erase(0, std::char_traits<char16_t>::length(candidate.text));
                 return;
             }
@@ -97,7 +97,7 @@ private:
         SplitAtIndex(parsed.right, parsed.right.find_first_of(u" \t"), word, after);
         for (const WordOperator& candidate : WordOperators)
             if (word == candidate.word) {
-                parsed.op = candidate.op;
+                parsed.opType = candidate.opType;
                 parsed.stringComparison = true;
                 parsed.caseInsensitive = candidate.caseInsensitive;
                 parsed.right = after;
@@ -115,9 +115,9 @@ private:
 };
 
 template <class T>
-bool Relation(OpType op, const T& left, const T& right)
+bool Relation(OpType opType, const T& left, const T& right)
 {
-    switch (op) {
+    switch (opType) {
     case GreaterEqual: return left >= right;
     case LessEqual: return left <= right;
     case Greater: return left > right;
@@ -143,10 +143,10 @@ bool CompareSymbolic(const std::u16string& test, const ParsedTest& parsed, const
             RaiseEvaluationErr(u"The left-hand side of test expression '" + test +
                                u"' is a literal, while the right-hand side is not; literal can only be compared "
                                u"to a literal");
-        if (parsed.op != Equal && parsed.op != NotEqual)
+        if (parsed.opType != Equal && parsed.opType != NotEqual)
             RaiseEvaluationErr(u"Invalid test expression '" + test +
                                u"' - invalid operator for comparison of literal values");
-        return (left.text == right.text) == (parsed.op == Equal);
+        return (left.text == right.text) == (parsed.opType == Equal);
     }
     if (rightLiteral)
         RaiseEvaluationErr(u"The right-hand side of test expression '" + test +
@@ -158,7 +158,7 @@ bool CompareSymbolic(const std::u16string& test, const ParsedTest& parsed, const
         RaiseEvaluationErr(u"The left-hand side of test expression '" + test + notNumeric);
     if (!IsNumeric(right))
         RaiseEvaluationErr(u"The right-hand side of test expression '" + test + notNumeric);
-    return Relation(parsed.op, left.value, right.value);
+    return Relation(parsed.opType, left.value, right.value);
 }
 
 bool CompareStrings(const std::u16string& test, const ParsedTest& parsed, const ExpressionResult& left,
@@ -168,8 +168,8 @@ bool CompareStrings(const std::u16string& test, const ParsedTest& parsed, const 
         RaiseEvaluationErr(u"Invalid test expression '" + test +
                            u"' - string comparison attempted with non-string arguments");
     if (parsed.caseInsensitive)
-        return Relation(parsed.op, ToLowerAscii(left.text), ToLowerAscii(right.text));
-    return Relation(parsed.op, left.text, right.text);
+        return Relation(parsed.opType, ToLowerAscii(left.text), ToLowerAscii(right.text));
+    return Relation(parsed.opType, left.text, right.text);
 }
 
 constexpr const char16_t* TestHelpLines[] = {

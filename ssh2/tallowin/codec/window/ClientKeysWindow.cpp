@@ -148,7 +148,7 @@ void OnSelectionChanged(ClientKeys& keys, KeyListControls& controls)
     if (SelectedCount(controls) != 1) {
         ShowDetails(controls, false);
     } else {
-        FillDetails(controls, keys.m_keys[GetSelectedRow(controls, keys)], keys.m_font);
+        FillDetails(controls, keys.m_keys[GetSelectedKey(controls, keys)], keys.m_font);
         ShowDetails(controls, DetailsFit(controls));
     }
     keys.UpdateControlStates();

@@ -42,17 +42,17 @@ void RequireContent(HWND dialog)
 
 void ShowNextKey(HWND dialog, const ClientKeys& keys, const KeyListControls& controls)
 {
-    const int row = GetSelectedRow(controls, keys);
+    const int row = GetSelectedKey(controls, keys);
     const int rows = ListView_GetItemCount(controls.listView);
     const int next = row + 1 < rows ? row + 1 : 0;
     ListView_SetItemState(controls.listView, -1, 0, LVIS_SELECTED);
     ListView_SetItemState(controls.listView, next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    FillEditDialog(dialog, keys, GetSelectedRow(controls, keys));
+    FillEditDialog(dialog, keys, GetSelectedKey(controls, keys));
 }
 
 void ModifyComment(HWND dialog, ClientKeys& keys, KeyListControls& controls)
 {
-    const int row = GetSelectedRow(controls, keys);
+    const int row = GetSelectedKey(controls, keys);
     ClientKey& key = keys.m_keys[row];
     std::string comment = WindowTextOf(GetDlgItem(dialog, kCommentId));
     key.SetComment(AnsiToUtf8(comment));
@@ -74,7 +74,7 @@ INT_PTR CALLBACK EditKeyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         const KeyListControls* controls = KeyListOf(keys);
         if (!controls)
             RaiseWindowError("Could not find the specified key", "ListView_GetNextItem");
-        FillEditDialog(dialog, keys, GetSelectedRow(*controls, keys));
+        FillEditDialog(dialog, keys, GetSelectedKey(*controls, keys));
         auto* link = new HyperlinkControl;
         link->Reset();
         SubclassWindow(GetDlgItem(dialog, kShowNextId), RefPtr<SubclassHandler>(link));

@@ -64,7 +64,7 @@ void InsertListItem(const KeyListControls& controls, const ClientKey& key)
         ListView_SetItemText(controls.listView, row, column, texts[column - 1].data());
 }
 
-int GetSelectedRow(const KeyListControls& controls, const ClientKeys& keys)
+int GetSelectedKey(const KeyListControls& controls, const ClientKeys& keys)
 {
     const int row = ListView_GetNextItem(controls.listView, -1, LVNI_SELECTED);
     if (row < 0)

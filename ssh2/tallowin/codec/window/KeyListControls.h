@@ -31,8 +31,9 @@ void CloseKeyList(const Evaluator& keys);
 int SelectedCount(const KeyListControls& controls);
 // Appends the key's row: algorithm, size, MD5, Bubble Babble, insert time, comment (ANSI).
 void InsertListItem(const KeyListControls& controls, const ClientKey& key);
-// The first selected row and its key; raises "Could not find the specified key".
-int GetSelectedRow(const KeyListControls& controls, const ClientKeys& keys);
+// The position of the selected key (the first selected row, which must name a key); raises "Could not find
+// the specified key".
+int GetSelectedKey(const KeyListControls& controls, const ClientKeys& keys);
 // The three values below the list from the key, each sized to its text, and the value column width.
 void FillDetails(KeyListControls& controls, const ClientKey& key, HFONT font);
 void ShowDetails(const KeyListControls& controls, bool show);
