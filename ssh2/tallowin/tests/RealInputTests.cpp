@@ -201,6 +201,10 @@ void BindingEditedAndRemoved(EditorOnScreen& editor)
     editor.Await("the entry editor", [](const WidgetDump& dump) { return dump.Window("Edit existing entry of Bindings"); });
     SelectByDoubleClick(editor, editor.AwaitControl("Listening port", "QLineEdit"));
     editor.X().Type("2022");
+    editor.AwaitState("the port typed", [](const WidgetDump& dump) {
+        const DumpLine* focused = dump.Focused();
+        return focused && focused->text == "2022";
+    });
     // The editor's OK is available once something in the page changed.
     editor.Click(editor.Await("the entry editor's OK enabled", [](const WidgetDump& dump) -> const DumpLine* {
         const DumpLine* ok = dump.WidgetIn("Edit existing entry of Bindings", "QPushButton", "OK");
