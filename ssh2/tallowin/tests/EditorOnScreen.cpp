@@ -22,14 +22,21 @@ std::optional<DumpLine> EditorOnScreen::AwaitControl(const std::string& caption,
                  [&](const WidgetDump& dump) { return dump.Beside(caption, className); });
 }
 
+// The row is clicked again while its page does not come: on a loaded machine the tree may still move
+// under the pointer between the dump and the click.
 void EditorOnScreen::OpenPage(const std::string& path)
 {
-    Click(AwaitRow(path));
     const std::string title = path.substr(path.find_last_of('/') + 1);
-    AwaitState("the page " + path + " shown", [&](const WidgetDump& dump) {
+    const auto shown = [&](const WidgetDump& dump) {
         const DumpLine* row = dump.Part("row", path);
         return row && row->Has('S') && dump.Widget("QLabel", title);
-    });
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Click(AwaitRow(path));
+        if (testsupport::WaitUntil([&] { return shown(Dump()); }, std::chrono::seconds(20)))
+            return;
+    }
+    AwaitState("the page " + path + " shown", shown);
 }
 
 std::string EditorOnScreen::ConsoleText()
