@@ -41,6 +41,19 @@ bool WaitUntil(Done done, std::chrono::milliseconds limit)
     }
 }
 
+// A person's retry: act(), then wait up to `each` for done(); at most `attempts` times. Whether done()
+// came to hold.
+template <class Act, class Done>
+bool RetryUntil(int attempts, std::chrono::milliseconds each, Act act, Done done)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        act();
+        if (WaitUntil(done, each))
+            return true;
+    }
+    return false;
+}
+
 // The process environment with `extra` ("NAME=value") put over it.
 inline std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extra)
 {

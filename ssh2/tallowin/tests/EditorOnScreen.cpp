@@ -31,12 +31,9 @@ void EditorOnScreen::OpenPage(const std::string& path)
         const DumpLine* row = dump.Part("row", path);
         return row && row->Has('S') && dump.Widget("QLabel", title);
     };
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        Click(AwaitRow(path));
-        if (testsupport::WaitUntil([&] { return shown(Dump()); }, std::chrono::seconds(20)))
-            return;
-    }
-    AwaitState("the page " + path + " shown", shown);
+    if (!testsupport::RetryUntil(3, std::chrono::seconds(20), [&] { Click(AwaitRow(path)); },
+                                 [&] { return shown(Dump()); }))
+        AwaitState("the page " + path + " shown", shown);
 }
 
 std::string EditorOnScreen::ConsoleText()

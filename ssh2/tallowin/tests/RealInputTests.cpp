@@ -160,12 +160,8 @@ void SelectByDoubleClick(EditorOnScreen& editor, const std::optional<DumpLine>& 
             return shown->Has('S') || shown->text.empty();
         return false;
     };
-    for (int attempt = 0; attempt < 5 && line; ++attempt) {
-        editor.DoubleClick(line);
-        if (testsupport::WaitUntil(selected, std::chrono::seconds(20)))
-            return;
-    }
-    ADD_FAILURE() << "the text of the field was never selected";
+    if (!line || !testsupport::RetryUntil(5, std::chrono::seconds(20), [&] { editor.DoubleClick(line); }, selected))
+        ADD_FAILURE() << "the text of the field was never selected";
 }
 
 // The IP address of a new binding typed with dots and digits into its address field: a dot moves on
