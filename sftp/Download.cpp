@@ -217,8 +217,9 @@ void DownloadJob::RequestData(uint64_t& next)
         const uint32_t size = m_sizer.Size();
         m_manager.IssueRead(m_remote.Handle(), next, size, read);
         m_window.Append(read, next, size);
-        if (!m_textMode)
-            next += size;
+        // Advanced in text mode too: a server that honours the text flag ignores the offset, and
+        // one that ignores the flag would otherwise send the first block again and again.
+        next += size;
     }
 }
 
@@ -256,6 +257,8 @@ void DownloadJob::ReceiveData(uint64_t start)
         const datavect<BYTE>& data = oldest.request.Data()->data;
         if (data.empty())
             throw StatusFailure(m_basic, OpReadRemote, SftpStatus(FX_FAILURE, widestring(), ascstring()), false);
+        // A short reply in text mode keeps the reads in flight: a server that honours the flag
+        // streams, so their replies carry what follows.
         if (!m_textMode && data.size() != oldest.size) {
             m_window.Clear();
             next = oldest.offset + data.size();

@@ -197,8 +197,9 @@ bool UploadJob::SendBlock(uint64_t& next)
         m_manager.IssueWrite(m_remote.Handle(), next, reinterpret_cast<const BYTE*>(block.data()),
                              static_cast<uint32_t>(block.size()), write);
         m_window.Append(write, next, static_cast<uint32_t>(block.size()));
-        if (!m_textMode)
-            next += block.size();
+        // Advanced by the bytes sent in text mode too: a server that honours the text flag ignores
+        // the offset, and one that ignores the flag would otherwise write every block over the last.
+        next += block.size();
     }
     return !end;
 }

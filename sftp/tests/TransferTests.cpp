@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -370,29 +371,58 @@ TEST(Resume, TextModeAtVersion4IsRefusedBeforeTheSizes)
     EXPECT_TRUE(ReadFile(d.local / "empty") == local);
 }
 
-TEST(TextMode, Version4StreamsTextWithTheServersNewlineAndIgnoresOffsets)
+// Text mode at version 4 converts to and from the server's newline, and its READ and WRITE offsets
+// advance by the bytes on the wire: a server that honours the text flag streams whatever they say,
+// and one that ignores the flag reads and writes each block at its place. The transfers are
+// aborted once they have moved more than twice the file, so reading the first block for ever
+// fails rather than filling the disk.
+TEST(TextMode, Version4MovesWholeFilesWhetherTheServerHonoursTheTextFlagOrNot)
 {
-    Sides d;
     std::string remoteText;
     std::string localText;
     for (int i = 0; i < 3000; ++i) {
         remoteText += "line " + std::to_string(i) + "\r\n";
         localText += "line " + std::to_string(i) + "\n";
     }
-    WriteFile(d.remote / "t", remoteText);
-    WriteFile(d.local / "u", localText);
-    SeamSession s(ScriptedPeer(d.remote.Path(), {"--ext", "newline=0d0a", "--log", d.remote / "log"}));
-    ASSERT_TRUE(s.Ready());
-    TransferRecorder down = Move(s, Settings(0, d.local / "t", "t", Text));
-    ASSERT_TRUE(down.failures.empty()) << down.FirstFailure();
-    EXPECT_TRUE(down.completion.converted);
-    EXPECT_TRUE(ReadFile(d.local / "t") == localText);
-    EXPECT_FALSE(LogHas(d.remote / "log", "READ 1000 1000")); // every READ asks at offset 0
-    TransferRecorder up = Move(s, Settings(1, d.local / "u", "u", Text));
-    ASSERT_TRUE(up.failures.empty()) << up.FirstFailure();
-    EXPECT_TRUE(ReadFile(d.remote / "u") == remoteText);
-    EXPECT_TRUE(LogHas(d.remote / "log", "OPEN u 0x6a"));
-    EXPECT_EQ(up.progress.back().total, remoteText.size());
+    const auto lineEnds = [&](size_t from) {
+        return static_cast<size_t>(std::count(localText.begin() + from, localText.begin() + from + 1000, '\n'));
+    };
+    for (const bool ignoresFlag : {false, true}) {
+        SCOPED_TRACE(ignoresFlag ? "a server that ignores the text flag" : "a server that honours the text flag");
+        Sides d;
+        WriteFile(d.remote / "t", remoteText);
+        WriteFile(d.local / "u", localText);
+        std::vector<std::string> options = {"--ext", "newline=0d0a", "--log", d.remote / "log"};
+        if (ignoresFlag)
+            options.push_back("--ignore-text-flag");
+        SeamSession s(ScriptedPeer(d.remote.Path(), options));
+        ASSERT_TRUE(s.Ready());
+        const auto bounded = [](TransferRecorder& recorder, size_t size) {
+            recorder.hook = [&recorder, size](const std::string&) {
+                return recorder.progress.empty() || recorder.progress.back().position <= 2 * size;
+            };
+        };
+        TransferRecorder down;
+        bounded(down, localText.size());
+        TransferSettings download = Settings(0, d.local / "t", "t", Text);
+        s->Transfer(download, down);
+        ASSERT_TRUE(down.failures.empty()) << down.FirstFailure();
+        ASSERT_FALSE(down.completion.aborted) << "the download went past the end of the file";
+        EXPECT_TRUE(down.completion.converted);
+        EXPECT_TRUE(ReadFile(d.local / "t") == localText);
+        EXPECT_TRUE(LogHas(d.remote / "log", "READ 1000 1000"));
+        TransferRecorder up;
+        bounded(up, remoteText.size());
+        TransferSettings upload = Settings(1, d.local / "u", "u", Text);
+        s->Transfer(upload, up);
+        ASSERT_TRUE(up.failures.empty()) << up.FirstFailure();
+        EXPECT_TRUE(ReadFile(d.remote / "u") == remoteText);
+        EXPECT_TRUE(LogHas(d.remote / "log", "OPEN u 0x6a"));
+        // the second block goes where the first one, with its CR LF line ends, ended
+        EXPECT_TRUE(LogHas(d.remote / "log", "WRITE " + std::to_string(1000 + lineEnds(0)) + " " +
+                                                 std::to_string(1000 + lineEnds(1000))));
+        EXPECT_EQ(up.progress.back().total, remoteText.size());
+    }
 }
 
 TEST(TextMode, BelowVersion4TextIsConvertedButOffsetsStillAdvance)

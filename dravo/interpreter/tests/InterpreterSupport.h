@@ -64,7 +64,7 @@ protected:
         return run;
     }
     // The command line up to the program's own parameters.
-    std::string Login() const
+    virtual std::string Login() const
     {
         return Environment(output) + BuiltProgram("dravo") + " " + Target(*peer) + TrustHostKeys(*peer) +
                " -pw=" + SshTest::kSshdPassword;

@@ -4,6 +4,8 @@
 Written from the public SFTP protocol drafts (versions 1 to 4). It serves the files below
 --root, announces min(--version, client's version) unless --announce forces a version, and can
 break the protocol on purpose (--fault) to show how a client copes with a hostile server.
+A file opened with the text flag (version 4) is streamed, its offsets ignored, unless
+--ignore-text-flag makes it a binary file as some version-4 servers do.
 --log names a file that receives one line per request: the type name and its main fields.
 """
 import argparse
@@ -267,7 +269,7 @@ class Peer:
                 if pflags & bit:
                     mode |= flag
             fd = os.open(path, mode, attrs.get("permissions", 0o644) & 0o7777)
-            text = v >= 4 and bool(pflags & F_TEXT)
+            text = v >= 4 and bool(pflags & F_TEXT) and not self.args.ignore_text_flag
             self.send(bytes([HANDLE]) + u32(rid) + string(self.handle(rid, "file", [fd, path, text])))
         elif kind == CLOSE:
             h = r.string().decode()
@@ -414,6 +416,8 @@ def main():
     parser.add_argument("--fault")
     parser.add_argument("--max-read", type=int, default=0)
     parser.add_argument("--refuse-write-at", type=int)
+    parser.add_argument("--ignore-text-flag", action="store_true",
+                        help="files opened with the text flag are read and written at the offsets asked for")
     parser.add_argument("--stat-size-extra", type=int, default=0,
                         help="bytes added to the size of a regular file that STAT reports")
     parser.add_argument("--deny-opendir", help="directory name whose OPENDIR is refused")

@@ -1,0 +1,143 @@
+#include "dravo/interpreter/tests/ProftpdPeer.h"
+
+#include "dravo/console/tests/ProcessRun.h"
+#include "platform/tests/kerberos_realm.h" // FreePort, Listening
+#include "ssh2/sshlib/tests/SshdPeer.h"    // the test account
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <thread>
+
+namespace interpretertest {
+
+using testsupport::ReadFile;
+
+namespace proftpdpeer {
+
+// True once the condition holds, checked every 50 ms for at most 15 seconds.
+template <class Condition> bool Within15s(Condition condition)
+{
+    for (int wait = 0; wait < 300; ++wait) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// The process has ended: gone, or a zombie that nobody has reaped yet.
+bool Gone(pid_t pid)
+{
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return true;
+    char state = 0;
+    std::istringstream(stat.substr(nameEnd + 1)) >> state;
+    return state == 'Z' || state == 'X';
+}
+
+std::string LastLines(const std::string& text, size_t count)
+{
+    size_t at = text.size();
+    for (size_t lines = 0; at > 0 && lines <= count;)
+        if (text[--at] == '\n')
+            ++lines;
+    return text.substr(at == 0 ? 0 : at + 1);
+}
+
+} // namespace proftpdpeer
+
+ProftpdPeer::ProftpdPeer() : m_dir(testsupport::MakeTempTree("proftpd"))
+{
+    using testsupport::Shell;
+    const std::string user = SshTest::kSshdUser;
+    Shell("id " + user + " >/dev/null 2>&1 || useradd -m " + user + " >/dev/null 2>&1");
+    Shell("echo '" + user + ":" + SshTest::kSshdPassword + "' | chpasswd");
+    Shell("mkdir " + m_dir + "/run && ssh-keygen -q -t rsa -m PEM -N '' -f " + m_dir + "/host_rsa");
+    // A port taken between the check and the server's bind costs one more try on another port.
+    for (int attempt = 0; attempt < 3 && m_port == 0; ++attempt) {
+        const unsigned int port = static_cast<unsigned int>(kerberos_test::FreePort());
+        if (Start(port))
+            m_port = port;
+    }
+}
+
+ProftpdPeer::~ProftpdPeer()
+{
+    Stop();
+    testsupport::RemoveTempTree(m_dir);
+}
+
+void ProftpdPeer::WriteConfiguration(unsigned int port) const
+{
+    const std::string& dir = m_dir;
+    // The module applies its settings only inside a virtual host; SocketBindTight keeps the
+    // listener on that host's address.
+    std::ofstream(dir + "/proftpd.conf") << "ServerType standalone\n"
+                                            "DefaultServer off\n"
+                                            "SocketBindTight on\n"
+                                            "Port 0\n"
+                                            "User nobody\n"
+                                            "Group nogroup\n"
+                                            "PidFile " + dir + "/run/proftpd.pid\n"
+                                            "ScoreboardFile " + dir + "/run/proftpd.scoreboard\n"
+                                            "DelayTable " + dir + "/run/proftpd.delay\n"
+                                            "SystemLog " + dir + "/system.log\n"
+                                            "AuthPAM off\n"
+                                            "AuthOrder mod_auth_unix.c\n"
+                                            "ModulePath /usr/lib/proftpd\n"
+                                            "LoadModule mod_sftp.c\n"
+                                            "<VirtualHost 127.0.0.1>\n"
+                                            "  Port " + std::to_string(port) + "\n"
+                                            "  SFTPEngine on\n"
+                                            "  SFTPLog " + dir + "/sftp.log\n"
+                                            "  SFTPHostKey " + dir + "/host_rsa\n"
+                                            "  SFTPAuthMethods password\n"
+                                            "  SFTPCompression off\n"
+                                            "  RequireValidShell off\n"
+                                            "  AllowOverwrite on\n"
+                                            "</VirtualHost>\n";
+}
+
+bool ProftpdPeer::Start(unsigned int port)
+{
+    WriteConfiguration(port);
+    int status = -1;
+    const std::string output = m_dir + "/start.log";
+    testsupport::Shell("/usr/sbin/proftpd -c " + m_dir + "/proftpd.conf >" + output + " 2>&1", &status);
+    if (status == 0 && proftpdpeer::Within15s([port] { return kerberos_test::Listening(static_cast<int>(port)); })) {
+        m_failure.clear();
+        return true;
+    }
+    Stop();
+    m_failure = "proftpd on port " + std::to_string(port) +
+                (status == 0 ? " did not listen within 15 s" : " exited with status " + std::to_string(status)) +
+                "; its output:\n" + ReadFile(output) + "the end of its log:\n" +
+                proftpdpeer::LastLines(ReadFile(m_dir + "/system.log"), 10);
+    return false;
+}
+
+void ProftpdPeer::Stop()
+{
+    const std::string pid = ReadFile(m_dir + "/run/proftpd.pid");
+    if (pid.empty())
+        return;
+    // The listener ends its sessions as it ends.
+    const pid_t listener = static_cast<pid_t>(std::stol(pid));
+    ::kill(listener, SIGTERM);
+    proftpdpeer::Within15s([listener] { return proftpdpeer::Gone(listener); });
+    std::remove((m_dir + "/run/proftpd.pid").c_str());
+}
+
+std::string ProftpdPeer::TrustHostKey() const
+{
+    const std::string line = testsupport::Shell("ssh-keygen -l -E md5 -f " + m_dir + "/host_rsa.pub");
+    const size_t at = line.find("MD5:");
+    return at == std::string::npos ? std::string() : " -hostKeyMD5=" + line.substr(at + 4, 47);
+}
+
+} // namespace interpretertest
