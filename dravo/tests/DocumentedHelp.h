@@ -196,6 +196,17 @@ inline const std::vector<Parameter>& Parameters()
     return parameters;
 }
 
+// The -unat text of the registration the client programs share, which dravo's own replaces.
+inline constexpr char kCommonUnattendedHelp[] =
+    "Use unattended mode to prevent any user interaction by the SSH session - in particular, host key verification "
+    "and user authentication. Disabled by default.";
+
+// The parameters of dravo's own group (210), which the shared registration does not hold.
+inline bool IsProgramParameter(const std::string& name)
+{
+    return name == "cmd" || name == "cmdFile" || name == "ce" || name == "bg";
+}
+
 inline std::string Banner()
 {
     return "Halvane Corrindel 4.06a - dravo, a command line SFTP client.\n"

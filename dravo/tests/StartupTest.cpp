@@ -2,6 +2,8 @@
 #include "dravo/startup/ParameterRegistration.h"
 #include "dravo/startup/ShutdownEvents.h"
 #include "dravo/console/LocalShell.h"
+#include "dravo/tests/DocumentedHelp.h"
+#include "foundation/TextConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,22 @@ TEST(UsagePageTest, NamesHighlightedValueWordsInTheHeadingColour)
     EXPECT_EQ(colourAt(at(u"=file") + 1), 2);         // the value form
     EXPECT_EQ(text.substr(at(u"\n") + 1, 7), u"      [");  // further lines after six blanks
     EXPECT_EQ(usage.indent, 6);
+}
+
+// The shared registration alone: its parameters page, before the word wrap, lists -unat in its
+// place with the shared text that dravo replaces.
+TEST(ParametersPageTest, SharedRegistrationHoldsTheSharedUnattendedText)
+{
+    ParameterSet set;
+    RegisterCommonParameters(set, true, true, true);
+    std::string expected;
+    for (const documentedhelp::Parameter& p : documentedhelp::Parameters()) {
+        if (documentedhelp::IsProgramParameter(p.name))
+            continue;
+        const std::string help = std::string(p.name) == "unat" ? documentedhelp::kCommonUnattendedHelp : p.help;
+        expected += "-" + std::string(p.name) + (*p.valueForm ? "=" + std::string(p.valueForm) : "") + "\n  " + help + "\n";
+    }
+    EXPECT_EQ(ToUtf8String(widestring(set.BuildParametersText().text)), expected);
 }
 
 } // namespace

@@ -130,6 +130,14 @@ TEST_F(Emulator, AttributesFromSelectGraphicRendition)
     EXPECT_EQ(Attribute(5, 0), FOREGROUND_INTENSITY | 7);
 }
 
+// Hidden text is drawn in its background colour; of hide and show in one sequence the later holds.
+TEST_F(Emulator, HideAndShowInOneSequence)
+{
+    Feed("\x1b[44m\x1b[8;28mA\x1b[28;8mB");
+    EXPECT_EQ(Attribute(0, 0), BACKGROUND_BLUE | 7);
+    EXPECT_EQ(Attribute(1, 0), BACKGROUND_BLUE | FOREGROUND_BLUE);
+}
+
 TEST_F(Emulator, LinesScrolledOffTheTopStayInTheScrollBack)
 {
     for (int i = 0; i < 12; ++i)

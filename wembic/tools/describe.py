@@ -111,9 +111,15 @@ def colour(low, register, extra=b""):
     return in_range(low, b"d" + const(low) + b"s-" + ANSI_TO_CONSOLE_PLUS_ONE + store(register) + extra)
 
 
+# set_attributes applies its flags in a fixed order, the reset first; a terminal applies the numbers
+# of one sequence from left to right. So each number takes back the flags that the numbers before it
+# set against it: 0 every flag, 22 bold, 27 reverse, 28 hidden and the other way round. A colour
+# replaces the one before it in its register.
 SGR_ACTIONS = [
-    (0, set_flag(14)), (1, set_flag(5)), (22, set_flag(4)), (7, set_flag(2)),
-    (27, set_flag(15)), (8, set_flag(6)), (28, set_flag(10)), (39, set_flag(11, 100)), (49, set_flag(12, 100)),
+    (0, b"@" + set_flag(14)), (1, set_flag(5)), (22, set_flag(4) + set_flag(5, 0)),
+    (7, set_flag(2) + set_flag(15, 0)), (27, set_flag(15) + set_flag(2, 0)),
+    (8, set_flag(6) + set_flag(10, 0)), (28, set_flag(10) + set_flag(6, 0)),
+    (39, set_flag(11, 100)), (49, set_flag(12, 100)),
 ]
 
 

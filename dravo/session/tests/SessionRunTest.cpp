@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace {
 
 using namespace testsupport;
@@ -206,6 +208,15 @@ TEST_F(SessionRun, ThroughProxies)
     EXPECT_EQ(refused.status, 101);
 }
 
+// The second field of the key tool's first line: a fingerprint without its "MD5:" label.
+std::string KeyToolField(const std::string& command)
+{
+    std::istringstream line(Shell(command));
+    std::string bits, field;
+    line >> bits >> field;
+    return field.rfind("MD5:", 0) == 0 ? field.substr(4) : field;
+}
+
 // A session on a terminal of its own; the exit code is shown on the screen once it ends.
 class TerminalRun {
 public:
@@ -243,9 +254,26 @@ TEST_F(SessionRun, HostKeyQuestion)
         TerminalRun run(login, dir);
         ASSERT_TRUE(run.Terminal().Started());
         run.Terminal().WaitFor("(C)ancel (S/A/C)?");
-        const std::string screen = run.Terminal().Screen();
-        EXPECT_NE(screen.find("New host identification"), std::string::npos) << screen;
-        EXPECT_NE(screen.find("MD5 Fingerprint:"), std::string::npos) << screen;
+        const std::string question = run.Terminal().History();
+        const std::string hostKey = peer->Dir() + "/host_dsa.pub";
+        const std::string paragraphs[] = {
+            "Host Identification Confirmation\n================================\n\nNew host identification\n\n",
+            "Either the connection to this host is being established for the first time\n"
+            "or the host key has been removed from, or never saved to the database.\n\n",
+            "Please contact the server's administrator and verify the received key.\n"
+            "Accepting the host key without verification is not recommended.\n\n",
+            "Connecting to 127.0.0.1:" + std::to_string(peer->Port()) + "\n\n",
+            "Host key algorithm: ssh-dss, size: 1024 bits.\n\n",
+            "MD5 Fingerprint:\n" + KeyToolField("ssh-keygen -l -E md5 -f " + hostKey) + "\n\n",
+            "Bubble-Babble:\n" + KeyToolField("ssh-keygen -B -f " + hostKey) + "\n\n",
+            "Accept and (S)ave/(A)ccept for This Session/(C)ancel (S/A/C)?",
+        };
+        std::string whole;
+        for (const std::string& paragraph : paragraphs) {
+            EXPECT_NE(question.find(paragraph), std::string::npos) << paragraph << "\n" << question;
+            whole += paragraph;
+        }
+        EXPECT_NE(question.find(whole), std::string::npos) << question; // in this order, nothing between
         run.Terminal().TypeLine("c");
         EXPECT_EQ(run.Ended(), "0");
         EXPECT_NE(run.Terminal().Screen().find("Session terminated on user's request."), std::string::npos);

@@ -79,8 +79,10 @@ EmptyProxyReferenceNames FallbackProxyProfiles(ProxyProfileList& profiles, const
         const DuDarString renamed = NameUnnamedProfile(profiles);
         return {renamed, renamed};
     }
-    if (version.Is("3.28"))
-        return {DuDarString(), DefaultOrFirstProfile(profiles)};
+    if (version.Is("3.28")) {
+        const DuDarString fallback = DefaultOrFirstProfile(profiles);
+        return {fallback, fallback};
+    }
     return {};
 }
 

@@ -26,8 +26,9 @@ struct EmptyProxyReferenceNames {
 
 // The names, chosen after the profiles of the file were read. Before 3.28 the unnamed profile is
 // renamed to the first free name of "Default", "Default0", "Default1", ..., and both kinds of rules
-// take that name. In files of 3.28 only the client-to-server rules are filled in: with "Default"
-// when such a profile exists, else with the first profile's name. Later files fill in nothing.
+// take that name. In files of 3.28 both kinds take "Default" when such a profile exists, else the
+// first profile's name: a connect rule left empty would name no profile and refuse the whole file.
+// Later files fill in nothing.
 EmptyProxyReferenceNames FallbackProxyProfiles(ProxyProfileList& profiles, const SettingsVersion& version);
 
 // Gives the connect and client-to-server rules of a group or account whose proxy reference is

@@ -114,8 +114,9 @@ private:
     const std::u16string& m_test;
 };
 
+// `unrecognized` begins the text of an opType that the parser cannot give.
 template <class T>
-bool Relation(OpType opType, const T& left, const T& right)
+bool Relation(OpType opType, const T& left, const T& right, const char16_t* unrecognized)
 {
     switch (opType) {
     case GreaterEqual: return left >= right;
@@ -124,9 +125,13 @@ bool Relation(OpType opType, const T& left, const T& right)
     case Less: return left < right;
     case Equal: return left == right;
     case NotEqual: return left != right;
+    default:
+        RaiseEvaluationErr(unrecognized + DecimalText(opType));
     }
-    return false;
 }
+
+constexpr const char16_t* NumericUnrecognized = u"IsolatedEvaluator: unrecognized numeric opType: ";
+constexpr const char16_t* StringUnrecognized = u"IsolatedEvaluator: unrecognized string opType: ";
 
 bool IsNumeric(const ExpressionResult& result)
 {
@@ -158,7 +163,7 @@ bool CompareSymbolic(const std::u16string& test, const ParsedTest& parsed, const
         RaiseEvaluationErr(u"The left-hand side of test expression '" + test + notNumeric);
     if (!IsNumeric(right))
         RaiseEvaluationErr(u"The right-hand side of test expression '" + test + notNumeric);
-    return Relation(parsed.opType, left.value, right.value);
+    return Relation(parsed.opType, left.value, right.value, NumericUnrecognized);
 }
 
 bool CompareStrings(const std::u16string& test, const ParsedTest& parsed, const ExpressionResult& left,
@@ -168,8 +173,8 @@ bool CompareStrings(const std::u16string& test, const ParsedTest& parsed, const 
         RaiseEvaluationErr(u"Invalid test expression '" + test +
                            u"' - string comparison attempted with non-string arguments");
     if (parsed.caseInsensitive)
-        return Relation(parsed.opType, ToLowerAscii(left.text), ToLowerAscii(right.text));
-    return Relation(parsed.opType, left.text, right.text);
+        return Relation(parsed.opType, ToLowerAscii(left.text), ToLowerAscii(right.text), StringUnrecognized);
+    return Relation(parsed.opType, left.text, right.text, StringUnrecognized);
 }
 
 constexpr const char16_t* TestHelpLines[] = {

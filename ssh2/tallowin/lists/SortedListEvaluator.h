@@ -229,17 +229,15 @@ public:
         return false;
     }
 
-    bool RepositionEditedEntry() override
+    LONG RepositionEditedEntry() override
     {
         Entry* removed = nullptr;
-        this->RepositionEntry(m_editedIndex, removed);
-        if (removed == nullptr)
-            return true;
-        if (!PutBack(removed, m_editBackup)) {
+        const LONG result = this->RepositionEntry(m_editedIndex, removed);
+        if (removed != nullptr && !PutBack(removed, m_editBackup)) {
             DiscardNew();
             m_newEntry = removed;
         }
-        return false;
+        return result;
     }
 
     // Null unless an owner installs one.

@@ -72,9 +72,10 @@ public:
     virtual bool EditedElementClashes() const = 0;
     // True when another entry is equal in sort order to the edited element.
     virtual bool EditedElementSortsEqual() const = 0;
-    // Re-sorts the edited entry at m_editedIndex; false when it had to leave the list, in which case
-    // it is back with its backed-up values or, when even that failed, it is the pending entry.
-    virtual bool RepositionEditedEntry() = 0;
+    // Re-sorts the edited entry at m_editedIndex; the result of RepositionEntry. An entry that had to
+    // leave the list is back with its backed-up values or, when even that failed, it is the pending
+    // entry.
+    virtual LONG RepositionEditedEntry() = 0;
 
     // Clears the page and editor state; the pending entry is model state and stays.
     void ResetWindowState() override;

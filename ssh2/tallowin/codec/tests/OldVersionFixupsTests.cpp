@@ -59,7 +59,7 @@ TEST(OldVersionFixups, TheUnnamedProfileTakesTheFirstFreeDefaultName)
     }
 }
 
-// Files of 3.28 fill in the client-to-server rules only; later files nothing.
+// Files of 3.28 fill in both kinds of rules; later files nothing.
 TEST(OldVersionFixups, OnlyFilesUpTo328ChooseAFallbackProfile)
 {
     ProxyProfileList profiles;  // the one "Default" profile
@@ -69,7 +69,7 @@ TEST(OldVersionFixups, OnlyFilesUpTo328ChooseAFallbackProfile)
     EXPECT_STREQ(later.c2s.c_str(), "");
     EXPECT_NE(profiles.FindByName(DuDarString()), nullptr);
     const EmptyProxyReferenceNames of328 = FallbackProxyProfiles(profiles, SettingsVersion("3.28"));
-    EXPECT_STREQ(of328.connect.c_str(), "");
+    EXPECT_STREQ(of328.connect.c_str(), "Default");
     EXPECT_STREQ(of328.c2s.c_str(), "Default");
 }
 

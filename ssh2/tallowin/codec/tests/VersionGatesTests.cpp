@@ -43,11 +43,18 @@ std::string RecordBytes(const Record& record)
 }
 
 // Rule blobs with one IP connect rule and one client-to-server rule, both without a proxy profile.
-// A group's default connect rule naming connectProfile, and a client-to-server rule naming none.
-OldRules RulesWithoutProfiles(const char* connectProfile = "")
+// A group's default connect rule naming connectProfile, and a client-to-server rule naming none;
+// with withDnsNameRule also a DNS-name connect rule naming none.
+OldRules RulesWithoutProfiles(const char* connectProfile = "", bool withDnsNameRule = false)
 {
     ConnectRules connect;
     connect.m_ipRules.ElementAt(0)->m_instr.m_proxyProfile = DuDarString(connectProfile);
+    if (withDnsNameRule) {
+        DnsNameConnectRule* dnsRule = connect.m_dnsNameRules.CreateNew();
+        dnsRule->m_dnsNameRule.m_dnsName = DuDarString("intranet.example.com");
+        dnsRule->m_instr.m_proxyProfile = DuDarString();
+        EXPECT_EQ(connect.m_dnsNameRules.CommitNew(), InsertDone);
+    }
     RuleList<SrvSideC2SRule> c2s;
     SrvSideC2SRule* rule = c2s.CreateNew();
     rule->m_nListenIntf = 0x7F000001;
@@ -206,6 +213,19 @@ const VersionGateCase Cases[] = {
      [](const SettingsRoot& t, const SettingsRoot&) {
          EXPECT_EQ(Text(C2SProfile(*t.m_access.m_winGroups.ElementAt(0))), "Alpha");
          EXPECT_EQ(Text(ConnectProfile(*t.m_access.m_winGroups.ElementAt(0))), "Beta"); }},
+    {"3.28 gives empty connect references the fallback profile too", "3.28", [](OldFile& f) {
+         f.proxyProfiles = ProfilesOf({"Beta", "Alpha"});
+         f.winGroups = {OldWinGroup(f.version, u"Everyone", RulesWithoutProfiles("", true))};
+         f.winAccounts = {OldWinAccount(f.version, u"CORP", u"joe", 1, RulesWithoutProfiles("", true))}; },
+     [](const SettingsRoot& t, const SettingsRoot&) {
+         const Group& everyone = *t.m_access.m_winGroups.ElementAt(0);
+         const Account& joe = *t.m_access.m_winAccounts.ElementAt(0);
+         for (const ConnectRules* rules : {&everyone.m_connectRules, static_cast<const ConnectRules*>(&joe.m_connectRules)}) {
+             EXPECT_EQ(Text(rules->m_ipRules.ElementAt(0)->m_instr.m_proxyProfile), "Alpha");
+             EXPECT_EQ(Text(rules->m_dnsNameRules.ElementAt(0)->m_instr.m_proxyProfile), "Alpha");
+         }
+         EXPECT_EQ(Text(C2SProfile(everyone)), "Alpha");
+         EXPECT_EQ(Text(joe.m_srvSideFwding.m_c2s.ElementAt(0)->m_sProxyProfile), "Alpha"); }},
     {"3.28 references the Default profile", "3.28", [](OldFile& f) {
          f.proxyProfiles = ProfilesOf({"Alpha", "Default"});
          f.winGroups = {OldWinGroup(f.version, u"Everyone", RulesWithoutProfiles("Alpha"))}; },
@@ -333,17 +353,12 @@ TEST(VersionGates, RefusalsOfOldFiles)
     newer.version = "10.0";
     OldFile emptyReference = BaseFile("3.30");
     emptyReference.winGroups = {OldWinGroup("3.30", u"Everyone", RulesWithoutProfiles())};
-    OldFile of328 = BaseFile("3.28");
-    of328.proxyProfiles = ProfilesOf({"Default"});
-    of328.winGroups = {OldWinGroup("3.28", u"Everyone", RulesWithoutProfiles())};
     OldFile cut = BaseFile("3.00");
     cut.oldHostRules.clear();
     const Case cases[] = {
         {newer, "unsupported configuration version"},
-        // After 3.28 an empty reference stays, and validation refuses it.
+        // After 3.28 an empty reference stays, and validation refuses it (3.28 fills it in).
         {emptyReference, "undefined proxy profiles referenced in group ip connect rule data"},
-        // In files of 3.28 only the client-to-server rules are given a profile.
-        {of328, "undefined proxy profiles referenced in group ip connect rule data"},
         {cut, "at least one rule should be present in the access control host list"},
     };
     for (const Case& c : cases) {

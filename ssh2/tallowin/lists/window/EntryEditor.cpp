@@ -158,9 +158,18 @@ bool CommitEdited(SortedListEvaluatorBase& list, Evaluator& element)
         return Refuse(list, kEditedNotUnique);
     if (list.EditedElementSortsEqual())
         return Refuse(list, kEditedEqualInOrder);
-    if (!list.RepositionEditedEntry()) {
+    switch (list.RepositionEditedEntry()) {
+    case RepositionInPlace:
+    case RepositionMoved:
+        break;
+    case RepositionClash:
+    case RepositionEqualKey:
+    case RepositionFailed:
         EntryEditor::CancelEditor(list);
         RaiseEvaluationErr(u"Removed entry should be re-inserted.");
+    default:
+        EntryEditor::CancelEditor(list);
+        RaiseEvaluationErr(u"An unexpected error occurred while repositioning the");
     }
     ListRows::UpdateRow(list, list.m_editedRow, element);
     element.DestroyWindowState();
