@@ -34,6 +34,12 @@ TEST(WaitContainer, NoWaitScheduleAndLabels)
     EXPECT_EQ(container.LastFired(), "");
     container.SetNoWait(CallStack("busy", nullptr));
     EXPECT_TRUE(container.Wait(INFINITE));
+
+    const CryptoPP::CallStackWithNr numbered("channel", 3, &outer);
+    container.Clear();
+    container.SetNoWait(CallStack("inner", &numbered));
+    EXPECT_TRUE(container.Wait(INFINITE));
+    EXPECT_EQ(container.LastFired(), "inner / channel / nr: 3 / outer");
 }
 
 TEST(WaitContainer, HoldsAtMost4032Objects)
