@@ -109,6 +109,18 @@ HostKey MakeHostKey(CryptoPP::RandomNumberGenerator& rng)
     return hostKey;
 }
 
+// Runs the step, which must end the connection with the reason and the description.
+void ExpectDisconnect(const std::function<void()>& step, uint32_t reason, const std::string& description)
+{
+    try {
+        step();
+        ADD_FAILURE() << "went on where it should end with: " << description;
+    } catch (const SSH::CauseToDisconnect& e) {
+        EXPECT_EQ(e.ReasonCode(), reason);
+        EXPECT_EQ(e.Description(), description);
+    }
+}
+
 // The server half: its own transport, decoder and encoder; each exchange is run by hand.
 class MemoryPeer : public testing::Test {
 protected:
@@ -345,13 +357,8 @@ TEST_F(MemoryPeer, BadSignatureFailsTheExchangeBeforeTheHostKeyIsJudged)
 {
     StartExchange("diffie-hellman-group14-sha1");
     const HostKey forged{MakeHostKey(m_rng).key, m_hostKey.blob};
-    try {
-        AnswerInit(forged, SSH::DhGroup14);
-        FAIL() << "a signature by another key accepted";
-    } catch (const SSH::CauseToDisconnect& e) {
-        EXPECT_EQ(e.ReasonCode(), SSH::DisconnectHostKeyNotVerifiable);
-        EXPECT_EQ(e.Description(), "signature check failed");
-    }
+    ExpectDisconnect([&] { AnswerInit(forged, SSH::DhGroup14); }, SSH::DisconnectHostKeyNotVerifiable,
+                     "signature check failed");
     EXPECT_EQ(hostKeys.asked, 0);
     EXPECT_TRUE(m_client.m_sessionId.empty());
 }
@@ -361,13 +368,8 @@ TEST_F(MemoryPeer, ReexchangeWithAnotherHostKeyFailsHostKeyVerification)
     Establish();
     ServerReexchange();
     const HostKey other = MakeHostKey(m_rng);
-    try {
-        AnswerInit(other, SSH::DhGroup14);
-        FAIL() << "changed host key accepted";
-    } catch (const SSH::CauseToDisconnect& e) {
-        EXPECT_EQ(e.ReasonCode(), SSH::DisconnectHostKeyNotVerifiable);
-        EXPECT_EQ(e.Description(), "host key verification failed");
-    }
+    ExpectDisconnect([&] { AnswerInit(other, SSH::DhGroup14); }, SSH::DisconnectHostKeyNotVerifiable,
+                     "host key verification failed");
     EXPECT_EQ(hostKeys.asked, 1);
 }
 
@@ -375,13 +377,8 @@ TEST_F(MemoryPeer, ServerValuesOutOfRangeAreRefused)
 {
     StartExchange("diffie-hellman-group14-sha1");
     const Integer pMinusOne = SSH::DhGroup14.prime - 1;
-    try {
-        AnswerInit(m_hostKey, SSH::DhGroup14, "", &pMinusOne);
-        FAIL() << "f = p-1 accepted";
-    } catch (const SSH::CauseToDisconnect& e) {
-        EXPECT_EQ(e.ReasonCode(), SSH::DisconnectKeyExchangeFailed);
-        EXPECT_EQ(e.Description(), "invalid DH value");
-    }
+    ExpectDisconnect([&] { AnswerInit(m_hostKey, SSH::DhGroup14, "", &pMinusOne); }, SSH::DisconnectKeyExchangeFailed,
+                     "invalid DH value");
 }
 
 struct BadGroup {
@@ -507,13 +504,7 @@ TEST_P(QueueLimit, OverflowEndsTheConnection)
     for (uint32_t held = 0; held < c.heldBeforeOverflow; ++held)
         ServerSend(message);
     EXPECT_EQ(m_manager.QueuedMessageCount(), c.heldBeforeOverflow);
-    try {
-        ServerSend(message);
-        FAIL() << "queue over the limit of " << c.what << " accepted";
-    } catch (const SSH::CauseToDisconnect& e) {
-        EXPECT_EQ(e.ReasonCode(), SSH::DisconnectProtocolError);
-        EXPECT_EQ(e.Description(), c.description);
-    }
+    ExpectDisconnect([&] { ServerSend(message); }, SSH::DisconnectProtocolError, c.description);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, QueueLimit, testing::ValuesIn(kQueueLimitCases),
