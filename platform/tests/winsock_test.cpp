@@ -224,7 +224,8 @@ TEST_F(Winsock, SocketOnTheCataloguesProvider)
     DWORD length = sizeof tcp;
     ASSERT_EQ(WSAEnumProtocolsA(nullptr, &tcp, &length), 1);
     LoopbackListener listener;
-    const SOCKET s = WSASocketA(FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, &tcp, 0, WSA_FLAG_OVERLAPPED);
+    const SOCKET s =
+        WSASocketA(FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, &tcp, 0, WSA_FLAG_OVERLAPPED);
     ASSERT_NE(s, INVALID_SOCKET);
     sockaddr_in address = Loopback(listener.port);
     ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
