@@ -10,8 +10,8 @@
 #include "dravo/session/SessionConnector.h"
 #include "dravo/session/SessionHostKeyHandler.h"
 #include "dravo/session/SessionText.h"
+#include "dravo/session/SocketEndLine.h"
 #include "dravo/session/SshManager.h"
-#include "foundation/SystemErrorText.h"
 #include "foundation/TextConversion.h"
 #include "ssh2/sshlib/ClientSspiKexHandler.h"
 #include "ssh2/sshlib/ConnectingSocket.h"
@@ -63,19 +63,6 @@ std::string ClosingReason(uint32_t reason, const std::string& description)
     return text;
 }
 
-std::string SocketErrorLine(const CryptoPP::Socket::Err& e)
-{
-    switch (e.GetErrorCode()) {
-    case WSAECONNABORTED:
-        return "The connection has been terminated due to a time-out or other failure. [Error WSAECONNABORTED].";
-    case WSAETIMEDOUT:
-        return "The connection has been terminated because of a network failure or because the server failed to "
-               "respond. [Error WSAETIMEDOUT].";
-    default:
-        return std::string(e.what()) + ". " + std::string(SystemErrorText(e.GetErrorCode()));
-    }
-}
-
 // Runs the loop; the handlers run while every session object still exists.
 void RunLoop(SshManager& manager, ProgramParameters& settings, ConnectingSocket& socket,
              const widestring& applicationVersion)
@@ -99,7 +86,7 @@ void RunLoop(SshManager& manager, ProgramParameters& settings, ConnectingSocket&
         Close("Session terminated on client's behalf:\n" + ClosingReason(e.ReasonCode(), e.Description()),
               MessageError, CodeForReason(e.ReasonCode()));
     } catch (const CryptoPP::Socket::Err& e) {
-        Close(SocketErrorLine(e), MessageError, ExitSessionError);
+        Close(SocketEndLine(e), MessageError, ExitSessionError);
     }
 }
 

@@ -1,6 +1,6 @@
-// Windows Sockets 2: IPv4 TCP sockets, network-event selection onto events, host lookup and the
-// byte-order helpers. Error codes (WSAE*) are in win/error.h; WSAGetLastError is the thread's
-// last error. Sends never raise a signal: a broken connection fails with WSAECONNRESET.
+// Windows Sockets 2: IPv4 TCP sockets, the protocol catalogue, network-event selection onto events,
+// host lookup and the byte-order helpers. Error codes (WSAE*) are in win/error.h; WSAGetLastError is
+// the thread's last error. Sends never raise a signal: a broken connection fails with WSAECONNRESET.
 #pragma once
 
 #include <windows.h>
@@ -122,6 +122,50 @@ typedef struct _WSANETWORKEVENTS {
 typedef HANDLE WSAEVENT;
 #define WSA_INVALID_EVENT (static_cast<WSAEVENT>(nullptr))
 
+// The protocol catalogue: the providers sockets can be made on, each entry 372 bytes. The layer's
+// catalogue holds one entry, the base provider of IPv4 TCP.
+#define MAX_PROTOCOL_CHAIN 7
+#define BASE_PROTOCOL 1
+#define WSAPROTOCOL_LEN 255
+#define BIGENDIAN 0x0000
+#define SECURITY_PROTOCOL_NONE 0x0000
+#define XP1_GUARANTEED_DELIVERY 0x00000002
+#define XP1_GUARANTEED_ORDER 0x00000004
+#define XP1_GRACEFUL_CLOSE 0x00000020
+// af, type or protocol of WSASocketA taken from the protocol information.
+#define FROM_PROTOCOL_INFO (-1)
+#define WSA_FLAG_OVERLAPPED 0x01
+
+typedef unsigned int GROUP;
+
+typedef struct _WSAPROTOCOLCHAIN {
+    int ChainLen;
+    DWORD ChainEntries[MAX_PROTOCOL_CHAIN];
+} WSAPROTOCOLCHAIN, *LPWSAPROTOCOLCHAIN;
+
+typedef struct _WSAPROTOCOL_INFOA {
+    DWORD dwServiceFlags1;
+    DWORD dwServiceFlags2;
+    DWORD dwServiceFlags3;
+    DWORD dwServiceFlags4;
+    DWORD dwProviderFlags;
+    GUID ProviderId;
+    DWORD dwCatalogEntryId;
+    WSAPROTOCOLCHAIN ProtocolChain;
+    int iVersion;
+    int iAddressFamily;
+    int iMaxSockAddr;
+    int iMinSockAddr;
+    int iSocketType;
+    int iProtocol;
+    int iProtocolMaxOffset;
+    int iNetworkByteOrder;
+    int iSecurityScheme;
+    DWORD dwMessageSize;
+    DWORD dwProviderReserved;
+    CHAR szProtocol[WSAPROTOCOL_LEN + 1];
+} WSAPROTOCOL_INFOA, *LPWSAPROTOCOL_INFOA;
+
 // Start and stop: every socket and lookup call fails with WSANOTINITIALISED outside a
 // WSAStartup/WSACleanup pair. Versions up to 2.2 are accepted.
 int WSAAPI WSAStartup(WORD wVersionRequested, LPWSADATA lpWSAData);
@@ -130,6 +174,16 @@ int WSAAPI WSAGetLastError();
 void WSAAPI WSASetLastError(int iError);
 
 SOCKET WSAAPI socket(int af, int type, int protocol);
+// The catalogue entries whose protocol is in lpiProtocols (a list ending in 0; null: all), their
+// number as the result. A buffer too small for them (or none while there are some) fails with
+// WSAENOBUFS and the size they need in *lpdwBufferLength.
+int WSAAPI WSAEnumProtocolsA(LPINT lpiProtocols, LPWSAPROTOCOL_INFOA lpProtocolBuffer, LPDWORD lpdwBufferLength);
+// A socket on the provider of a catalogue entry (af, type and protocol FROM_PROTOCOL_INFO take the
+// entry's), or as socket() makes it without one; g must be 0 and dwFlags at most WSA_FLAG_OVERLAPPED
+// (every socket of the layer serves overlapped and non-blocking use). An entry the catalogue does
+// not hold fails with WSAEINVAL.
+SOCKET WSAAPI WSASocketA(int af, int type, int protocol, LPWSAPROTOCOL_INFOA lpProtocolInfo, GROUP g,
+                         DWORD dwFlags);
 int WSAAPI closesocket(SOCKET s);
 int WSAAPI bind(SOCKET s, const struct sockaddr* name, int namelen);
 int WSAAPI listen(SOCKET s, int backlog);

@@ -5,7 +5,10 @@
 
 #include <cryptopp_network/socket.h>
 
+#include "network/tcp_provider.h"
+
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,12 @@ TEST(WaitContainer, NoWaitScheduleAndLabels)
     EXPECT_EQ(container.LastFired(), "");
     container.SetNoWait(CallStack("busy", nullptr));
     EXPECT_TRUE(container.Wait(INFINITE));
+
+    const CryptoPP::CallStackWithNr numbered("channel", 3, &outer);
+    container.Clear();
+    container.SetNoWait(CallStack("inner", &numbered));
+    EXPECT_TRUE(container.Wait(INFINITE));
+    EXPECT_EQ(container.LastFired(), "inner / channel / nr: 3 / outer");
 }
 
 TEST(WaitContainer, HoldsAtMost4032Objects)
@@ -109,6 +118,79 @@ TEST_F(SocketClasses, SocketErrorsNameTheOperation)
         EXPECT_EQ(e.GetOperation(), "connect");
         EXPECT_EQ(e.GetErrorCode(), WSAECONNREFUSED);
     }
+}
+
+// An IPv4 TCP stream entry of a provider, by the first field of its identifier; 0 for one unknown.
+WSAPROTOCOL_INFOA TcpEntryOf(DWORD provider)
+{
+    static const GUID known[] = {
+        {0xE70F1AA0, 0xAB8B, 0x11CF, {0x8C, 0xA3, 0x00, 0x80, 0x5F, 0x48, 0xA1, 0x92}},
+        {0xFF017DE0, 0xCAE9, 0x11CF, {0x8A, 0x99, 0x00, 0xAA, 0x00, 0x62, 0xC6, 0x09}},
+        {0xADACE6A1, 0x3BB1, 0x11D0, {0xA7, 0xCA, 0x00, 0xA0, 0x24, 0x8E, 0x63, 0x1B}},
+        {0x8862F9CC, 0x4108, 0x4B71, {0x8D, 0x05, 0xF5, 0x8C, 0xA4, 0x4D, 0x66, 0xB0}},
+        {0xA6274706, 0x7D07, 0x4D2C, {0x9A, 0x52, 0x4B, 0x93, 0xAB, 0xA3, 0xB0, 0xB8}},
+    };
+    WSAPROTOCOL_INFOA entry{};
+    entry.iAddressFamily = AF_INET;
+    entry.iSocketType = SOCK_STREAM;
+    entry.iProtocol = IPPROTO_TCP;
+    entry.ProviderId = {0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    for (const GUID& id : known)
+        if (id.Data1 == provider)
+            entry.ProviderId = id;
+    return entry;
+}
+
+TEST(TcpProvider, TheWalkTakesABaseProvider)
+{
+    WSAPROTOCOL_INFOA udp = TcpEntryOf(0xE70F1AA0);
+    udp.iSocketType = SOCK_DGRAM;
+    udp.iProtocol = IPPROTO_UDP;
+    const WSAPROTOCOL_INFOA unknown = TcpEntryOf(0);
+    struct Case {
+        const char* what;
+        std::vector<WSAPROTOCOL_INFOA> catalogue;
+        CryptoPP::TcpSocketChoice choice;
+    };
+    const Case cases[] = {
+        {"a base provider", {TcpEntryOf(0xE70F1AA0)}, {0, 0}},
+        {"the second and third base providers", {TcpEntryOf(0xFF017DE0), TcpEntryOf(0xADACE6A1)}, {0, 0}},
+        {"behind other providers' entries", {unknown, udp, TcpEntryOf(0xADACE6A1)}, {2, 0}},
+        {"only entries of other protocols do not count as seen", {udp, TcpEntryOf(0x8862F9CC)}, {-1, IPPROTO_TCP}},
+        {"a provider on another, first", {TcpEntryOf(0xA6274706), TcpEntryOf(0xE70F1AA0)}, {-1, IPPROTO_TCP}},
+        {"a provider on another, behind another provider", {unknown, TcpEntryOf(0x8862F9CC)}, {1, 0}},
+        {"no known provider", {unknown, udp}, {-1, 0}},
+        {"an empty catalogue", {}, {-1, 0}},
+    };
+    for (const Case& c : cases) {
+        const CryptoPP::TcpSocketChoice choice = CryptoPP::ChooseTcpProvider(c.catalogue.data(), c.catalogue.size());
+        EXPECT_EQ(choice.entry, c.choice.entry) << c.what;
+        EXPECT_EQ(choice.protocol, c.choice.protocol) << c.what;
+    }
+}
+
+// A stream socket is made on the catalogue's provider; a failure names the call that failed.
+TEST(TcpProvider, CreateMakesAWorkingSocketOrNamesTheFailedCall)
+{
+    CryptoPP::Socket early;
+    try {
+        early.Create();
+        FAIL() << "a socket before the start";
+    } catch (const CryptoPP::Socket::Err& e) {
+        EXPECT_EQ(e.GetOperation(), "WSAEnumProtocols - first call");
+        EXPECT_EQ(e.GetErrorCode(), WSANOTINITIALISED);
+    }
+    WSADATA data;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+    {
+        LoopbackListener listener;
+        CryptoPP::Socket s;
+        s.Create();
+        EXPECT_TRUE(s.GetOwnership());
+        sockaddr_in address = Loopback(listener.port);
+        EXPECT_TRUE(s.Connect(reinterpret_cast<sockaddr*>(&address), sizeof address));
+    }
+    WSACleanup();
 }
 
 } // namespace

@@ -181,6 +181,49 @@ TEST_F(SspiKerberosTest, ContextWithMutualAuthenticationAndMics)
     EXPECT_EQ(FreeCredentialsHandle(&credential), SEC_E_INVALID_HANDLE);
 }
 
+// The forms of a Kerberos target: a computer's name alone reaches its host service as "host/name"
+// does (the acceptor's keytab holds that service only); a name the realm does not know, an empty
+// name and none are refused. Without mutual authentication the first token completes the context.
+TEST_F(SspiKerberosTest, TargetFormsWithoutMutualAuthentication)
+{
+    struct Case {
+        const char* target; // null: none
+        SECURITY_STATUS status;
+    };
+    const Case cases[] = {
+        {"host/localhost", SEC_E_OK},
+        {"localhost", SEC_E_OK},
+        {"nowhere.invalid", SEC_E_TARGET_UNKNOWN},
+        {"", SEC_E_TARGET_UNKNOWN},
+        {nullptr, SEC_E_TARGET_UNKNOWN},
+    };
+    ASSERT_TRUE(Kinit());
+    CredHandle credential{};
+    ASSERT_EQ(AcquireOutbound(kKerberos, credential), SEC_E_OK);
+    const ULONG request = ISC_REQ_CONFIDENTIALITY | ISC_REQ_INTEGRITY;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target ? c.target : "(none)");
+        std::string target = c.target ? c.target : "";
+        CtxtHandle context{};
+        TokenBuffer out;
+        ULONG attributes = 0;
+        ASSERT_EQ(InitializeSecurityContextA(&credential, nullptr, c.target ? target.data() : nullptr, request, 0,
+                                             SECURITY_NATIVE_DREP, nullptr, 0, &context, &out.list, &attributes,
+                                             nullptr),
+                  c.status);
+        if (c.status != SEC_E_OK)
+            continue;
+        EXPECT_EQ(attributes & (ISC_RET_MUTUAL_AUTH | ISC_RET_INTEGRITY), static_cast<ULONG>(ISC_RET_INTEGRITY));
+        Acceptor server;
+        OM_uint32 major = 0;
+        EXPECT_TRUE(server.Accept(out.bytes.data(), out.buffer.cbBuffer, major).empty());
+        EXPECT_EQ(major, GSS_S_COMPLETE);
+        ASSERT_NO_FATAL_FAILURE(ExpectClientMicVerifies(context, server, out));
+        EXPECT_EQ(DeleteSecurityContext(&context), SEC_E_OK);
+    }
+    FreeCredentialsHandle(&credential);
+}
+
 TEST_F(SspiKerberosTest, UnknownServiceIsRefused)
 {
     ASSERT_TRUE(Kinit());

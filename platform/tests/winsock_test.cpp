@@ -1,4 +1,5 @@
-// Windows Sockets over POSIX sockets: start-up, connections, network events, lookups, options.
+// Windows Sockets over POSIX sockets: start-up, connections, network events, lookups, options, the
+// protocol catalogue and sockets made on its provider.
 #include "winsock_test_support.h"
 
 #include <ws2tcpip.h>
@@ -15,6 +16,11 @@ TEST(WinsockStart, SocketCallsFailBeforeStartup)
     EXPECT_EQ(gethostbyname("localhost"), nullptr);
     EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
     EXPECT_EQ(WSACleanup(), SOCKET_ERROR);
+    DWORD length = 0;
+    EXPECT_EQ(WSAEnumProtocolsA(nullptr, nullptr, &length), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
+    EXPECT_EQ(WSASocketA(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED), INVALID_SOCKET);
+    EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
     WSADATA data;
     EXPECT_EQ(WSAStartup(MAKEWORD(1, 0), &data), WSAVERNOTSUPPORTED);
 }
@@ -173,6 +179,88 @@ TEST_F(Winsock, HostLookups)
     freeaddrinfo(found);
     EXPECT_EQ(getaddrinfo("no-such-host.invalid", nullptr, &hints, &found), WSAHOST_NOT_FOUND);
     EXPECT_EQ(getaddrinfo("127.0.0.1", "70000", &hints, &found), WSATYPE_NOT_FOUND);
+}
+
+// The catalogue's size is asked with no buffer (WSAENOBUFS and the size), then read: one entry of
+// 372 bytes, the base provider of IPv4 TCP; a protocol list narrows it.
+TEST_F(Winsock, ProtocolCatalogueHoldsTheTcpProvider)
+{
+    static_assert(sizeof(WSAPROTOCOL_INFOA) == 372);
+    DWORD length = 0;
+    EXPECT_EQ(WSAEnumProtocolsA(nullptr, nullptr, &length), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSAENOBUFS);
+    EXPECT_EQ(length, 372u);
+    WSAPROTOCOL_INFOA entries[2] = {};
+    length = 371;
+    EXPECT_EQ(WSAEnumProtocolsA(nullptr, entries, &length), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSAENOBUFS);
+    EXPECT_EQ(length, 372u);
+    length = sizeof entries;
+    ASSERT_EQ(WSAEnumProtocolsA(nullptr, entries, &length), 1);
+    const WSAPROTOCOL_INFOA& tcp = entries[0];
+    EXPECT_EQ(tcp.iAddressFamily, AF_INET);
+    EXPECT_EQ(tcp.iSocketType, SOCK_STREAM);
+    EXPECT_EQ(tcp.iProtocol, IPPROTO_TCP);
+    EXPECT_EQ(tcp.ProtocolChain.ChainLen, BASE_PROTOCOL);
+    const GUID baseTcp = {0xE70F1AA0, 0xAB8B, 0x11CF, {0x8C, 0xA3, 0x00, 0x80, 0x5F, 0x48, 0xA1, 0x92}};
+    EXPECT_EQ(std::memcmp(&tcp.ProviderId, &baseTcp, sizeof baseTcp), 0);
+    EXPECT_EQ(entries[1].dwCatalogEntryId, 0u); // beyond the entries nothing is written
+
+    INT tcpOnly[] = {IPPROTO_TCP, 0};
+    INT udpOnly[] = {IPPROTO_UDP, 0};
+    EXPECT_EQ(WSAEnumProtocolsA(tcpOnly, entries, &length), 1);
+    length = 0;
+    EXPECT_EQ(WSAEnumProtocolsA(udpOnly, nullptr, &length), 0);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(WSAEnumProtocolsA(nullptr, entries, nullptr), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSAEFAULT);
+}
+
+// A socket made on the catalogue's entry, with the family, type and protocol taken from it, is a
+// TCP socket like any other; what does not name the entry is refused.
+TEST_F(Winsock, SocketOnTheCataloguesProvider)
+{
+    WSAPROTOCOL_INFOA tcp{};
+    DWORD length = sizeof tcp;
+    ASSERT_EQ(WSAEnumProtocolsA(nullptr, &tcp, &length), 1);
+    LoopbackListener listener;
+    const SOCKET s =
+        WSASocketA(FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, &tcp, 0, WSA_FLAG_OVERLAPPED);
+    ASSERT_NE(s, INVALID_SOCKET);
+    sockaddr_in address = Loopback(listener.port);
+    ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const SOCKET server = accept(listener.s, nullptr, nullptr);
+    ASSERT_NE(server, INVALID_SOCKET);
+    ASSERT_EQ(send(s, "x", 1, 0), 1);
+    char byte = 0;
+    EXPECT_EQ(recv(server, &byte, 1, 0), 1);
+    EXPECT_EQ(byte, 'x');
+    closesocket(server);
+    closesocket(s);
+
+    WSAPROTOCOL_INFOA unknown = tcp;
+    unknown.dwCatalogEntryId += 1;
+    struct Case {
+        const char* what;
+        int af;
+        WSAPROTOCOL_INFOA* info;
+        GROUP group;
+        DWORD flags;
+    };
+    const Case refused[] = {
+        {"an entry the catalogue does not hold", FROM_PROTOCOL_INFO, &unknown, 0, WSA_FLAG_OVERLAPPED},
+        {"values from no entry", FROM_PROTOCOL_INFO, nullptr, 0, 0},
+        {"a socket group", FROM_PROTOCOL_INFO, &tcp, 1, 0},
+        {"an unknown flag", FROM_PROTOCOL_INFO, &tcp, 0, 0x80},
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(WSASocketA(c.af, FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, c.info, c.group, c.flags), INVALID_SOCKET)
+            << c.what;
+        EXPECT_EQ(WSAGetLastError(), WSAEINVAL) << c.what;
+    }
+    const SOCKET plain = WSASocketA(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, 0);
+    EXPECT_NE(plain, INVALID_SOCKET);
+    closesocket(plain);
 }
 
 } // namespace

@@ -77,10 +77,10 @@ void SessionAuthenticator::HandleUserAuth_GssApiWithMic_Response(const CryptoPP:
         m_gssExchange->mechanism = mechanism;
         OnMechanismNegotiated(method, mechanism);
         AcquireCredentials(package);
-        // Mutual authentication: the server proves itself too, and servers only take the
-        // client's name from a mutually authenticated context.
-        m_gssExchange->requirements = ISC_REQ_MUTUAL_AUTH | ISC_REQ_CONFIDENTIALITY | ISC_REQ_INTEGRITY |
-                              (method.delegation ? ISC_REQ_DELEGATE : 0);
+        // No mutual authentication: the transport's key exchange has already authenticated the
+        // server, and NTLM could not give it.
+        m_gssExchange->requirements =
+            ISC_REQ_CONFIDENTIALITY | ISC_REQ_INTEGRITY | (method.delegation ? ISC_REQ_DELEGATE : 0);
         CryptoPP::SecByteBlock output;
         if (InitializeContextStep(nullptr, output))
             FinishGssExchange(output);
@@ -130,10 +130,10 @@ void SessionAuthenticator::AcquireCredentials(const char* package)
 }
 
 // One InitializeSecurityContext call; true when the context is complete. Kerberos is aimed at the
-// server's host service.
+// GSS-API target name in effect; NTLM takes none.
 bool SessionAuthenticator::InitializeContextStep(const CryptoPP::SecByteBlock* input, CryptoPP::SecByteBlock& output)
 {
-    std::string target = "host/" + m_gssHostName;
+    std::string target = m_gssHostName;
     GssExchange& exchange = *m_gssExchange;
     const bool kerberos = exchange.mechanism == MechOidKerberos5();
     const SECURITY_STATUS status = InitializeSspiContextStep(
@@ -178,8 +178,6 @@ void SessionAuthenticator::FinishGssExchange(const CryptoPP::SecByteBlock& lastT
     context.SetComplete(true);
     if (!context.HasAttribute(ISC_RET_INTEGRITY))
         GssStepFails("Integrity protection not available.");
-    if (!context.HasAttribute(ISC_RET_MUTUAL_AUTH))
-        GssStepFails("Mutual authentication not available.");
     if (method.delegation && !context.HasAttribute(ISC_RET_DELEGATE))
         OnDelegationRejected(method);
     const CryptoPP::SecByteBlock mic = MakeMic(context, GssUser(method.emptyUserName), "gssapi-with-mic", ".");

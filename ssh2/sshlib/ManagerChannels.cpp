@@ -19,10 +19,13 @@ constexpr size_t kSinkBacklogLimit = 1024;
 constexpr uint32_t kBudgetWithoutSink = 8206;
 constexpr uint32_t kBudgetGranule = 1024;
 constexpr uint32_t kMinBudget = 2048;
+constexpr uint32_t kMaxBudget = 16128;
 constexpr uint32_t kBudgetOverhead = 14;
-// One budget fills the largest data packet peers commonly accept (32 KiB): a server's cost per
-// packet grows with the data it holds for the channel, so half-size packets take it twice as long.
-constexpr uint32_t kMaxBudget = 32768 - kBudgetOverhead;
+// A lone channel's budget fills the largest data packet peers commonly accept (32 KiB): a server's
+// cost per packet grows with the data it holds for the channel, so half-size packets take it twice
+// as long.
+constexpr uint32_t kLoneChannelBudget = 32768;
+constexpr double kSharedSpeedFactor = 0.1;
 
 } // namespace
 
@@ -111,10 +114,10 @@ uint32_t Manager::LiveChannels() const
     return live;
 }
 
-// A lone channel gets the largest budget: the sink takes channel data only while nearly empty, so
-// a slow link delays no one else, and the sink's speed counts idle seconds (a login), which would
-// hold a bulk transfer to 2 KiB packets. Competing channels share a tenth of the best observed
-// speed, a tenth of the largest budget while the socket is unmeasured.
+// A lone channel gets a full packet whatever the speed: the sink takes channel data only while
+// nearly empty, so a slow link delays no one else, and the sink's speed counts idle seconds (a
+// login), which would hold a bulk transfer to 2 KiB packets. Any other number of channels shares a
+// tenth of the best observed speed, in whole KiB, between 2 KiB and 16,128 bytes.
 void Manager::ComputeSendBudget()
 {
     if (!m_sinkInfo) {
@@ -122,12 +125,11 @@ void Manager::ComputeSendBudget()
         return;
     }
     if (LiveChannels() == 1) {
-        m_sendBudget = kMaxBudget + kBudgetOverhead;
+        m_sendBudget = kLoneChannelBudget;
         return;
     }
-    const double measured = m_sinkInfo->GetMaxObservedSpeed();
-    const double speed = std::min<double>((measured > 0 ? measured : kMaxBudget) * 0.1, kMaxBudget);
-    uint32_t budget = static_cast<uint32_t>(speed);
+    const double share = std::min<double>(m_sinkInfo->GetMaxObservedSpeed() * kSharedSpeedFactor, kMaxBudget);
+    uint32_t budget = share > 0 ? static_cast<uint32_t>(share) : 0;
     budget = (budget + kBudgetGranule - 1) / kBudgetGranule * kBudgetGranule;
     m_sendBudget = std::clamp(budget, kMinBudget, kMaxBudget) + kBudgetOverhead;
 }
@@ -139,18 +141,19 @@ void Manager::GetChannelWaitObjects(CryptoPP::WaitObjectContainer& container, co
     for (const auto& channel : m_channels) {
         if (!channel)
             continue;
+        const uint32_t id = channel->LocalId();
         if (channel->DeliveryPending()) {
-            container.SetNoWait(CryptoPP::CallStack("Manager::GetWaitObjects() - channel no wait", &callStack));
+            container.SetNoWait(CryptoPP::CallStackWithNr("Manager::GetWaitObjects() - channel no wait", id, &callStack));
             return;
         }
         if (canSend && channel->SendPriority(m_sendBudget) > 0) {
-            container.SetNoWait(CryptoPP::CallStack("Manager::GetWaitObjects() - channel priority", &callStack));
+            container.SetNoWait(CryptoPP::CallStackWithNr("Manager::GetWaitObjects() - channel priority", id, &callStack));
             return;
         }
         const bool outputFull = channel->EofQueued() || channel->CloseQueued() ||
                                 std::min(m_sendBudget, channel->RemoteWindow()) <= channel->QueuedOutput();
         channel->GetWaitObjects(container, outputFull,
-                                CryptoPP::CallStack("Manager::GetWaitObjects() - channel collect", &callStack));
+                                CryptoPP::CallStackWithNr("Manager::GetWaitObjects() - channel collect", id, &callStack));
     }
 }
 

@@ -153,7 +153,8 @@ protected:
     std::shared_ptr<GssError> m_gssError;
     std::shared_ptr<CryptoPP::SecByteBlock> m_gssErrorToken;
     SspiContext m_gssContext;
-    // The Kerberos target's host; the session's host unless set before the authentication starts.
+    // The GSS-API target name in effect, the Kerberos target of "gssapi-with-mic": the session's
+    // host unless set before the authentication starts.
     std::string m_gssHostName;
     bool m_gssApiWithMicTried = false;
     bool m_gssApiKeyexTried = false;

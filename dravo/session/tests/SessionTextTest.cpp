@@ -1,11 +1,13 @@
 // The session's own texts: server text filtered for the terminal, the key-exchange and algorithm
-// lines, the GSS-API status lines, and the command line's host keys.
+// lines, the GSS-API status lines, the closing lines of a failed socket, and the command line's host
+// keys.
 #include "clientcfg/HostKeyEntry.h"
 #include "clientcfg/HostKeyStore.h"
 #include "clientcfg/tests/KeyTestSupport.h"
 #include "dravo/session/GssKexFailureReporter.h"
 #include "dravo/session/SessionHostKeyHandler.h"
 #include "dravo/session/SessionText.h"
+#include "dravo/session/SocketEndLine.h"
 #include "dravo/session/SshManager.h"
 #include "dravo/console/tests/ProcessRun.h"
 #include "foundation/TextConversion.h"
@@ -66,6 +68,24 @@ TEST(GssStatus, MessageTrimmedAndOnePeriod)
               "GSS key exchanged failed. Major status: 1, minor status: 2.");
     EXPECT_EQ(Narrow(FormatGssStatus(u"GSS key exchanged failed.", 851968, 7, " No credentials. \n")),
               "GSS key exchanged failed. Major status: 851968, minor status: 7, message: No credentials.");
+}
+
+TEST(SocketEndLine, OwnLinesForAbortAndTimeOutElseTheSystemsText)
+{
+    struct Case {
+        int code;
+        const char* line;
+    };
+    const Case cases[] = {
+        {WSAECONNABORTED,
+         "The connection has been terminated due to a time-out or other failure. [Error WSAECONNABORTED]."},
+        {WSAETIMEDOUT, "The connection has been terminated because of a network failure or because the server failed "
+                       "to respond. [Error WSAETIMEDOUT]."},
+        {WSAECONNRESET, "Socket: recv operation failed with error 10054. An existing connection was forcibly closed "
+                        "by the remote host."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SocketEndLine(CryptoPP::Socket::Err(INVALID_SOCKET, "recv", c.code)), c.line);
 }
 
 class NoAuthentication : public SSH::UserAuthHandler {

@@ -39,7 +39,9 @@ public:
     socket_t DetachSocket();
     void CloseSocket();
 
-    // A new owned TCP socket.
+    // A new owned socket of the type; a stream socket is a TCP socket made on a base provider of the
+    // protocol catalogue. Err names the failed call: "WSAEnumProtocols - first call" or "- second
+    // call", "WSASocket" or "socket".
     void Create(int nType = SOCK_STREAM);
     void Bind(unsigned int port, const char* addr = nullptr);
     void Bind(const sockaddr* psa, int saLen);

@@ -22,12 +22,29 @@ public:
     CallStack(const char* info, const CallStack* prev) : m_info(info), m_prev(prev) {}
     const char* Info() const { return m_info; }
     const CallStack* Prev() const { return m_prev; }
-    // This label, then each caller's, joined by " / ".
+    // This entry, then each caller's, joined by " / "; a numbered entry is its label, " / nr: " and
+    // its number.
     std::string Format() const;
 
+protected:
+    CallStack(const char* info, word32 nr, const CallStack* prev)
+        : m_info(info), m_prev(prev), m_numbered(true), m_nr(nr)
+    {
+    }
+
 private:
+    std::string Entry() const;
+
     const char* m_info;
     const CallStack* m_prev;
+    bool m_numbered = false;
+    word32 m_nr = 0;
+};
+
+// A label with a number, such as the id of the object that adds the wait objects.
+class CallStackWithNr : public CallStack {
+public:
+    CallStackWithNr(const char* info, word32 nr, const CallStack* prev) : CallStack(info, nr, prev) {}
 };
 
 // Receives a line for every wait: what ended it, or that it timed out.

@@ -49,14 +49,6 @@ void Socket::CloseSocket()
     CheckAndHandleError("closesocket", closesocket(s));
 }
 
-void Socket::Create(int nType)
-{
-    socket_t s = socket(AF_INET, nType, 0);
-    if (s == INVALID_SOCKET)
-        throw Err(s, "socket", GetLastError());
-    AttachSocket(s, true);
-}
-
 void Socket::Bind(unsigned int port, const char* addr)
 {
     sockaddr_in sa{};

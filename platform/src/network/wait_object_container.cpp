@@ -9,11 +9,19 @@
 
 namespace CryptoPP {
 
-std::string CallStack::Format() const
+std::string CallStack::Entry() const
 {
     std::string text = m_info ? m_info : "";
+    if (m_numbered)
+        text.append(" / nr: ").append(std::to_string(m_nr));
+    return text;
+}
+
+std::string CallStack::Format() const
+{
+    std::string text = Entry();
     for (const CallStack* caller = m_prev; caller; caller = caller->m_prev)
-        text.append(" / ").append(caller->m_info ? caller->m_info : "");
+        text.append(" / ").append(caller->Entry());
     return text;
 }
 

@@ -33,12 +33,16 @@ gss_name_t ImportName(const std::string& text, gss_OID type)
 
 gss_name_t ImportTarget(const std::string& target)
 {
+    if (target.empty())
+        return GSS_C_NO_NAME;
     const std::size_t slash = target.find('/');
     if (slash != std::string::npos && target.find('@', slash) != std::string::npos)
         return ImportName(target, const_cast<gss_OID>(GSS_KRB5_NT_PRINCIPAL_NAME));
     std::string service = target;
     if (slash != std::string::npos)
         service[slash] = '@';
+    else if (target.find('@') == std::string::npos)
+        service = "host@" + target;
     return ImportName(service, GSS_C_NT_HOSTBASED_SERVICE);
 }
 

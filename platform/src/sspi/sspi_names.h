@@ -17,7 +17,8 @@ bool TextArgument(const SEC_WCHAR* text, std::string& out);
 gss_name_t ImportName(const std::string& text, gss_OID type);
 
 // The target of a context: "service/host" (or "service@host") as a host-based service; a target with a
-// realm ("service/host@REALM") as a Kerberos principal.
+// realm ("service/host@REALM") as a Kerberos principal; a computer's name alone as its host service, as
+// the name of a computer reaches the computer's own account. An empty target names nothing.
 gss_name_t ImportTarget(const std::string& target);
 
 } // namespace platform::sspi

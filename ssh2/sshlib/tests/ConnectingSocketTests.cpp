@@ -167,6 +167,13 @@ std::vector<ProxyCase> ProxyCases()
         {"HttpShortestStatus", 2, "", nullptr, {{0, "\r\n\r\n", "HTTP/1.1 200\r\n\r\n"}}, false, kConnected, "", 0, "", ""},
         {"HttpProxyAuthRequired", 2, "", nullptr, {{0, "\r\n\r\n", "HTTP/1.0 407 Proxy Authentication Required\r\n\r\n"}}, false,
          kFailed, "HTTP CONNECT request", 407, "HTTP CONNECT request failed: status 407, reason: Proxy Authentication Required", ""},
+        {"HttpStatusLineTooShort", 2, "", nullptr, {{0, "\r\n\r\n", "HTTP/1.1 20\r\n"}}, false, kFailed,
+         "Reading HTTP response", 0x80004005u, "Invalid HTTP response: status line too short", ""},
+        // The proxy's port holds an SSH server.
+        {"HttpAnsweredBySsh", 2, "", nullptr, {{0, "\r\n\r\n", "SSH-2.0-server\r\n"}}, false, kFailed,
+         "Reading HTTP response", 0x80004005u, "Invalid HTTP response: unrecognized protocol name", ""},
+        {"HttpStatusNotNumeric", 2, "", nullptr, {{0, "\r\n\r\n", "HTTP/1.1 2x0 OK\r\n"}}, false, kFailed,
+         "Reading HTTP response", 0x80004005u, "Invalid HTTP response: status code not numeric", ""},
         {"HttpFourDigitStatus", 2, "", nullptr, {{0, "\r\n\r\n", "HTTP/1.1 2000\r\n"}}, false, kFailed, "Reading HTTP response",
          0x80004005u, "Invalid HTTP response: status code followed by unexpected character", ""},
         {"HttpVersion2", 2, "", nullptr, {{0, "\r\n\r\n", "HTTP/2.0 200 OK\r\n"}}, false, kFailed, "Reading HTTP response",

@@ -1,8 +1,8 @@
 // The client's manager and Diffie-Hellman exchange against an in-memory server built from the
 // library's own packet encoder and decoder, for what a real server cannot be made to do: a KEXINIT
-// with odd reserved bits, a changed host key on re-exchange, a first host key in a re-exchange,
-// bad group-exchange groups and public values, messages held back during our re-exchange, and
-// channels the server opens.
+// with odd reserved bits, a signature by another key, a changed host key on re-exchange, a first
+// host key in a re-exchange, bad group-exchange groups and public values, messages held back during
+// our re-exchange and the limits of their queue, and channels the server opens.
 #include "ssh2/sshlib/Channel.h"
 #include "ssh2/sshlib/DhGroups.h"
 #include "ssh2/sshlib/DhKexHandler.h"
@@ -109,11 +109,24 @@ HostKey MakeHostKey(CryptoPP::RandomNumberGenerator& rng)
     return hostKey;
 }
 
+// Runs the step, which must end the connection with the reason and the description.
+void ExpectDisconnect(const std::function<void()>& step, uint32_t reason, const std::string& description)
+{
+    try {
+        step();
+        ADD_FAILURE() << "went on where it should end with: " << description;
+    } catch (const SSH::CauseToDisconnect& e) {
+        EXPECT_EQ(e.ReasonCode(), reason);
+        EXPECT_EQ(e.Description(), description);
+    }
+}
+
 // The server half: its own transport, decoder and encoder; each exchange is run by hand.
 class MemoryPeer : public testing::Test {
 protected:
-    MemoryPeer()
-        : m_client(m_rng, nullptr, 26214400, 10000, -1),
+    // The client's limits of the messages it holds back during its own re-exchange.
+    explicit MemoryPeer(uint32_t maxQueuedBytes = 26214400, uint32_t maxQueuedMessages = 10000)
+        : m_client(m_rng, nullptr, maxQueuedBytes, maxQueuedMessages, -1),
           m_server(m_rng, nullptr, 26214400, 10000, -1),
           m_kex(hostKeys),
           m_toServer(new CryptoPP::ByteQueue),
@@ -338,18 +351,25 @@ TEST_F(MemoryPeer, FirstHostKeyOfAReexchangeIsJudgedThenBinds)
     EXPECT_EQ(hostKeys.asked, 2);
 }
 
+// The signature over the exchange hash is checked before the host-key handler hears of the key:
+// a key that did not sign the exchange never reaches the user's question.
+TEST_F(MemoryPeer, BadSignatureFailsTheExchangeBeforeTheHostKeyIsJudged)
+{
+    StartExchange("diffie-hellman-group14-sha1");
+    const HostKey forged{MakeHostKey(m_rng).key, m_hostKey.blob};
+    ExpectDisconnect([&] { AnswerInit(forged, SSH::DhGroup14); }, SSH::DisconnectHostKeyNotVerifiable,
+                     "signature check failed");
+    EXPECT_EQ(hostKeys.asked, 0);
+    EXPECT_TRUE(m_client.m_sessionId.empty());
+}
+
 TEST_F(MemoryPeer, ReexchangeWithAnotherHostKeyFailsHostKeyVerification)
 {
     Establish();
     ServerReexchange();
     const HostKey other = MakeHostKey(m_rng);
-    try {
-        AnswerInit(other, SSH::DhGroup14);
-        FAIL() << "changed host key accepted";
-    } catch (const SSH::CauseToDisconnect& e) {
-        EXPECT_EQ(e.ReasonCode(), SSH::DisconnectHostKeyNotVerifiable);
-        EXPECT_EQ(e.Description(), "host key verification failed");
-    }
+    ExpectDisconnect([&] { AnswerInit(other, SSH::DhGroup14); }, SSH::DisconnectHostKeyNotVerifiable,
+                     "host key verification failed");
     EXPECT_EQ(hostKeys.asked, 1);
 }
 
@@ -357,13 +377,8 @@ TEST_F(MemoryPeer, ServerValuesOutOfRangeAreRefused)
 {
     StartExchange("diffie-hellman-group14-sha1");
     const Integer pMinusOne = SSH::DhGroup14.prime - 1;
-    try {
-        AnswerInit(m_hostKey, SSH::DhGroup14, "", &pMinusOne);
-        FAIL() << "f = p-1 accepted";
-    } catch (const SSH::CauseToDisconnect& e) {
-        EXPECT_EQ(e.ReasonCode(), SSH::DisconnectKeyExchangeFailed);
-        EXPECT_EQ(e.Description(), "invalid DH value");
-    }
+    ExpectDisconnect([&] { AnswerInit(m_hostKey, SSH::DhGroup14, "", &pMinusOne); }, SSH::DisconnectKeyExchangeFailed,
+                     "invalid DH value");
 }
 
 struct BadGroup {
@@ -454,6 +469,46 @@ TEST_F(MemoryPeer, ConnectionMessagesDuringOurReexchangeWaitForTheNewKeys)
     EXPECT_EQ(m_manager.QueuedMessageCount(), 0u);
     EXPECT_EQ(Hex(m_fromClient->Take()), "03" + Hex(SSH::Uint32ToString(heldSequence)));
 }
+
+struct QueueLimitCase {
+    const char* what;
+    uint32_t maxBytes;
+    uint32_t maxMessages;
+    size_t messageSize;
+    uint32_t heldBeforeOverflow; // the limits are compared before a message is added
+    const char* description;
+};
+
+const QueueLimitCase kQueueLimitCases[] = {
+    {"bytes", 20, 10000, 16, 2,
+     "incoming message queue overflowed while waiting response to our key re-exchange request (too many bytes)"},
+    {"messages", 26214400, 2, 16, 3,
+     "incoming message queue overflowed while waiting response to our key re-exchange request (too many messages)"},
+};
+
+class QueueLimit : public MemoryPeer, public testing::WithParamInterface<QueueLimitCase> {
+protected:
+    QueueLimit() : MemoryPeer(GetParam().maxBytes, GetParam().maxMessages) {}
+};
+
+// Connection messages that keep coming while the peer does not answer our re-exchange end the
+// connection once the held ones pass a limit.
+TEST_P(QueueLimit, OverflowEndsTheConnection)
+{
+    const QueueLimitCase& c = GetParam();
+    Establish();
+    m_manager.SendKexInit(false);
+    Pump();
+    m_fromClient->Take();
+    const std::string message = Bytes("78") + std::string(c.messageSize - 1, 'x');
+    for (uint32_t held = 0; held < c.heldBeforeOverflow; ++held)
+        ServerSend(message);
+    EXPECT_EQ(m_manager.QueuedMessageCount(), c.heldBeforeOverflow);
+    ExpectDisconnect([&] { ServerSend(message); }, SSH::DisconnectProtocolError, c.description);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, QueueLimit, testing::ValuesIn(kQueueLimitCases),
+                         [](const testing::TestParamInfo<QueueLimitCase>& info) { return std::string(info.param.what); });
 
 // A server's disconnect ends the session with its reason, even when more bytes follow in the same read.
 TEST_F(MemoryPeer, MessagesBehindADisconnectAreDropped)

@@ -1,9 +1,13 @@
-// Network addresses and host-name resolution on a worker thread.
+// Network addresses and host-name resolution on a worker thread, and the resolver's refusals
+// while its thread runs.
 #include "foundation/NetAddress.h"
 #include "foundation/ResolveHostName.h"
 #include "foundation/ThreadRef.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -87,6 +91,49 @@ TEST_F(Resolver, UnknownNameFailsWithTheWinsockCode)
     EXPECT_FALSE(resolver->Succeeded());
     EXPECT_EQ(resolver->GetErrorCode(), static_cast<DWORD>(WSAHOST_NOT_FOUND));
     EXPECT_EQ(resolver->GetErrorDesc().rfind("gethostbyname() failed: ", 0), 0u) << resolver->GetErrorDesc();
+}
+
+// A lookup held back until it is let go, so that its thread runs meanwhile.
+class HeldResolver : public ResolveHostName {
+public:
+    HeldResolver() : m_go(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    ~HeldResolver() override { CloseHandle(m_go); }
+    void LetGo() { SetEvent(m_go); }
+
+protected:
+    void Run() override
+    {
+        WaitForSingleObject(m_go, INFINITE);
+        ResolveHostName::Run();
+    }
+
+private:
+    HANDLE m_go;
+};
+
+TEST_F(Resolver, AccessorsRefuseWhileTheThreadRuns)
+{
+    ThreadRef<HeldResolver> resolver(new HeldResolver);
+    resolver->SetHost("localhost");
+    resolver->Start();
+    const std::pair<const char*, std::function<void()>> accessors[] = {
+        {"ResolveHostName::SetHost(): thread is running", [&] { resolver->SetHost("other"); }},
+        {"ResolveHostName::Succeeded(): thread is running", [&] { (void)resolver->Succeeded(); }},
+        {"ResolveHostName::GetAddresses(): thread is running", [&] { (void)resolver->GetAddresses(); }},
+        {"ResolveHostName::GetErrorDesc(): thread is running", [&] { (void)resolver->GetErrorDesc(); }},
+        {"ResolveHostName::GetErrorCode(): thread is running", [&] { (void)resolver->GetErrorCode(); }},
+    };
+    for (const auto& [text, call] : accessors) {
+        try {
+            call();
+            ADD_FAILURE() << "no refusal: " << text;
+        } catch (const ThreadErr& e) {
+            EXPECT_STREQ(e.what(), text);
+        }
+    }
+    resolver->LetGo();
+    ASSERT_EQ(WaitForSingleObject(resolver->StoppedEvent(), 20000), WAIT_OBJECT_0);
+    EXPECT_TRUE(resolver->Succeeded()); // the refused SetHost changed nothing
 }
 
 TEST_F(Resolver, OwnerMayLetGoWhileTheLookupRuns)

@@ -1,6 +1,6 @@
 // GSS-API key exchange against a real sshd and the test realm: both methods with a ticket, logging
 // in by "gssapi-keyex" over the exchange's context; the "null" host-key algorithm; a re-exchange
-// from group exchange to group 1; without a ticket an offer without the GSS-API methods; and,
+// from group exchange to group 1, and one after Diffie-Hellman that keeps the accepted host key; without a ticket an offer without the GSS-API methods; and,
 // through a relay that rewrites the server's messages, the client's first messages and hostile
 // replies.
 #include "ssh2/sshlib/DhGroups.h"
@@ -126,6 +126,33 @@ TEST_F(SshdGssKexTest, ReexchangeFromGroupExchangeToGroup1)
     EXPECT_EQ(session.manager.result.out.size(), 400000u);
     EXPECT_GE(session.manager.exchanges, 2);
     EXPECT_EQ(session.TransportState().NegotiatedKexAlgorithm(), SSH::GssGroup1Sha1Method);
+}
+
+// A GSS-API re-exchange after a Diffie-Hellman exchange: sshd sends no host key in it, and the
+// key accepted in the first exchange stays the connection's, without a second question.
+TEST_F(SshdGssKexTest, ReexchangeWithoutAHostKeyKeepsTheAcceptedKey)
+{
+    ASSERT_TRUE(TestRealmKinitAs(kSshdUser));
+    Session session(peer->Port(), GssAlgorithms(SSH::GssGroup1Sha1Method), "head -c 400000 /dev/zero",
+                    {PasswordMethod(kSshdPassword)});
+    ASSERT_EQ(session.GssKex().m_algorithmNames, SSH::GssGroup1Sha1Method);
+    session.GssKex().m_algorithmNames.clear();
+    session.manager.m_rekeyBytes = 100000;
+    CryptoPP::SecByteBlock accepted;
+    session.manager.afterKex = [&](int count) {
+        if (count != 1)
+            return;
+        accepted = session.TransportState().m_serverHostKey;
+        session.GssKex().m_algorithmNames = SSH::GssGroup1Sha1Method;
+    };
+    ASSERT_EQ(session.Run(), Ending::Done) << Diagnostics(session, *peer);
+    EXPECT_EQ(session.manager.result.out.size(), 400000u);
+    EXPECT_GE(session.manager.exchanges, 2);
+    EXPECT_EQ(session.TransportState().NegotiatedKexAlgorithm(), SSH::GssGroup1Sha1Method);
+    EXPECT_FALSE(accepted.empty());
+    EXPECT_EQ(session.TransportState().m_serverHostKey, accepted);
+    EXPECT_EQ(session.hostKeys.asked, 1);
+    EXPECT_FALSE(session.hostKeys.askedAsReexchange);
 }
 
 // Without a ticket the probe fails: the offer holds only Diffie-Hellman (the host-key list still

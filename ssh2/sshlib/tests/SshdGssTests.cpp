@@ -1,13 +1,17 @@
-// "gssapi-with-mic" against a real sshd and a Kerberos realm of the test's own: a login with a
-// ticket, and without one a refusal made here, before any token goes to the server.
+// "gssapi-with-mic" with a Kerberos realm of the test's own: the token and the MIC as the realm's
+// service takes them, a real sshd that wants more than the method asks for, and without a ticket a
+// refusal made here, before any token goes to the server.
+#include "ssh2/sshlib/tests/AuthPeer.h"
 #include "ssh2/sshlib/tests/SessionClient.h"
 #include "ssh2/sshlib/tests/SshdPeer.h"
+#include "ssh2/sshlib/tests/TestBytes.h"
 
 #include "ssh2/sshlib/tests/TestRealm.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 using namespace SshTest;
 
@@ -18,7 +22,7 @@ protected:
     static void SetUpTestSuite()
     {
         StartTestRealm();
-        peer = new SshdPeer("GSSAPIAuthentication yes\nGSSAPIStrictAcceptorCheck no\n");
+        peer = new SshdPeer("GSSAPIAuthentication yes\nGSSAPIStrictAcceptorCheck no\nLogLevel VERBOSE\n");
     }
     static void TearDownTestSuite()
     {
@@ -32,24 +36,113 @@ protected:
         ASSERT_TRUE(peer->Available()) << peer->Failure();
     }
 
-    static std::vector<SSH::UserAuthMethodPtr> Kerberos()
+    static std::shared_ptr<SSH::UserAuthMethodGssApiWithMic> KerberosMethod(bool delegation = false)
     {
         auto method = std::make_shared<SSH::UserAuthMethodGssApiWithMic>();
         method->mechanisms = {SSH::MechOidKerberos5()};
-        return {method};
+        method->delegation = delegation;
+        return method;
+    }
+    static std::vector<SSH::UserAuthMethodPtr> Kerberos() { return {KerberosMethod()}; }
+    static std::string ServerLog()
+    {
+        std::stringstream log;
+        log << std::ifstream(peer->Dir() + "/log").rdbuf();
+        return log.str();
     }
 
     static inline SshdPeer* peer = nullptr;
 };
 
-TEST_F(SshdGssTest, TicketLogsIn)
+// The string of a client message of that number, which holds nothing else.
+std::string OnlyString(const std::string& message, CryptoPP::byte number)
+{
+    CryptoPP::ByteQueue reader = QueueOf(message);
+    CryptoPP::byte read = 0;
+    std::string text;
+    SSH::ReadByte(reader, read);
+    SSH::ReadString(reader, text);
+    EXPECT_EQ(read, number);
+    EXPECT_EQ(reader.MaxRetrievable(), 0u);
+    return text;
+}
+
+// An authenticator whose GSS-API target name is set before it starts.
+class TargetedAuthenticator : public TestAuthenticator {
+public:
+    TargetedAuthenticator(std::vector<SSH::UserAuthMethodPtr> methods, const char* target)
+        : TestAuthenticator(std::move(methods))
+    {
+        if (target)
+            m_gssHostName = target;
+    }
+};
+
+// Kerberos is aimed at the target name in effect as it is (the session's host "localhost", or a
+// service name set before the start; both are the realm's "host/localhost"), asking for
+// confidentiality and integrity, delegation only when the method says so, and no mutual
+// authentication. One token completes the context, so the token and the MIC over the session's
+// data leave back to back, with no SSH_MSG_USERAUTH_GSSAPI_EXCHANGE_COMPLETE.
+TEST_F(SshdGssTest, TokenAndMicAsTheRealmsServiceTakesThem)
+{
+    struct Case {
+        const char* what;
+        const char* target; // null: the session's host
+        bool delegation;
+    };
+    const Case cases[] = {
+        {"the session's host, no delegation", nullptr, false},
+        {"a service name, delegation asked for", "host/localhost", true},
+    };
+    ASSERT_TRUE(TestRealmKinitAs(kSshdUser));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TargetedAuthenticator authenticator({KerberosMethod(c.delegation)}, c.target);
+        AuthPeer server(authenticator);
+        authenticator.Start();
+        ASSERT_EQ(server.Sent().size(), 1u); // the request with its one mechanism
+        server.Reply([](CryptoPP::BufferedTransformation& out) {
+            SSH::WriteByte(out, 60);
+            SSH::WriteOid(out, SSH::MechOidKerberos5());
+        });
+        const std::vector<std::string> sent = server.Sent();
+        ASSERT_EQ(sent.size(), 2u) << authenticator.Events();
+        TestRealmAcceptor service;
+        ASSERT_TRUE(service.Accept(OnlyString(sent[0], 61)));
+        EXPECT_EQ(service.ClientName(), std::string(kSshdUser) + "@TEST.REALM");
+        EXPECT_FALSE(service.ClientFlags().mutual);
+        EXPECT_TRUE(service.ClientFlags().integrity);
+        EXPECT_TRUE(service.ClientFlags().confidentiality);
+        // The realm's tickets are not forwardable: delegation asked for is refused, and the MIC
+        // still goes out.
+        EXPECT_FALSE(service.ClientFlags().delegation);
+        EXPECT_EQ(authenticator.Saw("Delegation request has been rejected."), c.delegation);
+        const std::string micData = Encoded([](CryptoPP::BufferedTransformation& out) {
+            SSH::WriteString(out, "");
+            SSH::WriteByte(out, 50);
+            SSH::WriteString(out, kSshdUser);
+            SSH::WriteString(out, "ssh-connection");
+            SSH::WriteString(out, "gssapi-with-mic");
+        });
+        EXPECT_TRUE(service.VerifyMic(micData, OnlyString(sent[1], 66)));
+    }
+}
+
+// sshd takes the user's name only from a mutually authenticated context: it checks the token and
+// the MIC and refuses the method, and the session goes on with the next one.
+TEST_F(SshdGssTest, SshdRefusesAContextWithoutMutualAuthentication)
 {
     ASSERT_TRUE(TestRealmKinitAs(kSshdUser));
-    Session session(peer->Port(), kDefaultAlgorithms, "echo logged-in", Kerberos());
-    ASSERT_EQ(session.Run(), Ending::Done) << session.cause << "\n" << session.authenticator.Events()
-                                           << std::ifstream(peer->Dir() + "/log").rdbuf();
+    Session session(peer->Port(), kDefaultAlgorithms, "echo logged-in",
+                    {KerberosMethod(), PasswordMethod(kSshdPassword)});
+    ASSERT_EQ(session.Run(), Ending::Done) << session.cause << "\n" << session.authenticator.Events() << ServerLog();
     EXPECT_EQ(session.manager.result.out, "logged-in\n");
     EXPECT_TRUE(session.authenticator.Saw("Kerberos 5 mechanism successfully negotiated."));
+    EXPECT_TRUE(session.authenticator.SawStarting("Authentication failed. Remaining authentication methods: "));
+    EXPECT_TRUE(session.authenticator.Saw("Attempting 'password' authentication."));
+    const std::string log = ServerLog();
+    EXPECT_NE(log.find(std::string("Failed gssapi-with-mic for ") + kSshdUser), std::string::npos) << log;
+    EXPECT_EQ(log.find("GSSAPI MIC check failed"), std::string::npos) << log;
 }
 
 TEST_F(SshdGssTest, NoTicketIsRefusedWithoutALogin)

@@ -2,6 +2,8 @@
 
 #include "platform/tests/kerberos_realm.h"
 
+#include <gssapi/gssapi.h>
+
 namespace SshTest {
 
 void StartTestRealm()
@@ -34,6 +36,64 @@ bool TestRealmKinitAs(const std::string& principal)
 void TestRealmKdestroy()
 {
     kerberos_test::Realm::Kdestroy();
+}
+
+struct TestRealmAcceptor::Context {
+    gss_ctx_id_t context = GSS_C_NO_CONTEXT;
+    Flags flags;
+    std::string clientName;
+};
+
+TestRealmAcceptor::TestRealmAcceptor() : m_context(std::make_unique<Context>()) {}
+
+TestRealmAcceptor::~TestRealmAcceptor()
+{
+    OM_uint32 minor = 0;
+    if (m_context->context != GSS_C_NO_CONTEXT)
+        gss_delete_sec_context(&minor, &m_context->context, GSS_C_NO_BUFFER);
+}
+
+bool TestRealmAcceptor::Accept(const std::string& token)
+{
+    OM_uint32 minor = 0;
+    OM_uint32 flags = 0;
+    gss_name_t client = GSS_C_NO_NAME;
+    gss_buffer_desc input{token.size(), const_cast<char*>(token.data())};
+    gss_buffer_desc output{0, nullptr};
+    const OM_uint32 major =
+        gss_accept_sec_context(&minor, &m_context->context, GSS_C_NO_CREDENTIAL, &input, GSS_C_NO_CHANNEL_BINDINGS,
+                               &client, nullptr, &output, &flags, nullptr, nullptr);
+    const bool complete = major == GSS_S_COMPLETE && output.length == 0;
+    gss_release_buffer(&minor, &output);
+    if (complete) {
+        m_context->flags = {(flags & GSS_C_MUTUAL_FLAG) != 0, (flags & GSS_C_INTEG_FLAG) != 0,
+                            (flags & GSS_C_CONF_FLAG) != 0, (flags & GSS_C_DELEG_FLAG) != 0};
+        gss_buffer_desc name{0, nullptr};
+        if (gss_display_name(&minor, client, &name, nullptr) == GSS_S_COMPLETE)
+            m_context->clientName.assign(static_cast<const char*>(name.value), name.length);
+        gss_release_buffer(&minor, &name);
+    }
+    if (client != GSS_C_NO_NAME)
+        gss_release_name(&minor, &client);
+    return complete;
+}
+
+const TestRealmAcceptor::Flags& TestRealmAcceptor::ClientFlags() const
+{
+    return m_context->flags;
+}
+
+const std::string& TestRealmAcceptor::ClientName() const
+{
+    return m_context->clientName;
+}
+
+bool TestRealmAcceptor::VerifyMic(const std::string& data, const std::string& mic) const
+{
+    OM_uint32 minor = 0;
+    gss_buffer_desc text{data.size(), const_cast<char*>(data.data())};
+    gss_buffer_desc token{mic.size(), const_cast<char*>(mic.data())};
+    return gss_verify_mic(&minor, m_context->context, &text, &token, nullptr) == GSS_S_COMPLETE;
 }
 
 } // namespace SshTest

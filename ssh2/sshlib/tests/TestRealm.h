@@ -2,6 +2,7 @@
 // socket declarations its starter needs (they clash with the Windows socket layer's).
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace SshTest {
@@ -16,5 +17,34 @@ std::string TestRealmFailure();
 // Adds the principal (password "pw") and gets a ticket for it; false when either fails.
 bool TestRealmKinitAs(const std::string& principal);
 void TestRealmKdestroy();
+
+// The service side of a client's context towards the realm's "host/localhost", whose key is in the
+// realm's keytab (and nothing else is): takes the client's tokens and checks its MICs.
+class TestRealmAcceptor {
+public:
+    // What the client asked for, as the completed context reports it.
+    struct Flags {
+        bool mutual = false;
+        bool integrity = false;
+        bool confidentiality = false;
+        bool delegation = false;
+    };
+
+    TestRealmAcceptor();
+    ~TestRealmAcceptor();
+    TestRealmAcceptor(const TestRealmAcceptor&) = delete;
+    TestRealmAcceptor& operator=(const TestRealmAcceptor&) = delete;
+
+    // True when the token completes the context with no token for the client.
+    bool Accept(const std::string& token);
+    const Flags& ClientFlags() const;
+    // The client's principal, such as "user@TEST.REALM".
+    const std::string& ClientName() const;
+    bool VerifyMic(const std::string& data, const std::string& mic) const;
+
+private:
+    struct Context;
+    std::unique_ptr<Context> m_context;
+};
 
 } // namespace SshTest
