@@ -222,7 +222,7 @@ TEST_F(TerminalProbe, MessageBoxOverTheScreenWaitsForEnter)
     const std::string noiseMark = testing::TempDir() + "console_probe_noise_" + std::to_string(getpid());
     std::remove(noiseMark.c_str());
     Start("box", "SUITE_CONSOLE_RENDERER=full PROBE_NOISE_MARK=" + noiseMark, "echo PROBE ENDED;");
-    std::string screen = WaitFor("Probe Caption");
+    std::string screen = WaitFor("\u2518"); // the box's last cell
     // Framed over the screen, which shows around it; the escape removed from the text.
     EXPECT_NE(screen.find("\u2502 Probe Caption \u2502"), std::string::npos) << screen;
     EXPECT_NE(screen.find("\u2502 some [31mtext \u2502"), std::string::npos) << screen;

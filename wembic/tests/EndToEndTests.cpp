@@ -192,7 +192,7 @@ TEST_F(WembicUnderTmux, HelpBoxLeavesTheScreenAsItWas)
     ASSERT_TRUE(Shown("30\n%")) << Screen();
     const std::string before = Screen();
     m_tmux->Keys("C-M-F1");
-    const std::string box = WaitFor([this] { return Screen(); }, "wembic Help");
+    const std::string box = WaitFor([this] { return Screen(); }, "\u2518"); // the box's last cell
     EXPECT_NE(box.find("\u2502 wembic Help"), std::string::npos) << box;
     EXPECT_NE(box.find("\u2502 Ctrl+Alt+F12 - scroll backward"), std::string::npos) << box;
     EXPECT_EQ(box.substr(0, box.find('\n')), "8") << "the screen shows around the box\n" << box;
@@ -212,7 +212,7 @@ TEST_F(WembicUnderTmux, UnreachablePortEndsWithTheConnectionError)
     m_tmux->Run(std::string(WEMBIC_PROGRAM) + " 70000 " + WEMBIC_XTERM + " T 80 200 80 24 2>" + m_files +
                 ".err; echo EXIT $? >" + result + "; echo PROGRAM ENDED");
     // The box on the terminal, its text also in the standard error file.
-    const std::string box = WaitFor([this] { return Screen(); }, "Reason: ");
+    const std::string box = WaitFor([this] { return Screen(); }, "\u2518"); // the box's last cell
     EXPECT_NE(box.find("\u2502 Lantry Error"), std::string::npos) << box;
     EXPECT_NE(box.find("\u2502 Connection attempt failed."), std::string::npos) << box;
     const std::string errors = WaitFor([this] { return Errors(); }, "Reason: ");
