@@ -17,8 +17,6 @@ bool IsEmpty(const SecHandle& handle) { return handle.dwLower == 0xFFFFFFFF || h
 
 Secur32Dll g_secur32; // built before main, freed at exit
 
-bool g_probed = false;
-
 // The two flags from the enumeration; false when it fails.
 bool ProbeByEnumeration()
 {
@@ -28,12 +26,15 @@ bool ProbeByEnumeration()
     const auto freeBuffer = Secur32Dll::Proc<decltype(FreeContextBuffer)>("FreeContextBuffer");
     if (enumerate(&count, &packages) != SEC_E_OK)
         return false;
+    bool kerberos = false, ntlm = false;
     for (ULONG i = 0; i < count; ++i) {
         const std::string name = packages[i].Name ? packages[i].Name : "";
-        Secur32Dll::KerberosAvailable |= name == "Kerberos";
-        Secur32Dll::NtlmAvailable |= name == "NTLM";
+        kerberos |= name == "Kerberos";
+        ntlm |= name == "NTLM";
     }
     freeBuffer(packages);
+    Secur32Dll::KerberosAvailable = kerberos;
+    Secur32Dll::NtlmAvailable = ntlm;
     return true;
 }
 
@@ -71,13 +72,10 @@ void Secur32Dll::ProbePackages()
 {
     static CriticalSection lock;
     CriticalSection::Guard guard(lock);
-    if (g_probed)
-        return;
     if (!ProbeByEnumeration()) {
         KerberosAvailable = QueryPackage("Kerberos");
         NtlmAvailable = QueryPackage("NTLM");
     }
-    g_probed = true;
 }
 
 bool Secur32Dll::TryKerberosContext(const cpstring& host)

@@ -1,4 +1,4 @@
-// Secur32Dll: the one process-wide loader of the security-package library, a probe of its packages and a
+// Secur32Dll: the one process-wide loader of the security-package library, a probe of its usable packages and a
 // test whether a Kerberos context can be started for a host. SspiCredentials and SspiContext own the
 // package's handles and release them through the library.
 #pragma once
@@ -6,6 +6,8 @@
 #include "mulib/DllLoader.h"
 
 #include <sspi.h>
+
+#include <atomic>
 
 class Secur32Dll : public DllLoader {
 public:
@@ -22,13 +24,14 @@ public:
         return GetProcAs<Function>(Instance().Module(), name);
     }
 
-    // Fills KerberosAvailable and NtlmAvailable once per process (under a lock).
+    // Fills KerberosAvailable and NtlmAvailable from the packages the library lists now (under a lock). It
+    // asks at every call: a package is listed while the user has its credentials, which come and go.
     static void ProbePackages();
     // Whether a Kerberos context for "host/" + host can be started with the current user's credentials.
     static bool TryKerberosContext(const cpstring& host);
 
-    static inline bool KerberosAvailable = false;
-    static inline bool NtlmAvailable = false;
+    static inline std::atomic<bool> KerberosAvailable = false;
+    static inline std::atomic<bool> NtlmAvailable = false;
 };
 
 // A credentials handle, released on Free and destruction.

@@ -72,17 +72,15 @@ void Console::WriteRedirected(const widestring& text)
         return;
     if (state.outputCodePage == 0)
         state.outputCodePage = state.outputType == TypePipe ? GetOEMCP() : GetACP();
+    // The simulated console wraps after every 80 characters; lines end with the local newline, LF.
     widestring lines;
     DWORD run = 0;
     for (WCHAR character : text) {
-        if (character == u'\n') {
-            lines.append(u"\r\n");
-            run = 0;
-            continue;
-        }
         lines.push_back(character);
-        if (++run == SimulatedWidth) {
-            lines.append(u"\r\n");
+        if (character == u'\n')
+            run = 0;
+        else if (++run == SimulatedWidth) {
+            lines.push_back(u'\n');
             run = 0;
         }
     }

@@ -26,22 +26,11 @@ Outcome Dravo(const std::string& arguments, const TempDir& dir)
     return run;
 }
 
-std::string Crlf(std::string text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 // The text without the line breaks of word wrap (a blank, then the line end).
 std::string Unwrapped(std::string text)
 {
-    for (size_t at; (at = text.find(" \r\n")) != std::string::npos;)
-        text.erase(at + 1, 2);
+    for (size_t at; (at = text.find(" \n")) != std::string::npos;)
+        text.erase(at + 1, 1);
     return text;
 }
 
@@ -129,8 +118,8 @@ TEST(CommandLineTest, WarningsPrecedeTheSession)
     TempDir dir;
     for (const auto& c : cases) {
         const Outcome run = Dravo(c.arguments, dir);
-        EXPECT_EQ(run.output.substr(0, Crlf(Banner).size() + 2), Crlf(Banner + "\n")) << c.arguments;
-        EXPECT_NE(Unwrapped(run.output).find(Crlf(c.warnings)), std::string::npos) << c.arguments << "\n" << run.output;
+        EXPECT_EQ(run.output.rfind(Banner + "\n", 0), 0u) << c.arguments << "\n" << run.output;
+        EXPECT_NE(Unwrapped(run.output).find(c.warnings), std::string::npos) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.status, 2) << c.arguments;
     }
 }

@@ -72,20 +72,17 @@ inline std::string Wrapped(const std::string& text, size_t indent)
     return out;
 }
 
-// The text as it reaches a file: each line end is CR LF, and a line breaks after every 80 characters.
+// The text as it reaches a file: a line breaks after every 80 characters, and lines end with LF.
 inline std::string InFile(const std::string& text)
 {
     std::string out;
     size_t column = 0;
     for (const char c : text) {
-        if (c == '\n') {
-            out += "\r\n";
-            column = 0;
-            continue;
-        }
         out += c;
-        if (++column == kWidth) {
-            out += "\r\n";
+        if (c == '\n')
+            column = 0;
+        else if (++column == kWidth) {
+            out += '\n';
             column = 0;
         }
     }

@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+// The NTLM mechanism fetches digests from the system's crypto library at each credential acquisition and
+// never releases them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcrypto.so\n"; }
 
 namespace {
 
@@ -73,16 +78,12 @@ TEST(OsVersionTest, PlatformFirstThenMajorThenMinor)
     EXPECT_TRUE(OsVersion::GetCurrent() == current);
 }
 
-TEST(Secur32DllTest, LoadsTheLibraryAndFindsBothPackages)
+TEST(Secur32DllTest, LoadsTheLibraryFromTheSystemDirectory)
 {
     char path[MAX_PATH + 1] = {};
     ASSERT_NE(Secur32Dll::Instance().Module(), nullptr);
     GetModuleFileNameA(Secur32Dll::Instance().Module(), path, sizeof path);
     EXPECT_EQ(std::string(path), SystemDirectory() + "/Secur32.dll");
-    Secur32Dll::ProbePackages();
-    Secur32Dll::ProbePackages();
-    EXPECT_TRUE(Secur32Dll::KerberosAvailable);
-    EXPECT_TRUE(Secur32Dll::NtlmAvailable);
 }
 
 // TryKerberosContext against a realm of the test's own.
@@ -96,6 +97,25 @@ protected:
             FAIL() << "the test KDC did not start";
     }
 };
+
+// Each probe finds a package available while the user has its credentials: a ticket for Kerberos, the
+// mechanism's user file for NTLM.
+TEST_F(Secur32KerberosTest, ProbeFollowsTheCredentials)
+{
+    const std::string users = testing::TempDir() + "secur32_ntlm_users_" + std::to_string(getpid());
+    kerberos_test::WriteFile(users, "TESTDOM:ntlmuser:ntlm password\n");
+    ASSERT_TRUE(kerberos_test::Realm::Kinit());
+    setenv("NTLM_USER_FILE", users.c_str(), 1);
+    Secur32Dll::ProbePackages();
+    EXPECT_TRUE(Secur32Dll::KerberosAvailable);
+    EXPECT_TRUE(Secur32Dll::NtlmAvailable);
+    kerberos_test::Realm::Kdestroy();
+    unsetenv("NTLM_USER_FILE");
+    std::remove(users.c_str());
+    Secur32Dll::ProbePackages();
+    EXPECT_FALSE(Secur32Dll::KerberosAvailable);
+    EXPECT_FALSE(Secur32Dll::NtlmAvailable);
+}
 
 TEST_F(Secur32KerberosTest, TicketStartsAContextForAKnownHostOnly)
 {

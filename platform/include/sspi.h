@@ -120,10 +120,13 @@ typedef struct _SecBufferDesc {
 
 typedef void (*SEC_GET_KEY_FN)(void* Arg, void* Principal, ULONG KeyVer, void** Key, SECURITY_STATUS* Status);
 
-// The packages, as an array FreeContextBuffer releases.
+// The packages that can be used now, as an array FreeContextBuffer releases: a package is listed while
+// the user has its credentials (Kerberos: an unexpired ticket in the credential cache; NTLM: the
+// mechanism's user file). AcquireCredentialsHandle still knows every package the system has.
 SECURITY_STATUS WINAPI EnumerateSecurityPackagesA(ULONG* pcPackages, PSecPkgInfoA* ppPackageInfo);
 SECURITY_STATUS WINAPI EnumerateSecurityPackagesW(ULONG* pcPackages, PSecPkgInfoW* ppPackageInfo);
-// One package by its exact name (SEC_E_SECPKG_NOT_FOUND otherwise), released with FreeContextBuffer.
+// One package that can be used now by its exact name (SEC_E_SECPKG_NOT_FOUND otherwise), released with
+// FreeContextBuffer.
 SECURITY_STATUS WINAPI QuerySecurityPackageInfoA(SEC_CHAR* pszPackageName, PSecPkgInfoA* ppPackageInfo);
 SECURITY_STATUS WINAPI QuerySecurityPackageInfoW(SEC_WCHAR* pszPackageName, PSecPkgInfoW* ppPackageInfo);
 SECURITY_STATUS WINAPI FreeContextBuffer(PVOID pvContextBuffer);

@@ -1,12 +1,14 @@
 // Renderers and cell text: what reaches the terminal for a buffer's cells.
 #include <windows.h>
 
+#include "../src/console/box_rows.h"
 #include "../src/console/cell_text.h"
 #include "../src/console/renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,50 @@ TEST(FullScreenRenderer, DrawsTheWindowAndThenOnlyChanges)
     out.clear();
     renderer->End(out);
     EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos);
+}
+
+// The box covers the middle of the screen; the next draw puts back the covered cells and no others.
+TEST(FullScreenRenderer, BoxOverTheScreenAndTheCellsItCoveredAfterIt)
+{
+    ScreenBuffer buffer({20, 50}, {20, 5});
+    Put(buffer, std::u16string(20, u'a') + std::u16string(20, u'b') + std::u16string(20, u'c') +
+                    std::u16string(20, u'd'));
+    auto renderer = MakeFullScreenRenderer();
+    Draw(*renderer, buffer, {20, 5});
+    std::string box;
+    ASSERT_TRUE(renderer->DrawBox({u"+--+", u"|ok|", u"+--+"}, box));
+    EXPECT_NE(box.find("\x1b[2;9H+--+\x1b[3;9H|ok|\x1b[4;9H+--+"), std::string::npos) << box;
+    const std::string restored = Draw(*renderer, buffer, {20, 5});
+    EXPECT_NE(restored.find("\x1b[2;9H\x1b[0;37;40mbbbb\x1b[3;9Hcccc\x1b[4;9Hdddd"), std::string::npos) << restored;
+    EXPECT_EQ(restored.find('a'), std::string::npos) << restored;
+    EXPECT_EQ(restored.find("bbbbb"), std::string::npos) << restored;
+    EXPECT_EQ(Draw(*renderer, buffer, {20, 5}).find('b'), std::string::npos);
+    EXPECT_FALSE(renderer->DrawBox({std::u16string(21, u'-')}, box)) << "wider than the screen";
+    EXPECT_FALSE(renderer->DrawBox(std::vector<std::u16string>(6, u"-"), box)) << "higher than the screen";
+    EXPECT_FALSE(MakeInlineRenderer()->DrawBox({u"+--+"}, box)) << "inline output leaves boxes to the terminal";
+}
+
+TEST(BoxRows, FramedCaptionAndTextThatFitTheScreen)
+{
+    const struct {
+        const char* what;
+        std::u16string_view caption;
+        std::u16string_view text;
+        COORD screen;
+        std::vector<std::u16string> rows;
+    } cases[] = {
+        {"caption and text; the final line end ends the last line", u"Cap", u"one\nlonger line\n", {80, 25},
+         {u"┌─────────────┐", u"│ Cap         │", u"├─────────────┤", u"│ one         │", u"│ longer line │",
+          u"└─────────────┘"}},
+        {"a line wider than the screen allows is broken; the box fills the screen", u"C", u"abcdefgh", {10, 6},
+         {u"┌────────┐", u"│ C      │", u"├────────┤", u"│ abcdef │", u"│ gh     │", u"└────────┘"}},
+        {"control characters are left out, a tab is a blank", u"A\x1b[31mB", u"x\ty\r\n\x07", {80, 25},
+         {u"┌────────┐", u"│ A[31mB │", u"├────────┤", u"│ x y    │", u"└────────┘"}},
+        {"one row too many for the screen", u"C", u"abcdefgh", {10, 5}, {}},
+        {"no room for the frame", u"C", u"t", {4, 25}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BoxRows(c.caption, c.text, c.screen), c.rows) << c.what;
 }
 
 TEST(InlineRenderer, RowOfTerminalWidthDoesNotBreak)

@@ -221,12 +221,12 @@ TEST_F(TerminalProbe, MessageBoxOverTheScreenWaitsForEnter)
 {
     const std::string noiseMark = testing::TempDir() + "console_probe_noise_" + std::to_string(getpid());
     std::remove(noiseMark.c_str());
-    Start("box", "SUITE_CONSOLE_RENDERER=full PROBE_NOISE_MARK=" + noiseMark);
-    std::string screen = WaitFor("Probe Caption");
-    // On the terminal's main screen, the escape removed from the text; other keys do not answer.
-    EXPECT_TRUE(HasLine(screen, "Probe Caption")) << screen;
-    EXPECT_TRUE(HasLine(screen, "some [31mtext")) << screen;
-    EXPECT_EQ(screen.find("SCREEN"), std::string::npos) << screen;
+    Start("box", "SUITE_CONSOLE_RENDERER=full PROBE_NOISE_MARK=" + noiseMark, "echo PROBE ENDED;");
+    std::string screen = WaitFor("\u2518"); // the box's last cell
+    // Framed over the screen, which shows around it; the escape removed from the text.
+    EXPECT_NE(screen.find("\u2502 Probe Caption \u2502"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\u2502 some [31mtext \u2502"), std::string::npos) << screen;
+    EXPECT_TRUE(screen.rfind("SCREEN", 0) == 0) << screen;
     bool noiseWritten = false;
     for (int i = 0; i < 1000 && !noiseWritten; ++i) {
         noiseWritten = std::ifstream(noiseMark).good();
@@ -237,13 +237,20 @@ TEST_F(TerminalProbe, MessageBoxOverTheScreenWaitsForEnter)
     std::remove(noiseMark.c_str());
     screen = Screen();
     EXPECT_EQ(screen.find("NOISE"), std::string::npos) << screen; // written meanwhile, drawn after the box
-    // "x" does not answer: Enter does, and the probe reads "y" as the next key.
+    // "x" does not answer: Enter does, and the probe reads "y" as the next key. The box has gone and
+    // what it covered is back.
     Keys("x");
     Keys("Enter");
     Keys("y");
     screen = WaitFor("NEXT");
     EXPECT_NE(screen.find("SCREEN NOISE"), std::string::npos) << screen;
     EXPECT_NE(screen.find("BOX 1 NEXT ch=0079"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Probe Caption"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("\u2502"), std::string::npos) << screen;
+    // The terminal's own screen never showed the box.
+    Keys("z");
+    screen = WaitFor("PROBE ENDED");
+    EXPECT_EQ(screen.find("Probe Caption"), std::string::npos) << screen;
 }
 
 TEST_F(TerminalProbe, ChildProcessGetsTheTerminalInItsOwnModes)

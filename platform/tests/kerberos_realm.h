@@ -113,8 +113,15 @@ public:
 
     static bool Running() { return kdc > 0 && failure.empty(); }
     static const std::string& Failure() { return failure; }
-    // A ticket for "user" in the realm's credential cache; false when the KDC refuses.
-    static bool Kinit() { return std::system("echo pw | /usr/bin/kinit user >/dev/null 2>&1") == 0; }
+    // A ticket for "user" in the realm's credential cache, for the lifetime when given (kinit's "-l"
+    // form, "2s"); false when the KDC refuses.
+    static bool Kinit(const std::string& lifetime = "")
+    {
+        const std::string life = lifetime.empty() ? "" : "-l " + lifetime + " ";
+        return std::system(("echo pw | /usr/bin/kinit " + life + "user >/dev/null 2>&1").c_str()) == 0;
+    }
+    // Whether the credential cache holds a ticket that has not expired.
+    static bool TicketValid() { return std::system("/usr/bin/klist -s") == 0; }
     static void Kdestroy() { std::system("/usr/bin/kdestroy >/dev/null 2>&1"); }
 
 private:

@@ -8,12 +8,17 @@
 
 #include <gssapi/gssapi.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
-// The NTLM mechanism fetches its digests from the system's crypto library once and never releases them.
+// The NTLM mechanism fetches digests from the system's crypto library at each credential acquisition and
+// never releases them.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libcrypto.so\n"; }
 
 namespace {
@@ -31,7 +36,7 @@ protected:
         if (!Realm::Running())
             FAIL() << "the test KDC did not start";
     }
-    static bool Kinit() { return Realm::Kinit(); }
+    static bool Kinit(const std::string& lifetime = "") { return Realm::Kinit(lifetime); }
     static void Kdestroy() { Realm::Kdestroy(); }
 };
 
@@ -46,24 +51,72 @@ struct TokenBuffer {
     void Reset() { buffer.cbBuffer = static_cast<ULONG>(bytes.size()); }
 };
 
-TEST(SspiPackagesTest, KerberosAndNtlmAreListedAndQueried)
+// The names of the packages EnumerateSecurityPackagesA lists.
+std::vector<std::string> ListedPackages()
 {
     ULONG count = 0;
     PSecPkgInfoA packages = nullptr;
-    ASSERT_EQ(EnumerateSecurityPackagesA(&count, &packages), SEC_E_OK);
+    EXPECT_EQ(EnumerateSecurityPackagesA(&count, &packages), SEC_E_OK);
     std::vector<std::string> names;
     for (ULONG i = 0; i < count; ++i)
         names.emplace_back(packages[i].Name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Kerberos", "NTLM"}));
     EXPECT_EQ(FreeContextBuffer(packages), SEC_E_OK);
+    return names;
+}
 
-    PSecPkgInfoA info = nullptr;
-    ASSERT_EQ(QuerySecurityPackageInfoA(kKerberos, &info), SEC_E_OK);
-    EXPECT_STREQ(info->Name, "Kerberos");
-    EXPECT_TRUE(info->fCapabilities & SECPKG_FLAG_MUTUAL_AUTH);
-    FreeContextBuffer(info);
+// A package is listed and queried only while the user has its credentials: for Kerberos a ticket that
+// has not expired, for NTLM the mechanism's user file. Its credentials are still asked for by name.
+TEST_F(SspiKerberosTest, PackagesAreListedWhileTheUserHasTheirCredentials)
+{
+    const std::string users = testing::TempDir() + "sspi_ntlm_users_" + std::to_string(::getpid());
+    WriteFile(users, "TESTDOM:ntlmuser:ntlm password\n");
+    enum class Ticket { None, Valid, Expired };
+    const struct {
+        const char* what;
+        Ticket ticket;
+        bool ntlmUsers;
+        std::vector<std::string> listed;
+    } rows[] = {
+        {"no credentials", Ticket::None, false, {}},
+        {"a ticket", Ticket::Valid, false, {"Kerberos"}},
+        {"the NTLM user file", Ticket::None, true, {"NTLM"}},
+        {"both", Ticket::Valid, true, {"Kerberos", "NTLM"}},
+        {"an expired ticket", Ticket::Expired, false, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Kdestroy();
+        if (row.ticket == Ticket::Valid) {
+            ASSERT_TRUE(Kinit());
+        }
+        if (row.ticket == Ticket::Expired) {
+            ASSERT_TRUE(Kinit("1s"));
+            for (int i = 0; i < 600 && Realm::TicketValid(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ASSERT_FALSE(Realm::TicketValid()) << "the ticket did not expire";
+        }
+        if (row.ntlmUsers)
+            ::setenv("NTLM_USER_FILE", users.c_str(), 1);
+        else
+            ::unsetenv("NTLM_USER_FILE");
+        EXPECT_EQ(ListedPackages(), row.listed);
+        for (const char* name : {"Kerberos", "NTLM"}) {
+            const bool listed = std::find(row.listed.begin(), row.listed.end(), name) != row.listed.end();
+            std::string text(name);
+            PSecPkgInfoA info = nullptr;
+            ASSERT_EQ(QuerySecurityPackageInfoA(text.data(), &info), listed ? SEC_E_OK : SEC_E_SECPKG_NOT_FOUND) << name;
+            if (!listed)
+                continue;
+            EXPECT_STREQ(info->Name, name);
+            EXPECT_EQ((info->fCapabilities & SECPKG_FLAG_MUTUAL_AUTH) != 0, text == "Kerberos");
+            FreeContextBuffer(info);
+        }
+    }
     char lower[] = "kerberos"; // names are exact
+    PSecPkgInfoA info = nullptr;
     EXPECT_EQ(QuerySecurityPackageInfoA(lower, &info), SEC_E_SECPKG_NOT_FOUND);
+    ::unsetenv("NTLM_USER_FILE");
+    std::remove(users.c_str());
 }
 
 TEST(SspiPackagesTest, TheModulesExportThePackageFunctions)

@@ -59,11 +59,12 @@ protected:
             std::remove((m_files + suffix).c_str());
     }
 
-    // Starts the peer with `command` as the child of its pseudo-terminal.
-    void Start(const std::string& command)
+    // Starts the peer with `command` as the child of its pseudo-terminal, wembic's standard error going to
+    // `errors` (by default the file Errors() reads); then the shell runs `after`.
+    void Start(const std::string& command, const std::string& after = "true", const std::string& errors = "")
     {
         m_tmux->Run(std::string("python3 ") + WEMBIC_PEER + " " + m_files + ".rec " + WEMBIC_PROGRAM + " " + WEMBIC_XTERM +
-                    " 80 24 200 " + m_files + ".err -- " + command);
+                    " 80 24 200 " + (errors.empty() ? m_files + ".err" : errors) + " -- " + command + "; " + after);
     }
     void StartBash()
     {
@@ -181,15 +182,46 @@ sleep 30
     EXPECT_EQ(Screen(), plain);
 }
 
+// The help box comes over the screen and, once closed, leaves it as it was; the terminal's own screen
+// never shows it, though standard error is the terminal too.
+TEST_F(WembicUnderTmux, HelpBoxLeavesTheScreenAsItWas)
+{
+    Start("env PS1=% bash --norc --noprofile", "echo PEER ENDED", "/dev/tty");
+    ASSERT_TRUE(Shown("%")) << Screen();
+    Type("seq 1 30");
+    ASSERT_TRUE(Shown("30\n%")) << Screen();
+    const std::string before = Screen();
+    m_tmux->Keys("C-M-F1");
+    const std::string box = WaitFor([this] { return Screen(); }, "\u2518"); // the box's last cell
+    EXPECT_NE(box.find("\u2502 wembic Help"), std::string::npos) << box;
+    EXPECT_NE(box.find("\u2502 Ctrl+Alt+F12 - scroll backward"), std::string::npos) << box;
+    EXPECT_EQ(box.substr(0, box.find('\n')), "8") << "the screen shows around the box\n" << box;
+    m_tmux->Keys("Enter");
+    const std::string after =
+        testsupport::PollUntil([this] { return Screen(); }, [&](const std::string& screen) { return screen == before; }, 600);
+    EXPECT_EQ(after, before);
+    Type("exit");
+    const std::string ended = WaitFor([this] { return Screen(); }, "PEER ENDED");
+    EXPECT_EQ(ended.find("wembic Help"), std::string::npos) << ended;
+    EXPECT_EQ(ended.find("Ctrl+Alt"), std::string::npos) << ended;
+}
+
 TEST_F(WembicUnderTmux, UnreachablePortEndsWithTheConnectionError)
 {
     const std::string result = m_files + ".rec";
-    m_tmux->Run(std::string(WEMBIC_PROGRAM) + " 70000 " + WEMBIC_XTERM + " T 80 200 80 24 2>" + m_files + ".err; echo EXIT $? >" + result);
+    m_tmux->Run(std::string(WEMBIC_PROGRAM) + " 70000 " + WEMBIC_XTERM + " T 80 200 80 24 2>" + m_files +
+                ".err; echo EXIT $? >" + result + "; echo PROGRAM ENDED");
+    // The box on the terminal, its text also in the standard error file.
+    const std::string box = WaitFor([this] { return Screen(); }, "\u2518"); // the box's last cell
+    EXPECT_NE(box.find("\u2502 Lantry Error"), std::string::npos) << box;
+    EXPECT_NE(box.find("\u2502 Connection attempt failed."), std::string::npos) << box;
     const std::string errors = WaitFor([this] { return Errors(); }, "Reason: ");
     EXPECT_EQ(errors.rfind("Lantry Error\nConnection attempt failed.\nReason: ", 0), 0u) << errors;
     EXPECT_EQ(errors.back(), '\n');
     m_tmux->Keys("Enter");
     EXPECT_EQ(WaitFor([&] { return ReadFile(result); }, "EXIT"), "EXIT 254\n");
+    const std::string ended = WaitFor([this] { return Screen(); }, "PROGRAM ENDED");
+    EXPECT_EQ(ended.find("Lantry Error"), std::string::npos) << ended;
 }
 
 TEST(WembicCommandLine, WrongArgumentCountPrintsTheCountAndReturnsMinusOne)

@@ -10,18 +10,18 @@ using namespace testsupport;
 
 std::string Driver() { return BuiltProgram("dravo_console_driver"); }
 
-// The bytes of the output series, "é" as the code page gives it.
+// The bytes of the output series, "é" as the code page gives it; lines end with LF alone.
 std::string ExpectedSeries(const std::string& eAcute)
 {
-    return std::string(80, 'x') + "\r\n" + std::string(20, 'x') + "\r\n"  // a 100-character line
-           + std::string(80, 'y') + "\r\n\r\n"                            // 80 characters and an empty line
-           + "pending goes on\r\n"                                        // written once, continued
-           + "Copying file.txtOK\r\n"                                     // the status word follows
-           + "abcX\r\n"                                                   // drawn over itself
-           + std::string(80, 'z') + "\r\n!\r\n"                              // left within the row
-           + std::string(79, 'w') + "!\r\n\r\n"                              // right within the row
-           + "plain " + eAcute + "t" + eAcute + " "                       // no colours, finished line
-           + "Warning: look out\r\nERROR: it broke\r\nfine\r\n";
+    return std::string(80, 'x') + "\n" + std::string(20, 'x') + "\n"  // a 100-character line
+           + std::string(80, 'y') + "\n\n"                          // 80 characters and an empty line
+           + "pending goes on\n"                                      // written once, continued
+           + "Copying file.txtOK\n"                                   // the status word follows
+           + "abcX\n"                                                 // drawn over itself
+           + std::string(80, 'z') + "\n!\n"                            // left within the row
+           + std::string(79, 'w') + "!\n\n"                            // right within the row
+           + "plain " + eAcute + "t" + eAcute + " "                   // no colours, finished line
+           + "Warning: look out\nERROR: it broke\nfine\n";
 }
 
 TEST(ConsoleProcessTest, OutputToAFileAndAPipeByteForByte)
@@ -73,8 +73,9 @@ TEST(ConsoleProcessTest, RedirectedInputIsEchoedToRedirectedOutput)
     TempDir dir;
     WriteFile(dir.File("in"), "ls\r\nhalf");
     Shell(Driver() + " lines " + dir.File("lines") + " < " + dir.File("in") + " > " + dir.File("out"));
-    // The partial line is echoed as typed, then written out when the program ends.
-    EXPECT_EQ(ReadFile(dir.File("out")), "ls\r\nhalf");
+    // The partial line is echoed as typed, then written out when the program ends; the input's CR
+    // is no character of the line.
+    EXPECT_EQ(ReadFile(dir.File("out")), "ls\nhalf");
 }
 
 } // namespace

@@ -57,10 +57,7 @@ protected:
         Shell("cd " + local.Path() + " && " + Login() + " " + arguments + " > " + output.File("out") + " 2>&1 < " +
                   input,
               &run.status);
-        // Redirected output ends its lines with CR LF.
-        for (char c : ReadFile(output.File("out")))
-            if (c != '\r')
-                run.output += c;
+        run.output = ReadFile(output.File("out"));
         return run;
     }
     // The command line up to the program's own parameters.

@@ -1,8 +1,8 @@
 // GSS-API methods of a session against sshd with a Kerberos realm, each with the lines it prints in
 // order: "gssapi-with-mic", GSS-API key exchange with "gssapi-keyex", the menu's "x" entry only after
-// such an exchange, and without a ticket no GSS-API key exchange. The methods ask with an empty user
-// name, for a server that takes the user from the ticket; sshd refuses such a request as an invalid
-// user before it names a mechanism, so no credentials are looked for.
+// such an exchange, and without a ticket no GSS-API method at all, on the menu or from the command
+// line. The methods ask with an empty user name, for a server that takes the user from the ticket;
+// sshd refuses such a request as an invalid user before it names a mechanism.
 #include "dravo/session/tests/AuthRunSupport.h"
 #include "ssh2/sshlib/tests/TestRealm.h"
 
@@ -93,20 +93,48 @@ TEST_F(GssSession, MethodsAskWithAnEmptyUserName)
                  {") gssapi-keyex"}},
                 dir);
     SshTest::TestRealmKdestroy();
-    // Without a ticket there is no GSS-API key exchange, so "gssapi-keyex" is not worth trying;
-    // "gssapi-with-mic" goes out as with one, credentials being needed only for the server's answer.
+    // Without a ticket the Kerberos package cannot be used: no GSS-API key exchange, and neither
+    // GSS-API method is attempted, so no request reaches the server.
     const size_t before = EmptyUserRefusals(*peer);
     RunAuthCase({"no ticket",
                  login + " -unat -sspi=y -gka -gma -krb",
                  {},
-                 {"Key exchange: diffie-hellman-", "Attempting 'gssapi-with-mic' authentication.",
-                  "Warning: Authentication failed.", "SSH_DISCONNECT_NO_MORE_AUTH_METHODS_AVAILABLE"},
+                 {"Key exchange: diffie-hellman-", "SSH_DISCONNECT_NO_MORE_AUTH_METHODS_AVAILABLE"},
                  103,
                  false,
                  true,
-                 {"Key exchange: gss-", "Attempting 'gssapi-keyex' authentication."}},
+                 {"Key exchange: gss-", "Attempting 'gssapi-keyex' authentication.",
+                  "Attempting 'gssapi-with-mic' authentication."}},
                 dir);
-    EXPECT_GT(EmptyUserRefusals(*peer), before) << ReadFile(peer->Dir() + "/log");
+    EXPECT_EQ(EmptyUserRefusals(*peer), before) << ReadFile(peer->Dir() + "/log");
+}
+
+// The menu offers "gssapi-with-mic", as its default until it has been tried, only while the credential
+// cache holds a ticket; without one it offers no GSS-API method and defaults to the password.
+TEST_F(GssSession, MenuOffersGssApiOnlyWithATicket)
+{
+    const std::string login = Target(*peer, "localhost") + TrustHostKeys(*peer);
+    ASSERT_TRUE(SshTest::TestRealmKinitAs(SshTest::kSshdUser));
+    RunAuthCase({"with a ticket",
+                 login,
+                 {{"Method (", ""}, {"Method (", "c"}}, // m, the default, then cancel the menu shown again
+                 {"m) gssapi-with-mic", "mk) Kerberos 5 only", "Method (m - default):",
+                  "Attempting 'gssapi-with-mic' authentication.", "Method (p - default):",
+                  "SSH_DISCONNECT_AUTH_CANCELLED_BY_USER"},
+                 103,
+                 true,
+                 false},
+                dir);
+    SshTest::TestRealmKdestroy();
+    RunAuthCase({"without one",
+                 login,
+                 {{"Method (", "c"}},
+                 {"p) password", "Method (p - default):", "SSH_DISCONNECT_AUTH_CANCELLED_BY_USER"},
+                 103,
+                 true,
+                 false,
+                 {"gssapi-with-mic", "gssapi-keyex", "Kerberos 5 only", "NTLM only"}},
+                dir);
 }
 
 } // namespace

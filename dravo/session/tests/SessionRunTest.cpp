@@ -407,26 +407,29 @@ TEST_F(SessionRun, ChangedHostKeyThroughTheRegistryStore)
     EXPECT_EQ(knownAgain.status, 0) << knownAgain.output;
 }
 
+// Without Kerberos or NTLM credentials the menu offers no GSS-API method (GssSessionTest shows it
+// with a ticket) and defaults to the password.
 TEST_F(SessionRun, MethodMenu)
 {
+    setenv("KRB5CCNAME", ("FILE:" + dir.File("no-ticket")).c_str(), 1);
+    unsetenv("NTLM_USER_FILE");
     const std::string login = Target(*peer) + TrustHostKeys(*peer);
     {
-        SCOPED_TRACE("password chosen, upper case");
+        SCOPED_TRACE("the default, password, chosen in upper case");
         TerminalRun run(login, dir);
         run.Terminal().WaitFor("c) cancel");
-        const std::string menu = run.Terminal().WaitFor("Method (m - default):");
+        const std::string menu = run.Terminal().WaitFor("Method (p - default):");
         EXPECT_NE(menu.find("User Authentication"), std::string::npos) << menu;
         EXPECT_NE(menu.find("Username: sshlibtest"), std::string::npos) << menu;
+        EXPECT_EQ(menu.find("gssapi"), std::string::npos) << menu;
         run.Terminal().TypeLine("P");
         run.Terminal().WaitFor("Password:");
         run.Terminal().TypeLine(kSshdPassword);
         EXPECT_EQ(run.Ended(), "0");
         EXPECT_EQ(run.Terminal().Screen().find(kSshdPassword), std::string::npos) << "the password was echoed";
     }
-    SCOPED_TRACE("a tried gssapi-with-mic is no longer the default; cancel is a failure");
+    SCOPED_TRACE("cancel is a failure");
     TerminalRun cancel(login, dir);
-    cancel.Terminal().WaitFor("Method (m - default):");
-    cancel.Terminal().TypeLine("m");
     cancel.Terminal().WaitFor("Method (p - default):");
     cancel.Terminal().TypeLine("c");
     EXPECT_EQ(cancel.Ended(), "103");

@@ -1,6 +1,8 @@
-// The console message box: caption and text on standard error with control characters removed.
+// The console message box: drawn over a full screen, which is drawn again where it covered once the box
+// closes; otherwise on the terminal's own screen. Control characters are removed from its texts.
 #include "console/console_message_box.h"
 
+#include "console/box_rows.h"
 #include "console/console_state.h"
 #include "kernel/codepage_registry.h"
 #include "kernel/message_box.h"
@@ -48,14 +50,17 @@ void WaitForEnter(Console& console)
 int ShowOnTerminal(HWND, std::u16string_view text, std::u16string_view caption, UINT, int defaultButton)
 {
     Console& console = TheConsole();
+    bool drawnOver = false;
     OnRenderer(console, [&](std::string& out) {
         console.dirty = true;
         RenderNow(console);
-        console.renderer->End(out);
+        drawnOver = console.renderer->DrawBox(BoxRows(caption, text, console.terminalSize), out);
+        if (!drawnOver)
+            console.renderer->End(out);
         console.overlaid = true;
     });
-    const std::string box = Sanitised(caption) + "\n" + Sanitised(text) + "\n";
-    WriteAll(2, box);
+    if (!drawnOver || !IsTerminal(2)) // standard error keeps the text when it is a file or a pipe
+        WriteAll(2, Sanitised(caption) + "\n" + Sanitised(text) + "\n");
     bool interactive;
     {
         std::lock_guard guard(console.lock);
@@ -65,8 +70,10 @@ int ShowOnTerminal(HWND, std::u16string_view text, std::u16string_view caption, 
         WaitForEnter(console);
     OnRenderer(console, [&](std::string& out) {
         console.overlaid = false;
-        console.renderer->Begin(out);
-        console.renderer->Forget();
+        if (!drawnOver) {
+            console.renderer->Begin(out);
+            console.renderer->Forget();
+        }
         MarkChanged(console);
     });
     return defaultButton;

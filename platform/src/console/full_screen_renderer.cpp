@@ -89,6 +89,25 @@ public:
         m_shown.assign(std::size_t(m_size.X) * std::size_t(m_size.Y), unknown);
     }
 
+    bool DrawBox(const std::vector<std::u16string>& rows, std::string& out) override
+    {
+        if (rows.empty() || rows.front().size() > std::size_t(m_size.X) || rows.size() > std::size_t(m_size.Y))
+            return false;
+        const SHORT left = SHORT((m_size.X - SHORT(rows.front().size())) / 2);
+        const SHORT top = SHORT((m_size.Y - SHORT(rows.size())) / 2);
+        out += "\x1b[?25l\x1b[0m";
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            const SHORT y = SHORT(top + SHORT(row));
+            AppendCursorTo(left, y, out);
+            for (std::size_t column = 0; column < rows[row].size(); ++column) {
+                AppendCellText(rows[row][column], out);
+                m_shown[std::size_t(y) * std::size_t(m_size.X) + std::size_t(left) + column].Attributes =
+                    kUnknownAttribute; // drawn again from the buffer after the box
+            }
+        }
+        return true;
+    }
+
 private:
     // The cell the terminal shows at (x, y): the window's cell, blank outside the window.
     static CHAR_INFO CellAt(const ScreenBuffer& buffer, SHORT x, SHORT y)

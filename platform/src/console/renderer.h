@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::console {
 
@@ -25,6 +26,15 @@ public:
     virtual std::string_view Abandon() const = 0;
     // Another buffer became active: nothing shown can be kept.
     virtual void Forget() = 0;
+    // Draws a message box's rows (BoxRows) over the middle of what the terminal shows and returns true;
+    // the next Draw shows the cells they covered again. False, by default, when the renderer leaves the
+    // box to be shown outside its screen.
+    virtual bool DrawBox(const std::vector<std::u16string>& rows, std::string& out)
+    {
+        static_cast<void>(rows);
+        static_cast<void>(out);
+        return false;
+    }
     // The terminal comes back from a child process that wrote to it: what it shows is the child's.
     // By default everything is drawn again.
     virtual void Resume(const ScreenBuffer& buffer)

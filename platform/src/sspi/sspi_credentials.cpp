@@ -21,7 +21,7 @@ SECURITY_STATUS Acquire(bool hasPrincipal, const std::string& principal, bool ha
 {
     if (!handle)
         return SEC_E_INVALID_HANDLE;
-    const Package* found = hasPackage ? FindPackage(package) : nullptr;
+    const Package* found = hasPackage ? FindPackage(InstalledPackages(), package) : nullptr;
     if (!found)
         return SEC_E_SECPKG_NOT_FOUND;
     if (use != SECPKG_CRED_OUTBOUND || logonId || authData || getKey)

@@ -1,5 +1,6 @@
-// EnumerateSecurityPackages, QuerySecurityPackageInfo and FreeContextBuffer. The package records come in one
-// allocation: the records, then their texts.
+// EnumerateSecurityPackages, QuerySecurityPackageInfo and FreeContextBuffer. Both list a package only while
+// it is usable (sspi_packages.h): whether a package can be used is what its callers ask. The package
+// records come in one allocation: the records, then their texts.
 #include <sspi.h>
 
 #include "kernel/codepage_registry.h"
@@ -55,11 +56,11 @@ SECURITY_STATUS Enumerate(ULONG* count, Info** records)
 {
     if (!count || !records)
         return SEC_E_INTERNAL_ERROR;
-    const auto available = AvailablePackages();
-    *records = PackageRecords<Info, Unit>(std::vector<const Package*>(available.begin(), available.end()));
+    const std::vector<const Package*> usable = UsablePackages();
+    *records = PackageRecords<Info, Unit>(usable);
     if (!*records)
         return SEC_E_INSUFFICIENT_MEMORY;
-    *count = static_cast<ULONG>(available.size());
+    *count = static_cast<ULONG>(usable.size());
     return SEC_E_OK;
 }
 
@@ -68,7 +69,7 @@ SECURITY_STATUS Query(const std::string& name, Info** record)
 {
     if (!record)
         return SEC_E_INTERNAL_ERROR;
-    const Package* package = FindPackage(name);
+    const Package* package = FindPackage(UsablePackages(), name);
     if (!package)
         return SEC_E_SECPKG_NOT_FOUND;
     *record = PackageRecords<Info, Unit>({package});

@@ -1,4 +1,5 @@
-// The package table, filtered once by the mechanisms the GSS-API library reports.
+// The package table, filtered once by the mechanisms the GSS-API library reports, and at each call by the
+// credentials the user has.
 #include "sspi/sspi_packages.h"
 
 #include <cstring>
@@ -45,20 +46,43 @@ std::vector<const Package*> ProbeMechanisms()
     return available;
 }
 
-} // namespace
-
-std::span<const Package* const> AvailablePackages()
+// Whether the user's initiator credentials of the package can be acquired and have time left (an
+// expired ticket may still be acquired, with no lifetime).
+bool HasCredentials(const Package& package)
 {
-    static const std::vector<const Package*> available = ProbeMechanisms();
-    return available;
+    OM_uint32 minor = 0, lifetime = 0;
+    gss_OID_set_desc mechanisms{1, const_cast<gss_OID>(&package.mechanism)};
+    gss_cred_id_t credential = GSS_C_NO_CREDENTIAL;
+    const OM_uint32 major = gss_acquire_cred(&minor, GSS_C_NO_NAME, GSS_C_INDEFINITE, &mechanisms, GSS_C_INITIATE,
+                                             &credential, nullptr, &lifetime);
+    if (credential != GSS_C_NO_CREDENTIAL)
+        gss_release_cred(&minor, &credential);
+    return !GSS_ERROR(major) && lifetime > 0;
 }
 
-const Package* FindPackage(std::string_view name)
+} // namespace
+
+std::span<const Package* const> InstalledPackages()
 {
-    for (const Package* package : AvailablePackages())
+    static const std::vector<const Package*> installed = ProbeMechanisms();
+    return installed;
+}
+
+const Package* FindPackage(std::span<const Package* const> packages, std::string_view name)
+{
+    for (const Package* package : packages)
         if (name == package->name)
             return package;
     return nullptr;
+}
+
+std::vector<const Package*> UsablePackages()
+{
+    std::vector<const Package*> usable;
+    for (const Package* package : InstalledPackages())
+        if (HasCredentials(*package))
+            usable.push_back(package);
+    return usable;
 }
 
 } // namespace platform::sspi

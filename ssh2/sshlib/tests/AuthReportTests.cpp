@@ -8,8 +8,17 @@
 #include "ssh2/sshlib/tests/TestBytes.h"
 
 #include <cryptopp/rsa.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+
+// The NTLM mechanism fetches digests from the system's crypto library at each credential acquisition and
+// never releases them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcrypto.so\n"; }
 
 namespace {
 
@@ -270,19 +279,31 @@ TEST(AuthReportDetails, KeyThatDoesNotDecodeIsRefusedForTheAuthentication)
     EXPECT_FALSE(auth.IsKeypairExcluded(SSH::SecretText("key five")));
 }
 
-// An unknown mechanism is unrecognized; a known one whose package is missing (NTLM, taken away
-// here) unsupported.
+// An unknown mechanism is unrecognized; a known one whose package cannot be used (Kerberos, without
+// a ticket here; NTLM has its user file) unsupported.
 TEST(AuthReportDetails, MechanismsTheSystemCannotUseAreIgnored)
 {
-    if (!ClientLib::UiAuthenticator::IsMechanismAvailable(SSH::MechOidKerberos5()))
-        GTEST_SKIP() << "Kerberos is not available";
-    struct NtlmTakenAway {
-        bool was = Secur32Dll::NtlmAvailable;
-        NtlmTakenAway() { Secur32Dll::NtlmAvailable = false; }
-        ~NtlmTakenAway() { Secur32Dll::NtlmAvailable = was; }
-    } withoutNtlm;
+    struct NtlmCredentialsOnly {
+        const std::string users = testing::TempDir() + "auth_report_ntlm_users_" + std::to_string(getpid());
+        const std::optional<std::string> savedCache = [] {
+            const char* cache = std::getenv("KRB5CCNAME");
+            return cache ? std::optional<std::string>(cache) : std::nullopt;
+        }();
+        NtlmCredentialsOnly()
+        {
+            std::ofstream(users) << "TESTDOM:ntlmuser:ntlm password\n";
+            setenv("NTLM_USER_FILE", users.c_str(), 1);
+            setenv("KRB5CCNAME", ("FILE:" + users + ".no-cache").c_str(), 1);
+        }
+        ~NtlmCredentialsOnly()
+        {
+            unsetenv("NTLM_USER_FILE");
+            savedCache ? setenv("KRB5CCNAME", savedCache->c_str(), 1) : unsetenv("KRB5CCNAME");
+            std::remove(users.c_str());
+        }
+    } ntlmOnly;
     auto gss = std::make_shared<SSH::UserAuthMethodGssApiWithMic>();
-    gss->mechanisms = {CryptoPP::OID(1) + 2 + 3, SSH::MechOidNtlm()};
+    gss->mechanisms = {CryptoPP::OID(1) + 2 + 3, SSH::MechOidKerberos5()};
     ReportAuthenticator auth({ReportNone(), gss});
     AuthPeer peer(auth);
     auth.Start();
@@ -294,7 +315,7 @@ TEST(AuthReportDetails, MechanismsTheSystemCannotUseAreIgnored)
     const std::vector<ReportLine> expected = {
         {0, "Attempting 'gssapi-with-mic' authentication."},
         {1, "Ignoring unrecognized GSS (1,2,3) mechanism."},
-        {1, "Ignoring unsupported NTLM mechanism."},
+        {1, "Ignoring unsupported Kerberos 5 mechanism."},
         {1, "Authentication attempt failed internally. No supported GSS mechanism specified."}};
     EXPECT_EQ(tail, expected);
 }

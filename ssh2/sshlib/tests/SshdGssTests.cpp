@@ -1,6 +1,6 @@
 // "gssapi-with-mic" with a Kerberos realm of the test's own: the token and the MIC as the realm's
 // service takes them, a real sshd that wants more than the method asks for, and without a ticket a
-// refusal made here, before any token goes to the server.
+// refusal made here, before the method is attempted.
 #include "ssh2/sshlib/tests/AuthPeer.h"
 #include "ssh2/sshlib/tests/SessionClient.h"
 #include "ssh2/sshlib/tests/SshdPeer.h"
@@ -152,10 +152,9 @@ TEST_F(SshdGssTest, NoTicketIsRefusedWithoutALogin)
     ASSERT_EQ(session.Run(), Ending::CauseToDisconnect);
     EXPECT_EQ(session.reason, SSH::DisconnectAuthCancelledByUser);
     EXPECT_FALSE(session.authenticator.m_authenticated);
-    const std::vector<std::string>& events = session.authenticator.events;
-    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const std::string& line) {
-        return line.rfind("Authentication failed. AcquireCredentialsHandle() failed: ", 0) == 0;
-    }));
+    // Without a ticket the Kerberos package cannot be used, so the method is not even attempted.
+    EXPECT_FALSE(session.authenticator.Saw("Attempting 'gssapi-with-mic' authentication."))
+        << session.authenticator.Events();
 }
 
 } // namespace
