@@ -77,9 +77,13 @@ std::optional<UINT> CodePageOfCharset(std::string_view name)
     std::string lower(name);
     for (char& c : lower)
         c = AsciiLower(c);
-    for (const CharsetRow& row : kCharsets)
-        if (ListHolds(row.names, lower))
-            return row.codePage;
+    for (const CharsetRow& row : kCharsets) {
+        if (!ListHolds(row.names, lower))
+            continue;
+        const bool converts = row.codePage == kUtf16LittleEndian || row.codePage == kUtf16BigEndian ||
+                              IsValidCodePage(row.codePage);
+        return converts ? std::optional<UINT>(row.codePage) : std::nullopt;
+    }
     return std::nullopt;
 }
 

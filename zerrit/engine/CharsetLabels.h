@@ -14,7 +14,7 @@ constexpr UINT kUtf16LittleEndian = 1200;
 constexpr UINT kUtf16BigEndian = 1201;
 
 // The code page a character-set name stands for, ignoring letter case and surrounding blanks; nullopt for a
-// name the table does not know. ISO-8859-1, US-ASCII and their aliases stand for 1252, which holds them,
+// name the table does not know or a code page the platform cannot convert. ISO-8859-1, US-ASCII and their aliases stand for 1252, which holds them,
 // as web pages use them.
 std::optional<UINT> CodePageOfCharset(std::string_view name);
 

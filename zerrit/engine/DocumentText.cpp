@@ -47,7 +47,8 @@ bool IsAscii(std::string_view bytes)
 size_t PieceEnd(UINT codePage, std::string_view bytes, size_t from)
 {
     const size_t limit = std::min(bytes.size(), from + kPiece);
-    if (limit == bytes.size())
+    CPINFO info{};
+    if (limit == bytes.size() || (codePage != CP_UTF8 && GetCPInfo(codePage, &info) && info.MaxCharSize == 1))
         return limit;
     size_t end = from;
     if (codePage == CP_UTF8) {

@@ -11,8 +11,13 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace zerrit {
 namespace {
