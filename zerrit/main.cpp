@@ -8,8 +8,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(zerrit::kProgramTitle);
-    const std::string programFile = QCoreApplication::applicationFilePath().toStdString();
-    zerrit::TForm1 mainWindow(zerrit::SettingsFilePath(programFile));
+    zerrit::TForm1 mainWindow(zerrit::SettingsFilePath());
     mainWindow.LoadSettings();
     mainWindow.show();
     return QApplication::exec();

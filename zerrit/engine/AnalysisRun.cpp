@@ -1,6 +1,7 @@
 #include "zerrit/engine/AnalysisRun.h"
 
 #include "zerrit/engine/Cp1252.h"
+#include "zerrit/engine/DocumentText.h"
 #include "zerrit/engine/HttpClient.h"
 #include "zerrit/engine/LocalFile.h"
 #include "zerrit/engine/NumberText.h"
@@ -9,7 +10,7 @@
 namespace zerrit {
 namespace {
 
-std::string FetchPage(const std::string& address, const ProxySettings& proxy)
+HttpReply FetchPage(const std::string& address, const ProxySettings& proxy)
 {
     HttpClient http;
     if (proxy.use) {
@@ -19,9 +20,7 @@ std::string FetchPage(const std::string& address, const ProxySettings& proxy)
         http.proxyParams.proxyPassword = proxy.password;
         http.proxyParams.basicAuthentication = true;
     }
-    std::string page = http.Get(NormaliseWebAddress(address));
-    page.resize(std::string_view(page).find('\0') == std::string_view::npos ? page.size() : page.find('\0'));
-    return page;
+    return http.Get(NormaliseWebAddress(address));
 }
 
 AnalysisOutcome Count(std::string_view document, const Options& options)
@@ -49,12 +48,14 @@ AnalysisFilters FiltersFrom(const Options& options)
 
 std::optional<AnalysisOutcome> Analyse(const std::string& address, const Options& options)
 {
-    if (IsWebAddress(address))
-        return Count(FetchPage(address, options.proxy), options);
+    if (IsWebAddress(address)) {
+        const HttpReply page = FetchPage(address, options.proxy);
+        return Count(DocumentIn1252(page.body, page.contentType), options);
+    }
     LocalFile file;
     if (!file.OpenLocalFile(address))
         return std::nullopt;
-    AnalysisOutcome outcome = Count(file.Document(), options);
+    AnalysisOutcome outcome = Count(DocumentIn1252(file.Bytes(), ""), options);
     file.CloseLocalFile();
     return outcome;
 }

@@ -22,7 +22,8 @@ struct AnalysisOutcome {
 AnalysisFilters FiltersFrom(const Options& options);
 
 // A web address (IsWebAddress) is fetched over HTTP, through the proxy when the options say so; any other
-// address is opened as a local file (UTF-8 name). Returns nullopt for a local file that cannot be opened;
+// address is opened as a local file (a Windows or Linux path in UTF-8). The document is counted in 1252 as
+// DocumentIn1252 decodes it (by the reply's Content-Type, its byte-order mark or its META tags). Returns nullopt for a local file that cannot be opened;
 // throws HttpError for a failed fetch and ConversionError for a proxy port that is not a whole number.
 std::optional<AnalysisOutcome> Analyse(const std::string& address, const Options& options);
 

@@ -36,7 +36,7 @@ struct CurlDeleter {
 
 } // namespace
 
-std::string HttpClient::Get(const std::string& url) const
+HttpReply HttpClient::Get(const std::string& url) const
 {
     static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
     std::unique_ptr<CURL, CurlDeleter> curl(initialised == CURLE_OK ? curl_easy_init() : nullptr);
@@ -70,7 +70,9 @@ std::string HttpClient::Get(const std::string& url) const
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299)
         throw HttpError(reply.statusLine.empty() ? "HTTP error " + std::to_string(status) : reply.statusLine);
-    return reply.body;
+    const char* contentType = nullptr;
+    curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType);
+    return HttpReply{std::move(reply.body), contentType ? contentType : ""};
 }
 
 } // namespace zerrit

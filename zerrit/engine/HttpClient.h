@@ -22,12 +22,17 @@ struct ProxyParams {
     bool basicAuthentication = false;
 };
 
+struct HttpReply {
+    std::string body;
+    std::string contentType; // the Content-Type header of the reply; empty when it had none
+};
+
 class HttpClient {
 public:
     ProxyParams proxyParams;
 
-    // The body of the reply to a GET of url; throws HttpError.
-    std::string Get(const std::string& url) const;
+    // The reply to a GET of url; throws HttpError.
+    HttpReply Get(const std::string& url) const;
 };
 
 } // namespace zerrit

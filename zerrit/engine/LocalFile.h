@@ -8,12 +8,13 @@ namespace zerrit {
 
 class LocalFile {
 public:
-    // True when the file exists, can be read and is not empty. The file name is in UTF-8.
+    // True when the file exists, can be read and is not empty. The name is a Windows or Linux path in UTF-8,
+    // opened through the platform's path mapping.
     bool OpenLocalFile(const std::string& fileName);
     void CloseLocalFile();
 
-    // The bytes of the open file, up to its first NUL byte.
-    std::string_view Document() const;
+    // Every byte of the open file.
+    std::string_view Bytes() const;
 
 private:
     std::string m_contents;

@@ -1,29 +1,14 @@
 #include "zerrit/engine/ProgramFiles.h"
 
+#include <user_config_file.h>
 #include <windows.h>
 
-#include <cstdlib>
-
 namespace zerrit {
-namespace {
 
-std::string FolderOf(const std::string& programFile)
+std::string SettingsFilePath()
 {
-    const size_t slash = programFile.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : programFile.substr(0, slash + 1);
-}
-
-} // namespace
-
-std::string SettingsFilePath(const std::string& programFile)
-{
-    if (const char* overridden = std::getenv("ZERRIT_INI"); overridden && *overridden)
-        return overridden;
-    const std::string folder = FolderOf(programFile);
-    std::string name = programFile.substr(folder.size());
-    if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0)
-        name.erase(dot);
-    return folder + name + ".INI";
+    const std::string file = platform::UserConfigFile("ZERRIT_INI", "zerrit.INI");
+    return file.empty() ? "zerrit.INI" : file;
 }
 
 std::string ReadInstallFolder()

@@ -5,9 +5,9 @@
 
 namespace zerrit {
 
-// The settings file: the environment variable ZERRIT_INI when set, else the program file's name with the
-// extension ".INI", in the program's folder. programFile is the program's full path (UTF-8).
-std::string SettingsFilePath(const std::string& programFile);
+// The settings file: the environment variable ZERRIT_INI when set, else zerrit.INI where the user's settings
+// are kept ($XDG_CONFIG_HOME/suite/, else ~/.config/suite/, made when missing), else in the current folder.
+std::string SettingsFilePath();
 
 // The installation folder as the registry stores it (HKEY_CURRENT_USER\Zerrit, value PATH, a Windows path
 // that ends with a backslash); empty when it is not stored.

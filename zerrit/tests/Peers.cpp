@@ -62,9 +62,13 @@ bool Peer::Start(const QString& program, const QStringList& arguments)
     return m_process->waitForStarted(60000) && Listening(m_port);
 }
 
-// Serves the folder on a port of its own choice, which it prints first.
+// Serves the folder on a port of its own choice, which it prints first. Files named *.utf8 and *.latin1 go
+// out as HTML with that charset in their Content-Type.
 constexpr const char* kHttpServerScript =
     "import functools, http.server, sys\n"
+    "types = http.server.SimpleHTTPRequestHandler.extensions_map\n"
+    "types['.utf8'] = 'text/html; charset=UTF-8'\n"
+    "types['.latin1'] = 'text/html; charset=ISO-8859-1'\n"
     "handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])\n"
     "server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)\n"
     "print(server.server_address[1], flush=True)\n"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace zerrit {
@@ -32,6 +33,28 @@ TEST(WebAddress, RecognisedAndNormalised)
         }
     }
     EXPECT_EQ(NormaliseWebAddress("www." + std::string(300, 'a')).size(), kMaxAddressLength);
+}
+
+std::string WithBackslashes(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+// A local file named in Windows forms opens through the platform's path mapping.
+TEST(LocalFiles, WindowsPathsOpen)
+{
+    TempDir dir;
+    TempDir::Write(dir.File("index.html"), "<title>Mapped</title> mapped path words");
+    const std::string path = dir.File("index.html");
+    for (const std::string& name : {"C:" + WithBackslashes(path), "C:" + path, WithBackslashes(path), "c:" + path, path}) {
+        Options options;
+        const auto outcome = Analyse(name, options);
+        ASSERT_TRUE(outcome) << name;
+        EXPECT_EQ(outcome->totals.wordsCounted, 4u) << name;
+    }
+    EXPECT_FALSE(Analyse("C:" + WithBackslashes(dir.File("missing.html")), Options()));
+    EXPECT_FALSE(Analyse(dir.File(""), Options())) << "a folder";
 }
 
 // A page served over HTTP; the run's figures come from the fetched page.
@@ -94,6 +117,25 @@ TEST_F(Fetch, HttpErrorsAndMissingFilesAreReported)
     EXPECT_FALSE(Analyse(m_dir.File("no-such-file.html"), AllRows()));
     TempDir::Write(m_dir.File("empty.html"), "");
     EXPECT_FALSE(Analyse(m_dir.File("empty.html"), AllRows()));
+}
+
+// The charset of the reply's Content-Type decides how its body reads, before the page's own META tag.
+TEST_F(Fetch, ContentTypeCharsetDecidesTheDecoding)
+{
+    const std::string body = "<meta charset=koi8-r><p>Caf\xC3\xA9 served</p>";
+    TempDir::Write(m_dir.File("page.utf8"), body);
+    TempDir::Write(m_dir.File("page.latin1"), body);
+    EXPECT_EQ(HttpClient().Get(m_server->Url("page.utf8")).contentType, "text/html; charset=UTF-8");
+    struct Case {
+        const char* file;
+        const char* word;
+    };
+    for (const Case& c : {Case{"page.utf8", "Caf\xE9"}, Case{"page.latin1", "Caf\xC3\xA9"}}) {
+        const auto outcome = Analyse(m_server->Url(c.file), AllRows());
+        ASSERT_TRUE(outcome) << c.file;
+        const auto keywords = Keywords(*outcome);
+        EXPECT_NE(std::find(keywords.begin(), keywords.end(), c.word), keywords.end()) << c.file;
+    }
 }
 
 TEST_F(Fetch, ThroughAProxyWithBasicAuthentication)

@@ -1,9 +1,8 @@
 // zerrit driven as a person drives it: the program on an X display of its own, real keys and clicks
 // (xdotool), a page from a local HTTP server, and what its windows show read from the widget dump.
+#include "zerrit/tests/OnScreen.h"
 #include "zerrit/tests/Peers.h"
 #include "zerrit/tests/TempDir.h"
-
-#include "testsupport/ProgramOnScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +14,11 @@ namespace {
 
 using testsupport::DumpLine;
 using testsupport::WidgetDump;
+using test::HasRow;
+using test::OnlyIn;
 
-constexpr testsupport::ProgramOnScreen::Limits kLimits{std::chrono::seconds(120), std::chrono::seconds(45)};
-constexpr const char* kMain = "Zerrit";
-
-// Whether a list of that class shows a row with the text.
-bool HasRow(const WidgetDump& dump, const std::string& className, const std::string& text)
-{
-    return !dump.All("row", className, [&text](const DumpLine& row) { return row.text == text; }).empty();
-}
-
-// The only widget of the class that the window shows.
-const DumpLine* OnlyIn(const WidgetDump& dump, const std::string& title, const std::string& className)
-{
-    const auto found = dump.WidgetsIn(title, className);
-    return found.size() == 1 ? found.front() : nullptr;
-}
+constexpr auto kLimits = test::kScreenLimits;
+constexpr const char* kMain = test::kMainTitle;
 
 // Type a URL with punctuation and analyse it (Enter, then the Analyse button), put a word on the ignore
 // list in the options, see it gone from the next analysis, look at About, and close: the settings file

@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 
 namespace zerrit {
 namespace {
@@ -192,15 +194,49 @@ TEST(IniFile, ValuesReadBackAsTheyWereWritten)
     }
 }
 
-TEST(ProgramFiles, SettingsFileBesideTheProgramUnlessOverridden)
+// The variables are put back as they were when the test ends.
+class SavedVariables {
+public:
+    explicit SavedVariables(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
+    }
+    ~SavedVariables()
+    {
+        for (const auto& [name, value] : m_saved)
+            value ? qputenv(name, *value) : qunsetenv(name);
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
+};
+
+// The settings file is the user's, where the user's settings go, unless ZERRIT_INI names another; the
+// folders are made private.
+TEST(ProgramFiles, SettingsFileInTheUsersSettingsFolderUnlessOverridden)
 {
-    TempDir dir; // an empty registry
-    qunsetenv("ZERRIT_INI");
-    EXPECT_EQ(SettingsFilePath("/opt/z/bin/zerrit"), "/opt/z/bin/zerrit.INI");
-    EXPECT_EQ(SettingsFilePath("C:\\z\\zerrit.exe"), "C:\\z\\zerrit.INI");
-    qputenv("ZERRIT_INI", "/tmp/other.ini");
-    EXPECT_EQ(SettingsFilePath("/opt/z/bin/zerrit"), "/tmp/other.ini");
-    qunsetenv("ZERRIT_INI");
+    const SavedVariables saved{"ZERRIT_INI", "XDG_CONFIG_HOME", "HOME"};
+    TempDir dir;
+    struct Case {
+        std::string zerritIni;
+        std::string configHome;
+        std::string file;
+    };
+    const std::string home = dir.File("home");
+    std::filesystem::create_directories(home);
+    for (const Case& c : {Case{"", dir.File("config"), dir.File("config/suite/zerrit.INI")},
+                          Case{"", "", home + "/.config/suite/zerrit.INI"},
+                          Case{"/tmp/other.ini", dir.File("config"), "/tmp/other.ini"}}) {
+        qputenv("ZERRIT_INI", QByteArray::fromStdString(c.zerritIni));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(c.configHome));
+        qputenv("HOME", QByteArray::fromStdString(home));
+        EXPECT_EQ(SettingsFilePath(), c.file);
+        if (c.zerritIni.empty()) {
+            const auto folder = std::filesystem::path(c.file).parent_path();
+            EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all) << folder;
+        }
+    }
 }
 
 TEST(ProgramFiles, HelpPageFollowsTheInstallFolderStoredInTheRegistry)

@@ -13,7 +13,7 @@ constexpr const char* kWebAddress = "https://zerrit.example.org/";
 constexpr const char* kMailAddress = "zerrit@example.org";
 constexpr const char* kProgrammerAddress = "https://zerrit.example.org/dev";
 
-QLabel* MakeLabel(const QString& text, QWidget* parent, int x, int y, int w, int h = 18)
+QLabel* MakeLabel(const QString& text, QWidget* parent, int x, int y, int w, int h = 16)
 {
     auto* label = new QLabel(text, parent);
     label->setGeometry(x, y, w, h);
@@ -51,15 +51,17 @@ TForm3::TForm3()
     Image3->setGeometry(336, 8, 26, 24);
     Image3->setAttribute(Qt::WA_NoMousePropagation); // no button of it drags
 
-    Label1 = MakeLabel("Version 1.0, build 1", this, 100, 50, 250);
-    Label2 = MakeLabel("2026 The Zerrit developers", this, 100, 70, 250);
-    Label3 = MakeLabel("All rights reserved by\nthe Zerrit developers.", this, 100, 90, 260, 34);
-    Label4 = MakeLabel("Visit our web site for further services:", this, 100, 130, 260);
-    Label5 = MakeLabel(kWebAddress, this, 100, 150, 260);
-    Label6 = MakeLabel(kMailAddress, this, 100, 170, 260);
-    Label7 = MakeLabel("Programming:", this, 100, 190, 82);
-    Label9 = MakeLabel(kProgrammerAddress, this, 182, 190, 186);
-    Label8 = MakeLabel("Concept and design: the Zerrit team", this, 100, 210, 260);
+    // One line every 18 pixels, a gap after the notice; the programmer's address goes on the line after its credit word, as the two
+    // are wider together than the window.
+    Label1 = MakeLabel("Version 1.0, build 1", this, 100, 44, 260);
+    Label2 = MakeLabel("2026 The Zerrit developers", this, 100, 62, 260);
+    Label3 = MakeLabel("All rights reserved by\nthe Zerrit developers.", this, 100, 80, 260, 30);
+    Label4 = MakeLabel("Visit our web site for further services:", this, 100, 114, 260);
+    Label5 = MakeLabel(kWebAddress, this, 100, 132, 260);
+    Label6 = MakeLabel(kMailAddress, this, 100, 150, 260);
+    Label7 = MakeLabel("Programming:", this, 100, 168, 260);
+    Label9 = MakeLabel(kProgrammerAddress, this, 100, 186, 260);
+    Label8 = MakeLabel("Concept and design: the Zerrit team", this, 100, 204, 260);
 
     connect(Image3, &QPushButton::clicked, this, [this] { Image3Click(); });
     MakeLink(*Label5, [this] { Label5Click(); });

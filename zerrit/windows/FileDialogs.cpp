@@ -1,5 +1,8 @@
 #include "zerrit/windows/FileDialogs.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+
 #include <vector>
 
 namespace zerrit {
@@ -46,7 +49,13 @@ QFileDialog* MakeFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, std::
 
 QString ChosenFile(QFileDialog& dialog)
 {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int result = dialog.exec();
+    // The completion list of the file-name box is a popup window of its own. Enter in the box accepts the
+    // dialog while the list is open, and the list stays open after the dialog has gone, holding the mouse:
+    // the next click anywhere would only close it.
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+        completer->popup()->hide();
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().front();
 }

@@ -95,27 +95,29 @@ TForm1::TForm1(std::string settingsFile)
     Image6 = MakeButton("Options", this, 210, 66, 90, 28);
     Image7 = MakeButton("About", this, 306, 66, 90, 28);
     Label1 = new QLabel("URL: ", this);
-    Label1->setGeometry(18, 106, 34, 20);
+    Label1->setGeometry(15, 104, 34, 20);
     Label1->setAttribute(Qt::WA_NoMousePropagation);
     Edit1 = new QLineEdit(this);
-    Edit1->setGeometry(52, 106, 348, 20);
+    Edit1->setGeometry(49, 104, 354, 20);
     Edit1->setFrame(false);
     ListView1 = new QTreeWidget(this);
-    ListView1->setGeometry(18, 138, 382, 236);
+    ListView1->setGeometry(15, 134, 388, 222);
     ListView1->setRootIsDecorated(false);
     ListView1->setHeaderLabels({"Keyword", "Count", "Density", "Prominence", "Tags"});
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setSortingEnabled(false);
-    ListView1->setColumnWidth(kKeyword, 150);
-    for (int column : {kCount, kDensity, kProminence})
-        ListView1->setColumnWidth(column, 70);
-    ListView1->header()->setStretchLastSection(true);
-    ListView1->header()->setSectionsClickable(true);
     ListView1->setStyleSheet("QTreeWidget { background: rgb(245, 245, 245); gridline-color: silver; }"
                              "QTreeWidget::item { border-right: 1px solid silver; border-bottom: 1px solid silver; }");
+    // The number columns are as wide as their captions; the tags take what is left, at least their caption.
+    ListView1->setColumnWidth(kKeyword, 150);
+    for (int column : {kCount, kDensity, kProminence, kTags})
+        ListView1->setColumnWidth(column, ListView1->header()->sectionSizeHint(column));
+    ListView1->header()->setStretchLastSection(true);
+    ListView1->header()->setSectionsClickable(true);
+    // Two lines: the totals line breaks where its halves meet.
     Label2 = new QLabel("Total words found:", this);
-    Label2->setGeometry(18, 384, 382, 20);
+    Label2->setGeometry(15, 364, 388, 32);
     Label2->setAttribute(Qt::WA_NoMousePropagation);
     Timer1 = new QTimer(this);
     Timer1->setInterval(1);
@@ -252,7 +254,7 @@ void TForm1::Analyse(const std::string& address)
     }
     if (!outcome)
         return;
-    Label2->setText(FromCp1252(TotalsLine(outcome->totals)));
+    Label2->setText(FromCp1252(TotalsLine(outcome->totals)).replace(QStringLiteral("   "), QStringLiteral("\n")));
     FillList(*outcome);
 }
 

@@ -12,7 +12,7 @@
 #include <dpapi.h>
 
 #include "kernel/fail.h"
-#include "kernel/user_config_file.h"
+#include <user_config_file.h>
 
 #include <cryptopp/aes.h>
 #include <cryptopp/filters.h>

@@ -1,4 +1,4 @@
-#include "kernel/user_config_file.h"
+#include <user_config_file.h>
 
 #include <cstdlib>
 #include <sys/stat.h>

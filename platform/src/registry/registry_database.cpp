@@ -1,7 +1,7 @@
 // The registry database connection: location, schema, locking and transactions.
 #include "registry/registry_database.h"
 
-#include "kernel/user_config_file.h"
+#include <user_config_file.h>
 
 #include <cstdlib>
 #include <mutex>

@@ -1,4 +1,5 @@
-// Where the layer keeps its per-user files.
+// Where the layer keeps a user's files (the registry store, the data-protection key), and where the
+// programs keep their own per-user settings beside them.
 #pragma once
 
 #include <string>
