@@ -145,9 +145,10 @@ SECURITY_STATUS WINAPI AcquireCredentialsHandleW(SEC_WCHAR* pszPrincipal, SEC_WC
 SECURITY_STATUS WINAPI FreeCredentialsHandle(PCredHandle phCredential);
 
 // One step of a client context towards a target "service/host" or a computer's name (Kerberos), or any
-// name (NTLM). The first call passes no context and gets a new one in phNewContext; later calls pass it
-// with the server's token as a SECBUFFER_TOKEN input. The output token goes into the first SECBUFFER_TOKEN output buffer (its
-// cbBuffer becomes the token's length; SEC_E_BUFFER_TOO_SMALL when it does not fit).
+// name or none, null or empty (NTLM). The first call passes no context and gets a new one in
+// phNewContext; later calls pass it with the server's token as a SECBUFFER_TOKEN input. The output
+// token goes into the first SECBUFFER_TOKEN output buffer (its cbBuffer becomes the token's length;
+// SEC_E_BUFFER_TOO_SMALL when it does not fit).
 SECURITY_STATUS WINAPI InitializeSecurityContextA(PCredHandle phCredential, PCtxtHandle phContext,
                                                   SEC_CHAR* pszTargetName, ULONG fContextReq, ULONG Reserved1,
                                                   ULONG TargetDataRep, PSecBufferDesc pInput, ULONG Reserved2,

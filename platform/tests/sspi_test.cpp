@@ -167,13 +167,14 @@ SECURITY_STATUS AcquireOutbound(char* package, CredHandle& credential, TimeStamp
 // One round trip: the acceptor takes the client's token in `out` and leaves its status in `major`; the client
 // takes the acceptor's answer and leaves its next token in `out`. Returns the client's status.
 SECURITY_STATUS AnswerClient(Acceptor& server, OM_uint32& major, CredHandle& credential, CtxtHandle& context,
-                             ULONG request, TokenBuffer& out, ULONG* attributes = nullptr, TimeStamp* expiry = nullptr)
+                             ULONG request, TokenBuffer& out, ULONG* attributes = nullptr, TimeStamp* expiry = nullptr,
+                             SEC_CHAR* target = kTarget)
 {
     std::vector<unsigned char> answer = server.Accept(out.bytes.data(), out.buffer.cbBuffer, major);
     SecBuffer in{static_cast<ULONG>(answer.size()), SECBUFFER_TOKEN, answer.data()};
     SecBufferDesc inList{SECBUFFER_VERSION, 1, &in};
     out.Reset();
-    return InitializeSecurityContextA(&credential, &context, kTarget, request, 0, SECURITY_NATIVE_DREP, &inList, 0,
+    return InitializeSecurityContextA(&credential, &context, target, request, 0, SECURITY_NATIVE_DREP, &inList, 0,
                                       &context, &out.list, attributes, expiry);
 }
 
@@ -187,6 +188,22 @@ void ExpectClientMicVerifies(CtxtHandle& context, Acceptor& server, TokenBuffer&
     OM_uint32 minor = 0;
     gss_buffer_desc text{sizeof data, data}, mic{message[1].cbBuffer, out.bytes.data()};
     EXPECT_EQ(gss_verify_mic(&minor, server.Context(), &text, &mic, nullptr), GSS_S_COMPLETE);
+}
+
+// The acceptor's MIC of a message verifies on the client; once the message is changed it does not.
+void ExpectServerMicVerifies(CtxtHandle& context, Acceptor& server)
+{
+    char data[] = "exchange hash";
+    OM_uint32 minor = 0;
+    gss_buffer_desc text{sizeof data, data}, serverMic{0, nullptr};
+    ASSERT_EQ(gss_get_mic(&minor, server.Context(), GSS_C_QOP_DEFAULT, &text, &serverMic), GSS_S_COMPLETE);
+    SecBuffer check[2] = {{sizeof data, SECBUFFER_DATA, data},
+                          {static_cast<ULONG>(serverMic.length), SECBUFFER_TOKEN | SECBUFFER_READONLY, serverMic.value}};
+    SecBufferDesc checkList{SECBUFFER_VERSION, 2, check};
+    EXPECT_EQ(VerifySignature(&context, &checkList, 0, nullptr), SEC_E_OK);
+    data[0] = 'X';
+    EXPECT_EQ(VerifySignature(&context, &checkList, 0, nullptr), SEC_E_MESSAGE_ALTERED);
+    gss_release_buffer(&minor, &serverMic);
 }
 
 TEST_F(SspiKerberosTest, ContextWithMutualAuthenticationAndMics)
@@ -216,17 +233,7 @@ TEST_F(SspiKerberosTest, ContextWithMutualAuthenticationAndMics)
 
     // The client's MIC verifies on the server, the server's on the client; a changed message fails.
     ASSERT_NO_FATAL_FAILURE(ExpectClientMicVerifies(context, server, out));
-    char data[] = "exchange hash";
-    OM_uint32 minor = 0;
-    gss_buffer_desc text{sizeof data, data}, serverMic{0, nullptr};
-    ASSERT_EQ(gss_get_mic(&minor, server.Context(), GSS_C_QOP_DEFAULT, &text, &serverMic), GSS_S_COMPLETE);
-    SecBuffer check[2] = {{sizeof data, SECBUFFER_DATA, data},
-                          {static_cast<ULONG>(serverMic.length), SECBUFFER_TOKEN | SECBUFFER_READONLY, serverMic.value}};
-    SecBufferDesc checkList{SECBUFFER_VERSION, 2, check};
-    EXPECT_EQ(VerifySignature(&context, &checkList, 0, nullptr), SEC_E_OK);
-    data[0] = 'X';
-    EXPECT_EQ(VerifySignature(&context, &checkList, 0, nullptr), SEC_E_MESSAGE_ALTERED);
-    gss_release_buffer(&minor, &serverMic);
+    ASSERT_NO_FATAL_FAILURE(ExpectServerMicVerifies(context, server));
 
     EXPECT_EQ(DeleteSecurityContext(&context), SEC_E_OK);
     EXPECT_EQ(DeleteSecurityContext(&context), SEC_E_INVALID_HANDLE);
@@ -327,6 +334,36 @@ protected:
 
 char kNtlm[] = "NTLM";
 
+// The target name an NTLM authenticate message tells the server (the MsvAvTargetName pair of its NTLMv2
+// response); empty when it names none, "(malformed)" when the message cannot be read that far.
+std::u16string NamedTarget(const TokenBuffer& authenticate)
+{
+    const unsigned char* bytes = authenticate.bytes.data();
+    const std::size_t size = authenticate.buffer.cbBuffer;
+    const auto u16 = [&](std::size_t at) { return static_cast<std::size_t>(bytes[at] | bytes[at + 1] << 8); };
+    const std::u16string malformed = u"(malformed)";
+    if (size < 28 || bytes[8] != 3)
+        return malformed;
+    const std::size_t length = u16(20), offset = u16(24) | u16(26) << 16;
+    if (offset > size || length > size - offset)
+        return malformed;
+    // NTProofStr (16 bytes) and the client blob's fixed part (28 bytes), then the pairs: id, length, value.
+    for (std::size_t at = 44; at + 4 <= length;) {
+        const std::size_t id = u16(offset + at), pairLength = u16(offset + at + 2);
+        at += 4;
+        if (id == 0 || pairLength > length - at)
+            return id == 0 ? u"" : malformed;
+        if (id == 9) {
+            std::u16string name;
+            for (std::size_t i = 0; i + 1 < pairLength; i += 2)
+                name += static_cast<char16_t>(u16(offset + at + i));
+            return name;
+        }
+        at += pairLength;
+    }
+    return malformed;
+}
+
 TEST_F(SspiNtlmTest, ContextWithTheAcceptorAndMics)
 {
     CredHandle credential{};
@@ -348,6 +385,7 @@ TEST_F(SspiNtlmTest, ContextWithTheAcceptorAndMics)
     ASSERT_EQ(major, GSS_S_CONTINUE_NEEDED);
     ASSERT_EQ(status, SEC_E_OK);
     ASSERT_GT(out.buffer.cbBuffer, 0u);
+    EXPECT_EQ(NamedTarget(out), u"host/localhost");
     server.Accept(out.bytes.data(), out.buffer.cbBuffer, major);
     ASSERT_EQ(major, GSS_S_COMPLETE);
     EXPECT_TRUE(attributes & ISC_RET_INTEGRITY);
@@ -356,6 +394,44 @@ TEST_F(SspiNtlmTest, ContextWithTheAcceptorAndMics)
 
     EXPECT_EQ(DeleteSecurityContext(&context), SEC_E_OK);
     EXPECT_EQ(FreeCredentialsHandle(&credential), SEC_E_OK);
+}
+
+// NTLM does not authenticate the server, so it needs no target: with none, or an empty one, the client
+// starts with its negotiate message, the acceptor completes the exchange, the server is told of no
+// target name, and the MICs of both sides verify over the context.
+TEST_F(SspiNtlmTest, NoTargetCompletesTheExchangeWithMics)
+{
+    CredHandle credential{};
+    ASSERT_EQ(AcquireOutbound(kNtlm, credential), SEC_E_OK);
+    const ULONG request = ISC_REQ_INTEGRITY | ISC_REQ_CONFIDENTIALITY;
+    std::string empty;
+    for (SEC_CHAR* target : {static_cast<SEC_CHAR*>(nullptr), empty.data()}) {
+        SCOPED_TRACE(target ? "an empty target" : "no target");
+        CtxtHandle context{};
+        TokenBuffer out;
+        ULONG attributes = 0;
+        ASSERT_EQ(InitializeSecurityContextA(&credential, nullptr, target, request, 0, SECURITY_NATIVE_DREP, nullptr, 0,
+                                             &context, &out.list, &attributes, nullptr),
+                  SEC_I_CONTINUE_NEEDED);
+        ASSERT_GT(out.buffer.cbBuffer, 12u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.bytes.data()), 12),
+                  std::string("NTLMSSP\0\1\0\0\0", 12)); // a negotiate message
+
+        Acceptor server;
+        OM_uint32 major = 0;
+        ASSERT_EQ(AnswerClient(server, major, credential, context, request, out, &attributes, nullptr, target),
+                  SEC_E_OK);
+        ASSERT_EQ(major, GSS_S_CONTINUE_NEEDED);
+        EXPECT_EQ(NamedTarget(out), u"");
+        EXPECT_TRUE(server.Accept(out.bytes.data(), out.buffer.cbBuffer, major).empty());
+        ASSERT_EQ(major, GSS_S_COMPLETE);
+        EXPECT_EQ(attributes & (ISC_RET_INTEGRITY | ISC_RET_CONFIDENTIALITY), ISC_RET_INTEGRITY | ISC_RET_CONFIDENTIALITY);
+
+        ASSERT_NO_FATAL_FAILURE(ExpectClientMicVerifies(context, server, out));
+        ASSERT_NO_FATAL_FAILURE(ExpectServerMicVerifies(context, server));
+        EXPECT_EQ(DeleteSecurityContext(&context), SEC_E_OK);
+    }
+    FreeCredentialsHandle(&credential);
 }
 
 TEST_F(SspiNtlmTest, WrongPasswordIsRefusedByTheAcceptor)

@@ -54,6 +54,15 @@ struct Step {
     }
 };
 
+// The caller's target, or the package's stand-in when the caller names none (null or empty);
+// GSS_C_NO_NAME when there is neither.
+gss_name_t TargetName(const Package& package, bool hasTarget, const std::string& text)
+{
+    if (hasTarget && !text.empty())
+        return ImportTarget(text);
+    return package.noTarget ? ImportName(package.noTarget, GSS_C_NT_HOSTBASED_SERVICE) : GSS_C_NO_NAME;
+}
+
 SECURITY_STATUS Initialize(PCredHandle credentialHandle, PCtxtHandle contextHandle, bool hasTarget,
                            const std::string& targetText, ULONG request, PSecBufferDesc input, PCtxtHandle newContext,
                            PSecBufferDesc output, ULONG* attributes, PTimeStamp expiry)
@@ -72,7 +81,7 @@ SECURITY_STATUS Initialize(PCredHandle credentialHandle, PCtxtHandle contextHand
     if (!outToken)
         return SEC_E_BUFFER_TOO_SMALL;
     Step step;
-    if (!hasTarget || (step.target = ImportTarget(targetText)) == GSS_C_NO_NAME)
+    if ((step.target = TargetName(*context->package, hasTarget, targetText)) == GSS_C_NO_NAME)
         return SEC_E_TARGET_UNKNOWN;
     const SecBuffer* inToken = FindBuffer(input, SECBUFFER_TOKEN);
     gss_buffer_desc inputToken{inToken ? inToken->cbBuffer : 0, inToken ? inToken->pvBuffer : nullptr};

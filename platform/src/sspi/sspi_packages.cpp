@@ -17,11 +17,15 @@ constexpr ULONG kCommonCapabilities = SECPKG_FLAG_INTEGRITY | SECPKG_FLAG_PRIVAC
                                       SECPKG_FLAG_ACCEPT_WIN32_NAME | SECPKG_FLAG_NEGOTIABLE |
                                       SECPKG_FLAG_GSS_COMPATIBLE | SECPKG_FLAG_LOGON;
 
+// Kerberos gets a ticket for its target, so a context needs one. NTLM does not authenticate the server,
+// so it needs none; the GSS-API still wants a name, and the mechanism turns the one with neither service
+// nor host ("@") into no target name in its messages, where any other placeholder would tell the server
+// a service that is not its own, which a server that checks target names may refuse.
 const Package kPackages[] = {
     {"Kerberos", "Kerberos 5 security package", kCommonCapabilities | SECPKG_FLAG_MUTUAL_AUTH | SECPKG_FLAG_DELEGATION,
-     16, 48256, {sizeof kKerberosOid - 1, kKerberosOid}},
+     16, 48256, {sizeof kKerberosOid - 1, kKerberosOid}, nullptr},
     {"NTLM", "NTLM security package", kCommonCapabilities | SECPKG_FLAG_TOKEN_ONLY, 10, 2888,
-     {sizeof kNtlmOid - 1, kNtlmOid}},
+     {sizeof kNtlmOid - 1, kNtlmOid}, "@"},
 };
 
 bool SameOid(const gss_OID_desc& a, const gss_OID_desc& b)

@@ -21,6 +21,9 @@ struct Package {
     USHORT rpcId;
     ULONG maxToken;
     gss_OID_desc mechanism;
+    // The host-based service name the mechanism gets when the caller names no target; null when the
+    // package needs a target.
+    const char* noTarget;
 };
 
 // The installed packages, in table order.

@@ -1,6 +1,7 @@
 // "gssapi-with-mic" with a Kerberos realm of the test's own: the token and the MIC as the realm's
 // service takes them, a real sshd that wants more than the method asks for, and without a ticket a
-// refusal made here, before the method is attempted.
+// refusal made here, before the method is attempted. Over NTLM, which no sshd here speaks, the
+// exchange and the MIC as the mechanism's own acceptor takes them.
 #include "ssh2/sshlib/tests/AuthPeer.h"
 #include "ssh2/sshlib/tests/SessionClient.h"
 #include "ssh2/sshlib/tests/SshdPeer.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -67,6 +70,18 @@ std::string OnlyString(const std::string& message, CryptoPP::byte number)
     return text;
 }
 
+// The data a "gssapi-with-mic" MIC is made over, for the test user in a session without an identifier.
+std::string MicData()
+{
+    return Encoded([](CryptoPP::BufferedTransformation& out) {
+        SSH::WriteString(out, "");
+        SSH::WriteByte(out, 50);
+        SSH::WriteString(out, kSshdUser);
+        SSH::WriteString(out, "ssh-connection");
+        SSH::WriteString(out, "gssapi-with-mic");
+    });
+}
+
 // An authenticator whose GSS-API target name is set before it starts.
 class TargetedAuthenticator : public TestAuthenticator {
 public:
@@ -117,14 +132,7 @@ TEST_F(SshdGssTest, TokenAndMicAsTheRealmsServiceTakesThem)
         // still goes out.
         EXPECT_FALSE(service.ClientFlags().delegation);
         EXPECT_EQ(authenticator.Saw("Delegation request has been rejected."), c.delegation);
-        const std::string micData = Encoded([](CryptoPP::BufferedTransformation& out) {
-            SSH::WriteString(out, "");
-            SSH::WriteByte(out, 50);
-            SSH::WriteString(out, kSshdUser);
-            SSH::WriteString(out, "ssh-connection");
-            SSH::WriteString(out, "gssapi-with-mic");
-        });
-        EXPECT_TRUE(service.VerifyMic(micData, OnlyString(sent[1], 66)));
+        EXPECT_TRUE(service.VerifyMic(MicData(), OnlyString(sent[1], 66)));
     }
 }
 
@@ -155,6 +163,65 @@ TEST_F(SshdGssTest, NoTicketIsRefusedWithoutALogin)
     // Without a ticket the Kerberos package cannot be used, so the method is not even attempted.
     EXPECT_FALSE(session.authenticator.Saw("Attempting 'gssapi-with-mic' authentication."))
         << session.authenticator.Events();
+}
+
+// NTLM in one process: the user's password is in the mechanism's user file, which gives the client its
+// credentials and lets the acceptor check the answer to its challenge.
+class GssNtlmTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/gss_ntlm.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        std::ofstream(m_dir + "/users") << "TESTDOM:ntlmuser:ntlm password\n";
+        setenv("NTLM_USER_FILE", (m_dir + "/users").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("NTLM_USER_FILE");
+        std::filesystem::remove_all(m_dir);
+    }
+
+    std::string m_dir;
+};
+
+// NTLM is started with no target name: the negotiate message goes out, the acceptor's challenge is
+// answered, and the last token and the MIC over the session's data leave back to back, with no
+// SSH_MSG_USERAUTH_GSSAPI_EXCHANGE_COMPLETE.
+TEST_F(GssNtlmTest, ExchangeAndMicAsTheMechanismsAcceptorTakesThem)
+{
+    auto method = std::make_shared<SSH::UserAuthMethodGssApiWithMic>();
+    method->mechanisms = {SSH::MechOidNtlm()};
+    TestAuthenticator authenticator({method});
+    AuthPeer server(authenticator);
+    authenticator.Start();
+    ASSERT_EQ(server.Sent().size(), 1u); // the request with its one mechanism
+    server.Reply([](CryptoPP::BufferedTransformation& out) {
+        SSH::WriteByte(out, 60);
+        SSH::WriteOid(out, SSH::MechOidNtlm());
+    });
+    std::vector<std::string> sent = server.Sent();
+    ASSERT_EQ(sent.size(), 1u) << authenticator.Events();
+    const std::string negotiate = OnlyString(sent[0], 61);
+    EXPECT_EQ(negotiate.substr(0, 12), std::string("NTLMSSP\0\1\0\0\0", 12));
+
+    TestRealmAcceptor service;
+    ASSERT_FALSE(service.Accept(negotiate));
+    const std::string challenge = service.Answer();
+    ASSERT_FALSE(challenge.empty());
+    server.Reply([&](CryptoPP::BufferedTransformation& out) {
+        SSH::WriteByte(out, 61);
+        SSH::WriteString(out, challenge);
+    });
+    sent = server.Sent();
+    ASSERT_EQ(sent.size(), 2u) << authenticator.Events();
+    ASSERT_TRUE(service.Accept(OnlyString(sent[0], 61)));
+    EXPECT_STREQ(service.ClientName().c_str(), "TESTDOM\\ntlmuser"); // the mechanism counts a final zero in
+    EXPECT_TRUE(service.ClientFlags().integrity);
+    EXPECT_TRUE(service.ClientFlags().confidentiality);
+    EXPECT_TRUE(service.VerifyMic(MicData(), OnlyString(sent[1], 66)));
+    EXPECT_TRUE(authenticator.Saw("NTLM mechanism successfully negotiated.")) << authenticator.Events();
 }
 
 } // namespace

@@ -42,6 +42,7 @@ struct TestRealmAcceptor::Context {
     gss_ctx_id_t context = GSS_C_NO_CONTEXT;
     Flags flags;
     std::string clientName;
+    std::string answer;
 };
 
 TestRealmAcceptor::TestRealmAcceptor() : m_context(std::make_unique<Context>()) {}
@@ -64,6 +65,8 @@ bool TestRealmAcceptor::Accept(const std::string& token)
         gss_accept_sec_context(&minor, &m_context->context, GSS_C_NO_CREDENTIAL, &input, GSS_C_NO_CHANNEL_BINDINGS,
                                &client, nullptr, &output, &flags, nullptr, nullptr);
     const bool complete = major == GSS_S_COMPLETE && output.length == 0;
+    const char* answer = static_cast<const char*>(output.value);
+    m_context->answer.assign(answer, answer + output.length);
     gss_release_buffer(&minor, &output);
     if (complete) {
         m_context->flags = {(flags & GSS_C_MUTUAL_FLAG) != 0, (flags & GSS_C_INTEG_FLAG) != 0,
@@ -81,6 +84,11 @@ bool TestRealmAcceptor::Accept(const std::string& token)
 const TestRealmAcceptor::Flags& TestRealmAcceptor::ClientFlags() const
 {
     return m_context->flags;
+}
+
+const std::string& TestRealmAcceptor::Answer() const
+{
+    return m_context->answer;
 }
 
 const std::string& TestRealmAcceptor::ClientName() const

@@ -19,7 +19,8 @@ bool TestRealmKinitAs(const std::string& principal);
 void TestRealmKdestroy();
 
 // The service side of a client's context towards the realm's "host/localhost", whose key is in the
-// realm's keytab (and nothing else is): takes the client's tokens and checks its MICs.
+// realm's keytab (and nothing else is), or of an NTLM context for a user of the mechanism's user file
+// (NTLM_USER_FILE; no realm needed): takes the client's tokens and checks its MICs.
 class TestRealmAcceptor {
 public:
     // What the client asked for, as the completed context reports it.
@@ -37,8 +38,10 @@ public:
 
     // True when the token completes the context with no token for the client.
     bool Accept(const std::string& token);
+    // The token the last Accept gave for the client (NTLM's challenge), empty when it gave none.
+    const std::string& Answer() const;
     const Flags& ClientFlags() const;
-    // The client's principal, such as "user@TEST.REALM".
+    // The client's name, such as "user@TEST.REALM" or "DOMAIN\user".
     const std::string& ClientName() const;
     bool VerifyMic(const std::string& data, const std::string& mic) const;
 
