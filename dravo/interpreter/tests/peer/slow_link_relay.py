@@ -15,10 +15,12 @@ chunks, so the peers feel its pace as a link's. Signals steer it:
            part of the next key re-exchange.
 It writes one line to standard output for each event: "listening PORT" once it takes
 connections, "connection N" for the N-th connection, "armed", "stalled" and "cut N" (the
-connections closed) after a signal. It ends on SIGTERM, or when --exit-with PID names a process that is gone.
+connections closed) after a signal. It ends on SIGTERM, or once the process --exit-with names is
+gone.
 """
 import argparse
 import asyncio
+import itertools
 import os
 import signal
 import sys
@@ -159,7 +161,7 @@ async def main():
     options = parser.parse_args()
 
     link = Link(options.delay_ms / 1000.0, options.rate, options.burst)
-    counter = iter(range(1, 1 << 62))
+    counter = itertools.count(1)
     server = await asyncio.start_server(
         lambda r, w: serve(link, options.to, next(counter), r, w), "127.0.0.1", 0)
     loop = asyncio.get_running_loop()
