@@ -204,12 +204,17 @@ void ManagerWithLoop::KeepAlive(uint64_t now, bool bytesArrived)
     }
 }
 
-// A request that wants an answer once the session is up; a plain SSH_MSG_IGNORE before.
+// A request that wants an answer once the session is up; a plain SSH_MSG_IGNORE before. In a
+// re-exchange of an authenticated session, where no request may go out, the peer owes the
+// exchange's next message: that answers the SSH_MSG_IGNORE, so a link that dies in the exchange
+// ends the session as one that dies outside it does.
 void ManagerWithLoop::SendKeepAlive(uint64_t now)
 {
     Transport& t = GetTransport();
-    if (m_keepAliveTimeout != 0 && m_keepAliveSupport == 1 && t.m_sendState == 4 && Authenticator().m_authenticated) {
-        if (GlobalReplyPending())
+    const bool established = t.m_sendState == 4;
+    if (m_keepAliveTimeout != 0 && m_keepAliveSupport == 1 && (established || t.m_kexInProgress) &&
+        Authenticator().m_authenticated) {
+        if (!established || GlobalReplyPending())
             SendIgnore();
         else
             SendGlobalRequest(KeepAliveRequestName, "", &g_keepAliveHandler);

@@ -63,9 +63,11 @@ protected:
     // The command line up to the program's own parameters.
     virtual std::string Login() const
     {
-        return Environment(output) + BuiltProgram("dravo") + " " + Target(*peer) + TrustHostKeys(*peer) +
+        return Environment(output) + BuiltProgram("dravo") + " " + Target(ConnectPort()) + TrustHostKeys(*peer) +
                " -pw=" + SshTest::kSshdPassword;
     }
+    // The port dravo connects to: the server's, unless a test puts something between the two.
+    virtual unsigned int ConnectPort() const { return peer->Port(); }
     // The command of a TerminalSession: dravo logged in, run in the local directory with /bin/sh as
     // its local shell (prompt kLocalShellPrompt), then "exit-status=" and its exit code. The "$" is
     // escaped from the shell that starts tmux, so the code is the program's, not that shell's.

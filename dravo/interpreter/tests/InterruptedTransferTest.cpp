@@ -2,15 +2,7 @@
 // arrive byte for byte; the resume of a text-mode download from the version-4 peer is refused, the
 // target left as it was, and replaced whole with -r -o. Targets that cannot be trusted are refused with their reason and kept.
 #include "dravo/interpreter/tests/TransferPeer.h"
-
-#include <chrono>
-#include <functional>
-#include <random>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
+#include "dravo/interpreter/tests/TransferTrial.h"
 
 namespace {
 
@@ -18,33 +10,6 @@ using namespace interpretertest;
 
 constexpr size_t kInterruptedSize = 16u << 20;
 constexpr auto kTransferLimit = std::chrono::seconds(300);
-
-// The size of the file at path, or -1 while it is missing.
-long long SizeOf(const std::string& path)
-{
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 ? static_cast<long long>(status.st_size) : -1;
-}
-
-// Polls every 2 ms until done() holds; false at the limit.
-bool PollUntilTrue(const std::function<bool()>& done, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-std::string RandomBinary(size_t size, std::mt19937& random)
-{
-    std::string bytes(size, '\0');
-    for (char& byte : bytes)
-        byte = static_cast<char>(random());
-    return bytes;
-}
 
 // Lines of printable characters ending in the newline.
 std::string RandomText(size_t size, const std::string& newline, std::mt19937& random)
@@ -70,51 +35,6 @@ std::string WithLocalNewlines(const std::string& text)
     return local;
 }
 
-// A shell command run in the background (one that execs its program, so the pid is the program's),
-// killed and reaped with the object.
-class BackgroundRun {
-public:
-    explicit BackgroundRun(const std::string& command)
-    {
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~BackgroundRun() { Kill(); }
-    BackgroundRun(const BackgroundRun&) = delete;
-    BackgroundRun& operator=(const BackgroundRun&) = delete;
-
-    bool Started() const { return m_pid > 0; }
-    bool Running() const { return m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; }
-    // SIGKILL; true when the program was still running.
-    bool Kill()
-    {
-        if (m_pid <= 0)
-            return false;
-        const bool running = Running() && ::kill(m_pid, SIGKILL) == 0;
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-        return running;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
-
-// "same" or where the two first differ, without printing megabytes.
-std::string Comparison(const std::string& actual, const std::string& expected)
-{
-    if (actual == expected)
-        return "same";
-    size_t at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
-        ++at;
-    return "differs from byte " + std::to_string(at) + " (" + std::to_string(actual.size()) + " bytes, expected " +
-           std::to_string(expected.size()) + ")";
-}
-
 // What one trial needs of its fixture.
 struct TrialSides {
     std::string login;       // the command line up to dravo's own parameters
@@ -127,13 +47,6 @@ struct TrialSides {
 
 // -cmd with the commands, quoted for the shell.
 std::string CommandOption(const std::string& list) { return "'-cmd=" + list + "'"; }
-
-// The sshd listener has no connection left: the killed session has ended on the server too.
-bool NoSessionLeft(const std::string& serverDir)
-{
-    const std::string pid = Shell("tr -cd 0-9 < " + serverDir + "/sshd.pid");
-    return !pid.empty() && Shell("pgrep -P " + pid + " || true").empty();
-}
 
 // Starts the transfer, kills it once the target holds a random part of the expected result, and waits
 // for the server to close the session. The target as the kill left it.

@@ -54,9 +54,14 @@ inline std::string TrustHostKeys(const SshTest::SshdPeer& peer)
     return arguments;
 }
 
+inline std::string Target(unsigned int port, const char* host = "127.0.0.1")
+{
+    return std::string(SshTest::kSshdUser) + "@" + host + ":" + std::to_string(port);
+}
+
 inline std::string Target(const SshTest::SshdPeer& peer, const char* host = "127.0.0.1")
 {
-    return std::string(SshTest::kSshdUser) + "@" + host + ":" + std::to_string(peer.Port());
+    return Target(peer.Port(), host);
 }
 
 } // namespace sessiontest
