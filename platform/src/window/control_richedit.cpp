@@ -3,6 +3,7 @@
 #include "window/control_richedit_widget.h"
 
 #include "window/window_class.h"
+#include "window/window_input.h"
 #include "window/window_table.h"
 
 #include <QTextDocument>
@@ -181,6 +182,8 @@ LRESULT RichEditMessage(WindowObject& window, RichEditWidget& edit, UINT message
         return 0;
     case WM_GETDLGCODE:
         return DialogCode(window, edit);
+    case WM_MOUSEWHEEL:
+        return ScrollAreaWheel(window, wParam, lParam);
     case WM_SETCURSOR:
         return SetLinkCursor(edit, wParam, lParam) ? TRUE : DefWindowProcA(window.handle, message, wParam, lParam);
     default:

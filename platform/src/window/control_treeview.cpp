@@ -5,6 +5,7 @@
 // they are painted.
 #include "window/custom_draw.h"
 #include "window/window_class.h"
+#include "window/window_input.h"
 #include "window/window_table.h"
 
 #include <QKeyEvent>
@@ -457,6 +458,8 @@ LRESULT TreeMessage(HWND handle, WindowObject& window, TreeView& tree, UINT mess
     }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_MOUSEWHEEL:
+        return ScrollAreaWheel(window, wParam, lParam);
     default:
         return DefWindowProcA(handle, message, wParam, lParam);
     }
