@@ -145,7 +145,7 @@ LRESULT RichEditMessage(WindowObject& window, RichEditWidget& edit, UINT message
     case EM_SCROLLCARET:
         return ScrollCaret(edit);
     case EM_SHOWSCROLLBAR:
-        return SetScrollBarShown(edit, wParam, lParam);
+        return SetScrollBarShown(window, edit, wParam, lParam);
     case EM_SETRECT:
     case EM_SETRECTNP:
         return SetFormatRect(edit, reinterpret_cast<const RECT*>(lParam));
