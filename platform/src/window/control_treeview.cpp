@@ -8,6 +8,7 @@
 #include "window/window_input.h"
 #include "window/window_table.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -204,6 +205,16 @@ QWidget* CreateTree(WindowObject& window, const CREATESTRUCTA& create, QWidget* 
     auto* tree = new TreeView(window.handle, parent);
     const DWORD style = static_cast<DWORD>(create.style);
     tree->setRootIsDecorated((style & TVS_LINESATROOT) != 0);
+    // Captions are never cut with an ellipsis: a tree scrolls sideways to a caption wider than it
+    // (unless TVS_NOHSCROLL, which clips it at the edge).
+    tree->setTextElideMode(Qt::ElideNone);
+    tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    if (style & TVS_NOHSCROLL) {
+        tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    } else {
+        tree->header()->setStretchLastSection(false);
+        tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    }
     QObject::connect(tree, &QTreeWidget::currentItemChanged, [tree](QTreeWidgetItem* now, QTreeWidgetItem* before) {
         NotifyChange(*tree, TVN_SELCHANGEDA, tree->action, tree->ItemOf(HandleOf(before)), now);
     });
