@@ -226,6 +226,13 @@ void ShowControlBar(WindowObject& window, QAbstractScrollArea& area, int kind, b
     const DWORD style = kind == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
     window.style = show ? window.style | style : window.style & ~style;
     kind == SB_VERT ? area.setVerticalScrollBarPolicy(policy) : area.setHorizontalScrollBarPolicy(policy);
+    QScrollBar* bar = kind == SB_VERT ? area.verticalScrollBar() : area.horizontalScrollBar();
+    constexpr const char* kFollowsRange = "platformEnabledByRange";
+    if (!bar->property(kFollowsRange).toBool()) {
+        bar->setProperty(kFollowsRange, true);
+        QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar](int min, int max) { bar->setEnabled(max > min); });
+    }
+    bar->setEnabled(bar->maximum() > bar->minimum());
 }
 
 QSize ScrollBarSpace(WindowObject& window)
