@@ -220,6 +220,16 @@ void BindingEditedAndRemoved(EditorOnScreen& editor)
     ClickOk(editor);
 }
 
+// Presses Tab and waits for the focus to leave the widget `focus`; the widget it reached.
+std::optional<DumpLine> TabOn(EditorOnScreen& editor, const std::string& focus)
+{
+    editor.X().Key("Tab");
+    return editor.Await("the focus moved by Tab", [&](const WidgetDump& dump) -> const DumpLine* {
+        const DumpLine* focused = dump.Focused();
+        return focused && focused->widget != focus ? focused : nullptr;
+    });
+}
+
 // Keys only: Enter in a page's edit keeps the value and moves on, Tab goes round the dialog to OK,
 // Shift+Tab back, and Enter on OK saves.
 void KeyboardOnly(EditorOnScreen& editor)
@@ -235,11 +245,7 @@ void KeyboardOnly(EditorOnScreen& editor)
     bool onOk = false;
     std::string focus = editor.AwaitFocus().value_or(DumpLine{}).widget;
     for (int tabs = 0; tabs < 60 && !onOk; ++tabs) {
-        editor.X().Key("Tab");
-        const auto moved = editor.Await("the focus moved by Tab", [&](const WidgetDump& dump) -> const DumpLine* {
-            const DumpLine* focused = dump.Focused();
-            return focused && focused->widget != focus ? focused : nullptr;
-        });
+        const auto moved = TabOn(editor, focus);
         if (!moved)
             break;
         focus = moved->widget;
@@ -367,11 +373,7 @@ void TabbedThroughAnEdit(EditorOnScreen& editor)
     bool entered = false;
     std::string focus = editor.AwaitFocus().value_or(DumpLine{}).widget;
     for (int tabs = 0; tabs < 20 && !left; ++tabs) {
-        editor.X().Key("Tab");
-        const auto moved = editor.Await("the focus moved by Tab", [&](const WidgetDump& dump) -> const DumpLine* {
-            const DumpLine* focused = dump.Focused();
-            return focused && focused->widget != focus ? focused : nullptr;
-        });
+        const auto moved = TabOn(editor, focus);
         ASSERT_TRUE(moved);
         EXPECT_TRUE(Lacks(editor.Dump(), "QPushButton", "OK", 'E')) << "after Tab to " << moved->text;
         left = entered;
@@ -380,6 +382,18 @@ void TabbedThroughAnEdit(EditorOnScreen& editor)
     }
     ASSERT_TRUE(left) << "the focus never passed through the edit\n" << editor.Report();
     editor.X().Key("Escape");
+}
+
+// The scroll bar of a scroll area (its widget), vertical or sideways, as the dump shows it; null while
+// it is hidden.
+const DumpLine* BarOf(const WidgetDump& dump, const std::string& area, bool vertical)
+{
+    for (const DumpLine* container : dump.All("widget", "QWidget", [&](const DumpLine& line) { return line.parent == area; }))
+        for (const DumpLine* bar : dump.All("widget", "QScrollBar", [&](const DumpLine& line) {
+                 return line.parent == container->widget && (line.box.height > line.box.width) == vertical;
+             }))
+            return bar;
+    return nullptr;
 }
 
 // The console's output has a vertical bar from the start, disabled while everything shows; long
@@ -392,15 +406,7 @@ void ConsoleScrollBar(EditorOnScreen& editor)
         const auto outputs = dump.All("widget", "QTextEdit", [](const DumpLine& line) {
             return line.text.rfind("Results will appear here.", 0) == 0;
         });
-        if (outputs.empty())
-            return nullptr;
-        for (const DumpLine* container :
-             dump.All("widget", "QWidget", [&](const DumpLine& line) { return line.parent == outputs.front()->widget; }))
-            for (const DumpLine* bar : dump.All("widget", "QScrollBar", [&](const DumpLine& line) {
-                     return line.parent == container->widget && line.box.height > line.box.width;
-                 }))
-                return bar;
-        return nullptr;
+        return outputs.empty() ? nullptr : BarOf(dump, outputs.front()->widget, true);
     };
     const auto shown = editor.Await("the console's vertical bar", barOf);
     ASSERT_TRUE(shown);
@@ -448,14 +454,7 @@ void HeaderTreeAndBalloonDrawn(EditorOnScreen& editor)
     const auto row = editor.AwaitRow("Settings/Algorithms/Data integrity protection");
     const auto sideways = editor.Await("the tree's sideways bar", [](const WidgetDump& dump) -> const DumpLine* {
         const auto trees = dump.All("widget", "QTreeWidget", [](const DumpLine&) { return true; });
-        for (const DumpLine* container : dump.All("widget", "QWidget", [&](const DumpLine& line) {
-                 return !trees.empty() && line.parent == trees.front()->widget;
-             }))
-            for (const DumpLine* bar : dump.All("widget", "QScrollBar", [&](const DumpLine& line) {
-                     return line.parent == container->widget && line.box.width > line.box.height;
-                 }))
-                return bar;
-        return nullptr;
+        return trees.empty() ? nullptr : BarOf(dump, trees.front()->widget, false);
     });
     ASSERT_TRUE(row && sideways);
     editor.X().Click(sideways->box.x + sideways->box.width - 4, sideways->box.CentreY());
