@@ -439,8 +439,8 @@ int PixelsOf(const QImage& screen, const testsupport::DumpBox& box, const std::f
 }
 
 // The header title in its blue, the tree scrolled sideways to a caption wider than itself (never cut
-// with "..."), and an error balloon whose window has the balloon's shape: beside its stem the page
-// shows, not black.
+// with "..."), a member page on its own background with an inline page's title in blue on its frame,
+// and an error balloon whose window has the balloon's shape: beside its stem the page shows, not black.
 void HeaderTreeAndBalloonDrawn(EditorOnScreen& editor)
 {
     const auto title = editor.AwaitWidget("QLabel", "Settings");
@@ -464,6 +464,23 @@ void HeaderTreeAndBalloonDrawn(EditorOnScreen& editor)
     });
 
     editor.OpenPage("Settings/Server");
+    const auto widthLabel = editor.AwaitWidget("QLabel", "Max Gorvat Buffer Width");
+    ASSERT_TRUE(widthLabel);
+    const WidgetDump server = editor.Dump();
+    const auto parentOf = [&server](const DumpLine& child) {
+        const auto found = server.All("widget", "", [&](const DumpLine& line) { return line.widget == child.parent; });
+        return found.empty() ? DumpLine{} : *found.front();
+    };
+    const DumpLine inlinePage = parentOf(*widthLabel);
+    const DumpLine page = parentOf(inlinePage);
+    const testsupport::DumpBox frameTop{inlinePage.box.x, inlinePage.box.y, inlinePage.box.width, 14};
+    editor.AwaitState("the page's background and the inline page's title drawn", [&](const WidgetDump&) {
+        const QImage screen = editor.Screenshot();
+        return !screen.isNull() &&
+               screen.pixelColor(page.box.x + page.box.width - 30, page.box.y + page.box.height - 10) ==
+                   QColor(248, 248, 243) &&
+               PixelsOf(screen, frameTop, [](QColor c) { return c.blue() > 150 && c.blue() > c.red() + 80; }) > 10;
+    });
     SelectByDoubleClick(editor, editor.AwaitControl("Accept delay (ms)", "QLineEdit"));
     const QImage before = editor.Screenshot();
     editor.X().Type("x");
