@@ -6,6 +6,7 @@
 #include "window/control_edit_line.h"
 #include "window/control_notify.h"
 #include "window/window_class.h"
+#include "window/window_input.h"
 #include "window/window_table.h"
 
 #include <QComboBox>
@@ -209,6 +210,12 @@ HWND EditChild(const WindowObject& window)
     return nullptr;
 }
 
+bool HasFocus(HWND handle, const WindowObject& window)
+{
+    const HWND focus = GetFocus();
+    return focus && (focus == handle || focus == EditChild(window));
+}
+
 // The edit's notifications as the combo's: focus changes and user edits.
 LRESULT FromEdit(const WindowObject& window, WPARAM wParam)
 {
@@ -323,6 +330,14 @@ LRESULT ComboMessage(HWND handle, WindowObject& window, ComboBox& combo, UINT me
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_WANTARROWS;
+    case WM_MOUSEWHEEL:
+        // The wheel turns the selection of a combo box only while it has the focus (its open list
+        // scrolls by itself); otherwise it goes on to the parent.
+        if (HasFocus(handle, window)) {
+            DeliverWheel(window, wParam, lParam);
+            return 0;
+        }
+        return DefWindowProcA(handle, message, wParam, lParam);
     case WM_SETFONT: {
         const LRESULT result = DefWindowProcA(handle, message, wParam, lParam);
         if (DropsDown(window.style))

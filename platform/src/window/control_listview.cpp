@@ -6,6 +6,7 @@
 #include "window/control_header_view.h"
 #include "window/custom_draw.h"
 #include "window/window_class.h"
+#include "window/window_input.h"
 #include "window/window_table.h"
 
 
@@ -649,6 +650,8 @@ LRESULT ListMessage(HWND handle, WindowObject& window, ListView& list, UINT mess
     }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_MOUSEWHEEL:
+        return ScrollAreaWheel(window, wParam, lParam);
     default:
         return DefWindowProcA(handle, message, wParam, lParam);
     }

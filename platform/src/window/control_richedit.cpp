@@ -3,6 +3,7 @@
 #include "window/control_richedit_widget.h"
 
 #include "window/window_class.h"
+#include "window/window_input.h"
 #include "window/window_table.h"
 
 #include <QTextDocument>
@@ -144,7 +145,7 @@ LRESULT RichEditMessage(WindowObject& window, RichEditWidget& edit, UINT message
     case EM_SCROLLCARET:
         return ScrollCaret(edit);
     case EM_SHOWSCROLLBAR:
-        return SetScrollBarShown(edit, wParam, lParam);
+        return SetScrollBarShown(window, edit, wParam, lParam);
     case EM_SETRECT:
     case EM_SETRECTNP:
         return SetFormatRect(edit, reinterpret_cast<const RECT*>(lParam));
@@ -181,6 +182,8 @@ LRESULT RichEditMessage(WindowObject& window, RichEditWidget& edit, UINT message
         return 0;
     case WM_GETDLGCODE:
         return DialogCode(window, edit);
+    case WM_MOUSEWHEEL:
+        return ScrollAreaWheel(window, wParam, lParam);
     case WM_SETCURSOR:
         return SetLinkCursor(edit, wParam, lParam) ? TRUE : DefWindowProcA(window.handle, message, wParam, lParam);
     default:

@@ -5,6 +5,7 @@
 #include "window/control_richedit_widget.h"
 
 #include "window/custom_draw.h"
+#include "window/scroll_bars.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
@@ -45,11 +46,6 @@ int FirstVisible(const std::vector<LineBox>& lines, int scrolled)
     });
     return first == lines.end() ? std::max(0, static_cast<int>(lines.size()) - 1)
                                 : static_cast<int>(first - lines.begin());
-}
-
-Qt::ScrollBarPolicy ShownPolicy(LPARAM show)
-{
-    return show ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
 }
 
 } // namespace
@@ -131,12 +127,11 @@ LRESULT ScrollCaret(RichEditWidget& edit)
     return 0;
 }
 
-LRESULT SetScrollBarShown(RichEditWidget& edit, WPARAM bar, LPARAM show)
+LRESULT SetScrollBarShown(WindowObject& window, RichEditWidget& edit, WPARAM bar, LPARAM show)
 {
-    if (bar == SB_VERT || bar == SB_BOTH)
-        edit.setVerticalScrollBarPolicy(ShownPolicy(show));
-    if (bar == SB_HORZ || bar == SB_BOTH)
-        edit.setHorizontalScrollBarPolicy(ShownPolicy(show));
+    for (int kind : {SB_HORZ, SB_VERT})
+        if (bar == static_cast<WPARAM>(kind) || bar == SB_BOTH)
+            ShowControlBar(window, edit, kind, show != 0);
     SyncLayout(edit);
     return 0;
 }

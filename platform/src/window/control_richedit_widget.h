@@ -72,7 +72,7 @@ LRESULT FirstVisibleLine(RichEditWidget& edit);
 LRESULT ScrollLines(RichEditWidget& edit, LPARAM lines);
 LRESULT VerticalScroll(RichEditWidget& edit, WPARAM request);
 LRESULT ScrollCaret(RichEditWidget& edit);
-LRESULT SetScrollBarShown(RichEditWidget& edit, WPARAM bar, LPARAM show);
+LRESULT SetScrollBarShown(WindowObject& window, RichEditWidget& edit, WPARAM bar, LPARAM show);
 LRESULT SetFormatRect(RichEditWidget& edit, const RECT* rect);
 LRESULT GetFormatRect(RichEditWidget& edit, RECT* rect);
 LRESULT PositionOfCharacter(RichEditWidget& edit, POINTL* point, LPARAM position);

@@ -62,9 +62,34 @@ std::string StaticText(const WindowObject& window)
     return window.text;
 }
 
+// A label draws its text in the colour its parent gives the context it passes with WM_CTLCOLORSTATIC
+// each time it paints.
+void TakeTextColour(HWND handle)
+{
+    WindowObject* window = PeekWindowObject(handle);
+    auto* label = window ? qobject_cast<QLabel*>(window->widget.data()) : nullptr;
+    const HWND parent = GetParent(handle);
+    if (!label || !parent)
+        return;
+    HDC dc = GetDC(handle);
+    SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(handle));
+    const COLORREF text = GetTextColor(dc);
+    ReleaseDC(handle, dc);
+    const QColor colour(GetRValue(text), GetGValue(text), GetBValue(text));
+    QPalette palette = label->palette();
+    if (palette.color(QPalette::Active, QPalette::WindowText) == colour)
+        return;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
 LRESULT CALLBACK StaticProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_PAINT:
+        TakeTextColour(handle);
+        return DefWindowProcA(handle, message, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case STM_SETICON:

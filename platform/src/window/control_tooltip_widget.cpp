@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <QApplication>
+#include <QBitmap>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -53,7 +54,6 @@ ToolTipWidget::ToolTipWidget() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWin
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -105,14 +105,13 @@ void ToolTipWidget::ShowTip(const TipContent& content, QPoint anchor, bool centr
     }
     stemX_ = std::clamp(anchor.x() - left, kStemHalfWidth + kGap, std::max(kStemHalfWidth + kGap, size.width() - kStemHalfWidth - kGap));
     setGeometry(left, top, size.width(), size.height());
+    ShapeToOutline();
     show();
     update();
 }
 
-void ToolTipWidget::paintEvent(QPaintEvent*)
+QPainterPath ToolTipWidget::Outline() const
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, content_.balloon);
     QPainterPath outline;
     if (content_.balloon) {
         outline.addRoundedRect(QRectF(body_).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
@@ -127,6 +126,33 @@ void ToolTipWidget::paintEvent(QPaintEvent*)
     } else {
         outline.addRect(QRectF(body_).adjusted(0.5, 0.5, -0.5, -0.5));
     }
+    return outline;
+}
+
+// The window has the balloon's shape, as a window region gives it: what lies beside the stem and round
+// the corners is the window below (without a compositor a see-through background shows black there).
+void ToolTipWidget::ShapeToOutline()
+{
+    if (!content_.balloon) {
+        clearMask();
+        return;
+    }
+    QBitmap shape(size());
+    shape.fill(Qt::color0);
+    QPainter painter(&shape);
+    painter.setPen(Qt::color1);
+    painter.setBrush(Qt::color1);
+    painter.drawPath(Outline());
+    painter.end();
+    setMask(shape);
+}
+
+void ToolTipWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QPainterPath outline = Outline();
+    painter.fillRect(rect(), SystemColour(COLOR_INFOBK));
+    painter.setRenderHint(QPainter::Antialiasing, content_.balloon);
     painter.fillPath(outline, SystemColour(COLOR_INFOBK));
     painter.setPen(SystemColour(COLOR_INFOTEXT));
     painter.drawPath(outline);

@@ -3,6 +3,7 @@
 // screen and never takes the mouse or the focus.
 #pragma once
 
+#include <QPainterPath>
 #include <QString>
 #include <QWidget>
 
@@ -29,6 +30,9 @@ protected:
 
 private:
     void Layout(const TipContent& content);
+    // The rectangle, or the balloon's body and stem, in widget coordinates.
+    QPainterPath Outline() const;
+    void ShapeToOutline();
 
     TipContent content_;
     QRect iconRect_;

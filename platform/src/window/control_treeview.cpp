@@ -5,8 +5,10 @@
 // they are painted.
 #include "window/custom_draw.h"
 #include "window/window_class.h"
+#include "window/window_input.h"
 #include "window/window_table.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -203,6 +205,16 @@ QWidget* CreateTree(WindowObject& window, const CREATESTRUCTA& create, QWidget* 
     auto* tree = new TreeView(window.handle, parent);
     const DWORD style = static_cast<DWORD>(create.style);
     tree->setRootIsDecorated((style & TVS_LINESATROOT) != 0);
+    // Captions are never cut with an ellipsis: a tree scrolls sideways to a caption wider than it
+    // (unless TVS_NOHSCROLL, which clips it at the edge).
+    tree->setTextElideMode(Qt::ElideNone);
+    tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    if (style & TVS_NOHSCROLL) {
+        tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    } else {
+        tree->header()->setStretchLastSection(false);
+        tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    }
     QObject::connect(tree, &QTreeWidget::currentItemChanged, [tree](QTreeWidgetItem* now, QTreeWidgetItem* before) {
         NotifyChange(*tree, TVN_SELCHANGEDA, tree->action, tree->ItemOf(HandleOf(before)), now);
     });
@@ -457,6 +469,8 @@ LRESULT TreeMessage(HWND handle, WindowObject& window, TreeView& tree, UINT mess
     }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_MOUSEWHEEL:
+        return ScrollAreaWheel(window, wParam, lParam);
     default:
         return DefWindowProcA(handle, message, wParam, lParam);
     }

@@ -3,6 +3,7 @@
 #include "window/dialog_state.h"
 #include "window/dialog_template.h"
 #include "window/gdi_object.h"
+#include "window/tab_texture.h"
 #include "window/window_application.h"
 #include "window/window_class.h"
 #include "window/window_table.h"
@@ -98,9 +99,51 @@ LRESULT DefaultId(HWND dialog, const DialogState& state)
     return 0;
 }
 
+// The background of a dialog: the brush of its WM_CTLCOLORDLG over the client area.
+LRESULT EraseBackground(HWND dialog, HDC dc)
+{
+    RECT client{};
+    GetClientRect(dialog, &client);
+    FillRect(dc, &client, reinterpret_cast<HBRUSH>(SendMessageA(dialog, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc),
+                                                                reinterpret_cast<LPARAM>(dialog))));
+    return 1;
+}
+
+// A dialog paints as a window without a class of its own does on Windows: BeginPaint erases its
+// background (WM_ERASEBKGND), then the widget paints what it holds.
+LRESULT PaintDialog(HWND dialog, WPARAM wParam, LPARAM lParam)
+{
+    PAINTSTRUCT paint{};
+    BeginPaint(dialog, &paint);
+    const LRESULT result = DefWindowProcA(dialog, WM_PAINT, wParam, lParam);
+    EndPaint(dialog, &paint);
+    return result;
+}
+
+// The default colours of a dialog with the tab texture (and of its controls): the texture shows
+// behind them.
+LRESULT TextureColours(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WindowObject* window = PeekWindowObject(dialog);
+    if (!window || !window->widget || !HasTabTexture(*window->widget))
+        return DefWindowProcA(dialog, message, wParam, lParam);
+    const HDC dc = reinterpret_cast<HDC>(wParam);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+}
+
 LRESULT DefaultDialogHandling(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_PAINT:
+        return PaintDialog(dialog, wParam, lParam);
+    case WM_ERASEBKGND:
+        return EraseBackground(dialog, reinterpret_cast<HDC>(wParam));
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        return TextureColours(dialog, message, wParam, lParam);
     case WM_CLOSE:
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));

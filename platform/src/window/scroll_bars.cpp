@@ -220,6 +220,21 @@ bool IsWindowBar(int kind) { return kind == SB_HORZ || kind == SB_VERT; }
 
 } // namespace
 
+void ShowControlBar(WindowObject& window, QAbstractScrollArea& area, int kind, bool show)
+{
+    const Qt::ScrollBarPolicy policy = show ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    const DWORD style = kind == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+    window.style = show ? window.style | style : window.style & ~style;
+    kind == SB_VERT ? area.setVerticalScrollBarPolicy(policy) : area.setHorizontalScrollBarPolicy(policy);
+    QScrollBar* bar = kind == SB_VERT ? area.verticalScrollBar() : area.horizontalScrollBar();
+    constexpr const char* kFollowsRange = "platformEnabledByRange";
+    if (!bar->property(kFollowsRange).toBool()) {
+        bar->setProperty(kFollowsRange, true);
+        QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar](int min, int max) { bar->setEnabled(max > min); });
+    }
+    bar->setEnabled(bar->maximum() > bar->minimum());
+}
+
 QSize ScrollBarSpace(WindowObject& window)
 {
     const ScrollBars* bars = BarsOf(window, false);
@@ -299,11 +314,13 @@ BOOL WINAPI ShowScrollBar(HWND hWnd, int wBar, BOOL bShow)
     WindowObject* window = FindWindowObject(hWnd);
     if (!window)
         return FALSE;
-    ScrollBars* bars = IsWindowBar(wBar) || wBar == SB_BOTH ? BarsOf(*window, true) : nullptr;
-    if (!bars)
+    const bool known = IsWindowBar(wBar) || wBar == SB_BOTH;
+    auto* area = TakesBars(*window) ? nullptr : qobject_cast<QAbstractScrollArea*>(window->widget.data());
+    ScrollBars* bars = known && !area ? BarsOf(*window, true) : nullptr;
+    if (!known || (!area && !bars))
         return platform::Fail(ERROR_INVALID_PARAMETER);
     for (int kind : {SB_HORZ, SB_VERT})
         if (wBar == kind || wBar == SB_BOTH)
-            bars->Show(kind, bShow != FALSE);
+            area ? ShowControlBar(*window, *area, kind, bShow != FALSE) : bars->Show(kind, bShow != FALSE);
     return TRUE;
 }

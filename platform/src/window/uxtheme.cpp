@@ -1,5 +1,6 @@
 // "Uxtheme.dll": the theme is always on; the tab body background of dialog pages.
 #include "window/child_object.h"
+#include "window/tab_texture.h"
 #include "window/window_modules.h"
 #include "window/window_table.h"
 
@@ -33,6 +34,11 @@ public:
 };
 
 } // namespace
+
+bool HasTabTexture(const QWidget& page)
+{
+    return ChildObject<TabTexture>(page) != nullptr;
+}
 
 const ModuleDefinition& UxthemeModule()
 {

@@ -3,6 +3,7 @@
 // layer as keys, which it composes itself as a Windows keyboard layout does (WM_DEADCHAR), so the
 // toolkit's own composing is left out; an input method that QT_IM_MODULE names still serves.
 #include "window/window_application.h"
+#include "window/window_style.h"
 
 #include <QApplication>
 #include <QFont>
@@ -32,6 +33,7 @@ void EnsureApplication()
     static char name[] = "program";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+    ApplyWindowStyle();
     for (const char* face : kDialogFaces)
         QFont::insertSubstitution(face, kPinnedFace);
 }

@@ -8,7 +8,8 @@
 // handling comes before and after the widget's own reaction (a button clicks inside its WM_LBUTTONUP,
 // between what its subclasses do around it). A message a procedure keeps from the default procedure
 // keeps the event from the widget; a key reaches the widget as a fresh event made by the default
-// procedure.
+// procedure. The wheel is the keyboard's kind of input: it goes to the window with the focus, wherever
+// the pointer is, and only a control that uses it hands its widget the event.
 #include "window/window_input.h"
 
 #include "window/window_class.h"
@@ -27,6 +28,7 @@
 #include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <map>
@@ -249,19 +251,6 @@ bool PostMouse(WindowObject& window, QWidget& watched, QMouseEvent& mouse)
     return true;
 }
 
-// The wheel turns over the window under the pointer; sideways wheels are left to the widget.
-bool PostWheel(WindowObject& window, QWidget& watched, QWheelEvent& wheel)
-{
-    const int delta = wheel.angleDelta().y();
-    if (delta == 0)
-        return false;
-    const QPoint screen = wheel.globalPosition().toPoint();
-    const WPARAM wParam = MAKEWPARAM(MouseKeys(wheel.buttons(), wheel.modifiers()), static_cast<WORD>(static_cast<short>(delta)));
-    PostPointer(MSG{window.handle, WM_MOUSEWHEEL, wParam, MAKELPARAM(screen.x(), screen.y()), 0, POINT{screen.x(), screen.y()}},
-                watched, wheel);
-    return true;
-}
-
 HWND TopLevelOf(HWND window)
 {
     while (window && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
@@ -269,9 +258,37 @@ HWND TopLevelOf(HWND window)
     return window;
 }
 
-// Notes the active window before the toolkit gives the focus for a press: it sees the press at the
-// top-level window before any widget does.
-class PressWatcher final : public QObject {
+// The window of the layer that a widget's input belongs to: the widget's own, else the nearest one
+// around it inside the same top-level widget (a scroll area around its viewport and bars); null for a
+// widget of no window (a combo box's open list, the toolkit's own dialogs).
+WindowObject* LayerWindowAround(QWidget* widget)
+{
+    for (QWidget* at = widget; at; at = at->isWindow() ? nullptr : at->parentWidget())
+        if (WindowObject* window = WindowOfWidget(at))
+            return window;
+    return nullptr;
+}
+
+// A turn of the wheel over any widget of a window is posted for the window with the focus, which the
+// queue addresses it to when it is taken (without a focus window it stays with the top-level window
+// under the pointer); the widget under the pointer never takes it itself. Sideways wheels have no
+// message and turn nothing.
+void PostWheel(const WindowObject& under, QWidget& receiver, const QWheelEvent& wheel)
+{
+    const int delta = wheel.angleDelta().y();
+    if (delta == 0)
+        return;
+    const QPoint screen = wheel.globalPosition().toPoint();
+    const WPARAM wParam = MAKEWPARAM(MouseKeys(wheel.buttons(), wheel.modifiers()), static_cast<WORD>(static_cast<short>(delta)));
+    PostPointer(MSG{TopLevelOf(under.handle), WM_MOUSEWHEEL, wParam, MAKELPARAM(screen.x(), screen.y()), 0,
+                    POINT{screen.x(), screen.y()}},
+                receiver, wheel);
+}
+
+// Sees every event before the widgets do. Notes the active window before the toolkit gives the focus
+// for a press (the press comes to the top-level window first), and takes the wheel from the widgets of
+// the layer's windows.
+class InputWatcher final : public QObject {
 public:
     using QObject::QObject;
 
@@ -280,7 +297,14 @@ public:
         if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
             watched->isWindowType())
             g_pressSeen = {static_cast<QInputEvent*>(event)->timestamp(), GetForegroundWindow(), true};
-        return false;
+        if (event->type() != QEvent::Wheel || event == t_layerEvent || !watched->isWidgetType())
+            return false;
+        auto& receiver = static_cast<QWidget&>(*watched);
+        const WindowObject* under = LayerWindowAround(&receiver);
+        if (!under || under->destroying)
+            return false;
+        PostWheel(*under, receiver, static_cast<QWheelEvent&>(*event));
+        return true;
     }
 };
 
@@ -312,8 +336,6 @@ public:
         auto& widget = static_cast<QWidget&>(*watched);
         if (IsMouseEvent(*event))
             return PostMouse(*window, widget, static_cast<QMouseEvent&>(*event));
-        if (event->type() == QEvent::Wheel)
-            return PostWheel(*window, widget, static_cast<QWheelEvent&>(*event));
         if (watched != window->widget.data())
             return false;
         switch (event->type()) {
@@ -379,15 +401,18 @@ void DeliverEvent(QWidget* widget, QEvent& event)
 
 void InstallEventBridge(WindowObject& window)
 {
-    static bool watchingPresses = false;
-    if (!watchingPresses) {
-        QApplication::instance()->installEventFilter(new PressWatcher(QApplication::instance()));
-        watchingPresses = true;
+    static bool watchingInput = false;
+    if (!watchingInput) {
+        QApplication::instance()->installEventFilter(new InputWatcher(QApplication::instance()));
+        watchingInput = true;
     }
     auto* bridge = new EventBridge(window.handle);
     bridge->setParent(window.widget.data());
     window.widget->installEventFilter(bridge);
     window.widget->setMouseTracking(true);  // WM_MOUSEMOVE comes without a button held too
+    // The wheel never moves the focus: it goes to the window that has it.
+    constexpr int kWheelBit = Qt::WheelFocus & ~Qt::StrongFocus;
+    window.widget->setFocusPolicy(static_cast<Qt::FocusPolicy>(window.widget->focusPolicy() & ~kWheelBit));
     window.widget->setAttribute(Qt::WA_NoMousePropagation);  // a parent never gets its child's mouse input
     if (auto* area = qobject_cast<QAbstractScrollArea*>(window.widget.data())) {
         area->viewport()->installEventFilter(bridge);
@@ -468,23 +493,26 @@ void DeliverWheel(WindowObject& window, WPARAM wParam, LPARAM screenPosition)
 {
     if (!window.widget)
         return;
-    const QPoint screen(GET_X_LPARAM(screenPosition), GET_Y_LPARAM(screenPosition));
-    QPointF at = window.widget->mapFromGlobal(screen);
-    QWidget* target = MouseTarget(window, at);
-    bool taken = false;
+    // A scroll area scrolls its viewport wherever the pointer is (over its header, or outside it).
+    auto* area = qobject_cast<QAbstractScrollArea*>(window.widget.data());
+    QWidget* target = area ? area->viewport() : window.widget.data();
     if (QEvent* own = TakeOrigin(target)) {
-        own->accept();
         SendToWidget(target, *own);
-        taken = own->isAccepted();
-    } else {
-        const QPoint delta(0, GET_WHEEL_DELTA_WPARAM(wParam));
-        QWheelEvent made(at, screen, QPoint(), delta, HeldButtons(GET_KEYSTATE_WPARAM(wParam)), HeldModifiers(),
-                         Qt::NoScrollPhase, false);
-        SendToWidget(target, made);
-        taken = made.isAccepted();
+        return;
     }
-    if (!taken && (window.style & WS_CHILD) && window.parent)
-        SendMessageA(window.parent, WM_MOUSEWHEEL, wParam, screenPosition);
+    const QPoint screen(GET_X_LPARAM(screenPosition), GET_Y_LPARAM(screenPosition));
+    QWheelEvent made(target->mapFromGlobal(QPointF(screen)), screen, QPoint(), QPoint(0, GET_WHEEL_DELTA_WPARAM(wParam)),
+                     HeldButtons(GET_KEYSTATE_WPARAM(wParam)), HeldModifiers(), Qt::NoScrollPhase, false);
+    SendToWidget(target, made);
+}
+
+LRESULT ScrollAreaWheel(WindowObject& window, WPARAM wParam, LPARAM screenPosition)
+{
+    auto* area = qobject_cast<QAbstractScrollArea*>(window.widget.data());
+    if (!area || !area->verticalScrollBar()->isVisibleTo(area))
+        return DefWindowProcA(window.handle, WM_MOUSEWHEEL, wParam, screenPosition);
+    DeliverWheel(window, wParam, screenPosition);
+    return 0;
 }
 
 } // namespace platform::window

@@ -26,12 +26,16 @@ void RoutePointerMessage(MSG& message);
 LRESULT SendDispatched(const MSG& message);
 
 // Default handling of keyboard and mouse messages: the widget receives the matching event (the event
-// behind the message itself when the message came from one of the widget's own events). A wheel
-// message the widget does not take goes on to the parent window, as DefWindowProc passes it on.
+// behind the message itself when the message came from one of the widget's own events).
 void DeliverKeyDown(WindowObject& window, WPARAM virtualKey);
 void DeliverChar(WindowObject& window, WPARAM ansiUnit);
 void DeliverMouse(WindowObject& window, UINT message, WPARAM keys, LPARAM position);
+// The wheel comes to the window with the focus, whose default procedure passes it on to the parent
+// (DefWindowProc); a control that uses it hands it to its widget (a scroll area's viewport) here.
 void DeliverWheel(WindowObject& window, WPARAM wParam, LPARAM screenPosition);
+// WM_MOUSEWHEEL of a control over a scroll area (tree, list, rich edit): it scrolls while its vertical
+// bar shows, and goes on to the parent otherwise.
+LRESULT ScrollAreaWheel(WindowObject& window, WPARAM wParam, LPARAM screenPosition);
 
 // The text a key press typed (or the dead key it is), kept for TranslateMessage under the time stamp
 // of its key message.

@@ -101,10 +101,9 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     WindowObject* window = FindWindowObject(hWnd);
     if (!window)
         return 0;
-    if (Msg == WM_MOUSEWHEEL) {
-        DeliverWheel(*window, wParam, lParam);
-        return 0;
-    }
+    // The wheel goes up the parent chain until a window uses it.
+    if (Msg == WM_MOUSEWHEEL)
+        return (window->style & WS_CHILD) && window->parent ? SendMessageA(window->parent, Msg, wParam, lParam) : 0;
     if (IsMouseMessage(Msg)) {
         DeliverMouse(*window, Msg, wParam, lParam);
         return 0;

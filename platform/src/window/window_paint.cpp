@@ -126,6 +126,10 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL)
     WindowObject* window = FindWindowObject(hWnd);
     if (!window)
         return FALSE;
+    // A window that invalidates itself while it paints (to have its children drawn again over what it
+    // erased) is done with: the toolkit paints the children after it in the same pass.
+    if (window->widget && PaintingWidget() == window->widget.data())
+        return TRUE;
     ForgetOverlay(hWnd);
     if (window->widget)
         lpRect ? window->widget->update(QtRect(*lpRect)) : window->widget->update();

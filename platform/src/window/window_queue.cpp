@@ -92,10 +92,11 @@ bool TakeMessage(MSG& out, HWND window, UINT first, UINT last, bool remove)
             queue.messages.erase(posted);
         return true;
     }
-    // A key goes to the window that has the focus when it is taken (the focus may have moved since).
+    // A key or a turn of the wheel goes to the window that has the focus when it is taken (the focus may
+    // have moved since).
     const HWND focus = GetFocus();
     auto addressed = [focus](MSG message) {
-        if (focus && message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST)
+        if (focus && ((message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) || message.message == WM_MOUSEWHEEL))
             message.hwnd = focus;
         return message;
     };

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPixmap>
+#include <QWidget>
 
 #include <string>
 #include <vector>
@@ -323,6 +326,59 @@ TEST_F(DialogKeys, ArrowsGoRoundTheGroupAndCheckTheRadioButtonTheyReach)
     SetFocus(GetDlgItem(dialog, kNameId));
     Press(Qt::Key_Down, 108);
     EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kNameId));
+}
+
+} // namespace
+
+namespace {
+
+constexpr COLORREF kPageBackground = RGB(248, 248, 243);
+int g_erasures = 0;
+HBRUSH g_pageBrush = nullptr;
+
+// Gives its background with WM_CTLCOLORDLG, or (an inline frame's way) paints it in WM_ERASEBKGND and
+// invalidates itself without erasing, so that its children are drawn again over what it painted.
+INT_PTR CALLBACK ColouredPage(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_CTLCOLORDLG)
+        return reinterpret_cast<INT_PTR>(g_pageBrush);
+    if (message == WM_ERASEBKGND && GetWindowLongPtrA(dialog, GWLP_USERDATA)) {
+        ++g_erasures;
+        RECT client{};
+        GetClientRect(dialog, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, reinterpret_cast<HBRUSH>(COLOR_HIGHLIGHT + 1));
+        InvalidateRect(dialog, nullptr, FALSE);
+        return 1;
+    }
+    return message == WM_INITDIALOG;
+}
+
+QColor PixelOf(HWND window, int x, int y)
+{
+    return platform::WidgetOfWindow(window)->grab().toImage().pixelColor(x, y);
+}
+
+TEST(Dialog, BackgroundIsErasedWithTheBrushOfItsColourMessageOrByItsOwnHandling)
+{
+    g_pageBrush = CreateSolidBrush(kPageBackground);
+    const TemplateBytes bytes(WS_POPUP | WS_VISIBLE, 0, 0, 100, 50, "", 0);
+    HWND coloured = CreateDialogIndirectParamA(nullptr, bytes.Get(), nullptr, ColouredPage, 0);
+    HWND framed = CreateDialogIndirectParamA(nullptr, bytes.Get(), nullptr, ColouredPage, 0);
+    ASSERT_TRUE(coloured && framed);
+    SetWindowLongPtrA(framed, GWLP_USERDATA, 1);
+    window_test::Pump();
+    EXPECT_EQ(PixelOf(coloured, 5, 5), QColor(GetRValue(kPageBackground), GetGValue(kPageBackground), GetBValue(kPageBackground)));
+    g_erasures = 0;
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    EXPECT_EQ(PixelOf(framed, 5, 5), QColor(GetRValue(highlight), GetGValue(highlight), GetBValue(highlight)));
+    for (int round = 0; round < 5; ++round) {
+        QApplication::processEvents();
+        window_test::Pump();
+    }
+    EXPECT_EQ(g_erasures, 1);  // its own invalidation while it painted brought no painting after it
+    DestroyWindow(coloured);
+    DestroyWindow(framed);
+    DeleteObject(g_pageBrush);
 }
 
 } // namespace

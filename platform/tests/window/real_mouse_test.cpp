@@ -2,8 +2,8 @@
 // window as the window system's do): the messages wait in the thread's queue, where the loop and its
 // hooks take them; a button clicks inside its WM_LBUTTONUP, between what a handler in front of it does,
 // and only when released over it; check boxes toggle; a second click is a double click only for classes
-// that take them; the wheel turns over the window under the pointer and goes on to the parent when the
-// control does not take it; a press into a window that was not active asks WM_MOUSEACTIVATE first.
+// that take them; the wheel goes to the focus window, wherever the pointer is, and on up its parents;
+// a press into a window that was not active asks WM_MOUSEACTIVATE first.
 #include "window_test_support.h"
 
 #include <window_layer.h>
@@ -171,18 +171,21 @@ TEST_F(RealMouse, ASecondClickIsADoubleClickOnlyForAClassThatTakesThem)
     EXPECT_EQ(MessagesOf(plain), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
-TEST_F(RealMouse, TheWheelTurnsOverTheWindowUnderThePointerAndGoesOnToItsParent)
+TEST_F(RealMouse, TheWheelGoesToTheFocusWindowAndUpItsParentsWhereverThePointerIs)
 {
     HWND outer = Shown(WindowOfClass(parent.window, "TakesDoubleClicks", CS_DBLCLKS, 0));
     HWND inner = CreateWindowExA(0, "Static", "text", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, outer, nullptr, nullptr, nullptr);
+    HWND underPointer = Shown(WindowOfClass(parent.window, "TakesNoDoubleClicks", 0, 150));
+    SetFocus(inner);
     window_test::Pump();
     g_mouse.clear();
-    QWidget* widget = Widget(inner);
+    QWidget* widget = Widget(underPointer);
     const QPoint screen = widget->mapToGlobal(QPoint(5, 5));
     QWheelEvent wheel(QPointF(5, 5), screen, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                       false);
     QApplication::sendEvent(widget, &wheel);
     window_test::Pump();
+    EXPECT_TRUE(MessagesOf(underPointer).empty());
     ASSERT_EQ(MessagesOf(outer), (std::vector<UINT>{WM_MOUSEWHEEL}));
     EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(g_mouse[0].wParam), -WHEEL_DELTA);
     EXPECT_EQ(GET_X_LPARAM(g_mouse[0].lParam), screen.x());

@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -410,6 +411,31 @@ TEST_F(RichEdit, LinesWrapAndScroll)
 
     SetWindowTextA(narrow, "");
     EXPECT_EQ(SendMessageA(narrow, EM_GETLINECOUNT, 0, 0), 1);
+}
+
+// As the query console's output asks: no WS_VSCROLL in its style, then ShowScrollBar with
+// ES_DISABLENOSCROLL: the bar shows from then on, disabled until the text is longer than the window.
+TEST_F(RichEdit, ShowScrollBarKeepsABarDisabledUntilTheTextOverflows)
+{
+    HWND output = Make(WS_VISIBLE | ES_MULTILINE | ES_READONLY | ES_DISABLENOSCROLL, 200, 80);
+    SetWindowTextA(output, "one line\r\n");
+    ASSERT_TRUE(ShowScrollBar(output, SB_VERT, TRUE));
+    window_test::Pump();
+    EXPECT_TRUE(GetWindowLongA(output, GWL_STYLE) & WS_VSCROLL);
+    auto* area = qobject_cast<QAbstractScrollArea*>(platform::WidgetOfWindow(output));
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(area->verticalScrollBar()->isEnabled());
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    SetWindowTextA(output, text.c_str());
+    window_test::Pump();
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(area->verticalScrollBar()->isEnabled());
+    ASSERT_TRUE(ShowScrollBar(output, SB_VERT, FALSE));
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(GetWindowLongA(output, GWL_STYLE) & WS_VSCROLL);
 }
 
 TEST(RichEditClass, NeedsNoMoreThanItsLibraryName)

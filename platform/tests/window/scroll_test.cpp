@@ -3,6 +3,8 @@
 
 #include <window_layer.h>
 
+#include <QImage>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -64,6 +66,31 @@ protected:
 
     HWND page = nullptr;
 };
+
+// The thumb is drawn in a grey clearly darker than the groove beside it, and only while there is
+// something to scroll.
+TEST_F(Scrolling, TheThumbStandsOutFromTheGroove)
+{
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 25, 0, 0};
+    SetScrollInfo(page, SB_VERT, &info, TRUE);
+    ShowWindow(page, SW_SHOW);
+    window_test::Pump();
+    QScrollBar* bar = Bar();
+    ASSERT_NE(bar, nullptr);
+    const QImage drawn = bar->grab().toImage();
+    const int x = bar->width() / 2;
+    const int arrow = bar->width();
+    const QColor thumb = drawn.pixelColor(x, arrow + 4);
+    const QColor groove = drawn.pixelColor(x, bar->height() - arrow - 4);
+    EXPECT_LE(thumb.lightness() + 20, groove.lightness()) << thumb.name().toStdString() << " on " << groove.name().toStdString();
+    info.nMax = 10;
+    info.nPage = 20;
+    SetScrollInfo(page, SB_VERT, &info, TRUE);
+    ShowScrollBar(page, SB_VERT, TRUE);
+    window_test::Pump();
+    const QImage idle = Bar()->grab().toImage();
+    EXPECT_EQ(idle.pixelColor(x, arrow + 4), idle.pixelColor(x, Bar()->height() - arrow - 4));
+}
 
 TEST_F(Scrolling, InfoIsClampedAndTheBarFollowsTheRange)
 {

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QRegion>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,34 @@ TEST_F(ToolTips, TrackingBalloonShowsTitleAndTextAtThePositionUntilDeactivated)
     SendMessageA(tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
     EXPECT_FALSE(IsWindowVisible(tip));
     EXPECT_FALSE(SendMessageA(tip, TTM_GETCURRENTTOOLA, 0, 0));
+    DestroyWindow(tip);
+}
+
+// A balloon's window has the balloon's shape (a window region on Windows): its corners and the sides
+// of its stem are not part of it, so nothing of the window shows there.
+TEST_F(ToolTips, ABalloonsWindowHasTheBalloonsShape)
+{
+    const HWND tip = MakeTip(TTS_NOPREFIX | TTS_BALLOON);
+    TOOLINFOA tool = ToolOf(parent.window, reinterpret_cast<UINT_PTR>(field),
+                            TTF_IDISHWND | TTF_TRACK | TTF_CENTERTIP | TTF_TRANSPARENT, kRefusal);
+    ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+    SendMessageA(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(200, 120));
+    SendMessageA(tip, TTM_SETMAXTIPWIDTH, 0, 150);
+    SendMessageA(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    QWidget* balloon = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowType() == Qt::ToolTip)
+            balloon = top;
+    ASSERT_NE(balloon, nullptr);
+    const QRegion shape = balloon->mask();
+    const int width = balloon->width();
+    const int height = balloon->height();
+    EXPECT_TRUE(shape.contains(QPoint(width / 2, 1)));  // the stem's point, over the anchor
+    EXPECT_TRUE(shape.contains(QPoint(width / 2, height / 2)));
+    for (const QPoint outside : {QPoint(1, 1), QPoint(width - 2, 1), QPoint(0, height - 1), QPoint(width - 1, height - 1),
+                                 QPoint(width / 2 - 12, 3), QPoint(width / 2 + 12, 3)})
+        EXPECT_FALSE(shape.contains(outside)) << outside.x() << "," << outside.y();
+    SendMessageA(tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
     DestroyWindow(tip);
 }
 

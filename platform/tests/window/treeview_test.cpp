@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace {
@@ -146,6 +148,37 @@ TEST_F(TreeFixture, ChildrenToldByTheParent)
     fields.hItem = told;
     TreeView_GetItem(tree, &fields);
     EXPECT_EQ(fields.cChildren, I_CHILDRENCALLBACK);
+}
+
+} // namespace
+
+namespace {
+
+// A caption wider than the tree is never cut: its text runs past the tree's edge and the tree scrolls
+// sideways to it, unless TVS_NOHSCROLL keeps the tree from scrolling sideways.
+TEST_F(TreeFixture, WideCaptionsScrollSidewaysUnlessTheStyleForbids)
+{
+    HWND clipped = CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE | TVS_NOHSCROLL, 0, 260, 250, 40,
+                                   parent.window, reinterpret_cast<HMENU>(61), nullptr, nullptr);
+    const char* caption = "Data integrity protection, a caption far wider than the tree that shows it";
+    const HTREEITEM item = Add(TVI_ROOT, caption, 1);
+    TVINSERTSTRUCTA insert{};
+    insert.hParent = TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = const_cast<LPSTR>(caption);
+    TreeView_InsertItem(clipped, &insert);
+    ShowWindow(parent.window, SW_SHOW);
+    window_test::Pump();
+    RECT text{};
+    *reinterpret_cast<HTREEITEM*>(&text) = item;
+    ASSERT_TRUE(SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text)));
+    EXPECT_GT(text.right, 250);
+    auto* scrolling = qobject_cast<QAbstractScrollArea*>(platform::WidgetOfWindow(tree));
+    auto* fixed = qobject_cast<QAbstractScrollArea*>(platform::WidgetOfWindow(clipped));
+    ASSERT_TRUE(scrolling && fixed);
+    EXPECT_TRUE(scrolling->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(fixed->horizontalScrollBar()->isVisible());
 }
 
 } // namespace

@@ -162,6 +162,8 @@ public:
     bool StoreControlText(bool finalCheck, MemberInfo& member, const std::u16string& text, HWND control);
     bool StoreCheckState(bool finalCheck, MemberInfo& member, bool checked, HWND control);
     bool CommitControls();
+    // The stored value of a member that its text controls read back, as text; empty for other kinds.
+    static std::u16string StoredValueText(const MemberInfo& member);
 
     // Window procedure and commands (MemberPageProc.cpp, MemberPageCommands.cpp).
     static INT_PTR CALLBACK PageDialogProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);

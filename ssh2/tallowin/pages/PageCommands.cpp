@@ -243,28 +243,40 @@ INT MemberPage::OnCommand(HWND page, WPARAM wParam, LPARAM lParam)
     case EN_CHANGE:
         if (!member)
             return 0;
-        // Texts the program sets (the control without the focus) are not read back.
-        if (GetFocus() == window)
+        // Texts the program sets (the control without the focus) are not read back; a text the user
+        // changed marks the settings modified, however it was changed (typed, pasted, dropped).
+        if (GetFocus() == window) {
             StoreControlText(false, *member, ControlText(window), window);
+            MarkModified(root);
+        }
         UpdateControlStates();
         return 0;
-    case EN_KILLFOCUS:
+    case EN_KILLFOCUS: {
         if (root)
             root->HideBalloonTip();
         if (!member)
             return 0;
+        // Leaving a control marks the settings modified only when that changed the value; passing
+        // through it changes nothing (an edit's own changes are marked as they are made).
+        bool changed = false;
         if (id == IdAddress && member->m_word32) {
+            const DWORD before = *member->m_word32;
             SendMessageA(window, IPM_GETADDRESS_VALUE, reinterpret_cast<WPARAM>(member->m_word32), 0);
+            changed = *member->m_word32 != before;
             m_record.OnMembersChanged();
         } else if (id == IdPasswordEdit && member->m_crypt) {
             if (SecureEdit_GetRecrypted(window, member->m_crypt))
                 m_record.OnMembersChanged();
         } else if (id == IdEdit || id == ValueListNotification) {
+            const std::u16string before = StoredValueText(*member);
             StoreControlText(true, *member, ControlText(window), window);
+            changed = StoredValueText(*member) != before;
         }
         UpdateControlStates();
-        MarkModified(root);
+        if (changed)
+            MarkModified(root);
         return 0;
+    }
     case BN_CLICKED:
         if (id == IdLink) {
             FollowLink(*this, page, window);

@@ -227,6 +227,11 @@ bool MemberPage::StoreControlText(bool finalCheck, MemberInfo& member, const std
     return false;
 }
 
+std::u16string MemberPage::StoredValueText(const MemberInfo& member)
+{
+    return HasStoredValue(member) ? StoredText(member) : std::u16string();
+}
+
 bool MemberPage::StoreCheckState(bool finalCheck, MemberInfo& member, bool checked, HWND control)
 {
     if (member.m_kind != KindBool || !member.m_bool)

@@ -36,6 +36,12 @@ void EditorOnScreen::OpenPage(const std::string& path)
         AwaitState("the page " + path + " shown", shown);
 }
 
+QImage EditorOnScreen::Screenshot() const
+{
+    const std::string png = testsupport::RunToEnd({"import", "-window", "root", "png:-"}, {"DISPLAY=" + X().Name()});
+    return QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG");
+}
+
 std::string EditorOnScreen::ConsoleText()
 {
     const auto output = Await("the console output", [](const WidgetDump& dump) -> const DumpLine* {

@@ -4,6 +4,8 @@
 
 #include "testsupport/ProgramOnScreen.h"
 
+#include <QImage>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +32,8 @@ public:
     void OpenPage(const std::string& path);
     // The console's output so far.
     std::string ConsoleText();
+    // The screen as the X server shows it (null when it could not be taken).
+    QImage Screenshot() const;
 
 private:
     bool m_started = false;

@@ -6,11 +6,14 @@
 #include "ssh2/tallowin/codec/LogLevel.h"
 #include "ssh2/tallowin/codec/PellmarSettings.h"
 #include "ssh2/tallowin/model/ProxyPasswordEvaluator.h"
+#include "ssh2/tallowin/model/SettingsEnums.h"
 #include "ssh2/tallowin/pages/WindowErrors.h"
 
 #include "testsupport/TempTree.h"
 
 #include <gtest/gtest.h>
+
+#include <QColor>
 
 #include <functional>
 
@@ -217,6 +220,16 @@ void BindingEditedAndRemoved(EditorOnScreen& editor)
     ClickOk(editor);
 }
 
+// Presses Tab and waits for the focus to leave the widget `focus`; the widget it reached.
+std::optional<DumpLine> TabOn(EditorOnScreen& editor, const std::string& focus)
+{
+    editor.X().Key("Tab");
+    return editor.Await("the focus moved by Tab", [&](const WidgetDump& dump) -> const DumpLine* {
+        const DumpLine* focused = dump.Focused();
+        return focused && focused->widget != focus ? focused : nullptr;
+    });
+}
+
 // Keys only: Enter in a page's edit keeps the value and moves on, Tab goes round the dialog to OK,
 // Shift+Tab back, and Enter on OK saves.
 void KeyboardOnly(EditorOnScreen& editor)
@@ -232,11 +245,7 @@ void KeyboardOnly(EditorOnScreen& editor)
     bool onOk = false;
     std::string focus = editor.AwaitFocus().value_or(DumpLine{}).widget;
     for (int tabs = 0; tabs < 60 && !onOk; ++tabs) {
-        editor.X().Key("Tab");
-        const auto moved = editor.Await("the focus moved by Tab", [&](const WidgetDump& dump) -> const DumpLine* {
-            const DumpLine* focused = dump.Focused();
-            return focused && focused->widget != focus ? focused : nullptr;
-        });
+        const auto moved = TabOn(editor, focus);
         if (!moved)
             break;
         focus = moved->widget;
@@ -257,8 +266,13 @@ void KeyboardOnly(EditorOnScreen& editor)
 void CancelledByMouse(EditorOnScreen& editor)
 {
     TickOmitVersion(editor);
-    // The wheel over a caption scrolls its page, 20 pixels a notch.
+    // With the focus in the page, the wheel over a caption scrolls the page, 20 pixels a notch.
     editor.OpenPage("Settings/Session");
+    editor.Click(editor.AwaitControl("Session timeout (s)", "QLineEdit"));
+    editor.AwaitState("the page's edit focused", [](const WidgetDump& dump) {
+        const DumpLine* focused = dump.Focused();
+        return focused && focused->className == "QLineEdit" && focused->text == "0";
+    });
     const auto caption = editor.AwaitWidget("QLabel", "Session timeout (s)");
     ASSERT_TRUE(caption);
     editor.X().Wheel(caption->box.CentreX(), caption->box.CentreY(), -2);
@@ -287,6 +301,200 @@ void CancelledByEscape(EditorOnScreen& editor)
         const DumpLine* focused = dump.Focused();
         return focused && focused->text == "9";
     });
+    editor.X().Key("Escape");
+}
+
+// The wheel goes to the window with the focus, as on Windows: with the focus in one of the page's edits,
+// each notch over a combo box, an edit or the tree scrolls the page by 20 pixels (down, then up, as the
+// page is not much taller than its window) and changes no value.
+// A combo box that has the focus (its list opened and closed again) turns to its next value itself.
+void WheelOverCombosEditAndTree(EditorOnScreen& editor)
+{
+    editor.OpenPage("Settings/Session");
+    editor.Click(editor.AwaitControl("Login timeout (s)", "QLineEdit"));
+    editor.AwaitState("the page's edit focused", [](const WidgetDump& dump) {
+        const DumpLine* focused = dump.Focused();
+        return focused && focused->className == "QLineEdit" && focused->text == "60";
+    });
+    const auto treeRow = editor.AwaitRow("Settings/Domain order");
+    ASSERT_TRUE(treeRow);
+    const std::function<const DumpLine*(const WidgetDump&)> underPointer[] = {
+        [](const WidgetDump& dump) { return dump.Beside("Password cache auto-save behavior", "QComboBox"); },
+        [](const WidgetDump& dump) { return dump.Beside("Kerberos 5 authentication", "QComboBox"); },
+        [](const WidgetDump& dump) { return dump.Beside("IP blocking - threshold", "QLineEdit"); },
+        [](const WidgetDump& dump) { return dump.Part("row", "Settings/Domain order"); },
+    };
+    int notch = -1;
+    for (const auto& find : underPointer) {
+        const auto target = editor.Await("the control under the pointer", find);
+        const auto reference = editor.AwaitWidget("QLabel", "Password cache auto-save behavior");
+        ASSERT_TRUE(target && reference);
+        editor.X().Wheel(target->box.CentreX(), target->box.CentreY(), notch);
+        editor.AwaitState("the page scrolled by one notch", [&](const WidgetDump& dump) {
+            const DumpLine* moved = dump.Widget("QLabel", "Password cache auto-save behavior");
+            return moved && moved->box.y == reference->box.y + 20 * notch;
+        });
+        notch = -notch;
+    }
+    const WidgetDump after = editor.Dump();
+    const DumpLine* cache = after.Beside("Password cache auto-save behavior", "QComboBox");
+    const DumpLine* kerberos = after.Beside("Kerberos 5 authentication", "QComboBox");
+    const DumpLine* row = after.Part("row", "Settings/Domain order");
+    ASSERT_TRUE(cache && kerberos && row);
+    EXPECT_EQ(cache->text, "Public-key accounts");
+    EXPECT_EQ(kerberos->text, "Allowed");
+    EXPECT_EQ(row->box.y, treeRow->box.y);
+    EXPECT_TRUE(Lacks(after, "QPushButton", "OK", 'E'));
+    // The Kerberos combo takes the focus with a click that opens its list; Escape closes the list.
+    editor.Click(*kerberos);
+    editor.Await("the open list", [](const WidgetDump& dump) { return ListEntry(dump, "Required"); });
+    editor.X().Key("Escape");
+    editor.AwaitState("the list closed, the combo focused", [](const WidgetDump& dump) {
+        const DumpLine* combo = dump.Beside("Kerberos 5 authentication", "QComboBox");
+        return combo && combo->Has('F') && !ListEntry(dump, "Required");
+    });
+    editor.X().Wheel(row->box.CentreX(), row->box.CentreY(), -1);
+    editor.AwaitState("the focused combo turned to Required, which disables NTLM", [](const WidgetDump& dump) {
+        const DumpLine* combo = dump.Beside("Kerberos 5 authentication", "QComboBox");
+        const DumpLine* ntlm = dump.Beside("NTLM authentication", "QComboBox");
+        return combo && combo->text == "Required" && ntlm && !ntlm->Has('E');
+    });
+    ClickOk(editor);
+}
+
+// Tab goes round the Server page's controls from the tree, through "Accept delay" and out of it again,
+// without a key that types: OK stays disabled all the way.
+void TabbedThroughAnEdit(EditorOnScreen& editor)
+{
+    editor.OpenPage("Settings/Server");
+    const auto delay = editor.AwaitControl("Accept delay (ms)", "QLineEdit");
+    ASSERT_TRUE(delay);
+    bool left = false;
+    bool entered = false;
+    std::string focus = editor.AwaitFocus().value_or(DumpLine{}).widget;
+    for (int tabs = 0; tabs < 20 && !left; ++tabs) {
+        const auto moved = TabOn(editor, focus);
+        ASSERT_TRUE(moved);
+        EXPECT_TRUE(Lacks(editor.Dump(), "QPushButton", "OK", 'E')) << "after Tab to " << moved->text;
+        left = entered;
+        entered = moved->widget == delay->widget;
+        focus = moved->widget;
+    }
+    ASSERT_TRUE(left) << "the focus never passed through the edit\n" << editor.Report();
+    editor.X().Key("Escape");
+}
+
+// The scroll bar of a scroll area (its widget), vertical or sideways, as the dump shows it; null while
+// it is hidden.
+const DumpLine* BarOf(const WidgetDump& dump, const std::string& area, bool vertical)
+{
+    for (const DumpLine* container : dump.All("widget", "QWidget", [&](const DumpLine& line) { return line.parent == area; }))
+        for (const DumpLine* bar : dump.All("widget", "QScrollBar", [&](const DumpLine& line) {
+                 return line.parent == container->widget && (line.box.height > line.box.width) == vertical;
+             }))
+            return bar;
+    return nullptr;
+}
+
+// The console's output has a vertical bar from the start, disabled while everything shows; long
+// answers enable it, and its thumb (at the bottom, where the newest answer is) stands out from the
+// groove above it.
+void ConsoleScrollBar(EditorOnScreen& editor)
+{
+    editor.Click(editor.AwaitTab("&Query"));
+    const auto barOf = [](const WidgetDump& dump) -> const DumpLine* {
+        const auto outputs = dump.All("widget", "QTextEdit", [](const DumpLine& line) {
+            return line.text.rfind("Results will appear here.", 0) == 0;
+        });
+        return outputs.empty() ? nullptr : BarOf(dump, outputs.front()->widget, true);
+    };
+    const auto shown = editor.Await("the console's vertical bar", barOf);
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->Has('E'));
+    RunLine(editor, "q ?");
+    RunLine(editor, "q server.?");
+    const auto bar = editor.Await("the bar enabled by long answers", [&](const WidgetDump& dump) -> const DumpLine* {
+        const DumpLine* found = barOf(dump);
+        return found && found->Has('E') ? found : nullptr;
+    });
+    ASSERT_TRUE(bar);
+    const QImage screen = editor.Screenshot();
+    ASSERT_FALSE(screen.isNull());
+    const int x = bar->box.CentreX();
+    const int arrow = bar->box.width;
+    const QColor groove = screen.pixelColor(x, bar->box.y + arrow + 4);
+    const QColor thumb = screen.pixelColor(x, bar->box.y + bar->box.height - arrow - 4);
+    EXPECT_LE(thumb.lightness() + 20, groove.lightness()) << "thumb " << thumb.name().toStdString() << ", groove "
+                                                          << groove.name().toStdString();
+    editor.Click(editor.AwaitWidget("QPushButton", "Cancel"));
+}
+
+int PixelsOf(const QImage& screen, const testsupport::DumpBox& box, const std::function<bool(QColor)>& which)
+{
+    int count = 0;
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x)
+            count += which(screen.pixelColor(x, y)) ? 1 : 0;
+    return count;
+}
+
+// The header title in its blue, the tree scrolled sideways to a caption wider than itself (never cut
+// with "..."), a member page on its own background with an inline page's title in blue on its frame,
+// and an error balloon whose window has the balloon's shape: beside its stem the page shows, not black.
+void HeaderTreeAndBalloonDrawn(EditorOnScreen& editor)
+{
+    const auto title = editor.AwaitWidget("QLabel", "Settings");
+    ASSERT_TRUE(title);
+    editor.AwaitState("the title drawn in its blue, nothing of it black", [&](const WidgetDump&) {
+        const QImage screen = editor.Screenshot();
+        return !screen.isNull() && PixelsOf(screen, title->box, [](QColor c) { return c == QColor(0, 70, 213); }) > 20 &&
+               PixelsOf(screen, title->box, [](QColor c) { return c.lightness() < 40; }) == 0;
+    });
+
+    const auto row = editor.AwaitRow("Settings/Algorithms/Data integrity protection");
+    const auto sideways = editor.Await("the tree's sideways bar", [](const WidgetDump& dump) -> const DumpLine* {
+        const auto trees = dump.All("widget", "QTreeWidget", [](const DumpLine&) { return true; });
+        return trees.empty() ? nullptr : BarOf(dump, trees.front()->widget, false);
+    });
+    ASSERT_TRUE(row && sideways);
+    editor.X().Click(sideways->box.x + sideways->box.width - 4, sideways->box.CentreY());
+    editor.AwaitState("the tree scrolled sideways", [&](const WidgetDump& dump) {
+        const DumpLine* moved = dump.Part("row", "Settings/Algorithms/Data integrity protection");
+        return moved && moved->box.x < row->box.x;
+    });
+
+    editor.OpenPage("Settings/Server");
+    const auto widthLabel = editor.AwaitWidget("QLabel", "Max Gorvat Buffer Width");
+    ASSERT_TRUE(widthLabel);
+    const WidgetDump server = editor.Dump();
+    const auto parentOf = [&server](const DumpLine& child) {
+        const auto found = server.All("widget", "", [&](const DumpLine& line) { return line.widget == child.parent; });
+        return found.empty() ? DumpLine{} : *found.front();
+    };
+    const DumpLine inlinePage = parentOf(*widthLabel);
+    const DumpLine page = parentOf(inlinePage);
+    const testsupport::DumpBox frameTop{inlinePage.box.x, inlinePage.box.y, inlinePage.box.width, 14};
+    editor.AwaitState("the page's background and the inline page's title drawn", [&](const WidgetDump&) {
+        const QImage screen = editor.Screenshot();
+        return !screen.isNull() &&
+               screen.pixelColor(page.box.x + page.box.width - 30, page.box.y + page.box.height - 10) ==
+                   QColor(248, 248, 243) &&
+               PixelsOf(screen, frameTop, [](QColor c) { return c.blue() > 150 && c.blue() > c.red() + 80; }) > 10;
+    });
+    SelectByDoubleClick(editor, editor.AwaitControl("Accept delay (ms)", "QLineEdit"));
+    const QImage before = editor.Screenshot();
+    editor.X().Type("x");
+    editor.X().Key("Tab");
+    const auto balloon = editor.Await("the error balloon", [](const WidgetDump& dump) -> const DumpLine* {
+        const auto tips = dump.All("widget", "QWidget", [](const DumpLine& line) { return line.parent == "0" && line.text.empty(); });
+        return tips.empty() ? nullptr : tips.front();
+    });
+    ASSERT_TRUE(balloon);
+    const QImage shown = editor.Screenshot();
+    ASSERT_FALSE(shown.isNull() || before.isNull());
+    const int y = balloon->box.y + 2;
+    for (const int x : {balloon->box.x + 2, balloon->box.x + balloon->box.width - 3})
+        EXPECT_EQ(shown.pixelColor(x, y), before.pixelColor(x, y)) << "at " << x << "," << y;
     editor.X().Key("Escape");
 }
 
@@ -396,6 +604,15 @@ const Story kStories[] = {
          EXPECT_EQ(std::string(password.plain.begin(), password.plain.end()), kTypedPassword);
          password.plain.resize(0);
      }},
+    {"WheelScrollsThePageAndTurnsOnlyTheFocusedCombo", nullptr, WheelOverCombosEditAndTree, 0,
+     [](const SettingsRoot& saved) {
+         EXPECT_EQ(saved.m_session.m_kerberos5Auth, AuthRequired);
+         EXPECT_EQ(saved.m_session.m_ntlmAuth, AuthAllowed);
+         EXPECT_EQ(saved.m_session.m_pwCacheAutoSave, PwCachePkAccounts);
+     }},
+    {"TabbingThroughAnEditModifiesNothing", nullptr, TabbedThroughAnEdit, 1, nullptr},
+    {"ConsoleOutputHasItsScrollBar", nullptr, ConsoleScrollBar, 1, nullptr},
+    {"HeaderTreeAndBalloonDrawnAsLaidOut", nullptr, HeaderTreeAndBalloonDrawn, 1, nullptr},
     {"CancelLeavesTheFile", nullptr, CancelledByMouse, 1, nullptr},
     {"EscapeLeavesTheFile", nullptr, CancelledByEscape, 1, nullptr},
 };
