@@ -64,14 +64,6 @@ std::string PollFor(Read read, const std::string& wanted, int attempts)
                      attempts);
 }
 
-// Whether `wanted` stands in the text after the first `mark`: what an action printed below the mark
-// that only its own output holds, not the same text that an earlier screen already showed.
-inline bool HoldsAfter(const std::string& text, const std::string& mark, const std::string& wanted)
-{
-    const std::size_t at = text.find(mark);
-    return at != std::string::npos && text.find(wanted, at + mark.size()) != std::string::npos;
-}
-
 // One tmux server, killed with everything it runs when the object goes.
 class TmuxServer {
 public:

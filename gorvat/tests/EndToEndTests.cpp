@@ -2,6 +2,7 @@
 // of its own, plays screen packets and records what comes back; the tests type keys, resize the
 // terminal, send signals and read the screen. Skipped when tmux or python3 is missing.
 #include "testsupport/KeptOpen.h"
+#include "testsupport/TextAfterMark.h"
 #include "testsupport/TmuxServer.h"
 
 #include <gtest/gtest.h>
