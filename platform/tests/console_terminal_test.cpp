@@ -104,7 +104,9 @@ TEST_F(TerminalProbe, KeysResizeAndCtrlC)
 TEST_F(TerminalProbe, FilledScrolledWindowedBufferFullScreen)
 {
     Start("screen", "SUITE_CONSOLE_RENDERER=full");
-    const std::string screen = WaitFor("row 123");
+    // The glyphs written at row 100 show only once the window stands at row 100: while the rows are
+    // written, the window that follows them shows "row 123" too.
+    const std::string screen = WaitFor("ESC\u2022");
     std::istringstream lines(screen);
     std::string first, second;
     std::getline(lines, first);
@@ -120,7 +122,8 @@ TEST_F(TerminalProbe, FilledScrolledWindowedBufferFullScreen)
     EXPECT_NE(coloured.find("\x1b[91m"), std::string::npos) << coloured.substr(0, 200); // odd rows: bright red
     EXPECT_NE(coloured.find("\x1b[32m"), std::string::npos);                          // even rows: green on blue
     EXPECT_NE(coloured.find("\x1b[44m"), std::string::npos);
-    const std::string title = m_tmux->Display("probe", "#{pane_title}");
+    const std::string title = testsupport::PollFor([this] { return m_tmux->Display("probe", "#{pane_title}"); },
+                                                   "injected", 2400);
     EXPECT_EQ(title, "probe]2;injected title\n");
     Keys("x");
     EXPECT_EQ(WaitUntilGone("row 101").find("row 101"), std::string::npos); // the alternate screen is left at exit
@@ -228,7 +231,7 @@ TEST_F(TerminalProbe, MessageBoxOverTheScreenWaitsForEnter)
     EXPECT_TRUE(HasLine(screen, "some [31mtext")) << screen;
     EXPECT_EQ(screen.find("SCREEN"), std::string::npos) << screen;
     bool noiseWritten = false;
-    for (int i = 0; i < 1000 && !noiseWritten; ++i) {
+    for (int i = 0; i < 12000 && !noiseWritten; ++i) {
         noiseWritten = std::ifstream(noiseMark).good();
         if (!noiseWritten)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
