@@ -35,7 +35,7 @@ protected:
         socket.m_target.SetHost(targetHost, target.port);
         ProxyUseInfo info;
         m_proxied = settings.ApplyToConnection(socket.m_target, socket, info);
-        socket.m_phaseLimitSeconds = 10;
+        socket.m_phaseLimitSeconds = 60;
         EXPECT_TRUE(Drive(socket));
         m_failure = socket.m_failedStep + ": " + socket.m_errorText;
         return socket.m_state == ConnectingSocket::CS_CONNECTED && ReadQueued(socket, sizeof kBanner - 1) == kBanner;

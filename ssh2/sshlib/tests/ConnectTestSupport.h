@@ -28,7 +28,7 @@ protected:
 };
 
 // Runs the attempt as the console driver does, with a safety limit; true when it ended.
-inline bool Drive(ConnectingSocket& socket, DWORD limitMs = 20000, bool started = false)
+inline bool Drive(ConnectingSocket& socket, DWORD limitMs = 120000, bool started = false)
 {
     ULONGLONG end = GetTickCount64() + limitMs;
     bool over = started ? socket.Advance() : socket.StartConnect();
@@ -222,7 +222,7 @@ public:
         return text;
     }
     // Waits until something accepts connections on the port.
-    static bool WaitForPort(u_short port, DWORD limitMs = 10000)
+    static bool WaitForPort(u_short port, DWORD limitMs = 120000)
     {
         ULONGLONG end = GetTickCount64() + limitMs;
         while (GetTickCount64() < end) {

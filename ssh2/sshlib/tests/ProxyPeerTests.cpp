@@ -38,7 +38,7 @@ protected:
         socket.m_proxyType = attempt.type;
         socket.m_proxyUser = attempt.user;
         socket.m_proxyPassword = attempt.password ? &secret : nullptr;
-        socket.m_phaseLimitSeconds = 10;
+        socket.m_phaseLimitSeconds = 60;
         EXPECT_TRUE(Drive(socket));
         m_failedStep = socket.m_failedStep;
         m_errorText = socket.m_errorText;

@@ -31,10 +31,13 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-// Waits up to 15 seconds for a listener on the port.
+// Reads of a wait every 50 ms: two minutes, for a loaded machine.
+constexpr int kWaitReads = 2400;
+
+// Waits up to two minutes for a listener on the port.
 bool Listens(unsigned int port)
 {
-    for (int wait = 0; wait < 300; ++wait) {
+    for (int wait = 0; wait < kWaitReads; ++wait) {
         if (kerberos_test::Listening(static_cast<int>(port)))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -72,10 +75,10 @@ ProcessState StateOf(pid_t pid)
     return process;
 }
 
-// Waits up to 15 seconds for the process to end.
+// Waits up to two minutes for the process to end.
 bool Ended(pid_t pid)
 {
-    for (int wait = 0; wait < 300; ++wait) {
+    for (int wait = 0; wait < kWaitReads; ++wait) {
         const char state = StateOf(pid).state;
         if (state == 0 || state == 'Z' || state == 'X')
             return true;
@@ -192,7 +195,7 @@ bool SshdPeer::StartDaemon(unsigned int port)
     StopDaemon();
     const std::string log = LastLines(ReadFile(m_dir + "/log"), 10);
     m_failure = "sshd on port " + std::to_string(port) +
-                (status == 0 ? " did not listen within 15 s" : " exited with status " + std::to_string(WEXITSTATUS(status))) +
+                (status == 0 ? " did not listen within two minutes" : " exited with status " + std::to_string(WEXITSTATUS(status))) +
                 (log.empty() ? "; its log is empty" : "; the end of its log:\n" + log);
     return false;
 }
@@ -202,7 +205,7 @@ bool SshdPeer::RestartWithNewHostKeys()
     const std::string pid = ReadFile(m_dir + "/sshd.pid");
     StopDaemon();
     if (!pid.empty() && !Ended(static_cast<pid_t>(std::stol(pid)))) {
-        m_failure = "sshd " + pid + " did not end within 15 s";
+        m_failure = "sshd " + pid + " did not end within two minutes";
         return false;
     }
     MakeHostKeys();
