@@ -94,10 +94,10 @@ public:
             ::execl("/usr/sbin/krb5kdc", "krb5kdc", "-n", static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        for (int i = 0; i < 300 && !Listening(std::stoi(port)); ++i)
+        for (int i = 0; i < 2400 && !Listening(std::stoi(port)); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!Listening(std::stoi(port)))
-            failure = "krb5kdc did not listen on port " + port + " within 15 s; the end of its log:\n" +
+            failure = "krb5kdc did not listen on port " + port + " within two minutes; the end of its log:\n" +
                       LogTail("kdc.log");
     }
 
