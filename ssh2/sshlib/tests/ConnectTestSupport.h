@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -221,19 +225,17 @@ public:
         }
         return text;
     }
-    // Waits until something accepts connections on the port.
-    static bool WaitForPort(u_short port, DWORD limitMs = 120000)
+    // Waits until the daemon's own process listens on the port: a port taken first by another process
+    // accepts connections too, for that one. False at the limit, or at once when the daemon has ended.
+    bool Listens(u_short port, DWORD limitMs = 120000) const
     {
-        ULONGLONG end = GetTickCount64() + limitMs;
+        const ULONGLONG end = GetTickCount64() + limitMs;
         while (GetTickCount64() < end) {
-            SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(port);
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            bool up = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-            closesocket(s);
-            if (up)
+            std::string pid;
+            std::ifstream(m_dir + "/daemon.pid") >> pid;
+            if (pid.empty() || ::kill(std::stoi(pid), 0) != 0)
+                return false;
+            if (HoldsListener(pid, port))
                 return true;
             Sleep(100);
         }
@@ -241,6 +243,35 @@ public:
     }
 
 private:
+    // Whether one of the process's sockets is a TCP listener on the port.
+    static bool HoldsListener(const std::string& pid, u_short port)
+    {
+        std::set<std::string> sockets;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/" + pid + "/fd", error)) {
+            const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+            if (target.rfind("socket:[", 0) == 0)
+                sockets.insert(target.substr(8, target.size() - 9));
+        }
+        // "sl local_address rem_address st ... inode": addresses as HEX:PORTHEX, state 0A listening
+        std::ifstream table("/proc/net/tcp");
+        std::string line;
+        std::getline(table, line);
+        while (std::getline(table, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, skipped, inode;
+            fields >> slot >> local >> remote >> state;
+            for (int i = 0; i < 5; ++i)
+                fields >> skipped;
+            fields >> inode;
+            const size_t colon = local.find(':');
+            if (state == "0A" && colon != std::string::npos &&
+                std::stoul(local.substr(colon + 1), nullptr, 16) == port && sockets.count(inode))
+                return true;
+        }
+        return false;
+    }
+
     std::string m_dir;
     bool m_started = false;
 };

@@ -34,12 +34,17 @@ std::string ReadFile(const std::string& path)
 // Reads of a wait every 50 ms: two minutes, for a loaded machine.
 constexpr int kWaitReads = 2400;
 
-// Waits up to two minutes for a listener on the port.
-bool Listens(unsigned int port)
+// Waits up to two minutes for the daemon of `dir` to listen on the port: its pid file, which sshd writes
+// once it has bound the port, and a connection accepted. sshd leaves the shell before it binds, so
+// a port taken meanwhile by another process accepts connections too: that sshd's log says so after
+// `logStart`, and the wait ends at once.
+bool Listens(unsigned int port, const std::string& dir, size_t logStart)
 {
     for (int wait = 0; wait < kWaitReads; ++wait) {
-        if (kerberos_test::Listening(static_cast<int>(port)))
+        if (!ReadFile(dir + "/sshd.pid").empty() && kerberos_test::Listening(static_cast<int>(port)))
             return true;
+        if (ReadFile(dir + "/log").find("Cannot bind any address", logStart) != std::string::npos)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -186,16 +191,17 @@ void SshdPeer::MakeHostKeys() const
 
 bool SshdPeer::StartDaemon(unsigned int port)
 {
+    const size_t logStart = ReadFile(m_dir + "/log").size();
     const int status =
         Run("/usr/sbin/sshd -f " + m_dir + "/sshd_config -p " + std::to_string(port) + " -E " + m_dir + "/log");
-    if (status == 0 && Listens(port)) {
+    if (status == 0 && Listens(port, m_dir, logStart)) {
         m_failure.clear();
         return true;
     }
     StopDaemon();
     const std::string log = LastLines(ReadFile(m_dir + "/log"), 10);
     m_failure = "sshd on port " + std::to_string(port) +
-                (status == 0 ? " did not listen within two minutes" : " exited with status " + std::to_string(WEXITSTATUS(status))) +
+                (status == 0 ? " did not listen on it" : " exited with status " + std::to_string(WEXITSTATUS(status))) +
                 (log.empty() ? "; its log is empty" : "; the end of its log:\n" + log);
     return false;
 }
