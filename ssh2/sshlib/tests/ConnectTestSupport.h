@@ -5,6 +5,7 @@
 
 #include "ssh2/sshlib/ConnectingSocket.h"
 #include "ssh2/sshlib/ProxySecret.h"
+#include "testsupport/ListeningProcess.h"
 #include "testsupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -235,7 +233,7 @@ public:
             std::ifstream(m_dir + "/daemon.pid") >> pid;
             if (pid.empty() || ::kill(std::stoi(pid), 0) != 0)
                 return false;
-            if (HoldsListener(pid, port))
+            if (testsupport::ProcessListens(std::stoi(pid), port))
                 return true;
             Sleep(100);
         }
@@ -243,35 +241,6 @@ public:
     }
 
 private:
-    // Whether one of the process's sockets is a TCP listener on the port.
-    static bool HoldsListener(const std::string& pid, u_short port)
-    {
-        std::set<std::string> sockets;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc/" + pid + "/fd", error)) {
-            const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-            if (target.rfind("socket:[", 0) == 0)
-                sockets.insert(target.substr(8, target.size() - 9));
-        }
-        // "sl local_address rem_address st ... inode": addresses as HEX:PORTHEX, state 0A listening
-        std::ifstream table("/proc/net/tcp");
-        std::string line;
-        std::getline(table, line);
-        while (std::getline(table, line)) {
-            std::istringstream fields(line);
-            std::string slot, local, remote, state, skipped, inode;
-            fields >> slot >> local >> remote >> state;
-            for (int i = 0; i < 5; ++i)
-                fields >> skipped;
-            fields >> inode;
-            const size_t colon = local.find(':');
-            if (state == "0A" && colon != std::string::npos &&
-                std::stoul(local.substr(colon + 1), nullptr, 16) == port && sockets.count(inode))
-                return true;
-        }
-        return false;
-    }
-
     std::string m_dir;
     bool m_started = false;
 };

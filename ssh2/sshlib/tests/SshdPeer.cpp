@@ -1,6 +1,7 @@
 #include "ssh2/sshlib/tests/SshdPeer.h"
 
-#include "platform/tests/kerberos_realm.h" // FreePort, Listening
+#include "platform/tests/kerberos_realm.h" // FreePort
+#include "testsupport/ListeningProcess.h"
 #include "testsupport/TempTree.h"
 
 #include <chrono>
@@ -34,14 +35,15 @@ std::string ReadFile(const std::string& path)
 // Reads of a wait every 50 ms: two minutes, for a loaded machine.
 constexpr int kWaitReads = 2400;
 
-// Waits up to two minutes for the daemon of `dir` to listen on the port: its pid file, which sshd writes
-// once it has bound the port, and a connection accepted. sshd leaves the shell before it binds, so
-// a port taken meanwhile by another process accepts connections too: that sshd's log says so after
-// `logStart`, and the wait ends at once.
+// Waits up to two minutes for the daemon of `dir` to listen on the port itself: the process of its pid
+// file (written once it has bound the port) holds the listener. sshd leaves the shell before it binds,
+// and a port taken meanwhile by another process accepts connections for that one: the log says so
+// after `logStart`, and the wait ends at once.
 bool Listens(unsigned int port, const std::string& dir, size_t logStart)
 {
     for (int wait = 0; wait < kWaitReads; ++wait) {
-        if (!ReadFile(dir + "/sshd.pid").empty() && kerberos_test::Listening(static_cast<int>(port)))
+        const std::string pid = ReadFile(dir + "/sshd.pid");
+        if (!pid.empty() && testsupport::ProcessListens(static_cast<pid_t>(std::stol(pid)), static_cast<int>(port)))
             return true;
         if (ReadFile(dir + "/log").find("Cannot bind any address", logStart) != std::string::npos)
             return false;
