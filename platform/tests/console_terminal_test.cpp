@@ -26,7 +26,11 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(Shell("command -v tmux").empty()) << "tmux is missing (debian-packages.txt installs it)";
-        m_tmux = std::make_unique<testsupport::TmuxServer>("console_test_" + std::to_string(getpid()));
+        // A server of the test's own: one of the same name that the test before killed may still be
+        // ending, and would take the new session with it.
+        static int tests = 0;
+        m_tmux = std::make_unique<testsupport::TmuxServer>("console_test_" + std::to_string(getpid()) + "_" +
+                                                           std::to_string(++tests));
     }
     void TearDown() override
     {
