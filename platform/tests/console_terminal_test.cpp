@@ -275,7 +275,7 @@ const char kProbeBytes[] = "line one\r\nline two\n\x1b[31m\x00\xff end";
 
 TEST(ConsoleRedirected, FileAndPipeGetTheBytesUnchanged)
 {
-    const std::string file = testing::TempDir() + "console_probe_bytes";
+    const std::string file = testing::TempDir() + "console_probe_bytes_" + std::to_string(getpid()); // the run's own
     std::system((ProbePath() + " bytes > " + file + " < /dev/null").c_str());
     std::ifstream stream(file, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
