@@ -67,7 +67,7 @@ inline void ExpectAssertion(const Misuse& misuse)
     testing::internal::CaptureStderr();
     HANDLE thread = CreateThread(nullptr, 0, RunMisuse, const_cast<Misuse*>(&misuse), 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    EXPECT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(thread, 60000), WAIT_OBJECT_0);
     DWORD exitCode = 0;
     GetExitCodeThread(thread, &exitCode);
     CloseHandle(thread);

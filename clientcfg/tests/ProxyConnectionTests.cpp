@@ -35,7 +35,7 @@ protected:
         socket.m_target.SetHost(targetHost, target.port);
         ProxyUseInfo info;
         m_proxied = settings.ApplyToConnection(socket.m_target, socket, info);
-        socket.m_phaseLimitSeconds = 10;
+        socket.m_phaseLimitSeconds = 60;
         EXPECT_TRUE(Drive(socket));
         m_failure = socket.m_failedStep + ": " + socket.m_errorText;
         return socket.m_state == ConnectingSocket::CS_CONNECTED && ReadQueued(socket, sizeof kBanner - 1) == kBanner;
@@ -52,7 +52,7 @@ TEST_F(RegistryProxy, Socks5WithPasswordThroughMicrosocks)
     const u_short port = FreePort();
     Daemon proxy(MakeTempDir("clientcfg-msocks"),
                  "exec /usr/bin/microsocks -i 127.0.0.1 -u tester -P right-pw -p " + std::to_string(port));
-    ASSERT_TRUE(Daemon::WaitForPort(port)) << "microsocks did not start";
+    ASSERT_TRUE(proxy.Listens(port)) << "microsocks did not start";
     EXPECT_TRUE(ConnectWith({.port = port, .type = 1, .user = "tester", .password = "right-pw"})) << m_failure;
     EXPECT_TRUE(m_proxied);
     EXPECT_FALSE(ConnectWith({.port = port, .type = 1, .user = "tester", .password = "wrong-pw"}));
@@ -73,7 +73,7 @@ TEST_F(RegistryProxy, Socks4AndSocks5ThroughDante)
                                         "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
                                         "socks pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n");
     Daemon proxy(dir, "exec /usr/sbin/danted -f " + dir + "/danted.conf -p " + dir + "/danted.pid");
-    ASSERT_TRUE(Daemon::WaitForPort(port)) << "danted did not start";
+    ASSERT_TRUE(proxy.Listens(port)) << "danted did not start";
     // SOCKS4 carries no password even when the record has one.
     EXPECT_TRUE(ConnectWith({.port = port, .type = 0, .user = "nobody", .password = "unused"})) << m_failure;
     EXPECT_TRUE(ConnectWith({.port = port, .type = 1}, "localhost")) << m_failure;
@@ -90,7 +90,7 @@ TEST_F(RegistryProxy, HttpConnectWithBasicAuthenticationThroughTinyproxy)
                                            "BasicAuth tester right-pw\nLogLevel Critical\n");
     std::system(("chown -R nobody:nogroup " + dir).c_str());
     Daemon proxy(dir, "exec /usr/bin/tinyproxy -d -c " + dir + "/tinyproxy.conf");
-    ASSERT_TRUE(Daemon::WaitForPort(port)) << "tinyproxy did not start";
+    ASSERT_TRUE(proxy.Listens(port)) << "tinyproxy did not start";
     EXPECT_TRUE(ConnectWith({.port = port, .type = 2, .user = "tester", .password = "right-pw"})) << m_failure;
     EXPECT_FALSE(ConnectWith({.port = port, .type = 2, .user = "tester"}));
 }

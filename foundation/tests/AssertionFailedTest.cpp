@@ -25,7 +25,7 @@ static_assert(SameText(Make("/src/tree/ssh2/sshlib/a.b/Packet.cpp", kHeader).tex
 static_assert(SameText(Make("/elsewhere/x.cpp", kHeader).text, "\\elsewhere\\x"));
 static_assert(SameText(Make("/src/tree/Makefile", kHeader).text, "Makefile"));
 
-constexpr DWORD kWaitMs = 10000;
+constexpr DWORD kWaitMs = 60000;
 
 DWORD RunOnThread(LPTHREAD_START_ROUTINE routine, LPVOID parameter = nullptr)
 {

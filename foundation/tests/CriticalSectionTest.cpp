@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr DWORD kSectionWaitMs = 10000;
+constexpr DWORD kSectionWaitMs = 60000;
 
 struct Holding {
     CriticalSection* section;

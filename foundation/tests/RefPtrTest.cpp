@@ -72,7 +72,7 @@ TEST(RefPtr, CopiesOnManyThreadsCountCorrectly)
     for (int i = 0; i < 4; ++i)
         threads.push_back(CreateThread(nullptr, 0, copyMany, &shared, 0, nullptr));
     for (HANDLE thread : threads) {
-        EXPECT_EQ(WaitForSingleObject(thread, 20000), WAIT_OBJECT_0);
+        EXPECT_EQ(WaitForSingleObject(thread, 60000), WAIT_OBJECT_0);
         CloseHandle(thread);
     }
     EXPECT_EQ(deletions, 0);

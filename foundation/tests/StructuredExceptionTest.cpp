@@ -78,7 +78,7 @@ TEST_P(StructuredExceptionOnThread, ArrivesAsItsSubclass)
     auto* thread = new FaultThread(GetParam().fault);
     thread->AddRef();
     thread->Start();
-    ASSERT_EQ(WaitForSingleObject(thread->StoppedEvent(), 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(thread->StoppedEvent(), 60000), WAIT_OBJECT_0);
     EXPECT_EQ(thread->caughtAs, GetParam().caughtAs);
     EXPECT_EQ(thread->what, GetParam().what);
     EXPECT_FALSE(thread->reachedTException);

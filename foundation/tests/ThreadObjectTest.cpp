@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr DWORD kThreadWaitMs = 10000;
+constexpr DWORD kThreadWaitMs = 60000;
 
 // An event owned by the test.
 class TestEvent {

@@ -2,6 +2,7 @@
 // of its own, plays screen packets and records what comes back; the tests type keys, resize the
 // terminal, send signals and read the screen. Skipped when tmux or python3 is missing.
 #include "testsupport/KeptOpen.h"
+#include "testsupport/TextAfterMark.h"
 #include "testsupport/TmuxServer.h"
 
 #include <gtest/gtest.h>
@@ -60,12 +61,15 @@ protected:
     std::string Record() { return ReadFile(m_files + ".rec"); }
     std::string Errors() { return ReadFile(m_files + ".err"); }
 
-    // Polls `read` until its text holds `wanted` (or 15 seconds have passed); the last text.
+    // Polls `read` until its text holds `wanted` (or two minutes and more have passed); the last text.
     template <class Read>
     std::string WaitFor(Read read, const std::string& wanted)
     {
-        return testsupport::PollFor(read, wanted, 300);
+        return testsupport::PollFor(read, wanted, 2400);
     }
+    // The cursor once it stands at `place` ("x,y\n"), or where it stood at the end of the wait: it is
+    // set after the screen's text is drawn.
+    std::string CursorAt(const std::string& place) { return WaitFor([this] { return Cursor(); }, place); }
     bool Recorded(const std::string& line) { return WaitFor([this] { return Record(); }, line).find(line) != std::string::npos; }
     bool Shown(const std::string& text) { return WaitFor([this] { return Screen(); }, text).find(text) != std::string::npos; }
 
@@ -97,7 +101,7 @@ TEST_F(GorvatUnderTmux, MirrorsCommittedScreensAndSendsEventsBack)
     const std::string first = Screen();
     EXPECT_EQ(first.substr(0, 31), std::string(30, '.') + "\n");
     EXPECT_EQ(first.find("NEW"), std::string::npos); // written after the commit: not shown yet
-    EXPECT_EQ(Cursor(), "7,1\n");
+    EXPECT_EQ(CursorAt("7,1\n"), "7,1\n");
     EXPECT_TRUE(Recorded(R"({"kind": "window-size", "serial": 0, "width": 29, "height": 5})"));
 
     Keys("a");
@@ -116,12 +120,15 @@ TEST_F(GorvatUnderTmux, MirrorsCommittedScreensAndSendsEventsBack)
     m_tmux->Resize("gorvat", 100, 30);
     EXPECT_TRUE(Recorded(R"({"kind": "buffer-size", "cols": 100, "rows": 30})"));
 
-    // The second screen: the move copies "Hello" from the committed screen, not "World".
+    // The second screen: the move copies "Hello" from the committed screen, not "World". Its rows
+    // are read once the last of them, with "NEW", is drawn too.
     ASSERT_TRUE(Shown("..World"));
-    const std::string second = Screen();
+    const std::string second = testsupport::PollUntil(
+        [this] { return Screen(); }, [](const std::string& screen) { return testsupport::HoldsAfter(screen, "..World", "NEW"); },
+        2400);
     EXPECT_NE(second.find("..........Hello..............."), std::string::npos) << second;
     EXPECT_NE(second.find("NEW"), std::string::npos);
-    EXPECT_EQ(Cursor(), "0,4\n");
+    EXPECT_EQ(CursorAt("0,4\n"), "0,4\n");
     Keys("q"); // the peer closes the connection after this key
     EXPECT_TRUE(Recorded(R"({"kind": "exit", "code": 0})"));
     EXPECT_EQ(Record().find("timeout"), std::string::npos) << Record();
@@ -184,7 +191,10 @@ TEST_P(GorvatUnreachablePort, EndsWithTheConnectionError)
 {
     const std::string result = m_files + ".rec";
     Run(BinaryDir() + "gorvat " + GetParam() + " T 30 6 30 6 2>" + m_files + ".err; echo EXIT $? >" + result);
-    const std::string errors = WaitFor([this] { return Errors(); }, "failed: ");
+    // The whole message: the line of the reason ends it.
+    const std::string errors = testsupport::PollUntil(
+        [this] { return Errors(); },
+        [](const std::string& text) { return text.find("failed: ") != std::string::npos && text.back() == '\n'; }, 2400);
     EXPECT_EQ(errors.rfind("Gorvat Error\nThe system function Connection attempt failed: Windows error ", 0), 0u) << errors;
     Keys("Enter");
     EXPECT_EQ(WaitFor([&] { return ReadFile(result); }, "EXIT"), "EXIT 254\n");

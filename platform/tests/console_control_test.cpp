@@ -64,7 +64,7 @@ TEST_P(ControlSignal, ReachesTheHandlerOnTheDispatchThread)
 {
     g_event = 0xFFFF;
     ASSERT_EQ(kill(getpid(), GetParam().signalNumber), 0);
-    ASSERT_EQ(WaitForSingleObject(g_seen, 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(g_seen, kEventWaitMs), WAIT_OBJECT_0);
     EXPECT_EQ(g_event.load(), GetParam().event);
     EXPECT_NE(g_thread.load(), GetCurrentThreadId());
     EXPECT_EQ(g_thread.load(), platform::console::ControlEventThreadId());
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, ControlSignal, testing::ValuesIn(kSignalCases)
 TEST_F(ControlHandler, GeneratedBreakAndRemovalChecks)
 {
     ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0));
-    ASSERT_EQ(WaitForSingleObject(g_seen, 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(g_seen, kEventWaitMs), WAIT_OBJECT_0);
     EXPECT_EQ(g_event.load(), DWORD(CTRL_BREAK_EVENT));
     EXPECT_FALSE(GenerateConsoleCtrlEvent(CTRL_CLOSE_EVENT, 0));
     EXPECT_FALSE(SetConsoleCtrlHandler(Unregistered, FALSE));
@@ -127,7 +127,7 @@ TEST_P(ControlKey, IsAnEventOrAKeyRecordByTheInputMode)
     platform::console::KeyDecoder decoder;
     platform::console::QueueKeys(decoder.Feed(c.bytes));
     const bool raised = c.event != 0xFFFF;
-    EXPECT_EQ(WaitForSingleObject(g_seen, raised ? 5000 : 200), raised ? WAIT_OBJECT_0 : DWORD(WAIT_TIMEOUT));
+    EXPECT_EQ(WaitForSingleObject(g_seen, raised ? kEventWaitMs : 200), raised ? WAIT_OBJECT_0 : DWORD(WAIT_TIMEOUT));
     EXPECT_EQ(g_event.load(), c.event);
     DWORD queued = 0;
     ASSERT_TRUE(GetNumberOfConsoleInputEvents(m_input, &queued));

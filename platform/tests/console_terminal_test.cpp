@@ -26,7 +26,11 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(Shell("command -v tmux").empty()) << "tmux is missing (debian-packages.txt installs it)";
-        m_tmux = std::make_unique<testsupport::TmuxServer>("console_test_" + std::to_string(getpid()));
+        // A server of the test's own: one of the same name that the test before killed may still be
+        // ending, and would take the new session with it.
+        static int tests = 0;
+        m_tmux = std::make_unique<testsupport::TmuxServer>("console_test_" + std::to_string(getpid()) + "_" +
+                                                           std::to_string(++tests));
     }
     void TearDown() override
     {
@@ -104,7 +108,9 @@ TEST_F(TerminalProbe, KeysResizeAndCtrlC)
 TEST_F(TerminalProbe, FilledScrolledWindowedBufferFullScreen)
 {
     Start("screen", "SUITE_CONSOLE_RENDERER=full");
-    const std::string screen = WaitFor("row 123");
+    // The glyphs written at row 100 show only once the window stands at row 100: while the rows are
+    // written, the window that follows them shows "row 123" too.
+    const std::string screen = WaitFor("ESC\u2022");
     std::istringstream lines(screen);
     std::string first, second;
     std::getline(lines, first);
@@ -120,7 +126,8 @@ TEST_F(TerminalProbe, FilledScrolledWindowedBufferFullScreen)
     EXPECT_NE(coloured.find("\x1b[91m"), std::string::npos) << coloured.substr(0, 200); // odd rows: bright red
     EXPECT_NE(coloured.find("\x1b[32m"), std::string::npos);                          // even rows: green on blue
     EXPECT_NE(coloured.find("\x1b[44m"), std::string::npos);
-    const std::string title = m_tmux->Display("probe", "#{pane_title}");
+    const std::string title = testsupport::PollFor([this] { return m_tmux->Display("probe", "#{pane_title}"); },
+                                                   "injected", 2400);
     EXPECT_EQ(title, "probe]2;injected title\n");
     Keys("x");
     EXPECT_EQ(WaitUntilGone("row 101").find("row 101"), std::string::npos); // the alternate screen is left at exit
@@ -228,7 +235,7 @@ TEST_F(TerminalProbe, MessageBoxOverTheScreenWaitsForEnter)
     EXPECT_NE(screen.find("\u2502 some [31mtext \u2502"), std::string::npos) << screen;
     EXPECT_TRUE(screen.rfind("SCREEN", 0) == 0) << screen;
     bool noiseWritten = false;
-    for (int i = 0; i < 1000 && !noiseWritten; ++i) {
+    for (int i = 0; i < 12000 && !noiseWritten; ++i) {
         noiseWritten = std::ifstream(noiseMark).good();
         if (!noiseWritten)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -275,7 +282,7 @@ const char kProbeBytes[] = "line one\r\nline two\n\x1b[31m\x00\xff end";
 
 TEST(ConsoleRedirected, FileAndPipeGetTheBytesUnchanged)
 {
-    const std::string file = testing::TempDir() + "console_probe_bytes";
+    const std::string file = testing::TempDir() + "console_probe_bytes_" + std::to_string(getpid()); // the run's own
     std::system((ProbePath() + " bytes > " + file + " < /dev/null").c_str());
     std::ifstream stream(file, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());

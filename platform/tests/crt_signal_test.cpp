@@ -85,7 +85,7 @@ TEST_P(CrtSignalEvent, ReachesItsHandlerOnTheControlThread)
     ASSERT_EQ(signal(c.installedFor, c.handler), SIG_DFL);
     platform::console::RaiseControlEvent(c.event);
     const bool anyone = c.signalSeen != kNone || c.fallbackSeen != kNone;
-    ASSERT_EQ(WaitForSingleObject(g_signalSeen, anyone ? 5000 : 300), anyone ? WAIT_OBJECT_0 : DWORD(WAIT_TIMEOUT));
+    ASSERT_EQ(WaitForSingleObject(g_signalSeen, anyone ? kEventWaitMs : 300), anyone ? WAIT_OBJECT_0 : DWORD(WAIT_TIMEOUT));
     EXPECT_EQ(g_signal.load(), c.signalSeen);
     EXPECT_EQ(g_fallbackEvent.load(), c.fallbackSeen);
     if (c.signalSeen != kNone) {
@@ -109,7 +109,7 @@ TEST_F(CrtSignal, NumbersAbortAndTerminateAndUnknownSignals)
     EXPECT_EQ(signal(SIGABRT, OnCrtSignal), SIG_DFL);
     EXPECT_EQ(signal(SIGTERM, OnCrtSignal), SIG_DFL);
     platform::console::RaiseControlEvent(CTRL_BREAK_EVENT);
-    ASSERT_EQ(WaitForSingleObject(g_signalSeen, 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(g_signalSeen, kEventWaitMs), WAIT_OBJECT_0);
     EXPECT_EQ(g_signal.load(), kNone);
     EXPECT_EQ(g_fallbackEvent.load(), int(CTRL_BREAK_EVENT));
     EXPECT_EQ(signal(SIGABRT, SIG_DFL), OnCrtSignal);

@@ -92,21 +92,23 @@ TEST_F(FdWait, LayerWaitsTakeMoreObjectsThanTheSystemLimit)
 
 TEST_F(FdWait, DataArrivingDuringTheWaitEndsIt)
 {
+    const std::atomic<pid_t> waiter = KernelThreadId();
     std::thread writer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(AllSleep({&waiter})); // the wait has begun
         m_pipe.Put();
     });
-    EXPECT_EQ(WaitForMultipleObjects(2, m_both, FALSE, 5000), WAIT_OBJECT_0 + 1);
+    EXPECT_EQ(WaitForMultipleObjects(2, m_both, FALSE, kEventWaitMs), WAIT_OBJECT_0 + 1);
     writer.join();
 }
 
 TEST_F(FdWait, EventSetDuringTheWaitEndsIt)
 {
+    const std::atomic<pid_t> waiter = KernelThreadId();
     std::thread setter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(AllSleep({&waiter})); // the wait has begun
         SetEvent(m_event);
     });
-    EXPECT_EQ(WaitForMultipleObjects(2, m_both, FALSE, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForMultipleObjects(2, m_both, FALSE, kEventWaitMs), WAIT_OBJECT_0);
     setter.join();
 }
 
@@ -120,7 +122,7 @@ TEST_F(FdWait, BoundPollSourceSetsTheEvent)
     }
     EXPECT_EQ(WaitForSingleObject(m_event, 0), kWaitTimeout);
     m_pipe.Put();
-    EXPECT_EQ(WaitForSingleObject(m_event, 1000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(m_event, kEventWaitMs), WAIT_OBJECT_0);
     std::lock_guard lock(platform::WaitLock());
     event->BindPollSource(nullptr);
     EXPECT_FALSE(event->IsSignalled(0)); // auto reset: taken by the wait

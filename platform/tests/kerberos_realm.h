@@ -3,6 +3,8 @@
 // keytab the environment names, so a test can play the acceptor. The environment points the GSS-API at it.
 #pragma once
 
+#include "testsupport/ListeningProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -32,18 +34,6 @@ inline int FreePort()
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(fd);
     return ntohs(address.sin_port);
-}
-
-inline bool Listening(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
 }
 
 inline void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
@@ -94,11 +84,19 @@ public:
             ::execl("/usr/sbin/krb5kdc", "krb5kdc", "-n", static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        for (int i = 0; i < 300 && !Listening(std::stoi(port)); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!Listening(std::stoi(port)))
-            failure = "krb5kdc did not listen on port " + port + " within 15 s; the end of its log:\n" +
-                      LogTail("kdc.log");
+        // The KDC's own listener, while it runs: one that cannot bind the port ends.
+        bool listens = false;
+        for (int i = 0; i < 2400 && !listens; ++i) {
+            if (::waitpid(kdc, nullptr, WNOHANG) == kdc) {
+                kdc = -1;
+                break;
+            }
+            listens = testsupport::ProcessListens(kdc, std::stoi(port));
+            if (!listens)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!listens)
+            failure = "krb5kdc did not listen on port " + port + "; the end of its log:\n" + LogTail("kdc.log");
     }
 
     static void Stop()

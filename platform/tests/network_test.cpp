@@ -22,7 +22,7 @@ TEST(WaitContainer, NoWaitScheduleAndLabels)
     EXPECT_THROW(container.Wait(INFINITE), WaitObjectContainer::Err); // nothing could ever end it
     container.ScheduleEvent(20, CallStack("timer", &outer));
     ULONGLONG start = GetTickCount64();
-    EXPECT_TRUE(container.Wait(5000));
+    EXPECT_TRUE(container.Wait(kEventWaitMs));
     EXPECT_GE(GetTickCount64() - start, 19u);
     EXPECT_EQ(container.LastFired(), "timer / outer");
 
@@ -31,7 +31,7 @@ TEST(WaitContainer, NoWaitScheduleAndLabels)
     container.Clear();
     container.AddHandle(idle, CallStack("idle", nullptr));
     container.AddHandle(ready, CallStack("ready", &outer));
-    EXPECT_TRUE(container.Wait(1000));
+    EXPECT_TRUE(container.Wait(kEventWaitMs));
     EXPECT_EQ(container.LastFired(), "ready / outer");
     EXPECT_FALSE(container.Wait(10)); // the auto-reset event was taken
     EXPECT_EQ(container.LastFired(), "");
@@ -58,7 +58,7 @@ TEST(WaitContainer, HoldsAtMost4032Objects)
         EXPECT_NE(std::string(e.what()).find("one too many"), std::string::npos);
     }
     SetEvent(event);
-    EXPECT_TRUE(container.Wait(1000)); // the wait spans all of them
+    EXPECT_TRUE(container.Wait(kEventWaitMs)); // the wait spans all of them
 }
 
 using SocketClasses = WinsockTest;

@@ -291,7 +291,7 @@ TEST_F(RegistryTest, NotificationSeesAnotherProcessChange)
     const std::string writer = "'" + self + "' --gtest_also_run_disabled_tests "
                                "--gtest_filter=RegistryChild.DISABLED_SetsValueOfWatchedKey >/dev/null";
     ASSERT_EQ(std::system(writer.c_str()), 0);
-    EXPECT_EQ(WaitForSingleObject(event, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_EQ(WaitForSingleObject(event, kEventWaitMs), static_cast<DWORD>(WAIT_OBJECT_0));
     RegCloseKey(watched);
 }
 
@@ -303,7 +303,7 @@ TEST_F(RegistryTest, NotificationScopeAndClosing)
     ASSERT_EQ(RegNotifyChangeKeyValue(m_key, FALSE, REG_NOTIFY_CHANGE_LAST_SET, own, TRUE), ERROR_SUCCESS);
     ASSERT_EQ(RegNotifyChangeKeyValue(m_key, TRUE, REG_NOTIFY_CHANGE_LAST_SET, tree, TRUE), ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExA(sub, "deep", 0, REG_NONE, nullptr, 0), ERROR_SUCCESS);
-    EXPECT_EQ(WaitForSingleObject(tree, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_EQ(WaitForSingleObject(tree, kEventWaitMs), static_cast<DWORD>(WAIT_OBJECT_0));
     EXPECT_EQ(WaitForSingleObject(own, 200), kWaitTimeout); // a change below is not the key's own
     RegCloseKey(sub);
 
@@ -319,7 +319,7 @@ TEST_F(RegistryTest, NotificationScopeAndClosing)
     EXPECT_EQ(RegNotifyChangeKeyValue(m_key, FALSE, REG_NOTIFY_CHANGE_LAST_SET, nullptr, FALSE), ERROR_SUCCESS);
     returned = true;
     changer.join();
-    EXPECT_EQ(WaitForSingleObject(own, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_EQ(WaitForSingleObject(own, kEventWaitMs), static_cast<DWORD>(WAIT_OBJECT_0));
 
     // Closing the watched handle ends a pending wait.
     HKEY watched = nullptr;
@@ -327,7 +327,7 @@ TEST_F(RegistryTest, NotificationScopeAndClosing)
     OwnedHandle closed(NewEvent(true, false));
     ASSERT_EQ(RegNotifyChangeKeyValue(watched, FALSE, REG_NOTIFY_CHANGE_NAME, closed, TRUE), ERROR_SUCCESS);
     RegCloseKey(watched);
-    EXPECT_EQ(WaitForSingleObject(closed, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_EQ(WaitForSingleObject(closed, kEventWaitMs), static_cast<DWORD>(WAIT_OBJECT_0));
 }
 
 } // namespace

@@ -16,31 +16,6 @@ namespace {
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
-pid_t KernelThreadId() { return static_cast<pid_t>(::syscall(SYS_gettid)); }
-
-// True once each thread (kernel ids, 0: not started yet) sleeps in the kernel, as a thread blocked in
-// a wait does; false after ten seconds.
-bool AllSleep(const std::vector<const std::atomic<pid_t>*>& threads)
-{
-    const auto sleeps = [](pid_t thread) {
-        std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
-        std::stringstream text;
-        text << stat.rdbuf();
-        const std::string line = text.str();
-        const size_t end = line.rfind(')');
-        return end != std::string::npos && line.size() > end + 2 && line[end + 2] == 'S';
-    };
-    for (int i = 0; i < 1000; ++i) {
-        bool all = true;
-        for (const std::atomic<pid_t>* thread : threads)
-            all = all && *thread != 0 && sleeps(*thread);
-        if (all)
-            return true;
-        std::this_thread::sleep_for(milliseconds(10));
-    }
-    return false;
-}
-
 // Three events: 0 manual reset, 1 and 2 auto reset.
 struct WaitCase {
     const char* name;

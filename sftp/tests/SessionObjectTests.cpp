@@ -124,23 +124,27 @@ TEST(SessionObject, DestructionWaitsAtMostFourSecondsForAThreadThatDoesNotStop)
     auto s = std::make_unique<SessionUnderTest>(SftpServer(dir.Path()), frontEnd);
     ASSERT_TRUE(AwaitState([&] { return frontEnd.versionAtStart != -1; }, "the command thread's start"));
     s->connection.Stop();
-    // Releases the thread after 15 s at the latest, so a destructor that waits on ends and fails.
+    // Releases the thread at the wait limit at the latest, so a destructor that waits on ends and
+    // fails: it returned only after the release.
     KvLib::Event destroyed{false, true};
+    std::atomic<bool> released{false};
     std::thread watchdog([&] {
         DWORD result = 0;
-        KvLib::Wait().WaitForSingle(destroyed.Get(), 15000, result);
+        KvLib::Wait().WaitForSingle(destroyed.Get(), kStateWaitMs, result);
+        released = true;
         frontEnd.release.Set(true);
     });
     testing::internal::CaptureStdout();
     const auto start = std::chrono::steady_clock::now();
     s.reset();
     const auto waited = std::chrono::steady_clock::now() - start;
+    const bool releasedFirst = released;
     const std::string printed = testing::internal::GetCapturedStdout();
     const bool stillRunning = frontEnd.commandThread->IsRunning();
     destroyed.Set(true);
     watchdog.join();
     EXPECT_GE(waited, std::chrono::milliseconds(3900));
-    EXPECT_LT(waited, std::chrono::seconds(10)) << "the destructor waited for the thread";
+    EXPECT_FALSE(releasedFirst) << "the destructor waited for the thread";
     EXPECT_EQ(printed, "");
     EXPECT_TRUE(stillRunning) << "the thread keeps its object alive through its own reference";
     AwaitEvent(frontEnd.commandThread->StoppedEvent(), "the released command thread's end");

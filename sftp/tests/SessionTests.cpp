@@ -1,6 +1,7 @@
 // The session over the pipe seam against sftp-server (version 3) and the scripted peer at
 // versions 1 to 4: negotiation, text encoding, requests and their version rules, ids, the
 // symlink argument order on disk, many threads at once, and the closed session.
+#include "sftp/tests/StateWaits.h"
 #include "sftp/tests/TestSession.h"
 
 #include "sftp/ListingLine.h"
@@ -23,7 +24,7 @@ using SFTP::SftpStatus;
 
 namespace {
 
-constexpr DWORD kWait = 20000;
+constexpr DWORD kWait = kStateWaitMs;
 
 std::vector<std::string> LogLines(const std::string& path)
 {

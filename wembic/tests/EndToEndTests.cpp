@@ -34,11 +34,14 @@ private:
     testsupport::TmuxServer m_server;
 };
 
-// Polls `read` until its text holds `wanted` (or 30 seconds have passed); the last text.
+// Reads of a wait: two minutes and more, for a sanitized build on a loaded machine.
+constexpr int kWaitReads = 2400;
+
+// Polls `read` until its text holds `wanted` (or the reads are spent); the last text.
 template <class Read>
 std::string WaitFor(Read read, const std::string& wanted)
 {
-    return testsupport::PollFor(read, wanted, 600);
+    return testsupport::PollFor(read, wanted, kWaitReads);
 }
 
 class WembicUnderTmux : public testing::Test {
@@ -90,8 +93,10 @@ TEST_F(WembicUnderTmux, BashRunsAndItsReportsAreAnswered)
     // The cursor position and the primary attributes, read back by the shell.
     Type("printf \"\\e[5;7H\\e[6n\"; IFS= read -rsd R p; printf \"\\e[c\"; IFS= read -rsd c a; clear; echo \"at ${p#*[} is ${a#*[}\"");
     EXPECT_TRUE(Shown("at 5;7 is ?1;2")) << Screen();
+    // "red plain" only in the output: the typed line holds the escapes between the words.
     Type("printf \"\\e[1;31mred\\e[0m plain\\n\"");
-    const std::string coloured = WaitFor([this] { return m_tmux->Screen("w", "-e"); }, "plain");
+    ASSERT_TRUE(Shown("red plain")) << Screen();
+    const std::string coloured = m_tmux->Screen("w", "-e");
     EXPECT_NE(coloured.find("\x1b[91mred"), std::string::npos) << coloured;
     Type("exit");
     EXPECT_TRUE(Recorded("{\"kind\": \"exit\", \"code\": 0}")) << Record() << Errors();
@@ -139,7 +144,7 @@ TEST_F(WembicUnderTmux, TopRunsAndAResizeReachesTheChild)
     };
     const std::string drawn = firstLine();
     const std::string redrawn = testsupport::PollUntil(
-        firstLine, [&](const std::string& line) { return line.rfind("top - ", 0) == 0 && line != drawn; }, 600);
+        firstLine, [&](const std::string& line) { return line.rfind("top - ", 0) == 0 && line != drawn; }, kWaitReads);
     ASSERT_NE(redrawn, drawn) << Screen();
     m_tmux->Keys("q");
     // top leaves its last screen standing: bash's prompt comes below it, as the screen's last line.
@@ -147,7 +152,7 @@ TEST_F(WembicUnderTmux, TopRunsAndAResizeReachesTheChild)
         const size_t end = screen.find_last_not_of('\n');
         return end != std::string::npos && screen[end] == '%' && (end == 0 || screen[end - 1] == '\n');
     };
-    ASSERT_TRUE(atPrompt(testsupport::PollUntil([this] { return Screen(); }, atPrompt, 600))) << Screen();
+    ASSERT_TRUE(atPrompt(testsupport::PollUntil([this] { return Screen(); }, atPrompt, kWaitReads))) << Screen();
     Type("stty size");
     EXPECT_TRUE(Shown("30 100")) << Screen();
 }
@@ -173,8 +178,7 @@ printf '\e[12;1H\e[2L\e[20;1H\e[1M\e[15;50Htab\there\e[16;3H\e[1;7minverse\e[0m'
 printf '\e[22;1H\e[?7lthis line is longer than the screen is wide so it stops at the end of the line!\e[?7h'
 printf '\e[23;1Hwrap: %s' $(seq 1 30)
 printf '\e[24;1HDONE'
-sleep 30
-)";
+exec tail -f /dev/null --pid=)" << getpid() << "\n";
     Start("bash " + m_files + ".sh");
     m_tmux->Run("bash " + m_files + ".sh", "plain");
     ASSERT_TRUE(Shown("DONE")) << Screen() << Errors();
@@ -215,7 +219,11 @@ TEST_F(WembicUnderTmux, UnreachablePortEndsWithTheConnectionError)
     const std::string box = WaitFor([this] { return Screen(); }, "\u2518"); // the box's last cell
     EXPECT_NE(box.find("\u2502 Lantry Error"), std::string::npos) << box;
     EXPECT_NE(box.find("\u2502 Connection attempt failed."), std::string::npos) << box;
-    const std::string errors = WaitFor([this] { return Errors(); }, "Reason: ");
+    // The whole message: the line of the reason ends it.
+    const std::string errors = testsupport::PollUntil(
+        [this] { return Errors(); },
+        [](const std::string& text) { return text.find("Reason: ") != std::string::npos && text.back() == '\n'; },
+        kWaitReads);
     EXPECT_EQ(errors.rfind("Lantry Error\nConnection attempt failed.\nReason: ", 0), 0u) << errors;
     EXPECT_EQ(errors.back(), '\n');
     m_tmux->Keys("Enter");

@@ -1,9 +1,10 @@
 #include "zerrit/tests/Peers.h"
 
+#include "testsupport/ListeningProcess.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 #include <fstream>
 
@@ -15,19 +16,6 @@ int FreePort()
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort();
-}
-
-// Waits until something accepts connections on the port.
-bool Listening(int port)
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-        if (socket.waitForConnected(1000))
-            return true;
-        QThread::msleep(25);
-    }
-    return false;
 }
 
 } // namespace
@@ -59,7 +47,17 @@ bool Peer::Start(const QString& program, const QStringList& arguments)
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process->start(program, arguments);
-    return m_process->waitForStarted(60000) && Listening(m_port);
+    if (!m_process->waitForStarted(60000))
+        return false;
+    // Its own listener, while it runs: one that cannot bind a port another process took first ends.
+    QElapsedTimer waited;
+    waited.start();
+    while (m_process->state() == QProcess::Running && waited.elapsed() < 120000) {
+        if (testsupport::ProcessListens(static_cast<pid_t>(m_process->processId()), m_port))
+            return true;
+        m_process->waitForFinished(25);
+    }
+    return false;
 }
 
 // Serves the folder on a port of its own choice, which it prints first. Files named *.utf8 and *.latin1 go
@@ -112,7 +110,7 @@ AuthProxy::AuthProxy(const std::string& folder, const std::string& user, const s
         std::ofstream(config) << "User nobody\nGroup nogroup\nPort " << m_port << "\nListen 127.0.0.1\nTimeout 30\n"
                               << "LogFile \"" << folder << "/tinyproxy.log\"\nLogLevel Info\nMaxClients 10\n"
                               << "Allow 127.0.0.1\nBasicAuth " << user << " " << password << "\n";
-        if (Start("tinyproxy", {"-d", "-c", QString::fromStdString(config)}) && !m_process->waitForFinished(200))
+        if (Start("tinyproxy", {"-d", "-c", QString::fromStdString(config)}))
             return;
     }
 }

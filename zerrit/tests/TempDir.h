@@ -1,6 +1,8 @@
 // A temporary folder for one test, removed with the object; also points the data-protection key there.
 #pragma once
 
+#include "testsupport/TempTree.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -17,20 +19,18 @@ class TempDir {
 public:
     TempDir()
     {
+        // A folder of this process's own: another run of the same test at the same time (a second tree's
+        // suite) would otherwise share it, and remove it.
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        static int serial = 0;
-        std::string name = std::string("zerrit_") + info->test_suite_name() + "_" + info->name() + "_" +
-                           std::to_string(++serial);
+        std::string name = std::string("zerrit_") + info->test_suite_name() + "_" + info->name();
         for (char& c : name)
             if (c == '/')
                 c = '_';
-        m_path = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
+        m_path = testsupport::MakeTempTree(name);
         qputenv("SUITE_DPAPI_KEY_FILE", QByteArray::fromStdString(File("dpapi.key")));
         qputenv("SUITE_REGISTRY_FILE", QByteArray::fromStdString(File("registry.db")));
     }
-    ~TempDir() { std::filesystem::remove_all(m_path); }
+    ~TempDir() { testsupport::RemoveTempTree(m_path.string()); }
 
     std::string File(const std::string& name) const { return (m_path / name).string(); }
 

@@ -100,7 +100,7 @@ TEST_F(ConsoleTerminalTest, LineOfTheFullWidthAddsNoEmptyLine)
 {
     const std::string typed(74, 'w'); // after "sftp> ", exactly the 80 columns
     m_session->Type(typed);
-    const std::string screen = Enter("", "line [");
+    const std::string screen = Enter("", "line [" + typed); // the answer with the whole line, not its start
     EXPECT_NE(screen.find("sftp> " + typed + "\nline [" + typed), std::string::npos) << screen;
 }
 

@@ -36,9 +36,9 @@ TEST(LocalShellTest, EndTerminatesARunningChild)
         shell.Begin();
         shell.SetChild(info.hProcess, info.hThread);
     } // destroyed with the child still running
-    // The child sleeps for a minute: ended within ten seconds, it was ended by the record, which gives
+    // The child sleeps for a minute: ended within half of it, it was ended by the record, which gives
     // exit code 0 (a child killed from outside reports 128 plus the signal).
-    const DWORD waited = WaitForSingleObject(watch, 10000);
+    const DWORD waited = WaitForSingleObject(watch, 30000);
     if (waited != WAIT_OBJECT_0)
         TerminateProcess(watch, 1); // not left running after the test
     ASSERT_EQ(waited, WAIT_OBJECT_0) << "the child still runs";

@@ -2,6 +2,7 @@
 // a later prompt, the foreground hint, and the queue command's texts, listings and removals.
 #include "dravo/console/tests/TerminalSession.h"
 #include "dravo/interpreter/tests/TransferPeer.h"
+#include "testsupport/TextAfterMark.h"
 
 namespace {
 
@@ -90,8 +91,10 @@ TEST_F(TransferQueueCommand, ListsRemovesAndClearsTheBackgroundQueue)
         << screen;
     terminal.Type("queue get rm 2");
     terminal.Keys("Enter");
-    screen = terminal.WaitFor("removing background download transfer: 2");
-    terminal.WaitFor("  -> local " + local.File("two.txt"));
+    // The removed transfer's target below the removal's line: the listing above shows it too.
+    const std::string removal = "removing background download transfer: 2";
+    const std::string target = "  -> local " + local.File("two.txt");
+    terminal.WaitUntil([&](const std::string& s) { return HoldsAfter(s, removal, target); }, target + " below " + removal);
     terminal.Type("queue get rm all");
     terminal.Keys("Enter");
     terminal.WaitFor("clearing background download queue");

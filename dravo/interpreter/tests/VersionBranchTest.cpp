@@ -13,7 +13,7 @@ using namespace interpretertest;
 struct VersionCase {
     int version;
     std::string commands;
-    std::vector<std::string> printed; // pieces of the output
+    std::vector<std::string> printed; // pieces of the output (the session's start says the version too)
     std::vector<std::string> logged;  // pieces of the peer's request log
     std::vector<std::string> absent;  // pieces neither may hold
 };
@@ -26,7 +26,7 @@ const VersionCase kCases[] = {
     {1,
      "rename t.txt b.txt; ren t.txt b.txt; symlink t.txt l; version",
      {"'rename' is not supported in SFTP version 1.", "'ren' is not supported in SFTP version 1.",
-      "'symlink' is not supported in SFTP version 2 or earlier.", "Using SFTP version 1."},
+      "'symlink' is not supported in SFTP version 2 or earlier.", "- dravo.\nUsing SFTP version 1."},
      {},
      {"RENAME", "SYMLINK"}},
     {2,

@@ -155,7 +155,7 @@ TEST_F(SessionRun, ThroughProxies)
                                              "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
                                              "socks pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n");
     Daemon dante(danteDir, "exec /usr/sbin/danted -f " + danteDir + "/danted.conf -p " + danteDir + "/danted.pid");
-    ASSERT_TRUE(Daemon::WaitForPort(dantePort)) << dante.Log() << dante.Log("danted.log");
+    ASSERT_TRUE(dante.Listens(dantePort)) << dante.Log() << dante.Log("danted.log");
 
     const u_short httpPort = FreePort();
     const std::string httpDir = MakeTempDir("dravo-tinyproxy");
@@ -165,7 +165,7 @@ TEST_F(SessionRun, ThroughProxies)
                                                "\nBasicAuth tester right-pw\nLogLevel Critical\n");
     Shell("chown -R nobody:nogroup " + httpDir);
     Daemon tinyproxy(httpDir, "exec /usr/bin/tinyproxy -d -c " + httpDir + "/tinyproxy.conf");
-    ASSERT_TRUE(Daemon::WaitForPort(httpPort)) << tinyproxy.Log();
+    ASSERT_TRUE(tinyproxy.Listens(httpPort)) << tinyproxy.Log();
 
     const u_short forwardPort = FreePort();
     const std::string clientDir = MakeTempDir("dravo-ssh-d");
@@ -175,7 +175,7 @@ TEST_F(SessionRun, ThroughProxies)
                                     clientDir + "/id -o BatchMode=yes -o StrictHostKeyChecking=no "
                                     "-o UserKnownHostsFile=/dev/null -p " + std::to_string(peer->Port()) + " " +
                                     kSshdUser + "@127.0.0.1");
-    ASSERT_TRUE(Daemon::WaitForPort(forwardPort)) << forwarder.Log();
+    ASSERT_TRUE(forwarder.Listens(forwardPort)) << forwarder.Log();
 
     const std::string login = Target(*peer) + TrustHostKeys(*peer) + " -pw=" + kSshdPassword + " -proxy=y";
     struct Case {

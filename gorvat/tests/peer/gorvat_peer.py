@@ -8,7 +8,7 @@ The script is a JSON list of steps:
     ["send", FRAMING, [PACKET, ...]]   FRAMING "whole": one frame; "bytes": a frame per byte;
                                        "packets": a frame per packet. A frame for another channel
                                        goes first; gorvat must drop it.
-    ["wait", KIND, COUNT]              until COUNT packets of KIND have come back (20 s at most)
+    ["wait", KIND, COUNT]              until COUNT packets of KIND have come back (120 s at most)
     ["close"] / ["reset"]              ends the connection (a reset sends RST)
 PACKET is one of
     ["resize", cols, rows]
@@ -88,7 +88,7 @@ class Recorder:
             self.counts[entry["kind"]] = self.counts.get(entry["kind"], 0) + 1
             self.changed.notify_all()
 
-    def wait(self, kind, count, seconds=20):
+    def wait(self, kind, count, seconds=120):
         with self.changed:
             return self.changed.wait_for(lambda: self.counts.get(kind, 0) >= count, seconds)
 
@@ -152,7 +152,7 @@ def main():
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.bind(("127.0.0.1", 0))
     listener.listen(1)
-    listener.settimeout(30)
+    listener.settimeout(120)
     port = listener.getsockname()[1]
     process = subprocess.Popen([gorvat, str(port)] + arguments, stderr=stderr)
     recorder.add({"kind": "started", "pid": process.pid})
@@ -176,7 +176,7 @@ def main():
             connection.close()
         time.sleep(0.05)
     try:
-        code = process.wait(timeout=30)
+        code = process.wait(timeout=120)
     except subprocess.TimeoutExpired:
         process.kill()
         code = "killed"

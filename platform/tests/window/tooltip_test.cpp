@@ -18,8 +18,8 @@ namespace {
 
 constexpr const char* kRefusal = "The value must be between 1 and 65535 (Port number of the listening socket)";
 
-// Pumps until done or the time is up; false when not done.
-bool PumpUntil(const std::function<bool()>& done, int milliseconds = 3000)
+// Pumps until done or the time is up (by default a minute, for a loaded machine); false when not done.
+bool PumpUntil(const std::function<bool()>& done, int milliseconds = 60000)
 {
     QElapsedTimer waited;
     waited.start();

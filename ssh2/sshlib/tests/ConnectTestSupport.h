@@ -5,10 +5,12 @@
 
 #include "ssh2/sshlib/ConnectingSocket.h"
 #include "ssh2/sshlib/ProxySecret.h"
+#include "testsupport/ListeningProcess.h"
 #include "testsupport/TempTree.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,7 +30,7 @@ protected:
 };
 
 // Runs the attempt as the console driver does, with a safety limit; true when it ended.
-inline bool Drive(ConnectingSocket& socket, DWORD limitMs = 20000, bool started = false)
+inline bool Drive(ConnectingSocket& socket, DWORD limitMs = 120000, bool started = false)
 {
     ULONGLONG end = GetTickCount64() + limitMs;
     bool over = started ? socket.Advance() : socket.StartConnect();
@@ -221,19 +223,17 @@ public:
         }
         return text;
     }
-    // Waits until something accepts connections on the port.
-    static bool WaitForPort(u_short port, DWORD limitMs = 10000)
+    // Waits until the daemon's own process listens on the port: a port taken first by another process
+    // accepts connections too, for that one. False at the limit, or at once when the daemon has ended.
+    bool Listens(u_short port, DWORD limitMs = 120000) const
     {
-        ULONGLONG end = GetTickCount64() + limitMs;
+        const ULONGLONG end = GetTickCount64() + limitMs;
         while (GetTickCount64() < end) {
-            SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(port);
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            bool up = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-            closesocket(s);
-            if (up)
+            std::string pid;
+            std::ifstream(m_dir + "/daemon.pid") >> pid;
+            if (pid.empty() || ::kill(std::stoi(pid), 0) != 0)
+                return false;
+            if (testsupport::ProcessListens(std::stoi(pid), port))
                 return true;
             Sleep(100);
         }

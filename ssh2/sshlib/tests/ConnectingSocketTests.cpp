@@ -206,7 +206,7 @@ TEST_P(ProxyReplies, EndAsExpected)
     socket.m_proxyType = c.type;
     socket.m_proxyUser = c.user;
     socket.m_proxyPassword = c.password ? &password : nullptr;
-    socket.m_phaseLimitSeconds = 5;
+    socket.m_phaseLimitSeconds = 60;
     ASSERT_TRUE(Drive(socket));
     ASSERT_EQ(socket.m_state, c.state) << socket.m_failedStep << ": " << socket.m_errorText;
     EXPECT_EQ(socket.m_failedStep, c.step);

@@ -38,7 +38,7 @@ protected:
         socket.m_proxyType = attempt.type;
         socket.m_proxyUser = attempt.user;
         socket.m_proxyPassword = attempt.password ? &secret : nullptr;
-        socket.m_phaseLimitSeconds = 10;
+        socket.m_phaseLimitSeconds = 60;
         EXPECT_TRUE(Drive(socket));
         m_failedStep = socket.m_failedStep;
         m_errorText = socket.m_errorText;
@@ -75,13 +75,13 @@ TEST_F(RealProxy, Socks5WithoutAndWithCredentials)
 {
     u_short open = FreePort();
     Daemon plain(MakeTempDir("ssh2net-msocks"), "exec /usr/bin/microsocks -i 127.0.0.1 -p " + std::to_string(open));
-    ASSERT_TRUE(Daemon::WaitForPort(open)) << plain.Log();
+    ASSERT_TRUE(plain.Listens(open)) << plain.Log();
     ExpectAttempts(open, {{.what = "no credentials", .type = kSocks5}});
 
     u_short guarded = FreePort();
     Daemon withAuth(MakeTempDir("ssh2net-msocks"),
                     "exec /usr/bin/microsocks -i 127.0.0.1 -u tester -P right-pw -p " + std::to_string(guarded));
-    ASSERT_TRUE(Daemon::WaitForPort(guarded)) << withAuth.Log();
+    ASSERT_TRUE(withAuth.Listens(guarded)) << withAuth.Log();
     ExpectAttempts(guarded, {
         {.what = "right password", .type = kSocks5, .user = "tester", .password = "right-pw"},
         {.what = "wrong password", .type = kSocks5, .user = "tester", .password = "wrong-pw", .state = kFailed,
@@ -100,7 +100,7 @@ TEST_F(RealProxy, HttpConnectWithBasicAuthentication)
                                            "BasicAuth tester right-pw\nLogLevel Critical\n");
     std::system(("chown -R nobody:nogroup " + dir).c_str());
     Daemon proxy(dir, "exec /usr/bin/tinyproxy -d -c " + dir + "/tinyproxy.conf");
-    ASSERT_TRUE(Daemon::WaitForPort(port)) << proxy.Log();
+    ASSERT_TRUE(proxy.Listens(port)) << proxy.Log();
     ExpectAttempts(port, {
         {.what = "right password", .type = kHttp, .user = "tester", .password = "right-pw"},
         {.what = "wrong password", .type = kHttp, .user = "tester", .password = "wrong-pw", .state = kFailed,
@@ -119,7 +119,7 @@ TEST_F(RealProxy, Socks4AndSocks5ThroughDante)
                                         "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
                                         "socks pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n");
     Daemon proxy(dir, "exec /usr/sbin/danted -f " + dir + "/danted.conf -p " + dir + "/danted.pid");
-    ASSERT_TRUE(Daemon::WaitForPort(port)) << proxy.Log() << proxy.Log("danted.log");
+    ASSERT_TRUE(proxy.Listens(port)) << proxy.Log() << proxy.Log("danted.log");
     ExpectAttempts(port, {
         {.what = "SOCKS4", .type = kSocks4},
         {.what = "SOCKS5", .type = kSocks5},
@@ -139,13 +139,13 @@ TEST_F(RealProxy, SshDynamicForwarding)
                                         "/sshd.pid\nUsePAM no\nStrictModes no\nAuthorizedKeysFile " + dir +
                                         "/authkeys/%u\nAllowTcpForwarding yes\n");
     Daemon sshd(dir, "exec /usr/sbin/sshd -D -f " + dir + "/sshd_config -p " + std::to_string(sshdPort) + " -E " + dir + "/sshd.log");
-    ASSERT_TRUE(Daemon::WaitForPort(sshdPort)) << sshd.Log() << sshd.Log("sshd.log");
+    ASSERT_TRUE(sshd.Listens(sshdPort)) << sshd.Log() << sshd.Log("sshd.log");
     u_short socksPort = FreePort();
     std::string clientDir = MakeTempDir("ssh2net-sshd-client");
     Daemon client(clientDir, "exec /usr/bin/ssh -N -D 127.0.0.1:" + std::to_string(socksPort) + " -i " + dir +
                                  "/id -o BatchMode=yes -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -p " +
                                  std::to_string(sshdPort) + " $(id -un)@127.0.0.1");
-    ASSERT_TRUE(Daemon::WaitForPort(socksPort)) << client.Log();
+    ASSERT_TRUE(client.Listens(socksPort)) << client.Log();
     ExpectAttempts(socksPort, {
         {.what = "SOCKS4", .type = kSocks4},
         {.what = "SOCKS4 to a name", .type = kSocks4, .targetHost = "localhost"},

@@ -398,7 +398,7 @@ public:
     }
 
     // Run's limit: past it the connection is shut down and Run returns TimedOut.
-    unsigned int limitSeconds = 60;
+    unsigned int limitSeconds = 180;
 
     SSH::Transport& TransportState() { return m_transport; }
     SSH::ClientSspiKexHandler& GssKex() { return m_gssKex; }

@@ -1,6 +1,7 @@
 #include "ssh2/sshlib/tests/SshdPeer.h"
 
-#include "platform/tests/kerberos_realm.h" // FreePort, Listening
+#include "platform/tests/kerberos_realm.h" // FreePort
+#include "testsupport/ListeningProcess.h"
 #include "testsupport/TempTree.h"
 
 #include <chrono>
@@ -31,12 +32,21 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-// Waits up to 15 seconds for a listener on the port.
-bool Listens(unsigned int port)
+// Reads of a wait every 50 ms: two minutes, for a loaded machine.
+constexpr int kWaitReads = 2400;
+
+// Waits up to two minutes for the daemon of `dir` to listen on the port itself: the process of its pid
+// file (written once it has bound the port) holds the listener. sshd leaves the shell before it binds,
+// and a port taken meanwhile by another process accepts connections for that one: the log says so
+// after `logStart`, and the wait ends at once.
+bool Listens(unsigned int port, const std::string& dir, size_t logStart)
 {
-    for (int wait = 0; wait < 300; ++wait) {
-        if (kerberos_test::Listening(static_cast<int>(port)))
+    for (int wait = 0; wait < kWaitReads; ++wait) {
+        const std::string pid = ReadFile(dir + "/sshd.pid");
+        if (!pid.empty() && testsupport::ProcessListens(static_cast<pid_t>(std::stol(pid)), static_cast<int>(port)))
             return true;
+        if (ReadFile(dir + "/log").find("Cannot bind any address", logStart) != std::string::npos)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -72,10 +82,10 @@ ProcessState StateOf(pid_t pid)
     return process;
 }
 
-// Waits up to 15 seconds for the process to end.
+// Waits up to two minutes for the process to end.
 bool Ended(pid_t pid)
 {
-    for (int wait = 0; wait < 300; ++wait) {
+    for (int wait = 0; wait < kWaitReads; ++wait) {
         const char state = StateOf(pid).state;
         if (state == 0 || state == 'Z' || state == 'X')
             return true;
@@ -183,16 +193,17 @@ void SshdPeer::MakeHostKeys() const
 
 bool SshdPeer::StartDaemon(unsigned int port)
 {
+    const size_t logStart = ReadFile(m_dir + "/log").size();
     const int status =
         Run("/usr/sbin/sshd -f " + m_dir + "/sshd_config -p " + std::to_string(port) + " -E " + m_dir + "/log");
-    if (status == 0 && Listens(port)) {
+    if (status == 0 && Listens(port, m_dir, logStart)) {
         m_failure.clear();
         return true;
     }
     StopDaemon();
     const std::string log = LastLines(ReadFile(m_dir + "/log"), 10);
     m_failure = "sshd on port " + std::to_string(port) +
-                (status == 0 ? " did not listen within 15 s" : " exited with status " + std::to_string(WEXITSTATUS(status))) +
+                (status == 0 ? " did not listen on it" : " exited with status " + std::to_string(WEXITSTATUS(status))) +
                 (log.empty() ? "; its log is empty" : "; the end of its log:\n" + log);
     return false;
 }
@@ -202,7 +213,7 @@ bool SshdPeer::RestartWithNewHostKeys()
     const std::string pid = ReadFile(m_dir + "/sshd.pid");
     StopDaemon();
     if (!pid.empty() && !Ended(static_cast<pid_t>(std::stol(pid)))) {
-        m_failure = "sshd " + pid + " did not end within 15 s";
+        m_failure = "sshd " + pid + " did not end within two minutes";
         return false;
     }
     MakeHostKeys();

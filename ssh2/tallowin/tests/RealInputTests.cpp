@@ -235,12 +235,17 @@ std::optional<DumpLine> TabOn(EditorOnScreen& editor, const std::string& focus)
 void KeyboardOnly(EditorOnScreen& editor)
 {
     editor.OpenPage("Settings/Server");
-    SelectByDoubleClick(editor, editor.AwaitControl("Accept delay (ms)", "QLineEdit"));
+    const auto delay = editor.AwaitControl("Accept delay (ms)", "QLineEdit");
+    SelectByDoubleClick(editor, delay);
     editor.X().Type("450");
     editor.X().Key("Return");
-    editor.AwaitState("the focus moved on with the value kept", [](const WidgetDump& dump) {
+    // Another widget focused and the whole value in the field: while "450" is typed the field holds
+    // other texts.
+    editor.AwaitState("the focus moved on with the value kept", [&](const WidgetDump& dump) {
         const DumpLine* focused = dump.Focused();
-        return focused && focused->text != "450" && Holds(dump, "QPushButton", "OK", 'E');
+        const DumpLine* field = dump.Beside("Accept delay (ms)", "QLineEdit");
+        return delay && focused && focused->widget != delay->widget && field && field->text == "450" &&
+               Holds(dump, "QPushButton", "OK", 'E');
     });
     bool onOk = false;
     std::string focus = editor.AwaitFocus().value_or(DumpLine{}).widget;
@@ -513,13 +518,16 @@ void ProxyPasswordSet(EditorOnScreen& editor)
         const DumpLine* focused = dump.Focused();
         return dump.Window(kPasswordDialog) && focused && focused->className == "QLineEdit";
     });
+    const std::string first = editor.AwaitFocus().value_or(DumpLine{}).widget;
     editor.X().Type(kTypedPassword);
     editor.X().Key("Tab");
     editor.X().Type("s3cr.et;Y");
-    editor.AwaitState("both typed, masked, and OK disabled while they differ", [](const WidgetDump& dump) {
+    // The second field's nine: the first shows as many before the Tab has moved on.
+    editor.AwaitState("both typed, masked, and OK disabled while they differ", [&](const WidgetDump& dump) {
         const DumpLine* focused = dump.Focused();
         const DumpLine* ok = dump.WidgetIn(kPasswordDialog, "QPushButton", "OK");
-        return focused && focused->text == "*********" && ok && !ok->Has('E') && dump.Text().find("s3cr") == std::string::npos;
+        return focused && focused->widget != first && focused->text == "*********" && ok && !ok->Has('E') &&
+               dump.Text().find("s3cr") == std::string::npos;
     });
     editor.X().Key("BackSpace");
     editor.X().Type("X");

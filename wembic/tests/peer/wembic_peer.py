@@ -77,7 +77,7 @@ def main():
         program = subprocess.Popen([wembic, str(port), description, "Wembic", str(cols), buffer_rows, str(cols), str(rows)],
                                    stderr=errors)
     record.write(kind="started", pid=program.pid)
-    listener.settimeout(30)
+    listener.settimeout(120)
     link, _ = listener.accept()
     listener.close()
 

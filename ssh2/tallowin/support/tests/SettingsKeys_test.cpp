@@ -81,7 +81,10 @@ protected:
     void Write(const std::string& text) { std::ofstream(m_path, std::ios::binary) << text; }
     bool Load(ErrorInfo& errors) { return LoadSettingsKeysFrom(m_path.c_str(), errors); }
 
-    std::string m_path = (std::filesystem::temp_directory_path() / "support_settings_keys.txt").string();
+    // The process's own file: another run of the test at the same time would write the same one.
+    std::string m_path = (std::filesystem::temp_directory_path() /
+                          ("support_settings_keys_" + std::to_string(GetCurrentProcessId()) + ".txt"))
+                             .string();
 };
 
 TEST_F(KeyFile, OverridesNamedKeysAndKeepsTheRest)
