@@ -1,8 +1,9 @@
 #include "dravo/interpreter/tests/ProftpdPeer.h"
 
 #include "dravo/console/tests/ProcessRun.h"
-#include "platform/tests/kerberos_realm.h" // FreePort, Listening
+#include "platform/tests/kerberos_realm.h" // FreePort
 #include "ssh2/sshlib/tests/SshdPeer.h"    // the test account
+#include "testsupport/ListeningProcess.h"
 
 #include <chrono>
 #include <cstdio>
@@ -17,10 +18,10 @@ using testsupport::ReadFile;
 
 namespace proftpdpeer {
 
-// True once the condition holds, checked every 50 ms for at most 15 seconds.
-template <class Condition> bool Within15s(Condition condition)
+// True once the condition holds, checked every 50 ms for at most two minutes (a loaded machine).
+template <class Condition> bool WithinTwoMinutes(Condition condition)
 {
-    for (int wait = 0; wait < 300; ++wait) {
+    for (int wait = 0; wait < 2400; ++wait) {
         if (condition())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -109,13 +110,18 @@ bool ProftpdPeer::Start(unsigned int port)
     int status = -1;
     const std::string output = m_dir + "/start.log";
     testsupport::Shell("/usr/sbin/proftpd -c " + m_dir + "/proftpd.conf >" + output + " 2>&1", &status);
-    if (status == 0 && proftpdpeer::Within15s([port] { return kerberos_test::Listening(static_cast<int>(port)); })) {
+    // Started once the daemon's own process listens: another process may hold the port.
+    const auto listens = [this, port] {
+        const std::string pid = ReadFile(m_dir + "/run/proftpd.pid");
+        return !pid.empty() && testsupport::ProcessListens(static_cast<pid_t>(std::stol(pid)), static_cast<int>(port));
+    };
+    if (status == 0 && proftpdpeer::WithinTwoMinutes(listens)) {
         m_failure.clear();
         return true;
     }
     Stop();
     m_failure = "proftpd on port " + std::to_string(port) +
-                (status == 0 ? " did not listen within 15 s" : " exited with status " + std::to_string(status)) +
+                (status == 0 ? " did not listen within two minutes" : " exited with status " + std::to_string(status)) +
                 "; its output:\n" + ReadFile(output) + "the end of its log:\n" +
                 proftpdpeer::LastLines(ReadFile(m_dir + "/system.log"), 10);
     return false;
@@ -129,7 +135,7 @@ void ProftpdPeer::Stop()
     // The listener ends its sessions as it ends.
     const pid_t listener = static_cast<pid_t>(std::stol(pid));
     ::kill(listener, SIGTERM);
-    proftpdpeer::Within15s([listener] { return proftpdpeer::Gone(listener); });
+    proftpdpeer::WithinTwoMinutes([listener] { return proftpdpeer::Gone(listener); });
     std::remove((m_dir + "/run/proftpd.pid").c_str());
 }
 
