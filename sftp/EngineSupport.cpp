@@ -1,7 +1,7 @@
 #include "sftp/EngineSupport.h"
 
-#include "dravo/console/PathHelpers.h"
 #include "foundation/KvLibResult.h"
+#include "foundation/PathText.h"
 
 namespace SFTP {
 

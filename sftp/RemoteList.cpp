@@ -6,7 +6,7 @@
 #include "sftp/SftpConstants.h"
 #include "sftp/TransferWindow.h"
 
-#include "dravo/console/PathHelpers.h"
+#include "foundation/PathText.h"
 #include "foundation/TextConversion.h"
 
 #include <deque>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "dravo/console/Console.h"
-#include "dravo/console/PathHelpers.h"
+#include "foundation/PathText.h"
 #include "sftp/BackgroundTransferPrinter.h"
 #include "sftp/FailureTexts.h"
 #include "sftp/RemoteTreeOperation.h"
