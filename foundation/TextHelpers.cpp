@@ -28,6 +28,15 @@ std::u16string TrimRight(const std::u16string& text)
     return last == std::u16string::npos ? std::u16string() : text.substr(0, last + 1);
 }
 
+std::u16string TrimWhitespace(const std::u16string& text) { return TrimLeft(TrimRight(text)); }
+
+widestring TrimWhitespace(const widestring& text)
+{
+    widestring result;
+    result.assign(TrimWhitespace(static_cast<const std::u16string&>(text)));
+    return result;
+}
+
 std::string NumberToString(DWORD value, INT base, INT width)
 {
     std::ostringstream out;

@@ -10,13 +10,6 @@ of libraries that leads back to its first one, and every arrow that runs up."""
 import re
 import sys
 
-# Arrows that run up and stay until their code is split; each one named, with why.
-ALLOWED_UPWARD = {
-    # The SFTP engine's console side (the transfer session, its printers and texts) still lives in
-    # sftp/ beside the engine, until it becomes a library of its own.
-    ("sftp", "dravo_console"),
-}
-
 
 def read_graph(path):
     graph, folders = {}, {}
@@ -81,8 +74,7 @@ def find_layer_faults(graph, folders, layers):
             faults.append(f"library {library} in {folders[library]} is in no row of the layout table")
             continue
         for linked in graph[library]:
-            if layer.get(linked) is not None and layer[linked] > layer[library] \
-                    and (library, linked) not in ALLOWED_UPWARD:
+            if layer.get(linked) is not None and layer[linked] > layer[library]:
                 faults.append(f"upward arrow: {library} ({folders[library]}) -> {linked} ({folders[linked]})")
     return faults
 

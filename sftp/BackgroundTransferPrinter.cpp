@@ -1,6 +1,5 @@
 #include "sftp/BackgroundTransferPrinter.h"
 
-#include "dravo/console/PathHelpers.h"
 #include "sftp/FailureTexts.h"
 #include "sftp/SupportRoutines.h"
 #include "sftp/TransferRequests.h"
@@ -12,7 +11,7 @@ BackgroundTransferRecord& BackgroundTransferPrinter::Record(const BasicInfo& inf
 
 bool BackgroundTransferPrinter::OnTransferStart(const BasicInfo& info)
 {
-    ScopedLock lock(m_lock);
+    CriticalSection::Guard guard(m_lock);
     const bool download = IsDownload(info);
     m_lastStartedIsDownload = download;
     BackgroundTransferRecord& record = Record(info);
@@ -28,7 +27,7 @@ bool BackgroundTransferPrinter::OnTransferStart(const BasicInfo& info)
 
 bool BackgroundTransferPrinter::OnTransferProgress(const ProgressInfo& info)
 {
-    ScopedLock lock(m_lock);
+    CriticalSection::Guard guard(m_lock);
     BackgroundTransferRecord& record = Record(info);
     record.percent = TransferPercent(info.position, info.total);
     if (info.finished) {
@@ -40,14 +39,14 @@ bool BackgroundTransferPrinter::OnTransferProgress(const ProgressInfo& info)
 
 void BackgroundTransferPrinter::OnTransferComplete(const CompletionInfo& info)
 {
-    ScopedLock lock(m_lock);
+    CriticalSection::Guard guard(m_lock);
     m_history.push_back(Record(info));
     (IsDownload(info) ? m_downloadActive : m_uploadActive) = false;
 }
 
 bool BackgroundTransferPrinter::OnTransferFailure(const FailureInfo& info)
 {
-    ScopedLock lock(m_lock);
+    CriticalSection::Guard guard(m_lock);
     BackgroundTransferRecord& record = Record(info);
     (info.isError ? record.failures : record.notes).push_back(SFTP::TransferFailureText(info, IsDownload(info)));
     return true;
@@ -55,7 +54,7 @@ bool BackgroundTransferPrinter::OnTransferFailure(const FailureInfo& info)
 
 void BackgroundTransferPrinter::PrintTransferStatus()
 {
-    ScopedLock lock(m_lock);
+    CriticalSection::Guard guard(m_lock);
     if (m_history.empty() && !m_uploadActive && !m_downloadActive)
         return;
     WritePlain(u"\n--Background Transfer Status--\n");

@@ -4,9 +4,9 @@
 #include "sftp/DravoManager3.h"
 
 #include "sftp/Newline.h"
-#include "sftp/ResumeCheck.h"
 #include "sftp/SftpConstants.h"
 #include "sftp/TransferJob.h"
+#include "sftp/TransferPaths.h"
 
 #include "foundation/KvLibDir.h"
 #include "foundation/TextConversion.h"
@@ -90,7 +90,7 @@ void DownloadJob::OpenRemote()
     const uint32_t flags = m_settings.m_mode == Text ? FXF_READ | FXF_TEXT : FXF_READ;
     m_manager.IssueOpen(m_settings.m_remotePath, flags, attributes, m_remote.Request());
     DravoManager3::WaitForReplyOrAbort(m_settings, m_remote.Request());
-    if (const SftpStatus* status = ReplyStatus(m_remote.Request()))
+    if (const SftpStatus* status = m_remote.Request().ReplyStatus())
         throw StatusFailure(m_basic, OpOpenRemote, *status, true);
 }
 
@@ -99,7 +99,7 @@ void DownloadJob::GetRemoteAttributes()
     PendingRequest fstat;
     m_manager.IssueFstat(m_remote.Handle(), ATTR_SIZE | ATTR_MODIFYTIME, fstat);
     DravoManager3::WaitForReplyOrAbort(m_settings, fstat);
-    if (const SftpStatus* status = ReplyStatus(fstat))
+    if (const SftpStatus* status = fstat.ReplyStatus())
         throw StatusFailure(m_basic, OpRemoteSize, *status, true);
     m_attributes = fstat.Attrs()->attributes;
     if (!m_attributes.hasSize)
@@ -119,7 +119,7 @@ void DownloadJob::DetectSourceNewline()
         m_manager.IssueRead(m_remote.Handle(), 0, length, read);
         m_window.Append(read, 0, length);
         DravoManager3::WaitForReplyOrAbort(m_settings, read);
-        if (const SftpStatus* status = ReplyStatus(read)) {
+        if (const SftpStatus* status = read.ReplyStatus()) {
             if (status->code != FX_EOF)
                 throw StatusFailure(m_basic, OpReadRemote, *status, true);
         } else {
@@ -177,9 +177,7 @@ uint64_t DownloadJob::ResumeTarget()
         }
     }
     RemoteSide remote{&m_remote.Handle(), m_attributes.size, m_sourceNewline, m_textMode};
-    uint32_t reason = CheckResume(m_manager, m_settings, false, local, remote, ResumeStage::Size);
-    if (reason != ResumeAvailable)
-        throw PlainFailure(m_basic, OpResumeRefused, ResumeReasonText(reason));
+    RequireResume(false, local, remote, ResumeStage::Size);
     CheckAbort();
     if (missing)
         CreateTarget(GENERIC_WRITE, CREATE_NEW);
@@ -189,15 +187,7 @@ uint64_t DownloadJob::ResumeTarget()
     if (missing)
         ReportCreated(m_settings.m_localPath, true);
     CheckAbort();
-    try {
-        reason = CheckResume(m_manager, m_settings, false, local, remote, ResumeStage::Content);
-    } catch (const SftpStatus& status) {
-        throw StatusFailure(m_basic, OpReadRemote, status, true);
-    } catch (const KvLib::FileException& e) {
-        throw WindowsFailure(m_basic, OpReadLocal, e.ErrorCode());
-    }
-    if (reason != ResumeAvailable)
-        throw PlainFailure(m_basic, OpResumeRefused, ResumeReasonText(reason));
+    RequireResume(false, local, remote, ResumeStage::Content);
     return local.size;
 }
 
@@ -241,11 +231,11 @@ void DownloadJob::ReceiveData(uint64_t start)
     CheckAbort();
     RequestData(next);
     for (;;) {
-        AwaitOldest(m_settings, m_window, m_sizer);
+        AwaitOldest();
         // The reply leaves the window first, so that its slot is refilled before the data is written.
         const WindowEntry oldest = m_window.Oldest();
         m_window.RemoveOldest();
-        if (const SftpStatus* status = ReplyStatus(oldest.request)) {
+        if (const SftpStatus* status = oldest.request.ReplyStatus()) {
             if (status->code != FX_EOF)
                 throw StatusFailure(m_basic, OpReadRemote, *status, false);
             WriteLocal(m_carry);

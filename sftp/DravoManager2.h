@@ -65,6 +65,10 @@ public:
     void SetNextRequestId(uint32_t id) { idMapper.SetNextId(id); }
     // Waits for the reply; false on time-out.
     static bool WaitForReply(const PendingRequest& request, DWORD timeoutMs);
+    // The one place where an issuer's answer becomes a status: 8 when issued is false (nothing was
+    // sent), StatusTimeout when no reply came within timeoutMs, the reply's status, else 0. The
+    // reply stays in request.
+    static SftpStatus AwaitOutcome(bool issued, const PendingRequest& request, DWORD timeoutMs);
 
 protected:
     // Registers the request under a fresh id and runs send with it, all under the request lock.
@@ -81,9 +85,6 @@ private:
     void CheckReplyType(uint8_t replyType, PendingRequest& request);
     // Closes the session, fails the request with status 7 and throws the text.
     [[noreturn]] void FailSession(PendingRequest& request, const char* text);
-    // The blocking form: issue, wait, status of the outcome; the reply stays in request.
-    template <class IssueCall>
-    SftpStatus Block(PendingRequest& request, DWORD timeoutMs, IssueCall issue);
     // Stat or Lstat by their issuer.
     template <class IssueCall>
     SftpStatus BlockForAttributes(FileAttributes& attributes, DWORD timeoutMs, IssueCall issue);

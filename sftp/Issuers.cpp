@@ -129,28 +129,27 @@ bool DravoManager2::WaitForReply(const PendingRequest& request, DWORD timeoutMs)
     return result == 0;
 }
 
-template <class IssueCall>
-SftpStatus DravoManager2::Block(PendingRequest& request, DWORD timeoutMs, IssueCall issue)
+SftpStatus DravoManager2::AwaitOutcome(bool issued, const PendingRequest& request, DWORD timeoutMs)
 {
-    if (!issue())
+    if (!issued)
         return Status(FX_OP_UNSUPPORTED);
     if (!WaitForReply(request, timeoutMs))
         return Status(StatusTimeout);
-    if (const StatusReply* status = request.Status())
-        return status->status;
+    if (const SftpStatus* status = request.ReplyStatus())
+        return *status;
     return Status(FX_OK);
 }
 
 SftpStatus DravoManager2::Rename(const widestring& oldPath, const widestring& newPath, DWORD timeoutMs)
 {
     PendingRequest request;
-    return Block(request, timeoutMs, [&] { return IssueRename(oldPath, newPath, request); });
+    return AwaitOutcome(IssueRename(oldPath, newPath, request), request, timeoutMs);
 }
 
 SftpStatus DravoManager2::OpenDir(const widestring& path, std::string& handle, DWORD timeoutMs)
 {
     PendingRequest request;
-    SftpStatus status = Block(request, timeoutMs, [&] { return IssueOpendir(path, request); });
+    SftpStatus status = AwaitOutcome(IssueOpendir(path, request), request, timeoutMs);
     if (status.code == StatusTimeout && !request.Abandon()) {
         PendingRequest close;
         IssueClose(request.Handle()->handle, close);
@@ -164,7 +163,7 @@ template <class IssueCall>
 SftpStatus DravoManager2::BlockForAttributes(FileAttributes& attributes, DWORD timeoutMs, IssueCall issue)
 {
     PendingRequest request;
-    SftpStatus status = Block(request, timeoutMs, [&] { return issue(request); });
+    SftpStatus status = AwaitOutcome(issue(request), request, timeoutMs);
     if (status.code == FX_OK && request.Attrs())
         attributes = request.Attrs()->attributes;
     return status;
@@ -185,13 +184,13 @@ SftpStatus DravoManager2::Lstat(const widestring& path, uint32_t flags, FileAttr
 SftpStatus DravoManager2::Symlink(const widestring& linkPath, const widestring& targetPath, DWORD timeoutMs)
 {
     PendingRequest request;
-    return Block(request, timeoutMs, [&] { return IssueSymlink(linkPath, targetPath, request); });
+    return AwaitOutcome(IssueSymlink(linkPath, targetPath, request), request, timeoutMs);
 }
 
 SftpStatus DravoManager2::RealPath(const widestring& path, widestring& canonical, DWORD timeoutMs)
 {
     PendingRequest request;
-    SftpStatus status = Block(request, timeoutMs, [&] { return IssueRealpath(path, request); });
+    SftpStatus status = AwaitOutcome(IssueRealpath(path, request), request, timeoutMs);
     if (status.code == FX_OK && request.Name())
         canonical = request.Name()->entries.front().filename;
     return status;

@@ -40,6 +40,12 @@ public:
     const DataReply* Data() const { return dynamic_cast<const DataReply*>(GetReply()); }
     const NameReply* Name() const { return dynamic_cast<const NameReply*>(GetReply()); }
     const AttrsReply* Attrs() const { return dynamic_cast<const AttrsReply*>(GetReply()); }
+    // The status of a STATUS record, else null.
+    const SftpStatus* ReplyStatus() const
+    {
+        const StatusReply* reply = Status();
+        return reply ? &reply->status : nullptr;
+    }
 
 private:
     struct State {

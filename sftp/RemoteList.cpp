@@ -2,12 +2,13 @@
 // entries go to the sink as each NAME reply arrives.
 #include "sftp/DravoManager3.h"
 
-#include "sftp/EngineSupport.h"
+#include "sftp/EntryPoint.h"
+#include "sftp/FailureRecords.h"
+#include "sftp/RemoteHandle.h"
 #include "sftp/SftpConstants.h"
 #include "sftp/TransferWindow.h"
 
-#include "dravo/console/PathHelpers.h"
-#include "foundation/TextConversion.h"
+#include "foundation/PathText.h"
 
 #include <deque>
 
@@ -15,12 +16,10 @@ namespace SFTP {
 
 namespace {
 
-using ListFailure = ListInterface::FailureInfo;
-
 class ListJob {
 public:
     ListJob(DravoManager3& manager, const ListRequest& request, ListInterface& sink)
-        : m_manager(manager), m_request(request), m_sink(sink)
+        : m_manager(manager), m_request(request), m_sink(sink), m_opendir(manager)
     {
         m_basic.request = &m_request;
         m_basic.manager = &manager;
@@ -33,8 +32,6 @@ private:
     void ListAll();
     void ListDirectory();
     void ReadEntries(const std::string& handle);
-    void CloseDirectory();
-    ListFailure StatusFailure(uint32_t operation, const SftpStatus& status, bool withMessage) const;
     void CheckAbort() const { DravoManager3::CheckAbort(m_request); }
 
     DravoManager3& m_manager;
@@ -42,30 +39,8 @@ private:
     ListInterface& m_sink;
     ListInterface::BasicInfo m_basic;
     std::deque<widestring> m_queued;
-    std::unique_ptr<PendingRequest> m_opendir;
+    RemoteHandle m_opendir; // the directory being listed
 };
-
-ListFailure ListJob::StatusFailure(uint32_t operation, const SftpStatus& status, bool withMessage) const
-{
-    ListFailure failure;
-    static_cast<ListInterface::BasicInfo&>(failure) = m_basic;
-    failure.operation = operation;
-    failure.text = StatusFailureText(status, withMessage);
-    failure.hasStatus = true;
-    failure.code = status.code;
-    return failure;
-}
-
-void ListJob::CloseDirectory()
-{
-    if (!m_opendir)
-        return;
-    if (!m_opendir->Abandon()) {
-        PendingRequest close;
-        m_manager.IssueClose(m_opendir->Handle()->handle, close);
-    }
-    m_opendir.reset();
-}
 
 void ListJob::ReadEntries(const std::string& handle)
 {
@@ -79,10 +54,10 @@ void ListJob::ReadEntries(const std::string& handle)
         }
         PendingRequest& oldest = window.Oldest().request;
         DravoManager3::WaitForReplyOrAbort(m_request, oldest);
-        if (const SftpStatus* status = ReplyStatus(oldest)) {
+        if (const SftpStatus* status = oldest.ReplyStatus()) {
             if (status->code == FX_EOF)
                 return;
-            throw StatusFailure(OpReadRemoteDir, *status, false);
+            throw StatusFailure(m_basic, OpReadRemoteDir, *status, false);
         }
         ListInterface::EntriesInfo info;
         static_cast<ListInterface::BasicInfo&>(info) = m_basic;
@@ -105,12 +80,12 @@ void ListJob::ReadEntries(const std::string& handle)
 void ListJob::ListDirectory()
 {
     CheckAbort();
-    m_opendir = std::make_unique<PendingRequest>();
-    m_manager.IssueOpendir(m_basic.directory, *m_opendir);
-    DravoManager3::WaitForReplyOrAbort(m_request, *m_opendir);
-    if (const SftpStatus* status = ReplyStatus(*m_opendir))
-        throw StatusFailure(OpOpenRemoteDir, *status, true);
-    ReadEntries(m_opendir->Handle()->handle);
+    m_opendir.Reset();
+    m_manager.IssueOpendir(m_basic.directory, m_opendir.Request());
+    DravoManager3::WaitForReplyOrAbort(m_request, m_opendir.Request());
+    if (const SftpStatus* status = m_opendir.Request().ReplyStatus())
+        throw StatusFailure(m_basic, OpOpenRemoteDir, *status, true);
+    ReadEntries(m_opendir.Handle());
 }
 
 void ListJob::ListAll()
@@ -120,12 +95,12 @@ void ListJob::ListAll()
             ListDirectory();
         } catch (const ListFailure& failure) {
             Require(m_sink.OnListFailure(failure));
-            if (failure.hasStatus && (failure.code == FX_NO_CONNECTION || failure.code == FX_CONNECTION_LOST))
+            if (IsConnectionFatal(failure))
                 return;
         }
         if (m_queued.empty())
             return;
-        CloseDirectory();
+        m_opendir.Release();
         m_basic.relative = m_queued.front();
         m_basic.directory = JoinPath(m_basic.root, m_basic.relative, u'/');
         Require(m_sink.OnDirectoryStart(m_basic));
@@ -135,31 +110,11 @@ void ListJob::ListAll()
 
 void ListJob::Run()
 {
-    const auto report = [this](ListFailure failure) {
-        static_cast<ListInterface::BasicInfo&>(failure) = m_basic;
-        if (!m_sink.OnListFailure(failure))
-            m_basic.aborted = true;
-    };
-    try {
-        try {
-            Require(m_sink.OnListStart(m_basic));
-            ListAll();
-        } catch (const DravoManager3::Abort&) {
-            m_basic.aborted = true;
-        } catch (const std::exception& e) {
-            ListFailure failure;
-            failure.text = ToWideString(cpstring(e.what(), cpstring::UpToZero, GetACP()));
-            report(failure);
-        } catch (...) {
-            report(ListFailure());
-        }
-    } catch (...) {
-        m_basic.aborted = true;
-    }
-    try {
-        CloseDirectory();
-    } catch (...) {
-    }
+    RunEntryPoint<ListFailure>(m_basic, [this] {
+        Require(m_sink.OnListStart(m_basic));
+        ListAll();
+    }, [this](const ListFailure& failure) { return m_sink.OnListFailure(failure); });
+    m_opendir.Release();
     try {
         m_sink.OnListEnd(m_basic);
     } catch (...) {

@@ -1,8 +1,8 @@
 #include "sftp/RemoteTreeOperation.h"
 
 #include "dravo/console/MessagePrinting.h"
-#include "dravo/console/PathHelpers.h"
 #include "foundation/KvLibWait.h"
+#include "foundation/PathText.h"
 #include "foundation/TextConversion.h"
 #include "sftp/FailureTexts.h"
 #include "sftp/SftpConstants.h"

@@ -1,6 +1,7 @@
 #include "sftp/TransferJob.h"
 
-#include "foundation/TextConversion.h"
+#include "sftp/EntryPoint.h"
+#include "sftp/Newline.h"
 
 #include <algorithm>
 
@@ -65,29 +66,33 @@ void TransferJob::Warn(const Failure& failure)
     Require(m_sink.OnTransferFailure(warning));
 }
 
+void TransferJob::AwaitOldest()
+{
+    Stopwatch wait;
+    DravoManager3::WaitForReplyOrAbort(m_settings, m_window.Oldest().request);
+    m_sizer.OnReply(wait.ElapsedMs(), m_window.Oldest().size);
+}
+
+void TransferJob::RequireResume(bool upload, const LocalSide& local, const RemoteSide& remote, ResumeStage stage)
+{
+    uint32_t reason = ResumeAvailable;
+    try {
+        reason = CheckResume(m_manager, m_settings, upload, local, remote, stage);
+    } catch (const SftpStatus& status) {
+        throw StatusFailure(m_basic, OpReadRemote, status, true);
+    } catch (const KvLib::FileException& e) {
+        throw WindowsFailure(m_basic, OpReadLocal, e.ErrorCode());
+    }
+    if (reason != ResumeAvailable)
+        throw PlainFailure(m_basic, OpResumeRefused, ResumeReasonText(reason));
+}
+
 void TransferJob::Run()
 {
-    const auto report = [this](Failure failure) {
-        static_cast<TransferInterface::BasicInfo&>(failure) = m_basic;
-        if (!m_sink.OnTransferFailure(failure))
-            m_basic.aborted = true;
-    };
-    try {
-        try {
-            Require(m_sink.OnTransferStart(m_basic));
-            Work();
-        } catch (const Failure& failure) {
-            report(failure);
-        } catch (const DravoManager3::Abort&) {
-            m_basic.aborted = true;
-        } catch (const std::exception& e) {
-            report(PlainFailure(m_basic, OpUnexpected, ToWideString(cpstring(e.what(), cpstring::UpToZero, GetACP()))));
-        } catch (...) {
-            report(PlainFailure(m_basic, OpUnexpected, widestring()));
-        }
-    } catch (...) {
-        m_basic.aborted = true; // the failure report itself threw
-    }
+    RunEntryPoint<Failure>(m_basic, [this] {
+        Require(m_sink.OnTransferStart(m_basic));
+        Work();
+    }, [this](const Failure& failure) { return m_sink.OnTransferFailure(failure); });
     m_window.Clear();
     m_remote.Release();
     TransferInterface::CompletionInfo completion;

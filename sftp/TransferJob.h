@@ -3,7 +3,12 @@
 // its reports (failure or abort, then completion).
 #pragma once
 
-#include "sftp/EngineSupport.h"
+#include "sftp/DravoManager3.h"
+#include "sftp/FailureRecords.h"
+#include "sftp/RemoteHandle.h"
+#include "sftp/ResumeCheck.h"
+#include "sftp/Stopwatch.h"
+#include "sftp/TransferWindow.h"
 
 #include <string>
 
@@ -34,6 +39,11 @@ protected:
     void ReportCreated(const widestring& path, bool isFile);
     // The failure goes to the sink as a warning; false from it aborts.
     void Warn(const Failure& failure);
+    // Waits for the oldest request of the window, times the wait and feeds the block size.
+    void AwaitOldest();
+    // The resume check at a stage; a refusal throws failure 1 with the reason's text, a refused
+    // remote read failure 301 and a failed local read failure 101.
+    void RequireResume(bool upload, const LocalSide& local, const RemoteSide& remote, ResumeStage stage);
     // Text mode is honoured on the wire from version 4 only.
     bool TextModeAvailable() const { return m_manager.Version() >= 4; }
     std::string LocalNewline() const { return "\n"; }

@@ -1,6 +1,5 @@
 #include "sftp/TransferProgressPrinter.h"
 
-#include "dravo/console/PathHelpers.h"
 #include "sftp/FailureTexts.h"
 #include "sftp/SupportRoutines.h"
 #include "sftp/TransferQueue.h"
@@ -60,7 +59,7 @@ void TransferProgressPrinter::OnTransferComplete(const CompletionInfo& info)
     TransferQueue* queue = IsDownload(info) ? m_downloadQueue : m_uploadQueue;
     if (queue == nullptr || m_interpreter == nullptr)
         return;
-    ScopedLock lock(*queue);
+    CriticalSection::Guard guard(*queue);
     if (queue->GetPendingCount() <= 1)
         m_interpreter->ForegroundDoneEvent().Set(true);
 }

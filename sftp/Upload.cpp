@@ -5,9 +5,9 @@
 
 #include "sftp/Newline.h"
 #include "sftp/ReadAhead.h"
-#include "sftp/ResumeCheck.h"
 #include "sftp/SftpConstants.h"
 #include "sftp/TransferJob.h"
+#include "sftp/TransferPaths.h"
 
 #include "foundation/TextConversion.h"
 
@@ -81,7 +81,7 @@ void UploadJob::CreateDirectories(const widestring& path)
     PendingRequest mkdir;
     m_manager.IssueMkdir(path, attributes, mkdir);
     DravoManager3::WaitForReplyOrAbort(m_settings, mkdir);
-    if (const SftpStatus* status = ReplyStatus(mkdir); status && status->code != FX_OK)
+    if (const SftpStatus* status = mkdir.ReplyStatus(); status && status->code != FX_OK)
         throw StatusFailure(m_basic, OpCreateRemoteDir, *status, false);
     ReportCreated(path, false);
 }
@@ -116,7 +116,7 @@ void UploadJob::OpenTarget(uint32_t flags)
     attributes.type = TYPE_REGULAR;
     m_manager.IssueOpen(m_settings.m_remotePath, flags, attributes, m_remote.Request());
     DravoManager3::WaitForReplyOrAbort(m_settings, m_remote.Request());
-    if (const SftpStatus* status = ReplyStatus(m_remote.Request()))
+    if (const SftpStatus* status = m_remote.Request().ReplyStatus())
         throw StatusFailure(m_basic, OpOpenRemote, *status, true);
 }
 
@@ -148,7 +148,7 @@ uint64_t UploadJob::ResumeTarget(uint32_t flags)
     m_manager.IssueStat(m_settings.m_remotePath, ATTR_SIZE, stat);
     DravoManager3::WaitForReplyOrAbort(m_settings, stat);
     uint64_t remoteSize = 0;
-    const SftpStatus* status = ReplyStatus(stat);
+    const SftpStatus* status = stat.ReplyStatus();
     const bool missing = status && status->code == FX_NO_SUCH_FILE;
     if (status && !missing)
         throw StatusFailure(m_basic, OpRemoteSize, *status, true);
@@ -159,23 +159,13 @@ uint64_t UploadJob::ResumeTarget(uint32_t flags)
     }
     LocalSide local{m_local.get(), m_localSize, m_sourceNewline};
     RemoteSide remote{nullptr, remoteSize, m_targetNewline, m_textMode};
-    uint32_t reason = CheckResume(m_manager, m_settings, true, local, remote, ResumeStage::Size);
-    if (reason != ResumeAvailable)
-        throw PlainFailure(m_basic, OpResumeRefused, ResumeReasonText(reason));
+    RequireResume(true, local, remote, ResumeStage::Size);
     // The content stage reads the remote file, so an existing one is opened for reading too.
     OpenTarget(missing ? flags | FXF_EXCL : flags | FXF_READ);
     if (missing)
         ReportCreated(m_settings.m_remotePath, true);
     remote.handle = &m_remote.Handle();
-    try {
-        reason = CheckResume(m_manager, m_settings, true, local, remote, ResumeStage::Content);
-    } catch (const SftpStatus& refused) {
-        throw StatusFailure(m_basic, OpReadRemote, refused, true);
-    } catch (const KvLib::FileException& e) {
-        throw WindowsFailure(m_basic, OpReadLocal, e.ErrorCode());
-    }
-    if (reason != ResumeAvailable)
-        throw PlainFailure(m_basic, OpResumeRefused, ResumeReasonText(reason));
+    RequireResume(true, local, remote, ResumeStage::Content);
     return remoteSize;
 }
 
@@ -228,9 +218,9 @@ void UploadJob::SendData(uint64_t start)
         }
         if (!atEnd)
             m_source->Prefetch(m_sizer.Size());
-        AwaitOldest(m_settings, m_window, m_sizer);
+        AwaitOldest();
         WindowEntry& oldest = m_window.Oldest();
-        const SftpStatus* status = ReplyStatus(oldest.request);
+        const SftpStatus* status = oldest.request.ReplyStatus();
         if (status && status->code == FX_OK) {
             m_progress.bytesTransferred += oldest.size;
             m_progress.position += oldest.size;
@@ -282,7 +272,7 @@ void UploadJob::SetRemoteTime()
     PendingRequest fsetstat;
     m_manager.IssueFsetstat(m_remote.Handle(), times, fsetstat);
     DravoManager3::WaitForReplyOrAbort(m_settings, fsetstat);
-    if (const SftpStatus* status = ReplyStatus(fsetstat); status && status->code != FX_OK)
+    if (const SftpStatus* status = fsetstat.ReplyStatus(); status && status->code != FX_OK)
         throw StatusFailure(m_basic, OpSetRemoteTime, *status, true);
 }
 

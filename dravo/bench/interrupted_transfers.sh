@@ -22,19 +22,8 @@ IFS=, read -r -a ways <<< "${3:-get,put,text}"
 megabytes=${MEGABYTES:-64}
 dravo=$(realpath "$build/bin/dravo")
 peer_script=$(realpath "$(dirname "$0")/../../sftp/tests/peer/sftp_peer.py")
-user=sshlibtest
-password=Pw-sshlib-3
-dir=$(mktemp -d "${TMPDIR:-/tmp}/dravo-interrupted.XXXXXX")
-stop_servers() {
-    for server in sftp peer; do
-        [ -f "$dir/$server/sshd.pid" ] && kill "$(cat "$dir/$server/sshd.pid")" 2>/dev/null
-    done
-    return 0
-}
-cleanup() { stop_servers; rm -rf "$dir"; }
-trap cleanup EXIT
+. "$(dirname "$0")/../../scripts/bench_sshd.sh"
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 # Polls every 50 ms until the command succeeds; fails after SECONDS.
 wait_for() { # SECONDS COMMAND...
     local deadline=$((SECONDS + $1))
@@ -44,40 +33,13 @@ wait_for() { # SECONDS COMMAND...
         sleep 0.05
     done
 }
-listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 # True once the server has no connection left: its listener has no child.
 sessions_gone() { ! pgrep -P "$(cat "$dir/$1/sshd.pid")" > /dev/null; }
 
-id "$user" > /dev/null 2>&1 || useradd -m "$user"
-echo "$user:$password" | chpasswd
-mkdir -p /run/sshd "$dir/local" "$dir/config"
-ssh-keygen -q -t rsa -N '' -f "$dir/host_rsa"
-fingerprint=$(ssh-keygen -l -E md5 -f "$dir/host_rsa.pub" | sed 's/.*MD5:\([0-9a-f:]*\).*/\1/')
-declare -A port
-start_server() { # NAME SUBSYSTEM-COMMAND
-    mkdir -p "$dir/$1"
-    cat > "$dir/$1/sshd_config" <<CONFIG
-ListenAddress 127.0.0.1
-HostKey $dir/host_rsa
-PidFile $dir/$1/sshd.pid
-UsePAM yes
-PasswordAuthentication yes
-StrictModes no
-Subsystem sftp $2
-KexAlgorithms +diffie-hellman-group14-sha1
-Ciphers +aes128-cbc,aes256-cbc
-MACs +hmac-sha1
-HostKeyAlgorithms +ssh-rsa
-CONFIG
-    port[$1]=$(free_port)
-    /usr/sbin/sshd -f "$dir/$1/sshd_config" -p "${port[$1]}" -E "$dir/$1/log"
-    wait_for 15 listening "${port[$1]}"
-}
-mkdir -p "$dir/remote" "$dir/peer-root"
-chmod 755 "$dir"
+start_bench_sshd sftp aes128-cbc,aes256-cbc "$sftp_server"
+mkdir -p "$dir/local" "$dir/config" "$dir/remote" "$dir/peer-root"
 chown "$user" "$dir/remote" "$dir/peer-root"
-start_server sftp /usr/lib/openssh/sftp-server
-start_server peer "/usr/bin/python3 $peer_script --root $dir/peer-root --version 4 --ext newline=0d0a"
+start_bench_sshd peer aes128-cbc,aes256-cbc "/usr/bin/python3 $peer_script --root $dir/peer-root --version 4 --ext newline=0d0a"
 
 bytes=$((megabytes << 20))
 head -c "$bytes" /dev/urandom > "$dir/remote/source.bin"
@@ -91,7 +53,7 @@ chown -R "$user" "$dir/remote" "$dir/peer-root"
 # The command line of dravo on SERVER running COMMANDS, into the array `run`.
 dravo_command() { # SERVER COMMANDS
     run=(env XDG_CONFIG_HOME="$dir/config" SUITE_REGISTRY_FILE="$dir/config/registry" "$dravo"
-        "$user@127.0.0.1:${port[$1]}" -pw="$password" -hostKeyMD5="$fingerprint" "-cmd=$2")
+        "$user@127.0.0.1:${sshd_port[$1]}" -pw="$password" -hostKeyMD5="$fingerprint" "-cmd=$2")
 }
 dravo_on() { # SERVER COMMANDS OUT
     dravo_command "$1" "$2"

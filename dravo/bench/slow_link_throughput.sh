@@ -14,7 +14,7 @@ rounds=${3:-3}
 dravo=$(realpath "$build/bin/dravo")
 relay_script=$(realpath "$(dirname "$0")/../interpreter/tests/peer/slow_link_relay.py")
 . "$(dirname "$0")/../../scripts/bench_sshd.sh"
-start_bench_sshd dravo-slow-link aes256-cbc sftp
+start_bench_sshd sshd aes256-cbc "$sftp_server"
 
 calc() { python3 -c "print($1)"; }
 seconds() { local start end; start=$(date +%s.%N); "$@"; end=$(date +%s.%N); calc "$end - $start"; }
@@ -31,7 +31,6 @@ chown "$user" "$dir/remote"
 head -c "$((megabytes << 20))" /dev/urandom > "$dir/local/source.bin"
 cp "$dir/local/source.bin" "$dir/remote/source.bin"
 chown "$user" "$dir/remote/source.bin"
-fingerprint=$(ssh-keygen -l -E md5 -f "$dir/host_rsa.pub" | sed 's/.*MD5:\([0-9a-f:]*\).*/\1/')
 
 run_dravo() { # COMMANDS
     (cd "$dir/local" && env XDG_CONFIG_HOME="$dir/config" SUITE_REGISTRY_FILE="$dir/config/registry" "$dravo" \

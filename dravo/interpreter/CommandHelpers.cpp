@@ -1,12 +1,12 @@
 // What the commands share: masks in remote paths, local full paths, argument look-ups, the
 // action lines and the small pieces of output they are made of.
 #include "dravo/console/MessagePrinting.h"
-#include "dravo/console/PathHelpers.h"
 #include "dravo/interpreter/CommandInterpreter.h"
 #include "dravo/interpreter/InterpreterText.h"
 #include "foundation/CmdLine.h"
 #include "foundation/KvLibDir.h"
 #include "foundation/KvLibFindFiles.h"
+#include "foundation/PathText.h"
 #include "foundation/SystemErrorText.h"
 #include "foundation/TextConversion.h"
 #include "sftp/FailureTexts.h"

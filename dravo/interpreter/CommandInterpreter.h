@@ -6,7 +6,7 @@
 #pragma once
 
 #include "dravo/console/Console.h"
-#include "dravo/console/PathHelpers.h"
+#include "foundation/PathText.h"
 #include "sftp/BackgroundTransferPrinter.h"
 #include "sftp/FailureTexts.h"
 #include "sftp/RemoteTreeOperation.h"
@@ -27,6 +27,7 @@
 class CmdLine;
 class FileTransferSession;
 class ProgramParameters;
+struct TwoPathCommand;
 
 // Local full paths come back with "/" (the platform's path map).
 inline constexpr WCHAR kLocalSeparator = u'/';
@@ -173,6 +174,9 @@ public:
                        const widestring& second, const widestring& secondPath, int32_t secondMargin);
     // The end of a two-path action: "OK", or a line end, two blanks and the failure text as a warning.
     void WriteOutcome(bool succeeded, const widestring& failureText);
+    // rename and symlink: the version check, the two remote paths, their lines, the request and
+    // its outcome.
+    void RunTwoPathCommand(CmdLine& commandLine, const TwoPathCommand& command);
     // One directory of a local walk: a line end unless it is the first, "listing local directory "
     // with the path, then its entries without "." and ".."; a listing that fails is reported
     // ("Error listing local directory: ", RecordCommandFailure) and gives false.

@@ -1,11 +1,11 @@
 // The commands on local directories and files: lcd, lpwd, lmkdir, lrmdir, lrename, lrm.
 #include "dravo/console/FileMask.h"
 #include "dravo/console/MessagePrinting.h"
-#include "dravo/console/PathHelpers.h"
 #include "dravo/interpreter/CommandInterpreter.h"
 #include "dravo/interpreter/InterpreterText.h"
 #include "foundation/CmdLine.h"
 #include "foundation/KvLibDir.h"
+#include "foundation/PathText.h"
 #include "foundation/SystemErrorText.h"
 #include "sftp/SupportRoutines.h"
 

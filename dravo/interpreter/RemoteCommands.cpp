@@ -102,32 +102,54 @@ void CommandInterpreter::CommandRm(CmdLine& commandLine)
     ReportRemoteRemove(path, RemoteRequests::Remove(*m_session, path));
 }
 
-void CommandInterpreter::CommandRename(CmdLine& commandLine)
+// A command on two remote paths: the version it needs, its two parameters, the two lines it shows
+// and the request it makes. The lines show, and the request takes, the paths in one order: the
+// parameters' own, or the second parameter first.
+struct TwoPathCommand {
+    uint32_t neededVersion;
+    const char16_t* refusedVersions; // the versions the refusal names
+    const char* firstMissing;
+    const char* secondMissing;
+    bool secondParameterFirst;
+    const char16_t* firstText;
+    int32_t firstMargin;
+    const char16_t* secondText;
+    int32_t secondMargin;
+    SFTP::SftpStatus (SFTP::DravoManager2::*request)(const widestring&, const widestring&, DWORD);
+    const char16_t* failurePrefix;
+};
+
+void CommandInterpreter::RunTwoPathCommand(CmdLine& commandLine, const TwoPathCommand& command)
 {
     widestring unsupported;
-    if (Unsupported(commandLine, SftpVersion(), 2, u"1", unsupported)) {
+    if (Unsupported(commandLine, SftpVersion(), command.neededVersion, command.refusedVersions, unsupported)) {
         ReportFailure(unsupported);
         return;
     }
-    const widestring oldPath = RemotePathParam(commandLine, 1, "Missing 'remote-old-path'.");
-    const widestring newPath = RemotePathParam(commandLine, 2, "Missing 'remote-new-path'.");
+    const widestring first = RemotePathParam(commandLine, 1, command.firstMissing);
+    const widestring second = RemotePathParam(commandLine, 2, command.secondMissing);
     commandLine.CheckUnreferenced(false);
-    WriteTwoPaths(u"renaming remote path ", oldPath, 22, u" to ", newPath, 8);
-    const SFTP::SftpStatus status = m_session->Rename(oldPath, newPath, INFINITE);
-    WriteOutcome(status.Succeeded(), Concat(u"Renaming remote file failed: ", ServerMessage(status.Text())));
+    const widestring& shownFirst = command.secondParameterFirst ? second : first;
+    const widestring& shownSecond = command.secondParameterFirst ? first : second;
+    WriteTwoPaths(command.firstText, shownFirst, command.firstMargin, command.secondText, shownSecond,
+                  command.secondMargin);
+    const SFTP::SftpStatus status = (m_session->*command.request)(shownFirst, shownSecond, INFINITE);
+    WriteOutcome(status.Succeeded(), Concat(command.failurePrefix, ServerMessage(status.Text())));
+}
+
+void CommandInterpreter::CommandRename(CmdLine& commandLine)
+{
+    static constexpr TwoPathCommand kRename{
+        2, u"1", "Missing 'remote-old-path'.", "Missing 'remote-new-path'.", false, u"renaming remote path ", 22,
+        u" to ", 8, &SFTP::DravoManager2::Rename, u"Renaming remote file failed: "};
+    RunTwoPathCommand(commandLine, kRename);
 }
 
 void CommandInterpreter::CommandSymlink(CmdLine& commandLine)
 {
-    widestring unsupported;
-    if (Unsupported(commandLine, SftpVersion(), 3, u"2 or earlier", unsupported)) {
-        ReportFailure(unsupported);
-        return;
-    }
-    const widestring target = RemotePathParam(commandLine, 1, "Missing 'remote-target-path'.");
-    const widestring link = RemotePathParam(commandLine, 2, "Missing 'remote-link-path'.");
-    commandLine.CheckUnreferenced(false);
-    WriteTwoPaths(u"creating symbolic link ", link, 24, u" for ", target, 6);
-    const SFTP::SftpStatus status = m_session->Symlink(link, target, INFINITE);
-    WriteOutcome(status.Succeeded(), Concat(u"Error creating symbolic link: ", ServerMessage(status.Text())));
+    // symlink TARGET LINK shows and creates the link first.
+    static constexpr TwoPathCommand kSymlink{
+        3, u"2 or earlier", "Missing 'remote-target-path'.", "Missing 'remote-link-path'.", true,
+        u"creating symbolic link ", 24, u" for ", 6, &SFTP::DravoManager2::Symlink, u"Error creating symbolic link: "};
+    RunTwoPathCommand(commandLine, kSymlink);
 }

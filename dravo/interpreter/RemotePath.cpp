@@ -1,7 +1,7 @@
 #include "dravo/interpreter/RemotePath.h"
 
-#include "dravo/console/PathHelpers.h"
 #include "dravo/interpreter/InterpreterText.h"
+#include "foundation/PathText.h"
 
 #include <vector>
 

@@ -1,48 +1,39 @@
 #include "dravo/interpreter/RemoteRequests.h"
 
-#include "sftp/SftpConstants.h"
-
 namespace RemoteRequests {
-namespace {
 
-template <class IssueCall>
-SFTP::SftpStatus Await(IssueCall issue)
+using SFTP::DravoManager2;
+using SFTP::PendingRequest;
+using SFTP::SftpStatus;
+
+SftpStatus MakeDir(DravoManager2& session, const widestring& path)
 {
-    SFTP::PendingRequest request;
-    if (!issue(request))
-        return SFTP::SftpStatus(SFTP::FX_OP_UNSUPPORTED, widestring(), ascstring());
-    SFTP::DravoManager2::WaitForReply(request, INFINITE);
-    if (const SFTP::StatusReply* status = request.Status())
-        return status->status;
-    return SFTP::SftpStatus();
+    PendingRequest request;
+    return DravoManager2::AwaitOutcome(session.IssueMkdir(path, SFTP::FileAttributes(), request), request, INFINITE);
 }
 
-} // namespace
-
-SFTP::SftpStatus MakeDir(SFTP::DravoManager2& session, const widestring& path)
+SftpStatus RemoveDir(DravoManager2& session, const widestring& path)
 {
-    return Await(
-        [&](SFTP::PendingRequest& request) { return session.IssueMkdir(path, SFTP::FileAttributes(), request); });
+    PendingRequest request;
+    return DravoManager2::AwaitOutcome(session.IssueRmdir(path, request), request, INFINITE);
 }
 
-SFTP::SftpStatus RemoveDir(SFTP::DravoManager2& session, const widestring& path)
+SftpStatus Remove(DravoManager2& session, const widestring& path)
 {
-    return Await([&](SFTP::PendingRequest& request) { return session.IssueRmdir(path, request); });
+    PendingRequest request;
+    return DravoManager2::AwaitOutcome(session.IssueRemove(path, request), request, INFINITE);
 }
 
-SFTP::SftpStatus Remove(SFTP::DravoManager2& session, const widestring& path)
+SftpStatus SetStat(DravoManager2& session, const widestring& path, const SFTP::FileAttributes& attributes)
 {
-    return Await([&](SFTP::PendingRequest& request) { return session.IssueRemove(path, request); });
+    PendingRequest request;
+    return DravoManager2::AwaitOutcome(session.IssueSetstat(path, attributes, request), request, INFINITE);
 }
 
-SFTP::SftpStatus SetStat(SFTP::DravoManager2& session, const widestring& path, const SFTP::FileAttributes& attributes)
+SftpStatus Close(DravoManager2& session, const std::string& handle)
 {
-    return Await([&](SFTP::PendingRequest& request) { return session.IssueSetstat(path, attributes, request); });
-}
-
-SFTP::SftpStatus Close(SFTP::DravoManager2& session, const std::string& handle)
-{
-    return Await([&](SFTP::PendingRequest& request) { return session.IssueClose(handle, request); });
+    PendingRequest request;
+    return DravoManager2::AwaitOutcome(session.IssueClose(handle, request), request, INFINITE);
 }
 
 } // namespace RemoteRequests

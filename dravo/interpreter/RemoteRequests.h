@@ -1,5 +1,5 @@
 // The blocking forms of the requests the engine only issues: each waits for the reply and returns
-// its status (8 when the version cannot carry the request).
+// its status (DravoManager2::AwaitOutcome).
 #pragma once
 
 #include "sftp/DravoManager2.h"

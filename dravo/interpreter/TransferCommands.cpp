@@ -1,15 +1,15 @@
 // type, get, put and queue: the default transfer mode, downloads and uploads of single files,
 // masks and trees on the foreground or background queues, and the background queues' listing and
 // removal. The queue threads run the transfers; these commands only decide what goes where.
-#include "dravo/startup/UsageTexts.h"
 #include "dravo/console/FileMask.h"
 #include "dravo/console/MessagePrinting.h"
-#include "dravo/console/PathHelpers.h"
 #include "dravo/interpreter/CommandInterpreter.h"
 #include "dravo/interpreter/InterpreterText.h"
+#include "dravo/startup/UsageTexts.h"
 #include "foundation/CmdLine.h"
 #include "foundation/KvLibDir.h"
 #include "foundation/KvLibFindFiles.h"
+#include "foundation/PathText.h"
 #include "foundation/SystemErrorText.h"
 #include "foundation/UInt64ToString.h"
 #include "sftp/FileTransferSession.h"

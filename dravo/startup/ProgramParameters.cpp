@@ -2,10 +2,10 @@
 #include "dravo/startup/ProgramParameters.h"
 
 #include "dravo/startup/ParameterSet.h"
-#include "dravo/console/PathHelpers.h"
 #include "foundation/CmdLine.h"
 #include "foundation/TextConversion.h"
 #include "foundation/TextFileReader.h"
+#include "foundation/TextHelpers.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 constexpr DWORD kSectionWaitMs = 60000;
@@ -57,6 +59,23 @@ TEST(CriticalSection, TryEnterWhileAnotherThreadHoldsIt)
     CloseHandle(thread);
     CloseHandle(holding.entered);
     CloseHandle(holding.release);
+}
+
+TEST(CriticalSection, GuardHoldsSectionUntilDestroyed)
+{
+    if (!SystemHasTryEnter())
+        GTEST_SKIP() << "TryEnter waits like Enter here";
+    CriticalSection section;
+    bool otherEntered = false;
+    {
+        CriticalSection::Guard guard(section);
+        std::thread other([&] { otherEntered = section.TryEnter(); if (otherEntered) section.Leave(); });
+        other.join();
+    }
+    EXPECT_FALSE(otherEntered);
+    std::thread after([&] { otherEntered = section.TryEnter(); if (otherEntered) section.Leave(); });
+    after.join();
+    EXPECT_TRUE(otherEntered);
 }
 
 } // namespace

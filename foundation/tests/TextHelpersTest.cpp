@@ -28,3 +28,10 @@ TEST(TextHelpers, FormatsNumbersInBaseAndWidth)
     EXPECT_EQ(NumberToWideString(5, 2, 0), u"5");  // other bases are decimal
     EXPECT_EQ(NumberToWideString(9, 10, -4), u"9");
 }
+
+TEST(TrimWhitespaceTest, EndsOnly)
+{
+    EXPECT_EQ(TrimWhitespace(widestring(u"\t a b\n")), widestring(u"a b"));
+    EXPECT_EQ(TrimWhitespace(widestring(u"   ")), widestring(u""));
+    EXPECT_EQ(TrimWhitespace(std::u16string(u"\r\nx\ty \r")), std::u16string(u"x\ty"));
+}

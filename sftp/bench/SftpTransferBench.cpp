@@ -1,9 +1,8 @@
 // Download and upload throughput of the engine over the pipe seam against sftp-server, beside
-// OpenSSH's sftp through a test sshd on 127.0.0.1 (with -R 4 -B 32768 and with its defaults), in
-// interleaved rounds. Run by hand: sftp_bench [MiB] [rounds] [way]. Needs root (the test sshd's account).
+// OpenSSH's sftp through an sshd on 127.0.0.1 (with -R 4 -B 32768 and with its defaults), in
+// interleaved rounds. Run by hand through run_seam_bench.sh, which starts the sshd:
+// sftp_bench PORT USER KEY [MiB] [rounds] [way], KEY a private key file the sshd accepts for USER.
 #include "sftp/tests/TestSession.h"
-
-#include "ssh2/sshlib/tests/SshdPeer.h"
 
 #include <chrono>
 #include <cstdio>
@@ -53,15 +52,21 @@ double EngineTransfer(const std::string& served, uint32_t direction, const std::
     return sink.failed ? -1 : Seconds(start);
 }
 
+// The sshd that OpenSSH's sftp logs in to.
+struct Sshd {
+    std::string port;
+    std::string user;
+    std::string key;
+};
+
 // Seconds of one OpenSSH sftp batch command, or a negative value when it failed.
-double OpenSshTransfer(const SshTest::SshdPeer& peer, const std::string& key, const std::string& options,
-                       const std::string& command, const std::string& dir)
+double OpenSshTransfer(const Sshd& sshd, const std::string& options, const std::string& command, const std::string& dir)
 {
     const std::string batch = dir + "/batch";
     std::ofstream(batch) << command << "\n";
-    const std::string line = "sftp -q " + options + " -i " + key + " -P " + std::to_string(peer.Port()) +
+    const std::string line = "sftp -q " + options + " -i " + sshd.key + " -P " + sshd.port +
                              " -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -o BatchMode=yes -b " +
-                             batch + " " + SshTest::kSshdUser + "@127.0.0.1 >/dev/null";
+                             batch + " " + sshd.user + "@127.0.0.1 >/dev/null";
     const Clock::time_point start = Clock::now();
     return std::system(line.c_str()) == 0 ? Seconds(start) : -1;
 }
@@ -85,9 +90,14 @@ double StatRoundTrip(const std::string& served)
 
 int main(int argc, char** argv)
 {
-    const size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 2;
-    const std::string only = argc > 3 ? argv[3] : ""; // runs only the ways whose name contains it
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: sftp_bench PORT USER KEY [MiB] [rounds] [way]\n");
+        return 2;
+    }
+    const Sshd sshd{argv[1], argv[2], argv[3]};
+    const size_t mib = argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 256;
+    const int rounds = argc > 5 ? std::atoi(argv[5]) : 2;
+    const std::string only = argc > 6 ? argv[6] : ""; // runs only the ways whose name contains it
     TempDir dir;
     std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
     const std::string source = dir / "source.bin";
@@ -99,15 +109,6 @@ int main(int argc, char** argv)
     }
     std::filesystem::permissions(source, std::filesystem::perms::all);
 
-    SshTest::SshdPeer peer("Subsystem sftp /usr/lib/openssh/sftp-server\n");
-    if (!peer.Available()) {
-        std::fprintf(stderr, "sshd: %s\n", peer.Failure().c_str());
-        return 1;
-    }
-    const std::string key = dir / "userkey";
-    std::system(("ssh-keygen -q -t ed25519 -N '' -f " + key + " >/dev/null").c_str());
-    peer.AuthorizeKeys(ReadFile(key + ".pub"));
-
     // Each way: name and timing function, run in turn every round.
     struct Way {
         std::string name;
@@ -118,13 +119,13 @@ int main(int argc, char** argv)
         {"engine over pipes, download", [&] { return EngineTransfer(dir.Path(), 0, dir / "down.bin", "source.bin"); }},
         {"engine over pipes, upload", [&] { return EngineTransfer(dir.Path(), 1, source, "up.bin"); }},
         {"sftp -R 4 -B 32768, download",
-         [&] { return OpenSshTransfer(peer, key, tuned, "get " + source + " " + (dir / "down.bin"), dir.Path()); }},
+         [&] { return OpenSshTransfer(sshd, tuned, "get " + source + " " + (dir / "down.bin"), dir.Path()); }},
         {"sftp -R 4 -B 32768, upload",
-         [&] { return OpenSshTransfer(peer, key, tuned, "put " + source + " " + (dir / "up.bin"), dir.Path()); }},
+         [&] { return OpenSshTransfer(sshd, tuned, "put " + source + " " + (dir / "up.bin"), dir.Path()); }},
         {"sftp defaults, download",
-         [&] { return OpenSshTransfer(peer, key, "", "get " + source + " " + (dir / "down.bin"), dir.Path()); }},
+         [&] { return OpenSshTransfer(sshd, "", "get " + source + " " + (dir / "down.bin"), dir.Path()); }},
         {"sftp defaults, upload",
-         [&] { return OpenSshTransfer(peer, key, "", "put " + source + " " + (dir / "up.bin"), dir.Path()); }},
+         [&] { return OpenSshTransfer(sshd, "", "put " + source + " " + (dir / "up.bin"), dir.Path()); }},
     };
     std::printf("STAT round trip over the seam: %.0f us\n", StatRoundTrip(dir.Path()));
     std::map<std::string, double> best;

@@ -13,13 +13,12 @@ rounds=${3:-2}
 dravo="$build/bin/dravo"
 engine="$build/bin/sftp_ssh_bench"
 . "$(dirname "$0")/../../scripts/bench_sshd.sh"
-start_bench_sshd sftp-bench aes128-cbc,3des-cbc sftp
+start_bench_sshd sshd aes128-cbc,3des-cbc "$sftp_server"
 mkdir -p "$dir/remote" "$dir/local" "$dir/config"
 
 head -c "$((megabytes << 20))" /dev/urandom > "$dir/remote/source.bin"
-chown "$user" "$dir/remote/source.bin"
+chown "$user" "$dir/remote" "$dir/remote/source.bin"
 cp "$dir/remote/source.bin" "$dir/local/source.bin"
-fingerprint=$(ssh-keygen -l -E md5 -f "$dir/host_rsa.pub" | sed 's/.*MD5:\([0-9a-f:]*\).*/\1/')
 
 calc() { python3 -c "print($1)"; }
 now() { date +%s.%N; }

@@ -15,7 +15,7 @@ folders=${FOLDERS:-20}
 read -r -a wrap <<<"${BENCH_WRAP:-}"
 dravo="$build/bin/dravo"
 . "$(dirname "$0")/../../scripts/bench_sshd.sh"
-start_bench_sshd sftp-tree-bench aes128-cbc sftp
+start_bench_sshd sshd aes128-cbc "$sftp_server"
 mkdir -p "$dir/remote" "$dir/local"
 
 python3 - "$dir/remote/tree" "$files" "$fileBytes" "$folders" <<'PYTHON'
@@ -29,7 +29,6 @@ for n in range(files):
 PYTHON
 cp -r "$dir/remote/tree" "$dir/local/tree"
 chown -R "$user" "$dir/remote"
-fingerprint=$(ssh-keygen -l -E md5 -f "$dir/host_rsa.pub" | sed 's/.*MD5:\([0-9a-f:]*\).*/\1/')
 
 calc() { python3 -c "print($1)"; }
 now() { date +%s.%N; }

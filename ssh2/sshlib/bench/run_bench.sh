@@ -14,7 +14,7 @@ ciphers=${CIPHERS:-aes128-cbc aes256-cbc 3des-cbc}
 read -r -a wrap <<<"${BENCH_WRAP:-}"
 bench="$build/bin/sshlib_bench"
 . "$(dirname "$0")/../../../scripts/bench_sshd.sh"
-start_bench_sshd sshlib-bench aes128-cbc,aes256-cbc,3des-cbc
+start_bench_sshd sshd aes128-cbc,aes256-cbc,3des-cbc
 
 calc() { python3 -c "print($1)"; }
 seconds() { local start end; start=$(date +%s.%N); "$@"; end=$(date +%s.%N); calc "round($end - $start, 3)"; }

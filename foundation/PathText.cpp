@@ -1,7 +1,5 @@
-// Path joining and splitting, text lists, trimming and the scoped lock.
-#include "dravo/console/PathHelpers.h"
-
-#include "foundation/TextHelpers.h"
+// Path joining and splitting, and text lists.
+#include "foundation/PathText.h"
 
 namespace {
 
@@ -84,25 +82,4 @@ widestring JoinList(const std::vector<widestring>& pieces, WCHAR separator)
         result.append(pieces[i]);
     }
     return result;
-}
-
-std::u16string TrimWhitespace(const std::u16string& text) { return TrimLeft(TrimRight(text)); }
-
-widestring TrimWhitespace(const widestring& text)
-{
-    widestring result;
-    result.assign(TrimWhitespace(static_cast<const std::u16string&>(text)));
-    return result;
-}
-
-ScopedLock::ScopedLock(CriticalSection& section) : m_section(&section), m_locked(false)
-{
-    m_section->Enter();
-    m_locked = true;
-}
-
-ScopedLock::~ScopedLock()
-{
-    if (m_locked)
-        m_section->Leave();
 }

@@ -1,10 +1,9 @@
-// Value functions on paths and text lists, and the scoped lock of the result code and the queues.
-// No function touches the file system: a path is only text, and the caller names its separator
-// (the slash for remote paths, the backslash for local ones); no other separator is known.
+// Value functions on paths and text lists. No function touches the file system: a path is only
+// text, and the caller names its separator (the slash for remote paths, the backslash for local
+// ones); no other separator is known.
 // Positions are 16-bit units of a widestring and bytes of a cpstring; surrogates are not looked at.
 #pragma once
 
-#include "foundation/CriticalSection.h"
 #include "foundation/TextClasses.h"
 
 #include <vector>
@@ -33,20 +32,3 @@ PathParts SplitPath(const widestring& path, WCHAR separator);
 std::vector<widestring> SplitList(const widestring& text, WCHAR separator);
 // The pieces with one separator between each two neighbours.
 widestring JoinList(const std::vector<widestring>& pieces, WCHAR separator);
-
-// A copy without leading and trailing tab, line feed, carriage return and space.
-widestring TrimWhitespace(const widestring& text);
-std::u16string TrimWhitespace(const std::u16string& text);
-
-// Enters a critical section for its lifetime; owns nothing, so the section must outlive it.
-class ScopedLock {
-public:
-    explicit ScopedLock(CriticalSection& section);
-    ~ScopedLock();
-    ScopedLock(const ScopedLock&) = delete;
-    ScopedLock& operator=(const ScopedLock&) = delete;
-
-private:
-    CriticalSection* m_section;
-    bool m_locked; // the section was entered and is left by the destructor
-};

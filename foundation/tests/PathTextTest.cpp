@@ -1,11 +1,9 @@
-// Joining and splitting paths, text lists, trimming and the scoped lock.
-#include "dravo/console/PathHelpers.h"
+// Joining and splitting paths, and text lists.
+#include "foundation/PathText.h"
 
 #include "foundation/TextConversion.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace {
 
@@ -91,28 +89,6 @@ TEST(SplitListTest, PiecesAndJoinBack)
     EXPECT_EQ(JoinList(List{}, u'/'), PathW(u""));
     EXPECT_EQ(JoinList(SplitList(PathW(u"/x//y"), u'/'), u'/'), PathW(u"/x//y"));
     EXPECT_EQ(JoinList(SplitList(PathW(u"/x/y/"), u'/'), u'/'), PathW(u"/x/y"));
-}
-
-TEST(TrimWhitespaceTest, EndsOnly)
-{
-    EXPECT_EQ(TrimWhitespace(PathW(u"\t a b\n")), PathW(u"a b"));
-    EXPECT_EQ(TrimWhitespace(PathW(u"   ")), PathW(u""));
-    EXPECT_EQ(TrimWhitespace(std::u16string(u"\r\nx\ty \r")), std::u16string(u"x\ty"));
-}
-
-TEST(ScopedLockTest, HoldsSectionUntilDestroyed)
-{
-    CriticalSection section;
-    bool otherEntered = false;
-    {
-        ScopedLock lock(section);
-        std::thread other([&] { otherEntered = section.TryEnter(); if (otherEntered) section.Leave(); });
-        other.join();
-    }
-    EXPECT_FALSE(otherEntered);
-    std::thread after([&] { otherEntered = section.TryEnter(); if (otherEntered) section.Leave(); });
-    after.join();
-    EXPECT_TRUE(otherEntered);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// What the listing, the download and the upload share: the abort exception and check, the wait
-// for a reply beside the abort event, the dispatch by direction and the default mode.
+// DravoManager3's own members, which the listing, the download and the upload share: the abort
+// exception and check, the wait for a reply beside the abort event, the dispatch by direction and
+// the default mode.
 #include "sftp/DravoManager3.h"
 
 #include "foundation/KvLibWait.h"
