@@ -1,6 +1,6 @@
 #include "clientcfg/ProfileReader.h"
 
-#include <big_endian_stream.h>
+#include "codec/ByteStream.h"
 
 namespace EncDec {
 
@@ -17,20 +17,20 @@ const char kShort[] = "unexpected end of packet";
 
 BYTE GetByte(CryptoPP::BufferedTransformation& in)
 {
-    return platform::TakeByte(in, FailShort);
+    return codec::TakeByte(in, FailShort);
 }
 
 bool GetBoolean(CryptoPP::BufferedTransformation& in) { return GetByte(in) != 0; }
 
 DWORD GetWord32(CryptoPP::BufferedTransformation& in)
 {
-    return platform::TakeBigEndian32(in, FailShort);
+    return codec::TakeBigEndian32(in, FailShort);
 }
 
 void GetBytes(CryptoPP::BufferedTransformation& in, CryptoPP::SecByteBlock& out)
 {
     // Checked before allocating, so a hostile length costs nothing.
-    const DWORD length = platform::TakeStringLength(in, FailShort);
+    const DWORD length = codec::TakeStringLength(in, FailShort);
     out.CleanNew(length);
     in.Get(out.data(), length);
 }

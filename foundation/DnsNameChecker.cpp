@@ -68,9 +68,10 @@ bool DnsNameChecker::AcceptChar(std::uint32_t unit)
         return false;  // not a byte: refused rather than cut to its low eight bits
     char32_t codePoint = 0;
     switch (m_utf8.AcceptByte(static_cast<unsigned char>(unit), codePoint)) {
-    case platform::Utf8Decoder::Result::Refused: return false;
-    case platform::Utf8Decoder::Result::Incomplete: return true;
-    case platform::Utf8Decoder::Result::Complete: return ClassifyChar(codePoint);
+    case codec::Utf8Decoder::Result::Refused:
+    case codec::Utf8Decoder::Result::Malformed: return false;
+    case codec::Utf8Decoder::Result::Incomplete: return true;
+    case codec::Utf8Decoder::Result::Complete: return ClassifyChar(codePoint);
     }
     return false;
 }

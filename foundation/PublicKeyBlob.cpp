@@ -4,7 +4,7 @@
 
 #include "foundation/BubbleBabble.h"
 
-#include <big_endian.h>
+#include "codec/BigEndian.h"
 #include <cryptopp/integer.h>
 #include <cryptopp/md5.h>
 #include <cryptopp/sha.h>
@@ -43,7 +43,7 @@ public:
         if (m_blob.size() - m_position < 4)
             Truncated();
         const BYTE* p = m_blob.data() + m_position;
-        const size_t length = platform::LoadBigEndian32(p);
+        const size_t length = codec::LoadBigEndian32(p);
         m_position += 4;
         if (m_blob.size() - m_position < length)
             Truncated();

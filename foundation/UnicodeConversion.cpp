@@ -5,7 +5,7 @@
 #include "foundation/TextConversion.h"
 #include "foundation/TextScratch.h"
 
-#include <utf8.h>
+#include "codec/Utf8.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ WCHAR DefaultUnit(const char* defaultChar)
 void AppendUtf8(char32_t codePoint, utf8string& destination)
 {
     unsigned char bytes[4];
-    const size_t length = platform::EncodeUtf8(codePoint, bytes);
+    const size_t length = codec::EncodeUtf8(codePoint, bytes);
     for (size_t k = 0; k < length; ++k)
         destination.push_back(static_cast<char>(bytes[k]));
 }
@@ -41,7 +41,7 @@ void Utf8ToUcs4(const utf8string& source, ucs4string& destination)
     if (!source.IsValid())
         return;
     destination.reserve(source.size());
-    platform::DecodeUtf8(std::string_view(source.data(), source.size()), platform::MalformedUtf8::Refuse,
+    codec::DecodeUtf8(std::string_view(source.data(), source.size()), codec::MalformedUtf8::Refuse,
                          [&destination](char32_t codePoint) { destination.push_back(codePoint); });
 }
 

@@ -1,7 +1,7 @@
 // utf8string: validity and character structure of UTF-8 text.
 #include "foundation/TextClasses.h"
 
-#include <utf8.h>
+#include "codec/Utf8.h"
 
 #include <stdexcept>
 #include <string_view>
@@ -49,5 +49,5 @@ unsigned utf8string::CharCount() const
     const size_t start = HasBom() ? BomLength() : 0;
     unsigned count = 0;
     const std::string_view text(data() + start, size() - start);
-    return platform::DecodeUtf8(text, platform::MalformedUtf8::Refuse, [&count](char32_t) { ++count; }) ? count : 0;
+    return codec::DecodeUtf8(text, codec::MalformedUtf8::Refuse, [&count](char32_t) { ++count; }) ? count : 0;
 }

@@ -34,7 +34,7 @@ void WriteStringBytes(BufferedTransformation& target, const byte* data, size_t l
 {
     if (length > UINT32_MAX)
         throw CryptoPP::InvalidArgument("SSH::WriteStringBytes(): string too long");
-    platform::PutLengthPrefixed(target, data, static_cast<uint32_t>(length));
+    codec::PutLengthPrefixed(target, data, static_cast<uint32_t>(length));
 }
 
 void WriteString(BufferedTransformation& target, const std::string& value)
@@ -103,7 +103,7 @@ void ReadString(BufferedTransformation& source, std::string& value)
 
 void ReadDataString(BufferedTransformation& source, datavect<BYTE>& value)
 {
-    const uint32_t length = platform::TakeStringLength(source, ThrowEndOfPacket);
+    const uint32_t length = codec::TakeStringLength(source, ThrowEndOfPacket);
     if (value.resize(length) != 0)
         throw std::bad_alloc();
     source.Get(value.begin(), length);
@@ -111,7 +111,7 @@ void ReadDataString(BufferedTransformation& source, datavect<BYTE>& value)
 
 void ReadStringInto(BufferedTransformation& source, BufferedTransformation& target)
 {
-    const uint32_t length = platform::TakeStringLength(source, ThrowEndOfPacket);
+    const uint32_t length = codec::TakeStringLength(source, ThrowEndOfPacket);
     source.TransferTo(target, length);
 }
 

@@ -1,7 +1,7 @@
 // Cells to terminal bytes.
 #include "console/cell_text.h"
 
-#include <utf8.h>
+#include "codec/Utf8.h"
 
 namespace platform::console {
 namespace {
@@ -52,14 +52,14 @@ char32_t ShownCharacter(char16_t unit)
     return unit;
 }
 
-void AppendCellText(char16_t unit, std::string& out) { AppendUtf8(ShownCharacter(unit), out); }
+void AppendCellText(char16_t unit, std::string& out) { codec::AppendUtf8(ShownCharacter(unit), out); }
 
 std::string TitleSequence(std::u16string_view title)
 {
     std::string out = "\x1b]2;";
     for (char16_t unit : title)
         if (!IsControl(unit))
-            AppendUtf8(unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit, out);
+            codec::AppendUtf8(unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit, out);
     out += '\a';
     return out;
 }

@@ -2,7 +2,7 @@
 // or an invalid UTF-8 byte, is dropped.
 #include "console/key_decoder.h"
 
-#include <utf8.h>
+#include "codec/Utf8.h"
 
 #include <optional>
 
@@ -127,10 +127,10 @@ enum class Parse { Done, NeedMore, Invalid };
 // A UTF-8 character at the start of `bytes`: its length, or NeedMore / Invalid.
 Parse ParseUtf8(std::string_view bytes, char32_t& c, std::size_t& length)
 {
-    const Utf8Char decoded = DecodeUtf8Char(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    if (decoded.status == Utf8Status::Incomplete)
+    const codec::Utf8Char decoded = codec::DecodeUtf8Char(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (decoded.status == codec::Utf8Status::Incomplete)
         return Parse::NeedMore;
-    if (decoded.status == Utf8Status::Malformed)
+    if (decoded.status == codec::Utf8Status::Malformed)
         return Parse::Invalid;
     c = decoded.codePoint;
     length = decoded.length;

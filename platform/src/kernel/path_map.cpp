@@ -4,7 +4,7 @@
 #include "kernel/errno_map.h"
 #include "kernel/fail.h"
 
-#include <utf8.h>
+#include "codec/Utf8.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -42,7 +42,7 @@ bool Utf16ToUtf8(std::u16string_view text, std::string& out, LoneSurrogates lone
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
         else if (c >= 0xD800 && c <= 0xDFFF && lone == LoneSurrogates::Refuse)
             return false;
-        AppendUtf8(c, out);
+        codec::AppendUtf8(c, out);
     }
     return true;
 }
@@ -50,7 +50,7 @@ bool Utf16ToUtf8(std::u16string_view text, std::string& out, LoneSurrogates lone
 std::u16string Utf8ToUtf16(std::string_view text)
 {
     std::u16string out;
-    DecodeUtf8(text, MalformedUtf8::ReplaceEachByte, [&out](char32_t c) {
+    codec::DecodeUtf8(text, codec::MalformedUtf8::ReplaceEachByte, [&out](char32_t c) {
         if (c >= 0x10000) {
             out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
             out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));

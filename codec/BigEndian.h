@@ -1,11 +1,10 @@
 // Big-endian (most significant byte first) loads and stores of 16-, 32- and 64-bit values on byte
-// buffers: the one place where the suite's binary formats put numbers into bytes and take them out.
-// The caller makes sure the buffer holds the bytes.
+// buffers, and appends of them to a byte container. The caller makes sure a buffer holds the bytes.
 #pragma once
 
 #include <cstdint>
 
-namespace platform {
+namespace codec {
 
 inline std::uint16_t LoadBigEndian16(const unsigned char* p)
 {
@@ -42,4 +41,21 @@ inline void StoreBigEndian64(unsigned char* p, std::uint64_t value)
     StoreBigEndian32(p + 4, static_cast<std::uint32_t>(value));
 }
 
-} // namespace platform
+// Appends to a container of bytes (std::string, std::vector<unsigned char>, ...).
+template <class Bytes>
+void AppendBigEndian16(Bytes& out, std::uint16_t value)
+{
+    unsigned char bytes[2];
+    StoreBigEndian16(bytes, value);
+    out.insert(out.end(), bytes, bytes + sizeof bytes);
+}
+
+template <class Bytes>
+void AppendBigEndian32(Bytes& out, std::uint32_t value)
+{
+    unsigned char bytes[4];
+    StoreBigEndian32(bytes, value);
+    out.insert(out.end(), bytes, bytes + sizeof bytes);
+}
+
+} // namespace codec

@@ -1,19 +1,17 @@
-#include "big_endian_stream.h"
+#include "codec/ByteStream.h"
 
-#include "big_endian.h"
+#include "codec/BigEndian.h"
+#include "codec/LittleEndian.h"
 
 #include <exception>
 
-namespace platform {
-namespace {
+namespace codec {
 
-[[noreturn]] void RaiseShortInput(ShortInputHook shortInput)
+void RaiseShortInput(ShortInputHook shortInput)
 {
     shortInput();
     std::terminate(); // a hook that returns breaks its contract
 }
-
-} // namespace
 
 void PutBigEndian32(CryptoPP::BufferedTransformation& target, std::uint32_t value)
 {
@@ -29,11 +27,34 @@ void PutBigEndian64(CryptoPP::BufferedTransformation& target, std::uint64_t valu
     target.Put(bytes, sizeof bytes);
 }
 
+void PutLittleEndian16(CryptoPP::BufferedTransformation& target, std::uint16_t value)
+{
+    unsigned char bytes[2];
+    StoreLittleEndian16(bytes, value);
+    target.Put(bytes, sizeof bytes);
+}
+
+void PutLittleEndian32(CryptoPP::BufferedTransformation& target, std::uint32_t value)
+{
+    unsigned char bytes[4];
+    StoreLittleEndian32(bytes, value);
+    target.Put(bytes, sizeof bytes);
+}
+
 void PutLengthPrefixed(CryptoPP::BufferedTransformation& target, const void* data, std::uint32_t length)
 {
     PutBigEndian32(target, length);
     if (length != 0)
         target.Put(static_cast<const CryptoPP::byte*>(data), length);
+}
+
+void PutUtf16(CryptoPP::BufferedTransformation& target, std::u16string_view units, ByteOrder order)
+{
+    for (const char16_t unit : units) {
+        unsigned char bytes[2];
+        StoreUtf16(bytes, unit, order);
+        target.Put(bytes, sizeof bytes);
+    }
 }
 
 std::uint8_t TakeByte(CryptoPP::BufferedTransformation& source, ShortInputHook shortInput)
@@ -65,6 +86,20 @@ std::uint64_t TakeBigEndian64(CryptoPP::BufferedTransformation& source, ShortInp
     return std::uint64_t{high} << 32 | TakeBigEndian32(source, shortInput);
 }
 
+std::uint16_t TakeLittleEndian16(CryptoPP::BufferedTransformation& source, ShortInputHook shortInput)
+{
+    unsigned char bytes[2];
+    TakeBytes(source, bytes, sizeof bytes, shortInput);
+    return LoadLittleEndian16(bytes);
+}
+
+std::uint32_t TakeLittleEndian32(CryptoPP::BufferedTransformation& source, ShortInputHook shortInput)
+{
+    unsigned char bytes[4];
+    TakeBytes(source, bytes, sizeof bytes, shortInput);
+    return LoadLittleEndian32(bytes);
+}
+
 std::uint32_t TakeStringLength(CryptoPP::BufferedTransformation& source, ShortInputHook shortInput)
 {
     const std::uint32_t length = TakeBigEndian32(source, shortInput);
@@ -81,4 +116,4 @@ void TakeBlockString(CryptoPP::BufferedTransformation& source, CryptoPP::SecByte
     source.Get(block.data(), length);
 }
 
-} // namespace platform
+} // namespace codec
