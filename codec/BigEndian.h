@@ -2,6 +2,8 @@
 // buffers, and appends of them to a byte container. The caller makes sure a buffer holds the bytes.
 #pragma once
 
+#include "codec/ByteAppend.h"
+
 #include <cstdint>
 
 namespace codec {
@@ -45,17 +47,13 @@ inline void StoreBigEndian64(unsigned char* p, std::uint64_t value)
 template <class Bytes>
 void AppendBigEndian16(Bytes& out, std::uint16_t value)
 {
-    unsigned char bytes[2];
-    StoreBigEndian16(bytes, value);
-    out.insert(out.end(), bytes, bytes + sizeof bytes);
+    AppendStored<2>(out, StoreBigEndian16, value);
 }
 
 template <class Bytes>
 void AppendBigEndian32(Bytes& out, std::uint32_t value)
 {
-    unsigned char bytes[4];
-    StoreBigEndian32(bytes, value);
-    out.insert(out.end(), bytes, bytes + sizeof bytes);
+    AppendStored<4>(out, StoreBigEndian32, value);
 }
 
 } // namespace codec

@@ -13,32 +13,45 @@ void RaiseShortInput(ShortInputHook shortInput)
     std::terminate(); // a hook that returns breaks its contract
 }
 
+namespace {
+
+template <std::size_t Size, class Value>
+void PutStored(CryptoPP::BufferedTransformation& target, void (*store)(unsigned char*, Value), Value value)
+{
+    unsigned char bytes[Size];
+    store(bytes, value);
+    target.Put(bytes, Size);
+}
+
+template <std::size_t Size, class Value>
+Value TakeLoaded(CryptoPP::BufferedTransformation& source, Value (*load)(const unsigned char*),
+                 ShortInputHook shortInput)
+{
+    unsigned char bytes[Size];
+    TakeBytes(source, bytes, Size, shortInput);
+    return load(bytes);
+}
+
+} // namespace
+
 void PutBigEndian32(CryptoPP::BufferedTransformation& target, std::uint32_t value)
 {
-    unsigned char bytes[4];
-    StoreBigEndian32(bytes, value);
-    target.Put(bytes, sizeof bytes);
+    PutStored<4>(target, StoreBigEndian32, value);
 }
 
 void PutBigEndian64(CryptoPP::BufferedTransformation& target, std::uint64_t value)
 {
-    unsigned char bytes[8];
-    StoreBigEndian64(bytes, value);
-    target.Put(bytes, sizeof bytes);
+    PutStored<8>(target, StoreBigEndian64, value);
 }
 
 void PutLittleEndian16(CryptoPP::BufferedTransformation& target, std::uint16_t value)
 {
-    unsigned char bytes[2];
-    StoreLittleEndian16(bytes, value);
-    target.Put(bytes, sizeof bytes);
+    PutStored<2>(target, StoreLittleEndian16, value);
 }
 
 void PutLittleEndian32(CryptoPP::BufferedTransformation& target, std::uint32_t value)
 {
-    unsigned char bytes[4];
-    StoreLittleEndian32(bytes, value);
-    target.Put(bytes, sizeof bytes);
+    PutStored<4>(target, StoreLittleEndian32, value);
 }
 
 void PutLengthPrefixed(CryptoPP::BufferedTransformation& target, const void* data, std::uint32_t length)
@@ -75,9 +88,7 @@ void TakeBytes(CryptoPP::BufferedTransformation& source, std::uint8_t* data, std
 
 std::uint32_t TakeBigEndian32(CryptoPP::BufferedTransformation& source, ShortInputHook shortInput)
 {
-    unsigned char bytes[4];
-    TakeBytes(source, bytes, sizeof bytes, shortInput);
-    return LoadBigEndian32(bytes);
+    return TakeLoaded<4>(source, LoadBigEndian32, shortInput);
 }
 
 std::uint64_t TakeBigEndian64(CryptoPP::BufferedTransformation& source, ShortInputHook shortInput)
@@ -88,16 +99,12 @@ std::uint64_t TakeBigEndian64(CryptoPP::BufferedTransformation& source, ShortInp
 
 std::uint16_t TakeLittleEndian16(CryptoPP::BufferedTransformation& source, ShortInputHook shortInput)
 {
-    unsigned char bytes[2];
-    TakeBytes(source, bytes, sizeof bytes, shortInput);
-    return LoadLittleEndian16(bytes);
+    return TakeLoaded<2>(source, LoadLittleEndian16, shortInput);
 }
 
 std::uint32_t TakeLittleEndian32(CryptoPP::BufferedTransformation& source, ShortInputHook shortInput)
 {
-    unsigned char bytes[4];
-    TakeBytes(source, bytes, sizeof bytes, shortInput);
-    return LoadLittleEndian32(bytes);
+    return TakeLoaded<4>(source, LoadLittleEndian32, shortInput);
 }
 
 std::uint32_t TakeStringLength(CryptoPP::BufferedTransformation& source, ShortInputHook shortInput)

@@ -3,6 +3,8 @@
 // bytes.
 #pragma once
 
+#include "codec/ByteAppend.h"
+
 #include <cstdint>
 
 namespace codec {
@@ -46,17 +48,13 @@ inline void StoreLittleEndian32(unsigned char* p, std::uint32_t value)
 template <class Bytes>
 void AppendLittleEndian16(Bytes& out, std::uint16_t value)
 {
-    unsigned char bytes[2];
-    StoreLittleEndian16(bytes, value);
-    out.insert(out.end(), bytes, bytes + sizeof bytes);
+    AppendStored<2>(out, StoreLittleEndian16, value);
 }
 
 template <class Bytes>
 void AppendLittleEndian32(Bytes& out, std::uint32_t value)
 {
-    unsigned char bytes[4];
-    StoreLittleEndian32(bytes, value);
-    out.insert(out.end(), bytes, bytes + sizeof bytes);
+    AppendStored<4>(out, StoreLittleEndian32, value);
 }
 
 } // namespace codec

@@ -16,6 +16,8 @@ enum class LengthField { Byte, BigEndian16, BigEndian32, LittleEndian16, LittleE
 class SpanReader {
 public:
     using Bytes = std::span<const unsigned char>;
+    // The maximum of a length that only the bytes behind it bound.
+    static constexpr std::size_t kNoMaximum = SIZE_MAX;
 
     explicit SpanReader(Bytes bytes) : m_bytes(bytes) {}
     SpanReader(const unsigned char* data, std::size_t size) : m_bytes(data, size) {}

@@ -57,11 +57,51 @@ TEST(SpanReader, FieldsComeInOrderAndEachTakesItsBytes)
     EXPECT_EQ(Text(small), "ab");
 }
 
+const unsigned char kSentinel[] = {'s', 'e', 't'};
+
+// A take of a number, its output set beforehand; gives the output.
+template <class Value, bool (SpanReader::*take)(Value&)>
+bool TakeNumber(SpanReader& reader, std::uint64_t& output)
+{
+    Value value = 9;
+    const bool ok = (reader.*take)(value);
+    output = value;
+    return ok;
+}
+
+// A take of bytes, its output set beforehand; gives the output's size.
+template <bool (*take)(SpanReader&, Bytes&)>
+bool TakeSpan(SpanReader& reader, std::uint64_t& output)
+{
+    Bytes bytes = kSentinel;
+    const bool ok = take(reader, bytes);
+    output = bytes.size();
+    return ok;
+}
+
+template <LengthField field, std::size_t maximum>
+bool TakePrefixed(SpanReader& reader, Bytes& bytes)
+{
+    return reader.TakeLengthPrefixed(field, maximum, bytes);
+}
+
+template <std::size_t count>
+bool TakeCount(SpanReader& reader, Bytes& bytes)
+{
+    return reader.TakeBytes(count, bytes);
+}
+
+bool TakeToZero(SpanReader& reader, Bytes& bytes) { return reader.TakeUntil(0, bytes); }
+
+bool SkipThree(SpanReader& reader, std::uint64_t& output)
+{
+    output = 0;
+    return reader.Skip(3);
+}
+
 // Each case starts one byte into its bytes ("P" taken first), so "where it was" is not the start.
 TEST(SpanReader, ATakeThatFallsShortClearsItsOutputAndTakesNothing)
 {
-    static const unsigned char kSentinel[] = {'s', 'e', 't'};
-    // Runs one take with its output set beforehand; gives the output's value (a span's size).
     using Take = bool (*)(SpanReader&, std::uint64_t& output);
     struct Case {
         const char* what;
@@ -69,68 +109,25 @@ TEST(SpanReader, ATakeThatFallsShortClearsItsOutputAndTakesNothing)
         Take take;
     };
     const Case cases[] = {
-        {"a byte of none", "P",
-         [](SpanReader& r, std::uint64_t& o) { std::uint8_t v = 9; const bool ok = r.TakeByte(v); o = v; return ok; }},
-        {"a big-endian 16 of one byte", "P\x01",
-         [](SpanReader& r, std::uint64_t& o) { std::uint16_t v = 9; const bool ok = r.TakeBigEndian16(v); o = v; return ok; }},
-        {"a big-endian 32 of three bytes", "P\x01\x02\x03",
-         [](SpanReader& r, std::uint64_t& o) { std::uint32_t v = 9; const bool ok = r.TakeBigEndian32(v); o = v; return ok; }},
-        {"a big-endian 64 of seven bytes", "P1234567",
-         [](SpanReader& r, std::uint64_t& o) { std::uint64_t v = 9; const bool ok = r.TakeBigEndian64(v); o = v; return ok; }},
-        {"a little-endian 16 of one byte", "P\x01",
-         [](SpanReader& r, std::uint64_t& o) { std::uint16_t v = 9; const bool ok = r.TakeLittleEndian16(v); o = v; return ok; }},
-        {"a little-endian 32 of three bytes", "P\x01\x02\x03",
-         [](SpanReader& r, std::uint64_t& o) { std::uint32_t v = 9; const bool ok = r.TakeLittleEndian32(v); o = v; return ok; }},
-        {"bytes beyond the end", "Pab",
-         [](SpanReader& r, std::uint64_t& o) { Bytes b = kSentinel; const bool ok = r.TakeBytes(3, b); o = b.size(); return ok; }},
-        {"a count that would overflow an end offset", "Pab",
-         [](SpanReader& r, std::uint64_t& o) { Bytes b = kSentinel; const bool ok = r.TakeBytes(SIZE_MAX, b); o = b.size(); return ok; }},
-        {"a skip beyond the end", "Pab",
-         [](SpanReader& r, std::uint64_t& o) { o = 0; return r.Skip(3); }},
-        {"a stop byte that never comes", "Pab",
-         [](SpanReader& r, std::uint64_t& o) { Bytes b = kSentinel; const bool ok = r.TakeUntil(0, b); o = b.size(); return ok; }},
-        {"a length field cut", std::string("P\0\0\0", 4),
-         [](SpanReader& r, std::uint64_t& o) {
-             Bytes b = kSentinel;
-             const bool ok = r.TakeLengthPrefixed(LengthField::BigEndian32, 100, b);
-             o = b.size();
-             return ok;
-         }},
+        {"a byte of none", "P", TakeNumber<std::uint8_t, &SpanReader::TakeByte>},
+        {"a big-endian 16 of one byte", "P\x01", TakeNumber<std::uint16_t, &SpanReader::TakeBigEndian16>},
+        {"a big-endian 32 of three bytes", "P\x01\x02\x03", TakeNumber<std::uint32_t, &SpanReader::TakeBigEndian32>},
+        {"a big-endian 64 of seven bytes", "P1234567", TakeNumber<std::uint64_t, &SpanReader::TakeBigEndian64>},
+        {"a little-endian 16 of one byte", "P\x01", TakeNumber<std::uint16_t, &SpanReader::TakeLittleEndian16>},
+        {"a little-endian 32 of three bytes", "P\x01\x02\x03", TakeNumber<std::uint32_t, &SpanReader::TakeLittleEndian32>},
+        {"bytes beyond the end", "Pab", TakeSpan<TakeCount<3>>},
+        {"a count that would overflow an end offset", "Pab", TakeSpan<TakeCount<SIZE_MAX>>},
+        {"a skip beyond the end", "Pab", SkipThree},
+        {"a stop byte that never comes", "Pab", TakeSpan<TakeToZero>},
+        {"a length field cut", std::string("P\0\0\0", 4), TakeSpan<TakePrefixed<LengthField::BigEndian32, 100>>},
         {"a length above what follows", std::string("P\0\0\0\x03" "ab", 7),
-         [](SpanReader& r, std::uint64_t& o) {
-             Bytes b = kSentinel;
-             const bool ok = r.TakeLengthPrefixed(LengthField::BigEndian32, 100, b);
-             o = b.size();
-             return ok;
-         }},
-        {"a length above the maximum", "P\x04\0abcd",
-         [](SpanReader& r, std::uint64_t& o) {
-             Bytes b = kSentinel;
-             const bool ok = r.TakeLengthPrefixed(LengthField::LittleEndian16, 3, b);
-             o = b.size();
-             return ok;
-         }},
+         TakeSpan<TakePrefixed<LengthField::BigEndian32, 100>>},
+        {"a length above the maximum", "P\x04\0abcd", TakeSpan<TakePrefixed<LengthField::LittleEndian16, 3>>},
         {"the largest length with no maximum", "P\xFF\xFF\xFF\xFFx",
-         [](SpanReader& r, std::uint64_t& o) {
-             Bytes b = kSentinel;
-             const bool ok = r.TakeLengthPrefixed(LengthField::LittleEndian32, SIZE_MAX, b);
-             o = b.size();
-             return ok;
-         }},
-        {"a one-byte length above what follows", "P\x02" "a",
-         [](SpanReader& r, std::uint64_t& o) {
-             Bytes b = kSentinel;
-             const bool ok = r.TakeLengthPrefixed(LengthField::Byte, 10, b);
-             o = b.size();
-             return ok;
-         }},
+         TakeSpan<TakePrefixed<LengthField::LittleEndian32, SpanReader::kNoMaximum>>},
+        {"a one-byte length above what follows", "P\x02" "a", TakeSpan<TakePrefixed<LengthField::Byte, 10>>},
         {"a big-endian 16 length above what follows", std::string("P\0\x02" "a", 4),
-         [](SpanReader& r, std::uint64_t& o) {
-             Bytes b = kSentinel;
-             const bool ok = r.TakeLengthPrefixed(LengthField::BigEndian16, 10, b);
-             o = b.size();
-             return ok;
-         }},
+         TakeSpan<TakePrefixed<LengthField::BigEndian16, 10>>},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
