@@ -2,6 +2,7 @@
 // or an invalid UTF-8 byte, is dropped.
 #include "console/key_decoder.h"
 
+#include "codec/Utf16.h"
 #include "codec/Utf8.h"
 
 #include <optional>
@@ -113,13 +114,13 @@ void AddCharacter(char32_t c, DWORD extraState, std::vector<INPUT_RECORD>& out)
         AddKey(ControlOrByte(static_cast<unsigned char>(c), extraState), out);
         return;
     }
-    if (c < 0x10000) {
+    if (c < codec::kFirstSupplementary) {
         AddKey({0, char16_t(c), extraState}, out);
         return;
     }
-    c -= 0x10000;
-    AddKey({0, char16_t(0xD800 + (c >> 10)), extraState}, out);
-    AddKey({0, char16_t(0xDC00 + (c & 0x3FF)), extraState}, out);
+    const codec::SurrogatePair pair = codec::SplitSurrogates(c);
+    AddKey({0, pair.high, extraState}, out);
+    AddKey({0, pair.low, extraState}, out);
 }
 
 enum class Parse { Done, NeedMore, Invalid };

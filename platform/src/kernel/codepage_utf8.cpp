@@ -2,6 +2,7 @@
 // are invalid; each maximal invalid subsequence (and a truncated sequence at the end) becomes one U+FFFD.
 #include "kernel/codepage_registry.h"
 
+#include "codec/Utf16.h"
 #include "codec/Utf8.h"
 
 namespace platform {
@@ -21,7 +22,7 @@ public:
 
     std::size_t Encode(char32_t codePoint, bool, BYTE* out) const override
     {
-        if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
+        if (codec::IsSurrogate(codePoint))
             return 0;
         return codec::EncodeUtf8(codePoint, out);
     }
