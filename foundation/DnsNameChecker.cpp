@@ -1,5 +1,7 @@
 #include "foundation/DnsNameChecker.h"
 
+#include "codec/Utf16.h"
+
 namespace {
 
 enum CharClass { LabelChar, Hyphen, Asterisk, Dot, Other, ClassCount };
@@ -61,8 +63,7 @@ bool DnsNameChecker::AcceptChar(std::uint32_t unit)
     if (!(m_flags & DnsAllowNonAscii))
         return unit <= 0x7F && ClassifyChar(unit);
     if (m_input == Input::Wide) {
-        const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
-        return !surrogate && unit <= 0x10FFFF && ClassifyChar(unit);
+        return !codec::IsSurrogate(unit) && unit <= codec::kLastCodePoint && ClassifyChar(unit);
     }
     if (unit > 0xFF)
         return false;  // not a byte: refused rather than cut to its low eight bits

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "codec/Utf8.h"
+
 #include <windows.h>
 
 #include <cstdint>

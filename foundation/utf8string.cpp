@@ -8,21 +8,9 @@
 
 namespace {
 
-unsigned LeadingOnes(unsigned char byte)
-{
-    unsigned n = 0;
-    for (unsigned mask = 0x80; mask != 0 && (byte & mask) != 0; mask >>= 1)
-        ++n;
-    return n;
-}
+unsigned TrailUnitsOf(char unit) { return codec::Utf8AnnouncedTrails(static_cast<unsigned char>(unit)); }
 
-unsigned TrailUnitsOf(char unit)
-{
-    const auto byte = static_cast<unsigned char>(unit);
-    return (byte & 0xC0) == 0xC0 ? LeadingOnes(byte) - 1 : 0;
-}
-
-bool IsTrailByte(char unit) { return (static_cast<unsigned char>(unit) & 0xC0) == 0x80; }
+bool IsTrailByte(char unit) { return codec::IsUtf8Continuation(static_cast<unsigned char>(unit)); }
 
 // The unit at index i; an index at or past the end raises std::out_of_range "invalid string position".
 char UnitAt(const utf8string& text, size_t i)
