@@ -1,6 +1,7 @@
 #include "clientcfg/ProfileReader.h"
 
 #include "codec/ByteStream.h"
+#include "codec/Utf16.h"
 
 namespace EncDec {
 
@@ -46,12 +47,10 @@ void GetUnicodeString(CryptoPP::BufferedTransformation& in, widestring& out)
 {
     CryptoPP::SecByteBlock bytes;
     GetBytes(in, bytes);
-    if (bytes.size() % 2 != 0)
-        throw CEncodeDecodeException("unexpected end of unicode string");
     out.clear();
     out.reserve(bytes.size() / 2);
-    for (size_t i = 0; i < bytes.size(); i += 2)
-        out.push_back(static_cast<WCHAR>(bytes[i] | (bytes[i + 1] << 8)));
+    if (!codec::DecodeUtf16Bytes(bytes.data(), bytes.size(), codec::ByteOrder::Little, codec::OddUtf16Byte::Refuse, out))
+        throw CEncodeDecodeException("unexpected end of unicode string");
 }
 
 void ExpectEnd(CryptoPP::BufferedTransformation& in)
