@@ -20,6 +20,7 @@ void CheckUtf16(std::string_view text, ByteOrder order, OddUtf16Byte odd)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     std::u16string units;
+    units.reserve(text.size() / 2 + 1);
     const bool accepted = codec::DecodeUtf16Bytes(bytes, text.size(), order, odd, units);
     const bool oddByte = text.size() % 2 != 0;
     fuzz::Check(accepted == !(oddByte && odd == OddUtf16Byte::Refuse), "an odd byte against its rule");
@@ -37,9 +38,10 @@ void CheckUtf16(std::string_view text, ByteOrder order, OddUtf16Byte odd)
         const codec::Utf16Char read = codec::ReadUtf16(units.data() + at, units.size() - at);
         fuzz::Check(read.length >= 1 && read.length <= units.size() - at, "a character beyond the units");
         fuzz::Check(!read.lone || (read.length == 1 && codec::IsSurrogate(read.codePoint)), "a lone non-surrogate");
-        std::u16string encoded;
-        codec::AppendUtf16(read.codePoint, encoded);
-        fuzz::Check(encoded == std::u16string_view(units).substr(at, read.length), "a character does not encode to its units");
+        char16_t encoded[2];
+        const size_t length = codec::EncodeUtf16(read.codePoint, encoded);
+        fuzz::Check(std::u16string_view(encoded, length) == std::u16string_view(units).substr(at, read.length),
+                    "a character does not encode to its units");
         at += read.length;
     }
 }
@@ -64,6 +66,7 @@ void CheckMark(std::string_view text)
 std::u32string DecodeByBytes(std::string_view text, Utf8Sequences sequences)
 {
     std::u32string out;
+    out.reserve(text.size());
     Utf8Decoder decoder(sequences);
     for (size_t at = 0; at < text.size();) {
         char32_t codePoint = 0;
@@ -88,6 +91,7 @@ std::u32string DecodeByBytes(std::string_view text, Utf8Sequences sequences)
 void CheckUtf8(std::string_view text, Utf8Sequences sequences)
 {
     std::u32string whole;
+    whole.reserve(text.size());
     codec::DecodeUtf8(text, sequences, codec::MalformedUtf8::ReplaceSubpart, [&whole](char32_t c) { whole += c; });
     fuzz::Check(whole == DecodeByBytes(text, sequences), "the incremental decoder disagrees with the whole text");
     fuzz::Check(whole.size() <= text.size(), "more characters than bytes");
@@ -96,6 +100,7 @@ void CheckUtf8(std::string_view text, Utf8Sequences sequences)
                 "a character beyond the framing's range");
 
     std::string again;
+    again.reserve(text.size());
     const bool wellFormed = codec::DecodeUtf8(text, sequences, codec::MalformedUtf8::Refuse,
                                               [&again](char32_t c) { codec::AppendUtf8(c, again); });
     if (wellFormed && sequences != Utf8Sequences::Lenient)
