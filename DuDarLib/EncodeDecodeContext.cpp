@@ -1,6 +1,6 @@
 #include "DuDarLib/EncodeDecodeContext.h"
 
-#include <big_endian.h>
+#include "codec/BigEndian.h"
 
 #include <cstring>
 
@@ -75,7 +75,7 @@ DWORD EncodeWord32(EncodeContext& context, DWORD value)
     BYTE* room = context.Reserve(4);
     if (room == nullptr)
         return Fail(context, "EncodeWord32(): out of space");
-    platform::StoreBigEndian32(room, value);
+    codec::StoreBigEndian32(room, value);
     context.Commit(4);
     return 4;
 }
@@ -127,7 +127,7 @@ DWORD DecodeWord32(DecodeContext& context, DWORD& value)
     const BYTE* bytes = context.Peek(4);
     if (bytes == nullptr)
         return Fail(context, "DecodeWord32(): premature end of input data");
-    value = platform::LoadBigEndian32(bytes);
+    value = codec::LoadBigEndian32(bytes);
     context.Advance(4);
     return 4;
 }

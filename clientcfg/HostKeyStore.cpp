@@ -3,15 +3,11 @@
 #include "DuDarLib/datavect.h"
 #include "foundation/TextConversion.h"
 
+#include "codec/BigEndian.h"
+
 namespace {
 
 constexpr REGSAM StoreAccess = KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_NOTIFY;
-
-void AppendUint32(std::string& bytes, DWORD value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        bytes += static_cast<char>((value >> shift) & 0xFF);
-}
 
 [[noreturn]] void InvalidReference()
 {
@@ -47,7 +43,7 @@ std::string HostKeyReference::GetHexName() const
 
     std::string bytes(host);
     bytes += '\0';
-    AppendUint32(bytes, m_port);
+    codec::AppendBigEndian32(bytes, m_port);
     bytes += m_algorithm;
     bytes += '\0';
 

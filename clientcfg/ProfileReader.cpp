@@ -1,6 +1,7 @@
 #include "clientcfg/ProfileReader.h"
 
-#include <big_endian_stream.h>
+#include "codec/ByteStream.h"
+#include "codec/Utf16.h"
 
 namespace EncDec {
 
@@ -17,20 +18,20 @@ const char kShort[] = "unexpected end of packet";
 
 BYTE GetByte(CryptoPP::BufferedTransformation& in)
 {
-    return platform::TakeByte(in, FailShort);
+    return codec::TakeByte(in, FailShort);
 }
 
 bool GetBoolean(CryptoPP::BufferedTransformation& in) { return GetByte(in) != 0; }
 
 DWORD GetWord32(CryptoPP::BufferedTransformation& in)
 {
-    return platform::TakeBigEndian32(in, FailShort);
+    return codec::TakeBigEndian32(in, FailShort);
 }
 
 void GetBytes(CryptoPP::BufferedTransformation& in, CryptoPP::SecByteBlock& out)
 {
     // Checked before allocating, so a hostile length costs nothing.
-    const DWORD length = platform::TakeStringLength(in, FailShort);
+    const DWORD length = codec::TakeStringLength(in, FailShort);
     out.CleanNew(length);
     in.Get(out.data(), length);
 }
@@ -46,12 +47,10 @@ void GetUnicodeString(CryptoPP::BufferedTransformation& in, widestring& out)
 {
     CryptoPP::SecByteBlock bytes;
     GetBytes(in, bytes);
-    if (bytes.size() % 2 != 0)
-        throw CEncodeDecodeException("unexpected end of unicode string");
     out.clear();
     out.reserve(bytes.size() / 2);
-    for (size_t i = 0; i < bytes.size(); i += 2)
-        out.push_back(static_cast<WCHAR>(bytes[i] | (bytes[i + 1] << 8)));
+    if (!codec::DecodeUtf16Bytes(bytes.data(), bytes.size(), codec::ByteOrder::Little, codec::OddUtf16Byte::Refuse, out))
+        throw CEncodeDecodeException("unexpected end of unicode string");
 }
 
 void ExpectEnd(CryptoPP::BufferedTransformation& in)

@@ -2,15 +2,19 @@
 
 #include "mulib/Secur32Dll.h"
 
+#include "codec/BigEndian.h"
+
 #include <string>
 
 void Ip4AddressToText(DWORD address, ascstring& text)
 {
+    unsigned char parts[4];
+    codec::StoreBigEndian32(parts, address); // the most significant part first
     std::string dotted;
-    for (int shift = 24; shift >= 0; shift -= 8) {
+    for (const unsigned char part : parts) {
         if (!dotted.empty())
             dotted += '.';
-        dotted += std::to_string((address >> shift) & 0xFF);
+        dotted += std::to_string(part);
     }
     text.assign(dotted);
 }

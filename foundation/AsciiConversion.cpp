@@ -2,6 +2,8 @@
 #include "foundation/TextConversion.h"
 #include "foundation/TextScratch.h"
 
+#include "codec/Utf8.h"
+
 #include <cstring>
 
 namespace {
@@ -9,7 +11,6 @@ namespace {
 constexpr char QuestionMark = '?';
 
 bool IsAscii(unsigned char byte) { return byte < 0x80; }
-bool IsLeadByte(unsigned char byte) { return byte >= 0xC0; }
 
 } // namespace
 
@@ -34,7 +35,7 @@ void Utf8ToAscii(const utf8string& source, ascstring& destination, const char* d
         const auto byte = static_cast<unsigned char>(unit);
         if (IsAscii(byte))
             destination.push_back(unit);
-        else if (IsLeadByte(byte))
+        else if (!codec::IsUtf8Continuation(byte)) // a lead byte of valid text
             destination.push_back(substitute);
     }
 }

@@ -2,7 +2,7 @@
 
 #include "foundation/AssertionFailed.h"
 
-#include <big_endian.h>
+#include "codec/BigEndian.h"
 #include <cryptopp/misc.h>
 
 namespace {
@@ -24,11 +24,11 @@ CryptoPP::SecByteBlock ScheduleKey(const unsigned char* key, unsigned keyLength)
 void ProcessWords(const CryptoPP::BlockTransformation& cipher, std::uint32_t& left, std::uint32_t& right)
 {
     CryptoPP::byte block[Blowfish::BlockSize];
-    platform::StoreBigEndian32(block, left);
-    platform::StoreBigEndian32(block + 4, right);
+    codec::StoreBigEndian32(block, left);
+    codec::StoreBigEndian32(block + 4, right);
     cipher.ProcessBlock(block);
-    left = platform::LoadBigEndian32(block);
-    right = platform::LoadBigEndian32(block + 4);
+    left = codec::LoadBigEndian32(block);
+    right = codec::LoadBigEndian32(block + 4);
     CryptoPP::SecureWipeBuffer(block, sizeof block);
 }
 

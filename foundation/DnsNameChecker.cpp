@@ -1,5 +1,7 @@
 #include "foundation/DnsNameChecker.h"
 
+#include "codec/Utf16.h"
+
 namespace {
 
 enum CharClass { LabelChar, Hyphen, Asterisk, Dot, Other, ClassCount };
@@ -61,16 +63,16 @@ bool DnsNameChecker::AcceptChar(std::uint32_t unit)
     if (!(m_flags & DnsAllowNonAscii))
         return unit <= 0x7F && ClassifyChar(unit);
     if (m_input == Input::Wide) {
-        const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
-        return !surrogate && unit <= 0x10FFFF && ClassifyChar(unit);
+        return !codec::IsSurrogate(unit) && unit <= codec::kLastCodePoint && ClassifyChar(unit);
     }
     if (unit > 0xFF)
         return false;  // not a byte: refused rather than cut to its low eight bits
     char32_t codePoint = 0;
     switch (m_utf8.AcceptByte(static_cast<unsigned char>(unit), codePoint)) {
-    case platform::Utf8Decoder::Result::Refused: return false;
-    case platform::Utf8Decoder::Result::Incomplete: return true;
-    case platform::Utf8Decoder::Result::Complete: return ClassifyChar(codePoint);
+    case codec::Utf8Decoder::Result::Refused:
+    case codec::Utf8Decoder::Result::Malformed: return false;
+    case codec::Utf8Decoder::Result::Incomplete: return true;
+    case codec::Utf8Decoder::Result::Complete: return ClassifyChar(codePoint);
     }
     return false;
 }

@@ -3,7 +3,8 @@
 // prefix mode for names still being typed. No look-up, no label-length limit.
 #pragma once
 
-#include <utf8.h>
+#include "codec/Utf8.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -39,5 +40,5 @@ private:
     std::int32_t m_state = Start;
     std::uint32_t m_flags;
     Input m_input;
-    platform::Utf8Decoder m_utf8;
+    codec::Utf8Decoder m_utf8;
 };

@@ -4,7 +4,8 @@
 
 #include "foundation/BubbleBabble.h"
 
-#include <big_endian.h>
+#include "codec/SpanReader.h"
+
 #include <cryptopp/integer.h>
 #include <cryptopp/md5.h>
 #include <cryptopp/sha.h>
@@ -33,35 +34,29 @@ const KeyAlgorithm& FindAlgorithm(const std::string& name)
 // The fields of a blob in order; every length is checked against the bytes left.
 class BlobFields {
 public:
-    explicit BlobFields(const CryptoPP::SecByteBlock& blob) : m_blob(blob) {}
+    explicit BlobFields(const CryptoPP::SecByteBlock& blob) : m_reader(blob.data(), blob.size()) {}
 
-    bool AnyLeft() const { return m_position < m_blob.size(); }
+    bool AnyLeft() const { return !m_reader.AtEnd(); }
 
-    // A string's bytes, as a pointer into the blob and a length.
-    std::pair<const BYTE*, size_t> ReadString()
+    // A string's bytes, inside the blob.
+    codec::SpanReader::Bytes ReadString()
     {
-        if (m_blob.size() - m_position < 4)
+        codec::SpanReader::Bytes bytes;
+        if (!m_reader.TakeLengthPrefixed(codec::LengthField::BigEndian32, codec::SpanReader::kNoMaximum, bytes))
             Truncated();
-        const BYTE* p = m_blob.data() + m_position;
-        const size_t length = platform::LoadBigEndian32(p);
-        m_position += 4;
-        if (m_blob.size() - m_position < length)
-            Truncated();
-        m_position += length;
-        return {p + 4, length};
+        return bytes;
     }
 
     CryptoPP::Integer ReadMpint()
     {
-        const auto [data, length] = ReadString();
-        return CryptoPP::Integer(data, length, CryptoPP::Integer::SIGNED);
+        const codec::SpanReader::Bytes bytes = ReadString();
+        return CryptoPP::Integer(bytes.data(), bytes.size(), CryptoPP::Integer::SIGNED);
     }
 
 private:
     [[noreturn]] static void Truncated() { throw CryptoPP::InvalidDataFormat("insufficient data for key blob"); }
 
-    const CryptoPP::SecByteBlock& m_blob;
-    size_t m_position = 0;
+    codec::SpanReader m_reader;
 };
 
 } // namespace
@@ -70,8 +65,8 @@ SshPublicKeyInfo ParseKeyBlob(const CryptoPP::SecByteBlock& blob, KeyBlobCheck c
 {
     SshPublicKeyInfo info;
     BlobFields fields(blob);
-    const auto [name, nameLength] = fields.ReadString();
-    info.algorithm.assign(reinterpret_cast<const char*>(name), nameLength);
+    const codec::SpanReader::Bytes name = fields.ReadString();
+    info.algorithm.assign(name.begin(), name.end());
     const KeyAlgorithm& algorithm = FindAlgorithm(info.algorithm);
     const int integers = check == KeyBlobCheck::Strict ? algorithm.strictIntegers : algorithm.lenientIntegers;
     for (int i = 0; i < integers; ++i) {

@@ -5,6 +5,8 @@
 
 #include "foundation/encstring.h"
 
+#include "codec/ByteOrderMark.h"
+
 // Code-page numbers reported by the classes: the Windows ones, and our own for UCS-4 and ASCII.
 constexpr UINT CodePageUtf16 = 1200;
 constexpr UINT CodePageUtf8 = 65001;
@@ -35,7 +37,7 @@ public:
     const WCHAR* Bom() const override { return ByteOrderMark; }
     unsigned BomLength() const override { return 1; }
 
-    static constexpr WCHAR ByteOrderMark[2] = {0xFEFF, 0};
+    static constexpr WCHAR ByteOrderMark[2] = {codec::kByteOrderMark, 0};
 };
 
 class ucs4string final : public encstring<char32_t> {
@@ -52,7 +54,7 @@ public:
     const char32_t* Bom() const override { return ByteOrderMark; }
     unsigned BomLength() const override { return 1; }
 
-    static constexpr char32_t ByteOrderMark[2] = {0xFEFF, 0};
+    static constexpr char32_t ByteOrderMark[2] = {codec::kByteOrderMark, 0};
 };
 
 // UTF-8. Valid text is well-formed UTF-8: overlong forms, encoded surrogates and values above
@@ -79,7 +81,8 @@ public:
     unsigned BomLength() const override { return 3; }
     unsigned CharCount() const override;
 
-    static constexpr char ByteOrderMark[4] = {'\xEF', '\xBB', '\xBF', 0};
+    static constexpr char ByteOrderMark[4] = {static_cast<char>(codec::kUtf8Mark[0]), static_cast<char>(codec::kUtf8Mark[1]),
+                                              static_cast<char>(codec::kUtf8Mark[2]), 0};
 };
 
 class ascstring final : public encstring<char> {

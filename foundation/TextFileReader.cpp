@@ -4,6 +4,9 @@
 #include "foundation/SystemErrorText.h"
 #include "foundation/TextConversion.h"
 
+#include "codec/ByteOrderMark.h"
+#include "codec/Utf16.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -11,21 +14,8 @@
 namespace {
 
 constexpr BYTE kLineFeed = 0x0A;
-constexpr WCHAR kReplacement = 0xFFFD;
 
-struct ByteOrderMark {
-    BYTE bytes[3];
-    DWORD length;
-    bool utf16;
-    bool bigEndian;
-};
-
-// Tried in this order, so the longer UTF-8 mark is found before the UTF-16 ones.
-constexpr ByteOrderMark kMarks[] = {
-    {{0xEF, 0xBB, 0xBF}, 3, false, false},
-    {{0xFF, 0xFE}, 2, true, false},
-    {{0xFE, 0xFF}, 2, true, true},
-};
+codec::ByteOrder Utf16Order(bool bigEndian) { return bigEndian ? codec::ByteOrder::Big : codec::ByteOrder::Little; }
 
 // before, the path, after and tail: the shape of every message of the reader.
 widestring Message(const char16_t* before, const widestring& path, const char16_t* after,
@@ -131,16 +121,14 @@ DWORD TextFileReader::ReadIntoBlock()
 
 DWORD TextFileReader::TakeByteOrderMark()
 {
-    for (const ByteOrderMark& mark : kMarks) {
-        if (m_filled < mark.length || std::memcmp(m_block.begin(), mark.bytes, mark.length) != 0)
-            continue;
-        m_utf16 = mark.utf16;
-        m_bigEndian = mark.bigEndian;
-        if (!mark.utf16)
-            m_codePage = CodePageUtf8;
-        return mark.length;
-    }
-    return 0;
+    const codec::ByteOrderMark mark = codec::MatchByteOrderMark(m_block.begin(), m_filled);
+    if (mark.encoding == codec::MarkedEncoding::None)
+        return 0;
+    m_utf16 = mark.encoding != codec::MarkedEncoding::Utf8;
+    m_bigEndian = mark.encoding == codec::MarkedEncoding::Utf16Big;
+    if (!m_utf16)
+        m_codePage = CodePageUtf8;
+    return static_cast<DWORD>(mark.length);
 }
 
 DWORD TextFileReader::FindBlockEnd(DWORD start, DWORD end) const
@@ -152,9 +140,8 @@ DWORD TextFileReader::FindBlockEnd(DWORD start, DWORD end) const
                 return i;
         return 0;
     }
-    const DWORD low = m_bigEndian ? 1 : 0;
     for (DWORD i = end; i >= start + 2; i -= 2)
-        if (bytes[i - 2 + low] == kLineFeed && bytes[i - 1 - low] == 0)
+        if (codec::LoadUtf16(bytes + i - 2, Utf16Order(m_bigEndian)) == kLineFeed)
             return i;
     return 0;
 }
@@ -169,12 +156,8 @@ void TextFileReader::Decode(DWORD start, DWORD end)
         CodePageToWide(cpstring(reinterpret_cast<const char*>(bytes), count, codePage), m_text);
         return;
     }
-    const DWORD high = m_bigEndian ? 0 : 1;
-    m_text.resize(count / 2);
-    for (DWORD i = 0; i < count / 2; ++i)
-        m_text[i] = static_cast<WCHAR>(bytes[2 * i + high] << 8 | bytes[2 * i + 1 - high]);
-    if (count % 2 != 0)
-        m_text.push_back(kReplacement);
+    m_text.clear();
+    codec::DecodeUtf16Bytes(bytes, count, Utf16Order(m_bigEndian), codec::OddUtf16Byte::Replace, m_text);
 }
 
 void TextFileReader::RaiseLineTooLong(const char16_t* limit) const

@@ -2,6 +2,8 @@
 #include "foundation/TextConversion.h"
 #include "foundation/TextScratch.h"
 
+#include "codec/Utf16.h"
+
 #include <algorithm>
 
 namespace {
@@ -51,6 +53,9 @@ void WipeAndAssignRange(widestring& destination, const std::u16string& source, s
 
 void SwapByteOrder(widestring& text)
 {
-    for (WCHAR& unit : text)
-        unit = static_cast<WCHAR>(((unit & 0xFF) << 8) | (unit >> 8));
+    for (WCHAR& unit : text) {
+        unsigned char bytes[2];
+        codec::StoreUtf16(bytes, unit, codec::ByteOrder::Big);
+        unit = codec::LoadUtf16(bytes, codec::ByteOrder::Little);
+    }
 }

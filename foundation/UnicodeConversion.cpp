@@ -1,21 +1,16 @@
-// Conversions between the Unicode forms through UCS-4, with the layer's UTF-8 coder.
+// Conversions between the Unicode forms through UCS-4, with the codec's UTF-8 and UTF-16 coders.
 // Code points above U+FFFF travel as surrogate pairs in UTF-16 and as four bytes in UTF-8; what a
 // form cannot hold (a lone surrogate or a value above U+10FFFF in UTF-8, a value above U+10FFFF
 // in UTF-16) becomes the default character.
 #include "foundation/TextConversion.h"
 #include "foundation/TextScratch.h"
 
-#include <utf8.h>
+#include "codec/Utf16.h"
+#include "codec/Utf8.h"
 
 namespace {
 
 constexpr char QuestionMark = '?';
-constexpr char32_t MaxCodePoint = 0x10FFFF;
-constexpr char32_t FirstSupplementary = 0x10000;
-
-bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-bool IsSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
 char DefaultByte(const char* defaultChar) { return defaultChar != nullptr ? *defaultChar : QuestionMark; }
 
@@ -23,14 +18,6 @@ char DefaultByte(const char* defaultChar) { return defaultChar != nullptr ? *def
 WCHAR DefaultUnit(const char* defaultChar)
 {
     return static_cast<WCHAR>(static_cast<SHORT>(static_cast<signed char>(DefaultByte(defaultChar))));
-}
-
-void AppendUtf8(char32_t codePoint, utf8string& destination)
-{
-    unsigned char bytes[4];
-    const size_t length = platform::EncodeUtf8(codePoint, bytes);
-    for (size_t k = 0; k < length; ++k)
-        destination.push_back(static_cast<char>(bytes[k]));
 }
 
 } // namespace
@@ -41,8 +28,8 @@ void Utf8ToUcs4(const utf8string& source, ucs4string& destination)
     if (!source.IsValid())
         return;
     destination.reserve(source.size());
-    platform::DecodeUtf8(std::string_view(source.data(), source.size()), platform::MalformedUtf8::Refuse,
-                         [&destination](char32_t codePoint) { destination.push_back(codePoint); });
+    codec::DecodeUtf8(std::string_view(source.data(), source.size()), codec::MalformedUtf8::Refuse,
+                      [&destination](char32_t codePoint) { destination.push_back(codePoint); });
 }
 
 void Ucs4ToUtf8(const ucs4string& source, utf8string& destination, const char* defaultChar)
@@ -50,10 +37,10 @@ void Ucs4ToUtf8(const ucs4string& source, utf8string& destination, const char* d
     WipeAndClear(destination);
     destination.reserve(4 * source.size());
     for (const char32_t unit : source) {
-        if (unit > MaxCodePoint || IsSurrogate(unit))
+        if (unit > codec::kLastCodePoint || codec::IsSurrogate(unit))
             destination.push_back(DefaultByte(defaultChar));
         else
-            AppendUtf8(unit, destination);
+            codec::AppendUtf8(unit, destination);
     }
 }
 
@@ -61,14 +48,10 @@ void WideToUcs4(const std::u16string& source, ucs4string& destination)
 {
     WipeAndClear(destination);
     destination.reserve(source.size());
-    for (size_t i = 0; i < source.size(); ++i) {
-        const char32_t unit = source[i];
-        if (IsHighSurrogate(unit) && i + 1 < source.size() && IsLowSurrogate(source[i + 1])) {
-            destination.push_back(FirstSupplementary + ((unit - 0xD800) << 10) + (source[i + 1] - 0xDC00));
-            ++i;
-        } else {
-            destination.push_back(unit);
-        }
+    for (size_t i = 0; i < source.size();) {
+        const codec::Utf16Char read = codec::ReadUtf16(source.data() + i, source.size() - i);
+        destination.push_back(read.codePoint); // a lone surrogate as itself
+        i += read.length;
     }
 }
 
@@ -81,17 +64,9 @@ void Ucs4ToWide(const ucs4string& source, widestring& destination, const char* d
 {
     WipeAndClear(destination);
     destination.reserve(2 * source.size());
-    for (const char32_t unit : source) {
-        if (unit < FirstSupplementary) {
-            destination.push_back(static_cast<WCHAR>(unit));
-        } else if (unit <= MaxCodePoint) {
-            const char32_t offset = unit - FirstSupplementary;
-            destination.push_back(static_cast<WCHAR>(0xD800 + (offset >> 10)));
-            destination.push_back(static_cast<WCHAR>(0xDC00 + (offset & 0x3FF)));
-        } else {
+    for (const char32_t unit : source)
+        if (codec::AppendUtf16(unit, destination) == 0)
             destination.push_back(DefaultUnit(defaultChar));
-        }
-    }
 }
 
 void WideToUtf8(const std::u16string& source, utf8string& destination)

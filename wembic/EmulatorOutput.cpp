@@ -5,7 +5,7 @@
 
 #include "wembic/QlrException.h"
 
-#include <utf8.h>
+#include "codec/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -84,17 +84,17 @@ WCHAR TerminalEmulator::decode(const BYTE*& position, const BYTE* end, bool& inc
         position += 3;
         return character;
     }
-    if (platform::DecodeUtf8Char(&lead, 1).status == platform::Utf8Status::Malformed) {
+    if (codec::DecodeUtf8Char(&lead, 1).status == codec::Utf8Status::Malformed) {
         ShowErrorInTitle("Error in function decode1: invalid UTF sequence");
         ++position;
         return lead;
     }
-    const platform::Utf8Char decoded = platform::DecodeUtf8Char(position, size_t(end - position));
-    if (decoded.status == platform::Utf8Status::Incomplete) {
+    const codec::Utf8Char decoded = codec::DecodeUtf8Char(position, size_t(end - position));
+    if (decoded.status == codec::Utf8Status::Incomplete) {
         incomplete = true;
         return 0;
     }
-    if (decoded.status == platform::Utf8Status::Malformed) {
+    if (decoded.status == codec::Utf8Status::Malformed) {
         ShowErrorInTitle("Error in function decode2: invalid UTF sequence");
         ++position;
         return lead;

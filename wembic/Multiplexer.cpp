@@ -1,7 +1,7 @@
 // Multiplexer: one frame per channel write, resumable at every field.
 #include "wembic/Multiplexer.h"
 
-#include <big_endian.h>
+#include "codec/BigEndian.h"
 
 #include <algorithm>
 #include <limits>
@@ -25,7 +25,7 @@ size_t Multiplexer::ChannelPut2(const std::string& channel, const CryptoPP::byte
             state = NameLength;
             [[fallthrough]];
         case NameLength:
-            platform::StoreBigEndian32(lengthField, std::uint32_t(channel.size()));
+            codec::StoreBigEndian32(lengthField, std::uint32_t(channel.size()));
             if (size_t blocked = out.Put2(lengthField, 4, 0, blocking))
                 return blocked;
             state = Name;
@@ -40,7 +40,7 @@ size_t Multiplexer::ChannelPut2(const std::string& channel, const CryptoPP::byte
             state = DataLength;
             [[fallthrough]];
         case DataLength:
-            platform::StoreBigEndian32(lengthField, frameLength);
+            codec::StoreBigEndian32(lengthField, frameLength);
             if (size_t blocked = out.Put2(lengthField, 4, 0, blocking))
                 return blocked;
             state = Data;

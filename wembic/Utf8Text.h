@@ -1,12 +1,12 @@
 // UTF-8 encoding of one console character, by the layer's encoder.
 #pragma once
 
-#include <utf8.h>
+#include "codec/Utf8.h"
 
 #include <string>
 
 namespace qlr {
 
-inline void AppendUtf8(std::string& out, char32_t c) { platform::AppendUtf8(c, out); }
+inline void AppendUtf8(std::string& out, char32_t c) { codec::AppendUtf8(c, out); }
 
 } // namespace qlr

@@ -3,7 +3,7 @@
 
 #include "foundation/TextConversion.h"
 
-#include <utf8.h>
+#include "codec/Utf8.h"
 
 namespace {
 
@@ -144,9 +144,9 @@ WCHAR RedirectedInput::DecodeUtf8(InputByteSource& source, BYTE lead)
     }
     // The sequence the lead announced is one character, or one U+FFFD when it is not well-formed
     // (overlong, a surrogate, beyond U+10FFFF).
-    const platform::Utf8Char decoded =
-        platform::DecodeUtf8Char(reinterpret_cast<const unsigned char*>(sequence.data()), sequence.size());
-    if (decoded.status != platform::Utf8Status::Complete || decoded.length != sequence.size())
+    const codec::Utf8Char decoded =
+        codec::DecodeUtf8Char(reinterpret_cast<const unsigned char*>(sequence.data()), sequence.size());
+    if (decoded.status != codec::Utf8Status::Complete || decoded.length != sequence.size())
         return Replacement;
     if (decoded.codePoint < 0x10000)
         return static_cast<WCHAR>(decoded.codePoint);

@@ -25,6 +25,22 @@ TEST(WinsockStart, SocketCallsFailBeforeStartup)
     EXPECT_EQ(WSAStartup(MAKEWORD(1, 0), &data), WSAVERNOTSUPPORTED);
 }
 
+// Network order puts the most significant byte first in memory, whatever the host's order.
+TEST(WinsockByteOrder, NetworkOrderIsTheMostSignificantByteFirstInMemory)
+{
+    const u_short shortValue = htons(0x1234);
+    const ULONG longValue = htonl(0x01020304);
+    unsigned char shortBytes[2], longBytes[4];
+    std::memcpy(shortBytes, &shortValue, sizeof shortBytes);
+    std::memcpy(longBytes, &longValue, sizeof longBytes);
+    EXPECT_EQ(shortBytes[0], 0x12);
+    EXPECT_EQ(shortBytes[1], 0x34);
+    EXPECT_EQ(longBytes[0], 0x01);
+    EXPECT_EQ(longBytes[3], 0x04);
+    EXPECT_EQ(ntohs(shortValue), 0x1234);
+    EXPECT_EQ(ntohl(longValue), 0x01020304u);
+}
+
 using Winsock = WinsockTest;
 
 TEST_F(Winsock, UnknownSocketIsNotASocket)

@@ -9,7 +9,7 @@
 #include "ssh2/sshlib/HmacSha1Key.h"
 #include "ssh2/sshlib/Sha1Rounds.h"
 
-#include <big_endian.h>
+#include "codec/BigEndian.h"
 
 #include <cryptopp/misc.h>
 
@@ -106,7 +106,7 @@ SSH_AES_SHA1_TARGET void EncryptAndSignChain(const CryptoPP::byte* roundKeys, Cr
     // SHA-1 block i covers packet bytes 64i - 4 to 64i + 60; the encryption runs one AES block
     // behind it, over packet blocks 4i - 1 to 4i + 2, and so never overwrites bytes not yet hashed.
     if (shaBlocks != 0) {
-        platform::StoreBigEndian32(first, sequence);
+        codec::StoreBigEndian32(first, sequence);
         std::memcpy(first + kSequenceLength, packet, kShaBlock - kSequenceLength);
         Sha1Rounds::Block(inner, first);
         EncryptBlock<Rounds>(k, chain, blocks);
@@ -120,7 +120,7 @@ SSH_AES_SHA1_TARGET void EncryptAndSignChain(const CryptoPP::byte* roundKeys, Cr
     alignas(16) CryptoPP::byte tail[2 * kShaBlock] = {};
     const size_t rest = message - shaBlocks * kShaBlock;
     if (shaBlocks == 0) {
-        platform::StoreBigEndian32(tail, sequence);
+        codec::StoreBigEndian32(tail, sequence);
         std::memcpy(tail + kSequenceLength, packet, length);
     } else {
         std::memcpy(tail, packet + shaBlocks * kShaBlock - kSequenceLength, rest);
@@ -128,8 +128,8 @@ SSH_AES_SHA1_TARGET void EncryptAndSignChain(const CryptoPP::byte* roundKeys, Cr
     tail[rest] = 0x80;
     const size_t tailLength = rest + 9 <= kShaBlock ? kShaBlock : 2 * kShaBlock;
     const uint64_t bits = (uint64_t{kShaBlock} + message) * 8;
-    platform::StoreBigEndian32(tail + tailLength - 8, static_cast<uint32_t>(bits >> 32));
-    platform::StoreBigEndian32(tail + tailLength - 4, static_cast<uint32_t>(bits));
+    codec::StoreBigEndian32(tail + tailLength - 8, static_cast<uint32_t>(bits >> 32));
+    codec::StoreBigEndian32(tail + tailLength - 4, static_cast<uint32_t>(bits));
     for (size_t offset = 0; offset < tailLength; offset += kShaBlock)
         Sha1Rounds::Block(inner, tail + offset);
     for (size_t j = shaBlocks == 0 ? 0 : 4 * shaBlocks - 1; j < length / kAesBlock; ++j)
@@ -140,15 +140,15 @@ SSH_AES_SHA1_TARGET void EncryptAndSignChain(const CryptoPP::byte* roundKeys, Cr
     uint32_t words[5];
     Sha1Rounds::Store(inner, words);
     for (int w = 0; w < 5; ++w)
-        platform::StoreBigEndian32(outerBlock + 4 * w, words[w]);
+        codec::StoreBigEndian32(outerBlock + 4 * w, words[w]);
     outerBlock[20] = 0x80;
-    platform::StoreBigEndian32(outerBlock + kShaBlock - 4, (kShaBlock + 20) * 8);
+    codec::StoreBigEndian32(outerBlock + kShaBlock - 4, (kShaBlock + 20) * 8);
     Sha1Rounds::State outer = Sha1Rounds::Load(mac.OuterState());
     Sha1Rounds::Block(outer, outerBlock);
     Sha1Rounds::Store(outer, words);
     CryptoPP::byte digest[20];
     for (int w = 0; w < 5; ++w)
-        platform::StoreBigEndian32(digest + 4 * w, words[w]);
+        codec::StoreBigEndian32(digest + 4 * w, words[w]);
     std::memcpy(value, digest, mac.MacLength());
 
     _mm_store_si128(reinterpret_cast<__m128i*>(chainValue), chain);

@@ -2,7 +2,7 @@
 
 #include "ssh2/sshlib/KeyDerivation.h"
 
-#include <big_endian.h>
+#include "codec/BigEndian.h"
 
 #include <cryptopp/hmac.h>
 #include <cryptopp/misc.h>
@@ -153,7 +153,7 @@ void Mac::Sign(uint32_t sequence, const CryptoPP::byte* packet, size_t length, C
     if (macLength == 0)
         return;
     CryptoPP::byte number[4];
-    platform::StoreBigEndian32(number, sequence);
+    codec::StoreBigEndian32(number, sequence);
     m_mac->Update(number, sizeof(number));
     m_mac->Update(packet, length);
     m_mac->TruncatedFinal(value, macLength);

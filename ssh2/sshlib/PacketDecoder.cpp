@@ -3,7 +3,7 @@
 #include "ssh2/sshlib/SshErrors.h"
 #include "ssh2/sshlib/Wire.h"
 
-#include <big_endian.h>
+#include "codec/BigEndian.h"
 
 #include <cryptopp/filters.h>
 #include <cryptopp/zinflate.h>
@@ -78,7 +78,7 @@ bool PacketDecoder::DecodeFirstBlock()
         return false;
     CryptoPP::byte* packet = m_input.Data();
     cipher.ProcessInPlace(packet, blockSize);
-    const uint32_t packetLength = platform::LoadBigEndian32(packet);
+    const uint32_t packetLength = codec::LoadBigEndian32(packet);
     if (packetLength > MaxPacketLength)
         Disconnect(DisconnectProtocolError,
                    "packet length too large (" + std::to_string(packetLength) + "), may be decryption problem");

@@ -2,7 +2,7 @@
 
 #include "ssh2/sshlib/AesCbcEncryption.h"
 
-#include <big_endian.h>
+#include "codec/BigEndian.h"
 
 #include <cryptopp/filters.h>
 
@@ -87,7 +87,7 @@ void PacketEncoder::EmitPacket()
     m_packet.Extend(paddingLength + macLength);
     CryptoPP::byte* packet = m_packet.Data() + m_current;
     m_transport.m_rng.GenerateBlock(packet + signedLength - paddingLength, paddingLength);
-    platform::StoreBigEndian32(packet, packetLength);
+    codec::StoreBigEndian32(packet, packetLength);
     packet[4] = paddingLength;
     AesCbcEncryption* aes = m_transport.m_outCipher->AesEncryption();
     const HmacSha1Key* sha1Key = m_transport.m_outMac->Sha1Key();

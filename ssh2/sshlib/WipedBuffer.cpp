@@ -1,5 +1,7 @@
 #include "ssh2/sshlib/WipedBuffer.h"
 
+#include "codec/BigEndian.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -35,8 +37,9 @@ void WipedBuffer::Append(const void* data, std::size_t size)
 
 void WipedBuffer::AppendWord16(WORD value)
 {
-    const BYTE bytes[2] = {static_cast<BYTE>(value >> 8), static_cast<BYTE>(value)};
-    Append(bytes, 2);
+    unsigned char bytes[2];
+    codec::StoreBigEndian16(bytes, value);
+    Append(bytes, sizeof bytes);
 }
 
 void WipedBuffer::Wipe()

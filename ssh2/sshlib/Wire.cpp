@@ -2,10 +2,12 @@
 
 #include "ssh2/sshlib/SshErrors.h"
 
+#include "codec/BigEndian.h"
 
 #include <cryptopp/queue.h>
 #include <cryptopp/filters.h>
 
+#include <algorithm>
 #include <new>
 
 namespace SSH {
@@ -34,7 +36,7 @@ void WriteStringBytes(BufferedTransformation& target, const byte* data, size_t l
 {
     if (length > UINT32_MAX)
         throw CryptoPP::InvalidArgument("SSH::WriteStringBytes(): string too long");
-    platform::PutLengthPrefixed(target, data, static_cast<uint32_t>(length));
+    codec::PutLengthPrefixed(target, data, static_cast<uint32_t>(length));
 }
 
 void WriteString(BufferedTransformation& target, const std::string& value)
@@ -103,7 +105,7 @@ void ReadString(BufferedTransformation& source, std::string& value)
 
 void ReadDataString(BufferedTransformation& source, datavect<BYTE>& value)
 {
-    const uint32_t length = platform::TakeStringLength(source, ThrowEndOfPacket);
+    const uint32_t length = codec::TakeStringLength(source, ThrowEndOfPacket);
     if (value.resize(length) != 0)
         throw std::bad_alloc();
     source.Get(value.begin(), length);
@@ -111,7 +113,7 @@ void ReadDataString(BufferedTransformation& source, datavect<BYTE>& value)
 
 void ReadStringInto(BufferedTransformation& source, BufferedTransformation& target)
 {
-    const uint32_t length = platform::TakeStringLength(source, ThrowEndOfPacket);
+    const uint32_t length = codec::TakeStringLength(source, ThrowEndOfPacket);
     source.TransferTo(target, length);
 }
 
@@ -145,16 +147,16 @@ void ExpectMessageNumber(BufferedTransformation& source, byte expected)
 
 std::string Uint32ToString(uint32_t value)
 {
-    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-            static_cast<char>(value)};
+    std::string text;
+    codec::AppendBigEndian32(text, value);
+    return text;
 }
 
 uint32_t StringToUint32(const std::string& text)
 {
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i)
-        value = value << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-    return value;
+    unsigned char bytes[4] = {}; // the bytes a short text lacks are zero; bytes past four are ignored
+    std::copy_n(text.begin(), std::min<size_t>(text.size(), sizeof bytes), bytes);
+    return codec::LoadBigEndian32(bytes);
 }
 
 std::string TrimRight(const std::string& text)

@@ -6,7 +6,7 @@
 
 #include "DuDarLib/datavect.h"
 
-#include <big_endian_stream.h>
+#include "codec/ByteStream.h"
 
 #include <cryptopp/cryptlib.h>
 #include <cryptopp/integer.h>
@@ -27,8 +27,8 @@ using CryptoPP::byte;
 
 void WriteByte(BufferedTransformation& target, byte value);
 void WriteBoolean(BufferedTransformation& target, bool value);
-inline void WriteUint32(BufferedTransformation& target, uint32_t value) { platform::PutBigEndian32(target, value); }
-inline void WriteUint64(BufferedTransformation& target, uint64_t value) { platform::PutBigEndian64(target, value); }
+inline void WriteUint32(BufferedTransformation& target, uint32_t value) { codec::PutBigEndian32(target, value); }
+inline void WriteUint64(BufferedTransformation& target, uint64_t value) { codec::PutBigEndian64(target, value); }
 void WriteRaw(BufferedTransformation& target, const byte* data, size_t length);
 void WriteStringBytes(BufferedTransformation& target, const byte* data, size_t length);
 void WriteString(BufferedTransformation& target, const std::string& value);
@@ -45,13 +45,13 @@ void WriteOid(BufferedTransformation& target, const CryptoPP::OID& oid);
 // Minimal two's-complement form; zero is the empty string.
 void WriteMpint(BufferedTransformation& target, const CryptoPP::Integer& value);
 
-inline void ReadByte(BufferedTransformation& source, byte& value) { value = platform::TakeByte(source, ThrowEndOfPacket); }
+inline void ReadByte(BufferedTransformation& source, byte& value) { value = codec::TakeByte(source, ThrowEndOfPacket); }
 // Any nonzero byte is true.
 void ReadBoolean(BufferedTransformation& source, bool& value);
-inline void ReadUint32(BufferedTransformation& source, uint32_t& value) { value = platform::TakeBigEndian32(source, ThrowEndOfPacket); }
-inline void ReadUint64(BufferedTransformation& source, uint64_t& value) { value = platform::TakeBigEndian64(source, ThrowEndOfPacket); }
-inline void ReadRaw(BufferedTransformation& source, byte* data, size_t length) { platform::TakeBytes(source, data, length, ThrowEndOfPacket); }
-inline void ReadBlockString(BufferedTransformation& source, CryptoPP::SecByteBlock& block) { platform::TakeBlockString(source, block, ThrowEndOfPacket); }
+inline void ReadUint32(BufferedTransformation& source, uint32_t& value) { value = codec::TakeBigEndian32(source, ThrowEndOfPacket); }
+inline void ReadUint64(BufferedTransformation& source, uint64_t& value) { value = codec::TakeBigEndian64(source, ThrowEndOfPacket); }
+inline void ReadRaw(BufferedTransformation& source, byte* data, size_t length) { codec::TakeBytes(source, data, length, ThrowEndOfPacket); }
+inline void ReadBlockString(BufferedTransformation& source, CryptoPP::SecByteBlock& block) { codec::TakeBlockString(source, block, ThrowEndOfPacket); }
 void ReadString(BufferedTransformation& source, std::string& value);
 // A vector that cannot take the string throws std::bad_alloc.
 void ReadDataString(BufferedTransformation& source, datavect<BYTE>& value);

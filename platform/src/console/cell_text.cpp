@@ -1,7 +1,8 @@
 // Cells to terminal bytes.
 #include "console/cell_text.h"
 
-#include <utf8.h>
+#include "codec/Utf16.h"
+#include "codec/Utf8.h"
 
 namespace platform::console {
 namespace {
@@ -47,19 +48,19 @@ char32_t ShownCharacter(char16_t unit)
         return kControlGlyphs[unit];
     if (unit == 0x7F)
         return kDeleteGlyph;
-    if (IsControl(unit) || (unit >= 0xD800 && unit <= 0xDFFF))
+    if (IsControl(unit) || codec::IsSurrogate(unit))
         return kReplacement;
     return unit;
 }
 
-void AppendCellText(char16_t unit, std::string& out) { AppendUtf8(ShownCharacter(unit), out); }
+void AppendCellText(char16_t unit, std::string& out) { codec::AppendUtf8(ShownCharacter(unit), out); }
 
 std::string TitleSequence(std::u16string_view title)
 {
     std::string out = "\x1b]2;";
     for (char16_t unit : title)
         if (!IsControl(unit))
-            AppendUtf8(unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit, out);
+            codec::AppendUtf8(codec::IsSurrogate(unit) ? kReplacement : unit, out);
     out += '\a';
     return out;
 }

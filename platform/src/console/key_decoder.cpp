@@ -2,7 +2,8 @@
 // or an invalid UTF-8 byte, is dropped.
 #include "console/key_decoder.h"
 
-#include <utf8.h>
+#include "codec/Utf16.h"
+#include "codec/Utf8.h"
 
 #include <optional>
 
@@ -113,13 +114,13 @@ void AddCharacter(char32_t c, DWORD extraState, std::vector<INPUT_RECORD>& out)
         AddKey(ControlOrByte(static_cast<unsigned char>(c), extraState), out);
         return;
     }
-    if (c < 0x10000) {
+    if (c < codec::kFirstSupplementary) {
         AddKey({0, char16_t(c), extraState}, out);
         return;
     }
-    c -= 0x10000;
-    AddKey({0, char16_t(0xD800 + (c >> 10)), extraState}, out);
-    AddKey({0, char16_t(0xDC00 + (c & 0x3FF)), extraState}, out);
+    const codec::SurrogatePair pair = codec::SplitSurrogates(c);
+    AddKey({0, pair.high, extraState}, out);
+    AddKey({0, pair.low, extraState}, out);
 }
 
 enum class Parse { Done, NeedMore, Invalid };
@@ -127,10 +128,10 @@ enum class Parse { Done, NeedMore, Invalid };
 // A UTF-8 character at the start of `bytes`: its length, or NeedMore / Invalid.
 Parse ParseUtf8(std::string_view bytes, char32_t& c, std::size_t& length)
 {
-    const Utf8Char decoded = DecodeUtf8Char(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    if (decoded.status == Utf8Status::Incomplete)
+    const codec::Utf8Char decoded = codec::DecodeUtf8Char(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (decoded.status == codec::Utf8Status::Incomplete)
         return Parse::NeedMore;
-    if (decoded.status == Utf8Status::Malformed)
+    if (decoded.status == codec::Utf8Status::Malformed)
         return Parse::Invalid;
     c = decoded.codePoint;
     length = decoded.length;

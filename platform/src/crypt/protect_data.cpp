@@ -14,6 +14,10 @@
 #include "kernel/fail.h"
 #include <user_config_file.h>
 
+#include "codec/LittleEndian.h"
+#include "codec/SpanReader.h"
+#include "codec/Utf16.h"
+
 #include <cryptopp/aes.h>
 #include <cryptopp/filters.h>
 #include <cryptopp/gcm.h>
@@ -116,20 +120,6 @@ BYTE* CopyToLocal(const void* data, size_t size)
     return out;
 }
 
-void PutLittle32(BYTE* out, DWORD value)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<BYTE>(value >> (8 * i));
-}
-
-DWORD GetLittle32(const BYTE* in)
-{
-    DWORD value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | in[i];
-    return value;
-}
-
 } // namespace
 
 BOOL WINAPI CryptProtectData(DATA_BLOB* pDataIn, LPCWSTR szDataDescr, DATA_BLOB* pOptionalEntropy, PVOID,
@@ -148,11 +138,9 @@ BOOL WINAPI CryptProtectData(DATA_BLOB* pDataIn, LPCWSTR szDataDescr, DATA_BLOB*
         ++descrUnits;
     const size_t descrBytes = descrUnits * 2;
     SecureBytes plain(4 + descrBytes + pDataIn->cbData);
-    PutLittle32(plain.data(), static_cast<DWORD>(descrBytes));
-    for (size_t i = 0; i < descrUnits; ++i) {
-        plain[4 + 2 * i] = static_cast<BYTE>(szDataDescr[i] & 0xFF);
-        plain[5 + 2 * i] = static_cast<BYTE>(szDataDescr[i] >> 8);
-    }
+    codec::StoreLittleEndian32(plain.data(), static_cast<DWORD>(descrBytes));
+    for (size_t i = 0; i < descrUnits; ++i)
+        codec::StoreUtf16(plain.data() + 4 + 2 * i, szDataDescr[i], codec::ByteOrder::Little);
     if (pDataIn->cbData)
         std::memcpy(plain.data() + 4 + descrBytes, pDataIn->pbData, pDataIn->cbData);
 
@@ -207,19 +195,24 @@ BOOL WINAPI CryptUnprotectData(DATA_BLOB* pDataIn, LPWSTR* ppszDataDescr, DATA_B
     } catch (const CryptoPP::Exception&) {
         authentic = false;
     }
-    const DWORD descrBytes = authentic ? GetLittle32(plain.data()) : 0;
-    if (!authentic || descrBytes % 2 != 0 || descrBytes > plain.size() - 4)
+    codec::SpanReader reader(plain.data(), plain.size());
+    codec::SpanReader::Bytes description;
+    if (!authentic ||
+        !reader.TakeLengthPrefixed(codec::LengthField::LittleEndian32, codec::SpanReader::kNoMaximum, description) ||
+        description.size() % 2 != 0)
         return platform::Fail(ERROR_INVALID_DATA);
 
-    const size_t dataSize = plain.size() - 4 - descrBytes;
-    BYTE* data = CopyToLocal(plain.data() + 4 + descrBytes, dataSize);
+    const codec::SpanReader::Bytes sealedData = reader.TakeRest();
+    const size_t dataSize = sealedData.size();
+    BYTE* data = CopyToLocal(sealedData.data(), dataSize);
     LPWSTR descr = nullptr;
     if (ppszDataDescr) {
-        descr = static_cast<LPWSTR>(LocalAlloc(LMEM_FIXED, descrBytes + 2));
-        for (size_t i = 0; descr && i < descrBytes / 2; ++i)
-            descr[i] = static_cast<WCHAR>(plain[4 + 2 * i] | (plain[5 + 2 * i] << 8));
+        const size_t descrUnits = description.size() / 2;
+        descr = static_cast<LPWSTR>(LocalAlloc(LMEM_FIXED, description.size() + 2));
+        for (size_t i = 0; descr && i < descrUnits; ++i)
+            descr[i] = codec::LoadUtf16(description.data() + 2 * i, codec::ByteOrder::Little);
         if (descr)
-            descr[descrBytes / 2] = 0;
+            descr[descrUnits] = 0;
     }
     if (!data || (ppszDataDescr && !descr)) {
         if (data) {

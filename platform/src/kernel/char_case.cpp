@@ -2,6 +2,8 @@
 // process locale says.
 #include "kernel/codepage_registry.h"
 
+#include "codec/Utf16.h"
+
 #include <cstring>
 #include <cwctype>
 #include <locale.h>
@@ -20,7 +22,7 @@ char32_t LowerCodePoint(char32_t codePoint)
 void LowerWide(char16_t* text, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
-        if (text[i] >= 0xD800 && text[i] <= 0xDFFF)
+        if (codec::IsSurrogate(text[i]))
             continue;
         const char32_t lower = LowerCodePoint(text[i]);
         if (lower <= 0xFFFF)

@@ -4,6 +4,8 @@
 
 #include "kernel/fail.h"
 
+#include "codec/Utf16.h"
+
 #include <algorithm>
 #include <climits>
 #include <string>
@@ -52,30 +54,8 @@ public:
 template <class Out>
 bool AppendUtf16(Out& out, char32_t codePoint)
 {
-    if (codePoint < 0x10000) {
-        const char16_t unit = static_cast<char16_t>(codePoint);
-        return out.Append(&unit, 1);
-    }
-    const char32_t offset = codePoint - 0x10000;
-    const char16_t pair[2] = {static_cast<char16_t>(0xD800 + (offset >> 10)),
-                              static_cast<char16_t>(0xDC00 + (offset & 0x3FF))};
-    return out.Append(pair, 2);
-}
-
-struct WideChar {
-    std::size_t length;
-    char32_t codePoint;
-    bool valid; // false for a lone surrogate
-};
-
-WideChar ReadUtf16(const char16_t* units, std::size_t count)
-{
-    const char16_t first = units[0];
-    if (first < 0xD800 || first > 0xDFFF)
-        return {1, first, true};
-    if (first <= 0xDBFF && count > 1 && units[1] >= 0xDC00 && units[1] <= 0xDFFF)
-        return {2, 0x10000 + ((char32_t(first) - 0xD800) << 10) + (char32_t(units[1]) - 0xDC00), true};
-    return {1, first, false};
+    char16_t units[2];
+    return out.Append(units, codec::EncodeUtf16(codePoint, units));
 }
 
 template <class Out>
@@ -105,10 +85,10 @@ Status EncodeText(const CodePage& page, const char16_t* units, std::size_t count
 {
     static constexpr char32_t kReplacement = 0xFFFD;
     for (std::size_t i = 0; i < count;) {
-        const WideChar wide = ReadUtf16(units + i, count - i);
+        const codec::Utf16Char wide = codec::ReadUtf16(units + i, count - i);
         i += wide.length;
         BYTE bytes[4];
-        std::size_t length = wide.valid ? page.Encode(wide.codePoint, options.bestFit, bytes) : 0;
+        std::size_t length = wide.lone ? 0 : page.Encode(wide.codePoint, options.bestFit, bytes);
         if (length == 0) {
             if (options.strict)
                 return Status::invalidInput;

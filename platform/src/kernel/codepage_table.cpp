@@ -5,6 +5,9 @@
 // the C1 controls of the same value, as the Windows tables do.
 #include "kernel/codepage_registry.h"
 
+#include "codec/BigEndian.h"
+#include "codec/Utf16.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -149,8 +152,7 @@ public:
         if (!(entry & kMapped) || ((entry & kBestFit) && !bestFit))
             return 0;
         if (entry & kDoubleByte) {
-            out[0] = static_cast<BYTE>(entry >> 8);
-            out[1] = static_cast<BYTE>(entry);
+            codec::StoreBigEndian16(out, static_cast<std::uint16_t>(entry));
             return 2;
         }
         out[0] = static_cast<BYTE>(entry);
@@ -160,7 +162,8 @@ public:
 private:
     static constexpr char16_t kUnmapped = 0xFFFF; // a noncharacter that no page maps
     static constexpr BYTE kLowestTrail = 0x40;
-    // Encoder entries: the byte (or lead << 8 | trail) in the low 16 bits, and these flags.
+    // Encoder entries: the byte (or the lead and trail bytes as a big-endian number) in the low 16 bits,
+    // and these flags.
     static constexpr std::uint32_t kMapped = 1u << 16;
     static constexpr std::uint32_t kDoubleByte = 1u << 17;
     static constexpr std::uint32_t kBestFit = 1u << 18;
@@ -182,12 +185,14 @@ private:
     std::vector<std::uint32_t> m_encode; // one entry per BMP code point
 };
 
+// The converters speak UTF-16LE.
 char16_t DecodeWithIconv(IconvConverter& toWide, const BYTE* bytes, std::size_t count)
 {
-    char16_t units[4];
+    unsigned char units[8];
     if (toWide.Convert(bytes, count, units, sizeof(units)) != sizeof(char16_t))
         return 0xFFFF;
-    return units[0] >= 0xD800 && units[0] <= 0xDFFF ? 0xFFFF : units[0];
+    const char16_t unit = codec::LoadUtf16(units, codec::ByteOrder::Little);
+    return codec::IsSurrogate(unit) ? 0xFFFF : unit;
 }
 
 bool TablePage::Load()
@@ -200,7 +205,7 @@ bool TablePage::Load()
         for (unsigned byte = m_info.leadBytes[i]; byte <= m_info.leadBytes[i + 1]; ++byte)
             m_lead[byte] = true;
     BuildDecoder(toWide);
-    m_encode.assign(0x10000, 0);
+    m_encode.assign(codec::kFirstSupplementary, 0);
     AddRoundTrips();
     if (IsDoubleByte())
         AddIconvChoices(fromWide);
@@ -240,16 +245,18 @@ void TablePage::AddRoundTrips()
 
 void TablePage::AddIconvChoices(IconvConverter& fromWide)
 {
-    for (std::uint32_t codePoint = 1; codePoint < 0x10000; ++codePoint) {
-        if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
+    for (std::uint32_t codePoint = 1; codePoint < codec::kFirstSupplementary; ++codePoint) {
+        if (codec::IsSurrogate(codePoint))
             continue;
         const char16_t unit = static_cast<char16_t>(codePoint);
+        unsigned char unitBytes[2];
+        codec::StoreUtf16(unitBytes, unit, codec::ByteOrder::Little);
         BYTE bytes[8];
-        const std::size_t length = fromWide.Convert(&unit, sizeof(unit), bytes, sizeof(bytes));
+        const std::size_t length = fromWide.Convert(unitBytes, sizeof(unitBytes), bytes, sizeof(bytes));
         const bool doubleByte = length == 2 && m_lead[bytes[0]];
         if (!doubleByte && !(length == 1 && !m_lead[bytes[0]]))
             continue;
-        const std::uint32_t code = doubleByte ? (bytes[0] << 8 | bytes[1]) : bytes[0];
+        const std::uint32_t code = doubleByte ? codec::LoadBigEndian16(bytes) : bytes[0];
         const std::uint32_t entry = kMapped | (doubleByte ? kDoubleByte : 0) | code;
         if (DecodeCode(code, doubleByte) == unit)
             m_encode[codePoint] = entry;

@@ -2,7 +2,8 @@
 // are invalid; each maximal invalid subsequence (and a truncated sequence at the end) becomes one U+FFFD.
 #include "kernel/codepage_registry.h"
 
-#include <utf8.h>
+#include "codec/Utf16.h"
+#include "codec/Utf8.h"
 
 namespace platform {
 namespace {
@@ -15,15 +16,15 @@ public:
 
     DecodedChar Decode(const BYTE* bytes, std::size_t count) const override
     {
-        const Utf8Char decoded = DecodeUtf8Char(bytes, count);
-        return {decoded.length, decoded.codePoint, decoded.status == Utf8Status::Complete};
+        const codec::Utf8Char decoded = codec::DecodeUtf8Char(bytes, count);
+        return {decoded.length, decoded.codePoint, decoded.status == codec::Utf8Status::Complete};
     }
 
     std::size_t Encode(char32_t codePoint, bool, BYTE* out) const override
     {
-        if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
+        if (codec::IsSurrogate(codePoint))
             return 0;
-        return EncodeUtf8(codePoint, out);
+        return codec::EncodeUtf8(codePoint, out);
     }
 
 private:

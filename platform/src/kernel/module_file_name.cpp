@@ -4,6 +4,8 @@
 #include "kernel/fail.h"
 #include "kernel/process_paths.h"
 
+#include "codec/Utf16.h"
+
 namespace {
 
 // How much of text fits in room units without splitting a character.
@@ -14,7 +16,7 @@ std::size_t WholeCharacters(const std::string& text, std::size_t room)
 
 std::size_t WholeCharacters(const std::u16string& text, std::size_t room)
 {
-    const bool splitsPair = room > 0 && text[room - 1] >= 0xD800 && text[room - 1] <= 0xDBFF;
+    const bool splitsPair = room > 0 && codec::IsHighSurrogate(text[room - 1]);
     return splitsPair ? room - 1 : room;
 }
 

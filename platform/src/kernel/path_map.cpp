@@ -4,7 +4,8 @@
 #include "kernel/errno_map.h"
 #include "kernel/fail.h"
 
-#include <utf8.h>
+#include "codec/Utf16.h"
+#include "codec/Utf8.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -36,13 +37,12 @@ DWORD CopyText(const std::basic_string<Char>& text, Char* buffer, DWORD capacity
 bool Utf16ToUtf8(std::u16string_view text, std::string& out, LoneSurrogates lone)
 {
     out.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (c >= 0xD800 && c <= 0xDFFF && lone == LoneSurrogates::Refuse)
+    for (std::size_t i = 0; i < text.size();) {
+        const codec::Utf16Char c = codec::ReadUtf16(text.data() + i, text.size() - i);
+        if (c.lone && lone == LoneSurrogates::Refuse)
             return false;
-        AppendUtf8(c, out);
+        codec::AppendUtf8(c.codePoint, out);
+        i += c.length;
     }
     return true;
 }
@@ -50,14 +50,7 @@ bool Utf16ToUtf8(std::u16string_view text, std::string& out, LoneSurrogates lone
 std::u16string Utf8ToUtf16(std::string_view text)
 {
     std::u16string out;
-    DecodeUtf8(text, MalformedUtf8::ReplaceEachByte, [&out](char32_t c) {
-        if (c >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    });
+    codec::DecodeUtf8(text, codec::MalformedUtf8::ReplaceEachByte, [&out](char32_t c) { codec::AppendUtf16(c, out); });
     return out;
 }
 

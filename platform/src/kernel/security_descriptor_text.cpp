@@ -2,6 +2,8 @@
 // self-relative form.
 #include "kernel/fail.h"
 
+#include "codec/BigEndian.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
@@ -112,8 +114,7 @@ std::optional<std::vector<BYTE>> ParseSidText(std::string_view text)
     std::vector<BYTE> sid(offsetof(SID, SubAuthority) + (fields.size() - 1) * sizeof(DWORD));
     sid[0] = SID_REVISION;
     sid[1] = static_cast<BYTE>(fields.size() - 1);
-    for (int byte = 0; byte < 4; ++byte)
-        sid[7 - byte] = static_cast<BYTE>(*authority >> (8 * byte));
+    codec::StoreBigEndian32(sid.data() + 4, *authority); // the low half of the 48-bit authority
     for (std::size_t index = 1; index < fields.size(); ++index) {
         auto sub = ParseNumber<DWORD>(fields[index], 10);
         if (!sub)

@@ -3,6 +3,8 @@
 
 #include "kernel/codepage_registry.h"
 
+#include "codec/Utf16.h"
+
 #include <cstring>
 
 namespace platform::registry {
@@ -14,10 +16,7 @@ std::string Utf16LeBytes(std::u16string_view text)
 {
     std::string bytes;
     bytes.reserve(text.size() * 2);
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
+    codec::EncodeUtf16Bytes(text, codec::ByteOrder::Little, bytes);
     return bytes;
 }
 
@@ -26,9 +25,8 @@ std::u16string Utf16LeText(std::string_view bytes)
 {
     std::u16string text;
     text.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                             static_cast<unsigned char>(bytes[i + 1]) << 8));
+    codec::DecodeUtf16Bytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                            codec::ByteOrder::Little, codec::OddUtf16Byte::Drop, text);
     return text;
 }
 

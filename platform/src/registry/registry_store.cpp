@@ -4,6 +4,8 @@
 #include "kernel/codepage_registry.h"
 #include "registry/registry_database.h"
 
+#include "codec/Utf16.h"
+
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
@@ -20,7 +22,7 @@ locale_t UnicodeLocale()
 
 char16_t Upper(char16_t unit)
 {
-    if (unit >= 0xD800 && unit <= 0xDFFF) // surrogates stay as they are
+    if (codec::IsSurrogate(unit)) // surrogates stay as they are
         return unit;
     if (const locale_t locale = UnicodeLocale())
         return static_cast<char16_t>(towupper_l(static_cast<wint_t>(unit), locale));
@@ -33,7 +35,7 @@ std::string Folded(std::string_view name)
     std::u16string wide = Utf8ToWide(name);
     for (auto& unit : wide) {
         const char16_t upper = Upper(unit);
-        unit = upper >= 0xD800 && upper <= 0xDFFF ? unit : upper;
+        unit = codec::IsSurrogate(upper) ? unit : upper;
     }
     return WideToUtf8(wide);
 }

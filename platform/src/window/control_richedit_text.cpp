@@ -4,6 +4,8 @@
 
 #include "window/control_notify.h"
 
+#include "codec/Utf16.h"
+
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -95,11 +97,13 @@ DWORD ReadStream(EDITSTREAM& stream, std::string& bytes)
     }
 }
 
+// A trailing odd byte is dropped.
 std::u16string Utf16Bytes(const std::string& bytes)
 {
-    std::u16string text(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<char16_t>(static_cast<BYTE>(bytes[2 * i]) | static_cast<BYTE>(bytes[2 * i + 1]) << 8);
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    codec::DecodeUtf16Bytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), codec::ByteOrder::Little,
+                            codec::OddUtf16Byte::Drop, text);
     return text;
 }
 

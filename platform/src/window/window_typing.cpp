@@ -9,6 +9,8 @@
 
 #include "kernel/codepage_registry.h"
 
+#include "codec/BigEndian.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -184,9 +186,12 @@ void DeliverChar(WindowObject& window, WPARAM ansiUnit)
 {
     if (!window.widget)
         return;
-    window.pendingBytes += static_cast<char>(ansiUnit & 0xFF);
+    // A double-byte character comes as its lead and trail bytes in one big-endian 16-bit unit.
+    unsigned char bytes[2];
+    codec::StoreBigEndian16(bytes, static_cast<std::uint16_t>(ansiUnit));
     if (ansiUnit > 0xFF)
-        window.pendingBytes.insert(window.pendingBytes.size() - 1, 1, static_cast<char>((ansiUnit >> 8) & 0xFF));
+        window.pendingBytes += static_cast<char>(bytes[0]);
+    window.pendingBytes += static_cast<char>(bytes[1]);
     const std::size_t whole = WholeCharPrefix(*FindCodePage(CP_ACP), window.pendingBytes, window.pendingBytes.size());
     if (whole == 0)
         return;

@@ -5,8 +5,8 @@
 
 int WSAAPI WSAStartup(WORD wVersionRequested, LPWSADATA lpWSAData)
 {
-    const BYTE major = static_cast<BYTE>(wVersionRequested & 0xFF);
-    const BYTE minor = static_cast<BYTE>(wVersionRequested >> 8);
+    const BYTE major = LOBYTE(wVersionRequested);
+    const BYTE minor = HIBYTE(wVersionRequested);
     if (major < 1 || (major == 1 && minor < 1))
         return WSAVERNOTSUPPORTED;
     if (!lpWSAData)

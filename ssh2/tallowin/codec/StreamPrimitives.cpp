@@ -2,7 +2,7 @@
 
 #include "foundation/AssertionFailed.h"
 
-#include <big_endian_stream.h>
+#include "codec/ByteStream.h"
 
 namespace CfgEncDec {
 
@@ -40,17 +40,17 @@ void WriteBoolean(BufferedTransformation& out, bool value)
 
 void WriteUint32(BufferedTransformation& out, DWORD value)
 {
-    platform::PutBigEndian32(out, value);
+    codec::PutBigEndian32(out, value);
 }
 
 void WriteUint64(BufferedTransformation& out, std::uint64_t value)
 {
-    platform::PutBigEndian64(out, value);
+    codec::PutBigEndian64(out, value);
 }
 
 void WriteStringBytes(BufferedTransformation& out, const void* data, size_t length)
 {
-    platform::PutLengthPrefixed(out, data, LengthField(length));
+    codec::PutLengthPrefixed(out, data, LengthField(length));
 }
 
 void WriteString(BufferedTransformation& out, const std::string& text)
@@ -85,7 +85,7 @@ void WriteMessageEnd(BufferedTransformation& out)
 
 void ReadByte(BufferedTransformation& in, BYTE& value)
 {
-    value = platform::TakeByte(in, FailEndOfPacket);
+    value = codec::TakeByte(in, FailEndOfPacket);
 }
 
 void ReadBoolean(BufferedTransformation& in, bool& value)
@@ -97,22 +97,22 @@ void ReadBoolean(BufferedTransformation& in, bool& value)
 
 void ReadUint32(BufferedTransformation& in, DWORD& value)
 {
-    value = platform::TakeBigEndian32(in, FailEndOfPacket);
+    value = codec::TakeBigEndian32(in, FailEndOfPacket);
 }
 
 void ReadUint64(BufferedTransformation& in, std::uint64_t& value)
 {
-    value = platform::TakeBigEndian64(in, FailEndOfPacket);
+    value = codec::TakeBigEndian64(in, FailEndOfPacket);
 }
 
 void ReadBytes(BufferedTransformation& in, BYTE* buffer, size_t length)
 {
-    platform::TakeBytes(in, buffer, length, FailEndOfPacket);
+    codec::TakeBytes(in, buffer, length, FailEndOfPacket);
 }
 
 void ReadDataString(BufferedTransformation& in, datavect<BYTE>& bytes)
 {
-    const size_t length = platform::TakeStringLength(in, FailEndOfPacket);
+    const size_t length = codec::TakeStringLength(in, FailEndOfPacket);
     bytes.resize(0);
     if (bytes.resize(static_cast<DWORD>(length)) != 0)
         Fail(u"string allocation failed");
@@ -122,7 +122,7 @@ void ReadDataString(BufferedTransformation& in, datavect<BYTE>& bytes)
 
 void ReadBlockString(BufferedTransformation& in, CryptoPP::SecByteBlock& bytes)
 {
-    platform::TakeBlockString(in, bytes, FailEndOfPacket);
+    codec::TakeBlockString(in, bytes, FailEndOfPacket);
 }
 
 void ReadString(BufferedTransformation& in, std::string& text)
@@ -134,7 +134,7 @@ void ReadString(BufferedTransformation& in, std::string& text)
 
 void ReadWideString(BufferedTransformation& in, std::u16string& text)
 {
-    const size_t length = platform::TakeStringLength(in, FailEndOfPacket);
+    const size_t length = codec::TakeStringLength(in, FailEndOfPacket);
     if (length % 2 != 0)
         Fail(u"unexpected end of unicode string");
     CryptoPP::SecByteBlock bytes(length);
