@@ -5,6 +5,14 @@ find_package(Threads REQUIRED)
 pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
 
 add_compile_options(-Wall -Wextra -fnon-call-exceptions)
+# g++ 12 at -O2 and above reports -Wrestrict inside libstdc++ (char_traits::copy under
+# std::basic_string::_M_replace, inlined from operator+, insert and the assignment of a short literal)
+# for copies of 2^63 bytes or more that no path reaches: the compiler's known false report (GCC bug
+# 105329). Silenced for that compiler only; every other warning stays.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
+endif()
 # A warning in the project's own code fails the build when SUITE_WERROR is on (./test, and so CI, turn
 # it on). The headers of the system and of the libraries found through find_package and pkg-config are
 # system headers, whose warnings the compiler does not report.

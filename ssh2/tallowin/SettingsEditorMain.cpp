@@ -13,7 +13,7 @@
 #include "ssh2/tallowin/pages/PasswordWindows.h"
 #include "ssh2/tallowin/pages/RootWindow.h"
 #include "ssh2/tallowin/codec/PellmarSettings.h"
-#include "ssh2/tallowin/codec/window/OwnWindowsInstalled.h"
+#include "ssh2/tallowin/ownwindows/OwnWindowsInstalled.h"
 #include "ssh2/tallowin/lists/window/ListPageWindows.h"
 #include "foundation/DuDarRandom.h"
 #include "ssh2/tallowin/support/window/WindowPlacement.h"

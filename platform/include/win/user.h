@@ -5,6 +5,7 @@
 
 #include "win/types.h"
 #include "win/messagebox.h"
+#include "win/virtual_keys.h"
 
 typedef LRESULT (CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef INT_PTR (CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -307,91 +308,7 @@ typedef struct {
 #define WA_ACTIVE 1
 #define SIZE_RESTORED 0
 
-// Keyboard.
-#define VK_BACK 0x08
-#define VK_TAB 0x09
-#define VK_RETURN 0x0D
-#define VK_SHIFT 0x10
-#define VK_CONTROL 0x11
-#define VK_MENU 0x12
-#define VK_ESCAPE 0x1B
-#define VK_SPACE 0x20
-#define VK_PRIOR 0x21
-#define VK_NEXT 0x22
-#define VK_END 0x23
-#define VK_HOME 0x24
-#define VK_LEFT 0x25
-#define VK_UP 0x26
-#define VK_RIGHT 0x27
-#define VK_DOWN 0x28
-#define VK_INSERT 0x2D
-#define VK_DELETE 0x2E
-#define VK_LBUTTON 0x01
-#define VK_RBUTTON 0x02
-#define VK_CANCEL 0x03
-#define VK_MBUTTON 0x04
-#define VK_CLEAR 0x0C
-#define VK_PAUSE 0x13
-#define VK_CAPITAL 0x14
-#define VK_SELECT 0x29
-#define VK_PRINT 0x2A
-#define VK_EXECUTE 0x2B
-#define VK_SNAPSHOT 0x2C
-#define VK_HELP 0x2F
-#define VK_LWIN 0x5B
-#define VK_RWIN 0x5C
-#define VK_APPS 0x5D
-#define VK_SLEEP 0x5F
-#define VK_NUMPAD0 0x60
-#define VK_NUMPAD1 0x61
-#define VK_NUMPAD2 0x62
-#define VK_NUMPAD3 0x63
-#define VK_NUMPAD4 0x64
-#define VK_NUMPAD5 0x65
-#define VK_NUMPAD6 0x66
-#define VK_NUMPAD7 0x67
-#define VK_NUMPAD8 0x68
-#define VK_NUMPAD9 0x69
-#define VK_MULTIPLY 0x6A
-#define VK_ADD 0x6B
-#define VK_SEPARATOR 0x6C
-#define VK_SUBTRACT 0x6D
-#define VK_DECIMAL 0x6E
-#define VK_DIVIDE 0x6F
-#define VK_F1 0x70  // VK_F2 to VK_F12 are in win/console.h
-#define VK_F13 0x7C
-#define VK_F14 0x7D
-#define VK_F15 0x7E
-#define VK_F16 0x7F
-#define VK_F17 0x80
-#define VK_F18 0x81
-#define VK_F19 0x82
-#define VK_F20 0x83
-#define VK_F21 0x84
-#define VK_F22 0x85
-#define VK_F23 0x86
-#define VK_F24 0x87
-#define VK_NUMLOCK 0x90
-#define VK_SCROLL 0x91
-#define VK_LSHIFT 0xA0
-#define VK_RSHIFT 0xA1
-#define VK_LCONTROL 0xA2
-#define VK_RCONTROL 0xA3
-#define VK_LMENU 0xA4
-#define VK_RMENU 0xA5
-#define VK_OEM_1 0xBA       // ;: on a US keyboard
-#define VK_OEM_PLUS 0xBB    // =+
-#define VK_OEM_COMMA 0xBC   // ,<
-#define VK_OEM_MINUS 0xBD   // -_
-#define VK_OEM_PERIOD 0xBE  // .>
-#define VK_OEM_2 0xBF       // /?
-#define VK_OEM_3 0xC0       // `~
-#define VK_OEM_4 0xDB       // [{
-#define VK_OEM_5 0xDC       // \|
-#define VK_OEM_6 0xDD       // ]}
-#define VK_OEM_7 0xDE       // '"
-#define VK_OEM_102 0xE2     // the extra key beside the left Shift of a 102-key keyboard
-#define VK_PACKET 0xE7      // a character typed without a key of its own
+// Keyboard (the key codes are in win/virtual_keys.h).
 SHORT WINAPI GetKeyState(int nVirtKey);
 
 // WM_GETDLGCODE results.

@@ -20,6 +20,8 @@ public:
     // m_result := the rest evaluated in value context; its failures become this parser's reason.
     void EvaluateRest();
     [[noreturn]] void Fail(const std::u16string& reason) const;
+    // The whole line.
+    const std::u16string& Input() const { return m_input; }
 
     char16_t m_delimiter = 0;
     std::u16string m_verb;

@@ -6,6 +6,7 @@
 #include "ssh2/tallowin/evaluator/InputParser.h"
 #include "ssh2/tallowin/evaluator/RootEvaluator.h"
 #include "ssh2/tallowin/evaluator/ValueSyntax.h"
+#include "ssh2/tallowin/evaluator/VerbTable.h"
 #include "ssh2/tallowin/support/CodePageText.h"
 #include "foundation/CryptBlock.h"
 
@@ -112,13 +113,27 @@ void StoreCryptString(MemberInfo& member, InputParser& parser)
 
 void MemberMapEvaluator::ProcessInstruction(const std::u16string& instruction, RootEvaluator& root)
 {
+    using Handler = void (MemberMapEvaluator::*)(InputParser&, RootEvaluator&);
+    static constexpr Verb<Handler> Verbs[] = {
+        {u"SetDefaults", &MemberMapEvaluator::SetDefaultsInstruction},
+    };
     InputParser parser(instruction, root, Context);
     parser.SplitVerb(u". \t");
-    if (parser.m_verb == u"SetDefaults") {
-        SetDefaults(true);
-        OnMembersChanged();
-        return;
-    }
+    if (const Verb<Handler>* verb = FindVerb(Verbs, parser.m_verb))
+        (this->*verb->run)(parser, root);
+    else
+        MemberInstruction(parser, root);
+    OnMembersChanged();
+}
+
+void MemberMapEvaluator::SetDefaultsInstruction(InputParser&, RootEvaluator&)
+{
+    SetDefaults(true);
+}
+
+// "member value" or "nested.instruction".
+void MemberMapEvaluator::MemberInstruction(InputParser& parser, RootEvaluator& root)
+{
     if (parser.m_rest.empty())
         parser.Fail(u"Does not contain an expression");
     MemberInfo* member = GetMemberMap().Find(parser.m_verb);
@@ -136,7 +151,6 @@ void MemberMapEvaluator::ProcessInstruction(const std::u16string& instruction, R
         CheckRestrictedValues(*member, parser.m_result, parser, root);
         StoreValue(*member, parser);
     }
-    OnMembersChanged();
 }
 
 void MemberMapEvaluator::CheckRestrictedValues(const MemberInfo& member, const ExpressionResult& argument,

@@ -61,13 +61,19 @@ protected:
 
 private:
     MemberMap& Members() const;
+    // Instructions: the verb of the table, then a member.
+    void SetDefaultsInstruction(InputParser& parser, RootEvaluator& root);
+    void MemberInstruction(InputParser& parser, RootEvaluator& root);
     void StoreValue(MemberInfo& member, InputParser& parser);
     void CheckRestrictedValues(const MemberInfo& member, const ExpressionResult& argument, InputParser& parser,
                                RootEvaluator& root);
     void QueryMemberValue(MemberInfo& member, InputParser& parser, ExpressionResult& result);
-    std::u16string DescribeMembersHelp(InputParser& parser);
-    std::u16string ListValues(const std::u16string& query, InputParser& parser, RootEvaluator& root,
-                              const std::u16string& memberPath, const std::u16string& indent);
+    // Queries of the table ("?"; "*" and "%", the parser's whole input), with the arguments of
+    // ProcessQuery; after them a member path.
+    std::u16string DescribeMembersHelp(InputParser& parser, RootEvaluator& root, const std::u16string& memberPath,
+                                       const std::u16string& indent);
+    std::u16string ListValues(InputParser& parser, RootEvaluator& root, const std::u16string& memberPath,
+                              const std::u16string& indent);
 
     mutable std::unique_ptr<MemberMap> m_memberMap;
 

@@ -6,6 +6,7 @@
 #include "ssh2/tallowin/evaluator/EvaluationErr.h"
 #include "ssh2/tallowin/evaluator/InputParser.h"
 #include "ssh2/tallowin/evaluator/ValueSyntax.h"
+#include "ssh2/tallowin/evaluator/VerbTable.h"
 #include "ssh2/tallowin/support/CodePageText.h"
 #include "foundation/CryptBlock.h"
 #include "ssh2/tallowin/support/TextWrap.h"
@@ -109,13 +110,16 @@ void MemberMapEvaluator::ProcessQuery(const std::u16string& query, RootEvaluator
                                       const std::u16string& memberPath, const std::u16string& indent,
                                       ExpressionResult& result)
 {
+    using Handler = std::u16string (MemberMapEvaluator::*)(InputParser&, RootEvaluator&, const std::u16string&,
+                                                           const std::u16string&);
+    static constexpr Verb<Handler> Verbs[] = {
+        {u"?", &MemberMapEvaluator::DescribeMembersHelp},
+        {u"*", &MemberMapEvaluator::ListValues},
+        {u"%", &MemberMapEvaluator::ListValues},
+    };
     InputParser parser(query, root, Context);
-    if (query == u"?") {
-        result.SetString(DescribeMembersHelp(parser));
-        return;
-    }
-    if (query == u"*" || query == u"%") {
-        result.SetString(ListValues(query, parser, root, memberPath, indent));
+    if (const Verb<Handler>* verb = FindVerb(Verbs, query)) {
+        result.SetString((this->*verb->run)(parser, root, memberPath, indent));
         return;
     }
     parser.SplitVerb(u". \t");
@@ -189,7 +193,8 @@ void MemberMapEvaluator::QueryMemberValue(MemberInfo& member, InputParser& parse
     }
 }
 
-std::u16string MemberMapEvaluator::DescribeMembersHelp(InputParser& parser)
+std::u16string MemberMapEvaluator::DescribeMembersHelp(InputParser& parser, RootEvaluator&, const std::u16string&,
+                                                       const std::u16string&)
 {
     std::u16string text = u"Supports *, %, ? queries and SetDefaults.\r\nMembers:\r\n";
     MemberMap& map = GetMemberMap();
@@ -226,9 +231,10 @@ std::u16string MemberMapEvaluator::DescribeMembersHelp(InputParser& parser)
     return text;
 }
 
-std::u16string MemberMapEvaluator::ListValues(const std::u16string& query, InputParser& parser, RootEvaluator& root,
-                                              const std::u16string& memberPath, const std::u16string& indent)
+std::u16string MemberMapEvaluator::ListValues(InputParser& parser, RootEvaluator& root, const std::u16string& memberPath,
+                                              const std::u16string& indent)
 {
+    const std::u16string& query = parser.Input();
     const bool changesOnly = query == u"%";
     std::u16string text = changesOnly && indent.empty() ? u"SetDefaults\r\n" : u"";
     MemberMap& map = GetMemberMap();

@@ -3,6 +3,7 @@
 #include "ssh2/tallowin/evaluator/InputParser.h"
 #include "ssh2/tallowin/evaluator/RootEvaluator.h"
 #include "ssh2/tallowin/evaluator/ValueSyntax.h"
+#include "ssh2/tallowin/evaluator/VerbTable.h"
 #include "ssh2/tallowin/support/CodePageText.h"
 #include "foundation/DuDarRandom.h"
 
@@ -76,25 +77,37 @@ std::u16string PasswordEvaluator::StoredHex() const
 
 void PasswordEvaluator::ProcessInstruction(const std::u16string& instruction, RootEvaluator& root)
 {
+    using Handler = void (PasswordEvaluator::*)(InputParser&, RootEvaluator&);
+    static constexpr Verb<Handler> Verbs[] = {
+        {u"SetDefaults", &PasswordEvaluator::SetDefaultsInstruction},
+        {u"Set", &PasswordEvaluator::SetInstruction},
+        {u"Crypt", &PasswordEvaluator::CryptInstruction},
+    };
     InputParser parser(instruction, root, Context);
     parser.SplitVerb(u" \t");
-    if (parser.m_verb == u"SetDefaults") {
-        SetDefaults(true);
-        return;
-    }
-    if (parser.m_verb == u"Set") {
-        const std::u16string& plaintext = StringArgument(parser, root);
-        datavect<char> converted;
-        if (WideToSecretBytes(plaintext, m_codePage, converted) != 0)
-            parser.Fail(u"Allocation failed");
-        SetPlaintext(reinterpret_cast<const BYTE*>(converted.begin()), converted.size());
-        return;
-    }
-    if (parser.m_verb == u"Crypt") {
-        SetFromCrypt(StringArgument(parser, root), parser);
-        return;
-    }
-    parser.Fail(u"Could not be interpreted");
+    const Verb<Handler>* verb = FindVerb(Verbs, parser.m_verb);
+    if (verb == nullptr)
+        parser.Fail(u"Could not be interpreted");
+    (this->*verb->run)(parser, root);
+}
+
+void PasswordEvaluator::SetDefaultsInstruction(InputParser&, RootEvaluator&)
+{
+    SetDefaults(true);
+}
+
+void PasswordEvaluator::SetInstruction(InputParser& parser, RootEvaluator& root)
+{
+    const std::u16string& plaintext = StringArgument(parser, root);
+    datavect<char> converted;
+    if (WideToSecretBytes(plaintext, m_codePage, converted) != 0)
+        parser.Fail(u"Allocation failed");
+    SetPlaintext(reinterpret_cast<const BYTE*>(converted.begin()), converted.size());
+}
+
+void PasswordEvaluator::CryptInstruction(InputParser& parser, RootEvaluator& root)
+{
+    SetFromCrypt(StringArgument(parser, root), parser);
 }
 
 // A refused form is reported and the previous stored bytes are put back.
@@ -114,18 +127,40 @@ void PasswordEvaluator::SetFromCrypt(const std::u16string& hex, const InputParse
 void PasswordEvaluator::ProcessQuery(const std::u16string& query, RootEvaluator& root, const std::u16string&,
                                      const std::u16string& indent, ExpressionResult& result)
 {
+    using Handler = std::u16string (PasswordEvaluator::*)(const std::u16string& indent) const;
+    static constexpr Verb<Handler> Verbs[] = {
+        {u"?", &PasswordEvaluator::HelpQuery},
+        {u"*", &PasswordEvaluator::ScriptQuery},
+        {u"%", &PasswordEvaluator::ChangesQuery},
+        {u"Crypt", &PasswordEvaluator::CryptQuery},
+    };
     InputParser parser(query, root, Context);
-    if (query == u"?") {
-        result.SetString(HelpText);
-    } else if (query == u"%" && IsDefault()) {
-        result.SetString(indent.empty() ? u"SetDefaults\r\n" : u"");
-    } else if (query == u"*" || query == u"%") {
-        result.SetString(indent + u"Crypt \"" + StoredHex() + u"\"\r\n");
-    } else if (query == u"Crypt") {
-        result.SetString(StoredHex());
-    } else {
+    const Verb<Handler>* verb = FindVerb(Verbs, query);
+    if (verb == nullptr)
         parser.Fail(u"Could not be interpreted");
-    }
+    result.SetString((this->*verb->run)(indent));
+}
+
+std::u16string PasswordEvaluator::HelpQuery(const std::u16string&) const
+{
+    return HelpText;
+}
+
+std::u16string PasswordEvaluator::ScriptQuery(const std::u16string& indent) const
+{
+    return indent + u"Crypt \"" + StoredHex() + u"\"\r\n";
+}
+
+std::u16string PasswordEvaluator::ChangesQuery(const std::u16string& indent) const
+{
+    if (!IsDefault())
+        return ScriptQuery(indent);
+    return indent.empty() ? u"SetDefaults\r\n" : u"";
+}
+
+std::u16string PasswordEvaluator::CryptQuery(const std::u16string&) const
+{
+    return StoredHex();
 }
 
 void PasswordEvaluator::RefreshControls(INT mode)

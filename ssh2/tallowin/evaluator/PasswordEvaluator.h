@@ -9,6 +9,8 @@
 #include "foundation/CryptBlock.h"
 #include "ssh2/tallowin/support/IrreversiblePassword.h"
 
+class InputParser;
+
 class PasswordEvaluator : public Evaluator {
 public:
     std::u16string Summary() const override;
@@ -41,7 +43,16 @@ private:
     virtual datavect<BYTE>& StoredBytes() = 0;
     const datavect<BYTE>& StoredBytes() const { return const_cast<PasswordEvaluator*>(this)->StoredBytes(); }
     std::u16string StoredHex() const;
-    void SetFromCrypt(const std::u16string& hex, const class InputParser& parser);
+    void SetFromCrypt(const std::u16string& hex, const InputParser& parser);
+
+    // The verbs of the instruction and query tables.
+    void SetDefaultsInstruction(InputParser& parser, RootEvaluator& root);
+    void SetInstruction(InputParser& parser, RootEvaluator& root);
+    void CryptInstruction(InputParser& parser, RootEvaluator& root);
+    std::u16string HelpQuery(const std::u16string& indent) const;
+    std::u16string ScriptQuery(const std::u16string& indent) const;
+    std::u16string ChangesQuery(const std::u16string& indent) const;
+    std::u16string CryptQuery(const std::u16string& indent) const;
 
     UINT m_codePage;
 };

@@ -9,6 +9,7 @@
 #include "ssh2/tallowin/evaluator/InputParser.h"
 #include "ssh2/tallowin/evaluator/TestExpression.h"
 #include "ssh2/tallowin/evaluator/ValueSyntax.h"
+#include "ssh2/tallowin/evaluator/VerbTable.h"
 #include "ssh2/tallowin/lists/ListEntryId.h"
 
 #include <set>
@@ -64,41 +65,56 @@ const char16_t* ReexaminationCause(LONG result)
 
 void SortedListEvaluatorBase::ProcessInstruction(const std::u16string& instruction, RootEvaluator& root)
 {
+    using Handler = void (SortedListEvaluatorBase::*)(InputParser&, RootEvaluator&);
+    static constexpr Verb<Handler> Verbs[] = {
+        {u"SetDefaults", &SortedListEvaluatorBase::SetDefaultsInstruction},
+        {u"Clear", &SortedListEvaluatorBase::ClearInstruction},
+        {u"Erase", &SortedListEvaluatorBase::EraseInstruction},
+        {u"CreateNewWithId", &SortedListEvaluatorBase::CreateNewWithIdInstruction},
+        {u"New", &SortedListEvaluatorBase::NewInstruction},
+        {u"NewCommit", &SortedListEvaluatorBase::NewCommitInstruction},
+        {u"NewClear", &SortedListEvaluatorBase::NewClearInstruction},
+        {u"All", &SortedListEvaluatorBase::AllInstruction},
+    };
     InputParser parser(instruction, root, Context);
     parser.SplitVerb(u"(. \t");
     const std::u16string& verb = parser.m_verb;
-    const char16_t separator = parser.m_delimiter;
-    if (verb == u"SetDefaults") {
-        if (ResetToDefaults() != InsertDone)
-            parser.Fail(CommitRefusalText(InsertContainerError));
-    } else if (verb == u"Clear") {
-        if (separator != 0)
-            parser.Fail(u"'Clear' takes no parameters");
-        DeleteAll();
-        DiscardNew();
-    } else if (verb == u"Erase") {
-        EraseInstruction(parser, root);
-    } else if (verb == u"CreateNewWithId") {
-        CreateNewWithIdInstruction(parser);
-    } else if (verb == u"New") {
-        if (separator != u'.')
-            parser.Fail(u"Invalid separator character after 'New'");
-        CreatedNew(parser).ProcessInstruction(parser.m_rest, root);
-    } else if (verb == u"NewCommit") {
-        NewCommitInstruction(parser);
-    } else if (verb == u"NewClear") {
-        if (separator != 0)
-            parser.Fail(u"'NewClear' takes no parameters");
-        DiscardNew();
-    } else if (verb == u"All") {
-        AllInstruction(parser, instruction, root);
-    } else if (!verb.empty() && verb.front() >= u'0' && verb.front() <= u'9') {
+    if (const Verb<Handler>* entry = FindVerb(Verbs, verb))
+        (this->*entry->run)(parser, root);
+    else if (!verb.empty() && verb.front() >= u'0' && verb.front() <= u'9')
         IdInstruction(parser, root);
-    } else if (verb.empty() && separator == u'(') {
+    else if (verb.empty() && parser.m_delimiter == u'(')
         MatchInstruction(parser, root);
-    } else {
+    else
         parser.Fail(u"Sequence '" + verb + u"' could not be interpreted");
-    }
+}
+
+void SortedListEvaluatorBase::SetDefaultsInstruction(InputParser& parser, RootEvaluator&)
+{
+    if (ResetToDefaults() != InsertDone)
+        parser.Fail(CommitRefusalText(InsertContainerError));
+}
+
+void SortedListEvaluatorBase::ClearInstruction(InputParser& parser, RootEvaluator&)
+{
+    if (parser.m_delimiter != 0)
+        parser.Fail(u"'Clear' takes no parameters");
+    DeleteAll();
+    DiscardNew();
+}
+
+void SortedListEvaluatorBase::NewInstruction(InputParser& parser, RootEvaluator& root)
+{
+    if (parser.m_delimiter != u'.')
+        parser.Fail(u"Invalid separator character after 'New'");
+    CreatedNew(parser).ProcessInstruction(parser.m_rest, root);
+}
+
+void SortedListEvaluatorBase::NewClearInstruction(InputParser& parser, RootEvaluator&)
+{
+    if (parser.m_delimiter != 0)
+        parser.Fail(u"'NewClear' takes no parameters");
+    DiscardNew();
 }
 
 void SortedListEvaluatorBase::EraseInstruction(InputParser& parser, RootEvaluator& root)
@@ -128,7 +144,7 @@ void SortedListEvaluatorBase::EraseInstruction(InputParser& parser, RootEvaluato
     }
 }
 
-void SortedListEvaluatorBase::CreateNewWithIdInstruction(InputParser& parser)
+void SortedListEvaluatorBase::CreateNewWithIdInstruction(InputParser& parser, RootEvaluator&)
 {
     constexpr const char16_t* IdRequired = u"CreateNewWithId requires an id to be specified";
     if (parser.m_delimiter == 0)
@@ -151,7 +167,7 @@ void SortedListEvaluatorBase::CreateNewWithIdInstruction(InputParser& parser)
     }
 }
 
-void SortedListEvaluatorBase::NewCommitInstruction(InputParser& parser)
+void SortedListEvaluatorBase::NewCommitInstruction(InputParser& parser, RootEvaluator&)
 {
     if (parser.m_delimiter != 0)
         parser.Fail(u"'NewCommit' takes no parameters");
@@ -164,7 +180,7 @@ void SortedListEvaluatorBase::NewCommitInstruction(InputParser& parser)
 // walk stays at its index, so that the entry now there is examined next (and one that was processed
 // and pushed along by the move processes the instruction again); a processed entry met again is
 // passed by.
-void SortedListEvaluatorBase::AllInstruction(InputParser& parser, const std::u16string& line, RootEvaluator& root)
+void SortedListEvaluatorBase::AllInstruction(InputParser& parser, RootEvaluator& root)
 {
     if (parser.m_delimiter != u'.')
         parser.Fail(u"Invalid separator character after 'All'");
@@ -175,7 +191,7 @@ void SortedListEvaluatorBase::AllInstruction(InputParser& parser, const std::u16
         const Evaluator* element = ElementAt(i);
         if (processed.count(element) != 0)
             ++i;
-        else if (RunOnEntry(i, parser.m_rest, line, root) == RepositionMoved)
+        else if (RunOnEntry(i, parser.m_rest, parser.Input(), root) == RepositionMoved)
             processed.insert(element);
         else
             ++i;

@@ -8,6 +8,7 @@
 #include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
 #include "ssh2/tallowin/evaluator/TestExpression.h"
 #include "ssh2/tallowin/evaluator/ValueSyntax.h"
+#include "ssh2/tallowin/evaluator/VerbTable.h"
 #include "ssh2/tallowin/lists/ListEntryId.h"
 
 namespace {
@@ -68,40 +69,49 @@ void SortedListEvaluatorBase::ProcessQuery(const std::u16string& query, RootEval
                                            const std::u16string& memberPath, const std::u16string& indent,
                                            ExpressionResult& result)
 {
+    using Handler = void (SortedListEvaluatorBase::*)(InputParser&, RootEvaluator&, const std::u16string&,
+                                                      const std::u16string&, ExpressionResult&);
+    static constexpr Verb<Handler> Verbs[] = {
+        {u"?", &SortedListEvaluatorBase::HelpQuery},
+        {u"*", &SortedListEvaluatorBase::WriteBackQuery},
+        {u"%", &SortedListEvaluatorBase::WriteBackQuery},
+        {u"Count", &SortedListEvaluatorBase::CountQuery},
+        {u"New", &SortedListEvaluatorBase::NewQuery},
+        {u"All", &SortedListEvaluatorBase::AllQuery},
+    };
     InputParser parser(query, root, Context);
     parser.SplitVerb(u"(.");
     const std::u16string& verb = parser.m_verb;
-    const bool separated = parser.m_delimiter != 0;
-    if (verb == u"?") {
-        if (separated)
-            parser.Fail(u"Invalid characters after '?'");
-        result.SetString(HelpText());
-    } else if (verb == u"*" || verb == u"%") {
-        if (separated)
-            parser.Fail(u"Invalid characters after '" + verb + u"'");
-        result.SetString(WriteBack(verb, root, memberPath, indent));
-    } else if (verb == u"Count") {
-        CountQuery(parser, root, result);
-    } else if (verb == u"New") {
-        NewQuery(parser, root, memberPath, result);
-    } else if (verb == u"All") {
-        AllQuery(parser, root, memberPath, result);
-    } else if (!verb.empty() && verb.front() >= u'0' && verb.front() <= u'9') {
+    if (const Verb<Handler>* entry = FindVerb(Verbs, verb))
+        (this->*entry->run)(parser, root, memberPath, indent, result);
+    else if (!verb.empty() && verb.front() >= u'0' && verb.front() <= u'9')
         IdQuery(parser, root, memberPath, result);
-    } else if (verb.empty() && parser.m_delimiter == u'(') {
+    else if (verb.empty() && parser.m_delimiter == u'(')
         MatchQuery(parser, root, memberPath, result);
-    } else {
+    else
         parser.Fail(u"Sequence '" + verb + u"' could not be interpreted");
-    }
+}
+
+void SortedListEvaluatorBase::HelpQuery(InputParser& parser, RootEvaluator&, const std::u16string&,
+                                        const std::u16string&, ExpressionResult& result)
+{
+    if (parser.m_delimiter != 0)
+        parser.Fail(u"Invalid characters after '?'");
+    result.SetString(HelpText());
 }
 
 // Typed back, the text rebuilds the same entries with the same ids in the same order.
-std::u16string SortedListEvaluatorBase::WriteBack(const std::u16string& verb, RootEvaluator& root,
-                                                  const std::u16string& memberPath, const std::u16string& indent)
+void SortedListEvaluatorBase::WriteBackQuery(InputParser& parser, RootEvaluator& root, const std::u16string& memberPath,
+                                             const std::u16string& indent, ExpressionResult& result)
 {
+    const std::u16string& verb = parser.m_verb;
+    if (parser.m_delimiter != 0)
+        parser.Fail(u"Invalid characters after '" + verb + u"'");
     const bool changesOnly = verb == u"%";
-    if (changesOnly && IsDefault())
-        return indent + u"SetDefaults" + LineEnd;
+    if (changesOnly && IsDefault()) {
+        result.SetString(indent + u"SetDefaults" + LineEnd);
+        return;
+    }
     std::u16string text = indent + u"Clear" + LineEnd;
     for (DWORD i = 0; i < EntryCount(); ++i) {
         text += indent + u"CreateNewWithId " + DecimalText(EntryIdAt(i)) + LineEnd;
@@ -110,10 +120,11 @@ std::u16string SortedListEvaluatorBase::WriteBack(const std::u16string& verb, Ro
             text += DescribeEvaluatorMembers(verb, element, root, memberPath, indent, u"New");
         text += indent + u"NewCommit" + LineEnd;
     }
-    return text;
+    result.SetString(text);
 }
 
-void SortedListEvaluatorBase::CountQuery(InputParser& parser, RootEvaluator& root, ExpressionResult& result)
+void SortedListEvaluatorBase::CountQuery(InputParser& parser, RootEvaluator& root, const std::u16string&,
+                                         const std::u16string&, ExpressionResult& result)
 {
     if (parser.m_delimiter == 0) {
         result.SetNumber(EntryCount());
@@ -133,7 +144,7 @@ void SortedListEvaluatorBase::CountQuery(InputParser& parser, RootEvaluator& roo
 }
 
 void SortedListEvaluatorBase::NewQuery(InputParser& parser, RootEvaluator& root, const std::u16string& memberPath,
-                                       ExpressionResult& result)
+                                       const std::u16string&, ExpressionResult& result)
 {
     Evaluator& element = CreatedNew(parser);
     const std::u16string path = EntryPath(memberPath, PendingId());
@@ -146,7 +157,7 @@ void SortedListEvaluatorBase::NewQuery(InputParser& parser, RootEvaluator& root,
 }
 
 void SortedListEvaluatorBase::AllQuery(InputParser& parser, RootEvaluator& root, const std::u16string& memberPath,
-                                       ExpressionResult& result)
+                                       const std::u16string&, ExpressionResult& result)
 {
     if (parser.m_delimiter != 0 && parser.m_delimiter != u'.')
         parser.Fail(u"Invalid separator character after 'All'");

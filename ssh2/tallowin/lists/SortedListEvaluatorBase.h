@@ -101,11 +101,15 @@ protected:
     SortedListEvaluatorBase() = default;
 
 private:
-    // Instructions.
+    // Instructions: the verbs of the table, then an entry by id and the first entry a test matches.
+    void SetDefaultsInstruction(InputParser& parser, RootEvaluator& root);
+    void ClearInstruction(InputParser& parser, RootEvaluator& root);
     void EraseInstruction(InputParser& parser, RootEvaluator& root);
-    void CreateNewWithIdInstruction(InputParser& parser);
-    void NewCommitInstruction(InputParser& parser);
-    void AllInstruction(InputParser& parser, const std::u16string& line, RootEvaluator& root);
+    void CreateNewWithIdInstruction(InputParser& parser, RootEvaluator& root);
+    void NewInstruction(InputParser& parser, RootEvaluator& root);
+    void NewCommitInstruction(InputParser& parser, RootEvaluator& root);
+    void NewClearInstruction(InputParser& parser, RootEvaluator& root);
+    void AllInstruction(InputParser& parser, RootEvaluator& root);
     void IdInstruction(InputParser& parser, RootEvaluator& root);
     void MatchInstruction(InputParser& parser, RootEvaluator& root);
     // The entry at index processes instruction, then CheckAfterInstruction.
@@ -115,14 +119,18 @@ private:
     // or RepositionMoved; an entry that no longer fits throws, quoting quoted.
     static LONG CheckAfterInstruction(const std::u16string& quoted, DWORD id, const EntryOutcome& outcome);
 
-    // Queries.
-    std::u16string WriteBack(const std::u16string& verb, RootEvaluator& root, const std::u16string& memberPath,
-                             const std::u16string& indent);
-    void CountQuery(InputParser& parser, RootEvaluator& root, ExpressionResult& result);
+    // Queries: the verbs of the table (with the arguments of ProcessQuery), then an entry by id and
+    // the first entry a test matches.
+    void HelpQuery(InputParser& parser, RootEvaluator& root, const std::u16string& memberPath,
+                   const std::u16string& indent, ExpressionResult& result);
+    void WriteBackQuery(InputParser& parser, RootEvaluator& root, const std::u16string& memberPath,
+                        const std::u16string& indent, ExpressionResult& result);
+    void CountQuery(InputParser& parser, RootEvaluator& root, const std::u16string& memberPath,
+                    const std::u16string& indent, ExpressionResult& result);
     void NewQuery(InputParser& parser, RootEvaluator& root, const std::u16string& memberPath,
-                  ExpressionResult& result);
+                  const std::u16string& indent, ExpressionResult& result);
     void AllQuery(InputParser& parser, RootEvaluator& root, const std::u16string& memberPath,
-                  ExpressionResult& result);
+                  const std::u16string& indent, ExpressionResult& result);
     void IdQuery(InputParser& parser, RootEvaluator& root, const std::u16string& memberPath,
                  ExpressionResult& result);
     void MatchQuery(InputParser& parser, RootEvaluator& root, const std::u16string& memberPath,

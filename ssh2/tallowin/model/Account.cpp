@@ -4,7 +4,6 @@
 #include "ssh2/tallowin/model/MemberConditions.h"
 #include "ssh2/tallowin/model/MemberFlags.h"
 #include "ssh2/tallowin/model/OfferedValues.h"
-#include "ssh2/tallowin/model/RecordDefaults.h"
 
 #include <cryptopp/cryptlib.h>
 
@@ -20,15 +19,12 @@ MemberInfo Override(const std::u16string& key, BYTE* field, const std::u16string
 
 } // namespace
 
-Account::Account(bool isVirtual) : m_virtual(isVirtual)
+Account::Account(bool isVirtual) : FixedKindRecord(isVirtual)
 {
-    if (isVirtual)
-        RecordDefaults<Account, true>::Take(*this, false);
-    else
-        RecordDefaults<Account, false>::Take(*this, false);
+    TakeDefaults();
 }
 
-Account::Account(const Account& other) : MemberMapEvaluator(other), m_virtual(other.m_virtual)
+Account::Account(const Account& other) : FixedKindRecord(other)
 {
     *this = other;
 }
@@ -37,7 +33,12 @@ Account::~Account() = default;
 
 Account& Account::operator=(const Account& other)
 {
-    m_virtual = other.m_virtual;
+    Assign(other);
+    return *this;
+}
+
+void Account::CopyMembers(const Account& other)
+{
     m_virtAccount = other.m_virtAccount;
     m_virtPassword = other.m_virtPassword;
     m_useDefaultWinAccount = other.m_useDefaultWinAccount;
@@ -75,18 +76,12 @@ Account& Account::operator=(const Account& other)
     m_connectRules = other.m_connectRules;
     m_listenRules = other.m_listenRules;
     m_srvSideFwding = other.m_srvSideFwding;
-    m_allocFailure = FirstCopyFailure();
-    return *this;
 }
 
-DWORD Account::FirstCopyFailure() const
+std::array<DWORD, 8> Account::CopyFailures() const
 {
-    for (DWORD failure : {m_virtPassword.m_allocFailure, m_virtPassword.buffer.af_, m_keys.m_allocFailure, m_shares.af_,
-                          m_connectRules.m_allocFailure, m_listenRules.af_, m_srvSideFwding.m_c2s.af_,
-                          m_srvSideFwding.m_s2c.af_})
-        if (failure != 0)
-            return failure;
-    return 0;
+    return {m_virtPassword.m_allocFailure, m_virtPassword.buffer.af_, m_keys.m_allocFailure, m_shares.af_,
+            m_connectRules.m_allocFailure, m_listenRules.af_, m_srvSideFwding.m_c2s.af_, m_srvSideFwding.m_s2c.af_};
 }
 
 void Account::DescribeMembers(MemberMap& map)

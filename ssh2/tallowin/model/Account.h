@@ -7,19 +7,19 @@
 #pragma once
 
 #include "ssh2/tallowin/codec/ClientKeys.h"
-#include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
 #include "ssh2/tallowin/model/AccountPasswordEvaluator.h"
 #include "ssh2/tallowin/model/ConnectRules.h"
+#include "ssh2/tallowin/model/FixedKindRecord.h"
 #include "ssh2/tallowin/model/ListenRuleLists.h"
 #include "ssh2/tallowin/model/LogonCommand.h"
 #include "ssh2/tallowin/model/SettingsEnums.h"
 #include "ssh2/tallowin/model/ShareMapping.h"
 #include "ssh2/tallowin/model/SrvSideFwding.h"
-#include "ssh2/tallowin/model/VirtualFlag.h"
 
+#include <array>
 #include <string>
 
-class Account : public MemberMapEvaluator, public virtual AllocFailure {
+class Account : public FixedKindRecord<Account> {
 public:
     // A Windows account with its defaults.
     Account() : Account(false) {}
@@ -37,12 +37,10 @@ public:
     // (OfferedValues.h), so a group left empty or erased since types back; saving refuses the empty one.
     void ProcessInstruction(const std::u16string& instruction, RootEvaluator& root) override;
 
-    bool IsVirtual() const { return m_virtual; }
-
     // CryptoPP::InvalidArgument when the kinds differ.
     static int CompareSortOrder(const Account& a, const Account& b);
 
-    VirtualFlag m_virtual;
+    // The data members after the virtual flag (FixedKindRecord's m_virtual).
     std::u16string m_virtAccount;
     AccountPasswordEvaluator m_virtPassword;
     bool m_useDefaultWinAccount = true;
@@ -82,7 +80,10 @@ public:
     SrvSideFwding m_srvSideFwding;
 
 private:
-    DWORD FirstCopyFailure() const;
+    friend class FixedKindRecord<Account>;
+    void CopyMembers(const Account& other);
+    std::array<DWORD, 8> CopyFailures() const;
+
     void DescribeVirtualIdentity(MemberMap& map);
     void DescribeWindowsIdentity(MemberMap& map);
     void DescribeCommonMembers(MemberMap& map);

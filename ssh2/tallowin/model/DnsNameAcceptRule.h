@@ -4,8 +4,11 @@
 
 #include "ssh2/tallowin/model/AcceptInstructions.h"
 #include "ssh2/tallowin/model/DnsNameRule.h"
+#include "ssh2/tallowin/model/MatchRule.h"
 
-class DnsNameAcceptRule : public MemberMapEvaluator, public virtual AllocFailure {
+#include <tuple>
+
+class DnsNameAcceptRule : public MatchRule<DnsNameAcceptRule> {
 public:
     DnsNameAcceptRule() = default;
     DnsNameAcceptRule(const DnsNameAcceptRule& other);
@@ -16,10 +19,6 @@ public:
 
     void DescribeMembers(MemberMap& map) override;
 
-    static int CompareSortOrder(const DnsNameAcceptRule& a, const DnsNameAcceptRule& b);
-
-    DWORD Encode(EncodeContext& context) const;
-    DWORD Decode(DecodeContext& context);
     // The name check; a refused name adds no text.
     bool IsValid(ErrorInfo& errors) const;
 
@@ -27,6 +26,13 @@ public:
     AcceptInstructions m_instr;
 
 private:
-    template <class Context, class Self>
-    static DWORD Code(Context& context, Self& self, const char* trail);
+    friend class MatchRule<DnsNameAcceptRule>;
+    // The parts in member order, as the copy, the order and the coding take them.
+    template <class Self>
+    static auto Parts(Self& rule)
+    {
+        return std::tie(rule.m_dnsNameRule, rule.m_instr);
+    }
+    static constexpr const char* EncodeTrail = "called from DnsNameAcceptRule::Encode()";
+    static constexpr const char* DecodeTrail = "called from DnsNameAcceptRule::Decode()";
 };

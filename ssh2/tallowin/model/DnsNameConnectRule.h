@@ -4,9 +4,12 @@
 
 #include "ssh2/tallowin/model/ConnectInstructions.h"
 #include "ssh2/tallowin/model/DnsNameRule.h"
+#include "ssh2/tallowin/model/MatchRule.h"
 #include "ssh2/tallowin/model/PortRangeRule.h"
 
-class DnsNameConnectRule : public MemberMapEvaluator, public virtual AllocFailure {
+#include <tuple>
+
+class DnsNameConnectRule : public MatchRule<DnsNameConnectRule> {
 public:
     DnsNameConnectRule() = default;
     DnsNameConnectRule(const DnsNameConnectRule& other);
@@ -18,11 +21,6 @@ public:
 
     void DescribeMembers(MemberMap& map) override;
 
-    static int CompareSortOrder(const DnsNameConnectRule& a, const DnsNameConnectRule& b);
-
-    // The name part (with its domain byte), the port range, the instructions.
-    DWORD Encode(EncodeContext& context) const;
-    DWORD Decode(DecodeContext& context);
     // The instructions, the name (a refused name adds no text), then the port range.
     bool IsValid(ErrorInfo& errors) const;
 
@@ -31,6 +29,13 @@ public:
     ConnectInstructions m_instr;
 
 private:
-    template <class Context, class Self>
-    static DWORD Code(Context& context, Self& self, const char* trail);
+    friend class MatchRule<DnsNameConnectRule>;
+    // The parts in member order, as the copy, the order and the coding take them.
+    template <class Self>
+    static auto Parts(Self& rule)
+    {
+        return std::tie(rule.m_dnsNameRule, rule.m_portRangeRule, rule.m_instr);
+    }
+    static constexpr const char* EncodeTrail = "called from DnsNameConnectRule::Encode()";
+    static constexpr const char* DecodeTrail = "called from DnsNameConnectRule::Decode()";
 };

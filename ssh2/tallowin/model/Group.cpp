@@ -3,7 +3,6 @@
 #include "ssh2/tallowin/model/FoldedText.h"
 #include "ssh2/tallowin/model/MemberConditions.h"
 #include "ssh2/tallowin/model/MemberFlags.h"
-#include "ssh2/tallowin/model/RecordDefaults.h"
 
 #include <cryptopp/cryptlib.h>
 
@@ -15,15 +14,12 @@ const char16_t* const SftpRootDirDefault = u"\\\\";
 
 NoPermGroup g_noPermGroup;
 
-Group::Group(bool isVirtual) : m_virtual(isVirtual)
+Group::Group(bool isVirtual) : FixedKindRecord(isVirtual)
 {
-    if (isVirtual)
-        RecordDefaults<Group, true>::Take(*this, false);
-    else
-        RecordDefaults<Group, false>::Take(*this, false);
+    TakeDefaults();
 }
 
-Group::Group(const Group& other) : MemberMapEvaluator(other), m_virtual(other.m_virtual)
+Group::Group(const Group& other) : FixedKindRecord(other)
 {
     *this = other;
 }
@@ -32,7 +28,12 @@ Group::~Group() = default;
 
 Group& Group::operator=(const Group& other)
 {
-    m_virtual = other.m_virtual;
+    Assign(other);
+    return *this;
+}
+
+void Group::CopyMembers(const Group& other)
+{
     m_priority = other.m_priority;
     m_groupType = other.m_groupType;
     m_winDomain = other.m_winDomain;
@@ -63,17 +64,12 @@ Group& Group::operator=(const Group& other)
     m_connectRules = other.m_connectRules;
     m_listenRules = other.m_listenRules;
     m_srvSideFwding = other.m_srvSideFwding;
-    m_allocFailure = FirstCopyFailure();
-    return *this;
 }
 
-DWORD Group::FirstCopyFailure() const
+std::array<DWORD, 6> Group::CopyFailures() const
 {
-    for (DWORD failure : {m_keys.m_allocFailure, m_shares.af_, m_connectRules.m_allocFailure, m_listenRules.af_, m_srvSideFwding.m_c2s.af_,
-                          m_srvSideFwding.m_s2c.af_})
-        if (failure != 0)
-            return failure;
-    return 0;
+    return {m_keys.m_allocFailure, m_shares.af_, m_connectRules.m_allocFailure, m_listenRules.af_,
+            m_srvSideFwding.m_c2s.af_, m_srvSideFwding.m_s2c.af_};
 }
 
 void Group::DescribeMembers(MemberMap& map)

@@ -5,19 +5,19 @@
 #pragma once
 
 #include "ssh2/tallowin/codec/ClientKeys.h"
-#include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
 #include "ssh2/tallowin/evaluator/Singleton.h"
 #include "ssh2/tallowin/model/ConnectRules.h"
+#include "ssh2/tallowin/model/FixedKindRecord.h"
 #include "ssh2/tallowin/model/ListenRuleLists.h"
 #include "ssh2/tallowin/model/LogonCommand.h"
 #include "ssh2/tallowin/model/SettingsEnums.h"
 #include "ssh2/tallowin/model/ShareMapping.h"
 #include "ssh2/tallowin/model/SrvSideFwding.h"
-#include "ssh2/tallowin/model/VirtualFlag.h"
 
+#include <array>
 #include <string>
 
-class Group : public MemberMapEvaluator, public virtual AllocFailure {
+class Group : public FixedKindRecord<Group> {
 public:
     // A Windows group with its defaults.
     Group() : Group(false) {}
@@ -32,8 +32,6 @@ public:
 
     void DescribeMembers(MemberMap& map) override;
 
-    bool IsVirtual() const { return m_virtual; }
-
     // Virtual groups by name, Windows groups by unsigned priority; CryptoPP::InvalidArgument when
     // the kinds differ.
     static int CompareSortOrder(const Group& a, const Group& b);
@@ -41,7 +39,7 @@ public:
     // the same local name, or the same domain and name. Virtual groups never clash.
     static bool IsDistinctFrom(const Group& a, const Group& b);
 
-    VirtualFlag m_virtual;
+    // The data members after the virtual flag (FixedKindRecord's m_virtual).
     DWORD m_priority = 100;
     BYTE m_groupType = GroupEveryone;
     std::u16string m_winDomain;
@@ -74,7 +72,10 @@ public:
     SrvSideFwding m_srvSideFwding;
 
 private:
-    DWORD FirstCopyFailure() const;
+    friend class FixedKindRecord<Group>;
+    void CopyMembers(const Group& other);
+    std::array<DWORD, 6> CopyFailures() const;
+
     void DescribeVirtualIdentity(MemberMap& map);
     void DescribeWindowsIdentity(MemberMap& map);
     void DescribeCommonMembers(MemberMap& map);

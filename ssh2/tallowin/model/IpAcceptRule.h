@@ -4,8 +4,11 @@
 
 #include "ssh2/tallowin/model/AcceptInstructions.h"
 #include "ssh2/tallowin/model/IpRule.h"
+#include "ssh2/tallowin/model/MatchRule.h"
 
-class IpAcceptRule : public MemberMapEvaluator, public virtual AllocFailure {
+#include <tuple>
+
+class IpAcceptRule : public MatchRule<IpAcceptRule> {
 public:
     IpAcceptRule() = default;
     IpAcceptRule(const IpAcceptRule& other);
@@ -16,10 +19,6 @@ public:
 
     void DescribeMembers(MemberMap& map) override;
 
-    static int CompareSortOrder(const IpAcceptRule& a, const IpAcceptRule& b);
-
-    DWORD Encode(EncodeContext& context) const;
-    DWORD Decode(DecodeContext& context);
     // The IP part's test.
     bool IsValid(ErrorInfo& errors) const;
 
@@ -27,6 +26,13 @@ public:
     AcceptInstructions m_instr;
 
 private:
-    template <class Context, class Self>
-    static DWORD Code(Context& context, Self& self, const char* trail);
+    friend class MatchRule<IpAcceptRule>;
+    // The parts in member order, as the copy, the order and the coding take them.
+    template <class Self>
+    static auto Parts(Self& rule)
+    {
+        return std::tie(rule.m_ipRule, rule.m_instr);
+    }
+    static constexpr const char* EncodeTrail = "called from IpAcceptRule::Encode()";
+    static constexpr const char* DecodeTrail = "called from IpAcceptRule::Decode()";
 };

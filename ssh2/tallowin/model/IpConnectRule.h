@@ -4,9 +4,12 @@
 
 #include "ssh2/tallowin/model/ConnectInstructions.h"
 #include "ssh2/tallowin/model/IpRule.h"
+#include "ssh2/tallowin/model/MatchRule.h"
 #include "ssh2/tallowin/model/PortRangeRule.h"
 
-class IpConnectRule : public MemberMapEvaluator, public virtual AllocFailure {
+#include <tuple>
+
+class IpConnectRule : public MatchRule<IpConnectRule> {
 public:
     IpConnectRule() = default;
     IpConnectRule(const IpConnectRule& other);
@@ -18,11 +21,6 @@ public:
 
     void DescribeMembers(MemberMap& map) override;
 
-    static int CompareSortOrder(const IpConnectRule& a, const IpConnectRule& b);
-
-    // The IP part, the port range, the instructions.
-    DWORD Encode(EncodeContext& context) const;
-    DWORD Decode(DecodeContext& context);
     // The instructions, the IP part, then the port range.
     bool IsValid(ErrorInfo& errors) const;
 
@@ -31,6 +29,13 @@ public:
     ConnectInstructions m_instr;
 
 private:
-    template <class Context, class Self>
-    static DWORD Code(Context& context, Self& self, const char* trail);
+    friend class MatchRule<IpConnectRule>;
+    // The parts in member order, as the copy, the order and the coding take them.
+    template <class Self>
+    static auto Parts(Self& rule)
+    {
+        return std::tie(rule.m_ipRule, rule.m_portRangeRule, rule.m_instr);
+    }
+    static constexpr const char* EncodeTrail = "called from IpConnectRule::Encode()";
+    static constexpr const char* DecodeTrail = "called from IpConnectRule::Decode()";
 };

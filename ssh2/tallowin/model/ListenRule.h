@@ -4,9 +4,12 @@
 
 #include "ssh2/tallowin/model/IpRule.h"
 #include "ssh2/tallowin/model/ListenInstructions.h"
+#include "ssh2/tallowin/model/MatchRule.h"
 #include "ssh2/tallowin/model/PortRangeRule.h"
 
-class ListenRule : public MemberMapEvaluator, public virtual AllocFailure {
+#include <tuple>
+
+class ListenRule : public MatchRule<ListenRule> {
 public:
     ListenRule() = default;
     ListenRule(const ListenRule& other);
@@ -17,11 +20,6 @@ public:
 
     void DescribeMembers(MemberMap& map) override;
 
-    static int CompareSortOrder(const ListenRule& a, const ListenRule& b);
-
-    // The IP part, the port range, the instructions.
-    DWORD Encode(EncodeContext& context) const;
-    DWORD Decode(DecodeContext& context);
     // The accept rules, the IP part, then the port range.
     bool IsValid(ErrorInfo& errors) const;
 
@@ -30,6 +28,13 @@ public:
     ListenInstructions m_instr;
 
 private:
-    template <class Context, class Self>
-    static DWORD Code(Context& context, Self& self, const char* trail);
+    friend class MatchRule<ListenRule>;
+    // The parts in member order, as the copy, the order and the coding take them.
+    template <class Self>
+    static auto Parts(Self& rule)
+    {
+        return std::tie(rule.m_ipRule, rule.m_portRangeRule, rule.m_instr);
+    }
+    static constexpr const char* EncodeTrail = "called from ListenRule::Encode()";
+    static constexpr const char* DecodeTrail = "called from ListenRule::Decode()";
 };

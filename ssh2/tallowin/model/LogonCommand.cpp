@@ -8,10 +8,7 @@
 
 LogonCommand::LogonCommand(bool accountForm) : m_accountForm(accountForm)
 {
-    if (accountForm)
-        RecordDefaults<LogonCommand, true>::Take(*this, false);
-    else
-        RecordDefaults<LogonCommand, false>::Take(*this, false);
+    TakeDefaultsOfFlag(*this, accountForm, false);
 }
 
 LogonCommand::LogonCommand(const LogonCommand& other) : MemberMapEvaluator(other), m_accountForm(other.m_accountForm)

@@ -41,3 +41,13 @@ private:
 
 template <class T, auto... Args>
 thread_local bool RecordDefaults<T, Args...>::s_makingPrototype = false;
+
+// The defaults of a T made by T(flag), for types whose defaults depend on one flag.
+template <class T>
+void TakeDefaultsOfFlag(T& record, bool flag, bool deep)
+{
+    if (flag)
+        RecordDefaults<T, true>::Take(record, deep);
+    else
+        RecordDefaults<T, false>::Take(record, deep);
+}

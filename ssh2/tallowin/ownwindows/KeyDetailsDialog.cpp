@@ -1,9 +1,9 @@
 // The key details dialog ("Edit public Key") of the selected row of the key list window.
-#include "ssh2/tallowin/codec/window/ClientKeysWindow.h"
+#include "ssh2/tallowin/ownwindows/ClientKeysWindow.h"
 
 #include "ssh2/tallowin/codec/ClientKeys.h"
-#include "ssh2/tallowin/codec/window/KeyListControls.h"
-#include "ssh2/tallowin/codec/window/OwnWindowFrame.h"
+#include "ssh2/tallowin/ownwindows/KeyListControls.h"
+#include "ssh2/tallowin/ownwindows/OwnWindowFrame.h"
 #include "ssh2/tallowin/pages/WindowErrors.h"
 #include "ssh2/tallowin/support/window/HyperlinkControl.h"
 #include "ssh2/tallowin/support/window/WindowPlacement.h"

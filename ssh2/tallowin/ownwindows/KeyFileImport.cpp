@@ -1,11 +1,11 @@
 // Importing a key into the open key list window from a file chosen in the open-file dialog.
-#include "ssh2/tallowin/codec/window/ClientKeysWindow.h"
+#include "ssh2/tallowin/ownwindows/ClientKeysWindow.h"
 
 #include "foundation/ReadFileLimited.h"
 #include "ssh2/tallowin/codec/ClientKeys.h"
 #include "ssh2/tallowin/codec/ImportedKeys.h"
-#include "ssh2/tallowin/codec/window/KeyListControls.h"
-#include "ssh2/tallowin/codec/window/OwnWindowFrame.h"
+#include "ssh2/tallowin/ownwindows/KeyListControls.h"
+#include "ssh2/tallowin/ownwindows/OwnWindowFrame.h"
 
 #include <commdlg.h>
 

@@ -1,7 +1,7 @@
-#include "ssh2/tallowin/codec/window/EventListWindow.h"
+#include "ssh2/tallowin/ownwindows/EventListWindow.h"
 
 #include "ssh2/tallowin/codec/EventList.h"
-#include "ssh2/tallowin/codec/window/OwnWindowFrame.h"
+#include "ssh2/tallowin/ownwindows/OwnWindowFrame.h"
 #include "ssh2/tallowin/pages/WindowErrors.h"
 #include "ssh2/tallowin/support/window/HyperlinkControl.h"
 #include "ssh2/tallowin/support/window/ListViewSorter.h"

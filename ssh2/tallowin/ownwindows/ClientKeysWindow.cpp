@@ -1,8 +1,8 @@
-#include "ssh2/tallowin/codec/window/ClientKeysWindow.h"
+#include "ssh2/tallowin/ownwindows/ClientKeysWindow.h"
 
 #include "ssh2/tallowin/codec/ClientKeys.h"
-#include "ssh2/tallowin/codec/window/KeyListControls.h"
-#include "ssh2/tallowin/codec/window/OwnWindowFrame.h"
+#include "ssh2/tallowin/ownwindows/KeyListControls.h"
+#include "ssh2/tallowin/ownwindows/OwnWindowFrame.h"
 #include "ssh2/tallowin/pages/WindowErrors.h"
 #include "ssh2/tallowin/support/window/WindowFonts.h"
 #include "ssh2/tallowin/support/window/WindowPlacement.h"

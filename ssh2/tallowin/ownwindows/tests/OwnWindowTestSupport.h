@@ -3,7 +3,7 @@
 // answered, and the file dialog answered with a path.
 #pragma once
 
-#include "ssh2/tallowin/codec/window/OwnWindowsInstalled.h"
+#include "ssh2/tallowin/ownwindows/OwnWindowsInstalled.h"
 #include "ssh2/tallowin/pages/PageWindows.h"
 #include "ssh2/tallowin/pages/RootWindow.h"
 

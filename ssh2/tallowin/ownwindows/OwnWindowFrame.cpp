@@ -1,4 +1,4 @@
-#include "ssh2/tallowin/codec/window/OwnWindowFrame.h"
+#include "ssh2/tallowin/ownwindows/OwnWindowFrame.h"
 
 #include "ssh2/tallowin/codec/OwnWindowEvaluator.h"
 #include "ssh2/tallowin/pages/RootWindow.h"

@@ -1,8 +1,8 @@
 // Registers the event list window and the client key windows with the page framework while it lives.
 #pragma once
 
-#include "ssh2/tallowin/codec/window/ClientKeysWindow.h"
-#include "ssh2/tallowin/codec/window/EventListWindow.h"
+#include "ssh2/tallowin/ownwindows/ClientKeysWindow.h"
+#include "ssh2/tallowin/ownwindows/EventListWindow.h"
 
 class OwnWindowsInstalled {
 public:
