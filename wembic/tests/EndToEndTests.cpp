@@ -91,7 +91,8 @@ TEST_F(WembicUnderTmux, BashRunsAndItsReportsAreAnswered)
     Type("printf \"\\e[5;7H\\e[6n\"; IFS= read -rsd R p; printf \"\\e[c\"; IFS= read -rsd c a; clear; echo \"at ${p#*[} is ${a#*[}\"");
     EXPECT_TRUE(Shown("at 5;7 is ?1;2")) << Screen();
     Type("printf \"\\e[1;31mred\\e[0m plain\\n\"");
-    const std::string coloured = WaitFor([this] { return m_tmux->Screen("w", "-e"); }, "plain");
+    EXPECT_TRUE(Shown("red plain")) << Screen(); // the output, not the typed line
+    const std::string coloured = m_tmux->Screen("w", "-e");
     EXPECT_NE(coloured.find("\x1b[91mred"), std::string::npos) << coloured;
     Type("exit");
     EXPECT_TRUE(Recorded("{\"kind\": \"exit\", \"code\": 0}")) << Record() << Errors();
