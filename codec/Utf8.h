@@ -81,6 +81,31 @@ struct Utf8Char {
 Utf8Char DecodeUtf8Char(const unsigned char* bytes, std::size_t count,
                         Utf8Sequences sequences = Utf8Sequences::WellFormed);
 
+// A character below U+10000 from a well-formed sequence of one to three bytes at the start of the
+// count bytes, decoded inline for hot loops: the sequence's length, or 0 when the bytes start
+// anything else (a four-byte form, or a sequence malformed or cut short: DecodeUtf8Char tells).
+inline std::size_t DecodeBmpUtf8Char(const unsigned char* bytes, std::size_t count, char32_t& codePoint)
+{
+    if (count == 0)
+        return 0;
+    const unsigned char lead = bytes[0];
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF && count >= 2 && IsUtf8Continuation(bytes[1])) {
+        codePoint = char32_t{lead & 0x1Fu} << 6 | (bytes[1] & 0x3Fu);
+        return 2;
+    }
+    // E0 continues with A0-BF (no overlong form), ED with 80-9F (no surrogate).
+    if (lead >= 0xE0 && lead <= 0xEF && count >= 3 && bytes[1] >= (lead == 0xE0 ? 0xA0 : 0x80) &&
+        bytes[1] <= (lead == 0xED ? 0x9F : 0xBF) && IsUtf8Continuation(bytes[2])) {
+        codePoint = char32_t{lead & 0x0Fu} << 12 | char32_t{bytes[1] & 0x3Fu} << 6 | (bytes[2] & 0x3Fu);
+        return 3;
+    }
+    return 0;
+}
+
 // What a whole-text decode does with bytes that are not well-formed.
 enum class MalformedUtf8 {
     ReplaceSubpart,  // each maximal ill-formed subpart (or frame), and a sequence the text cuts off, is one U+FFFD

@@ -5,6 +5,8 @@
 
 #include "foundation/TextConversion.h"
 
+#include "codec/LittleEndian.h"
+
 #include <crypto++/mqueue.h>
 
 #include <algorithm>
@@ -23,9 +25,10 @@ size_t XolPacketDecoder::Put2(const CryptoPP::byte* data, size_t length, int, bo
         return std::max<size_t>(length - m_consumed, 1);
     while (m_consumed < length) {
         if (m_state != BodyBytes) {
-            const std::uint32_t value = data[m_consumed++];
-            m_length = m_state == Length0 ? value : m_length | value << (8 * m_state);
+            m_header[m_state] = data[m_consumed++];
             m_state = State(m_state + 1);
+            if (m_state == BodyBytes)
+                m_length = codec::LoadLittleEndian24(m_header);
             if (m_state == BodyBytes && m_length == 0 && CompletePacket(blocking))
                 return std::max<size_t>(length - m_consumed, 1);
             continue;

@@ -31,7 +31,8 @@ private:
 
     CryptoPP::byte m_type = 0;  // the current packet's type byte; 0 marks an error packet
     bool m_typeSeen = false;
-    std::uint32_t m_length = 0; // the remaining body length (while the header is read, the length so far)
+    CryptoPP::byte m_header[3] = {}; // the length header being read
+    std::uint32_t m_length = 0; // the remaining body length
     State m_state = Length0;
     size_t m_consumed = 0;      // bytes of the current input taken by an earlier, blocked call
     bool m_endPending = false;  // the attachment blocked the message end of a complete packet

@@ -1,6 +1,8 @@
 // XolPacketEncoder: length header and body, step by step.
 #include "gorvat/PacketEncoder.h"
 
+#include "codec/LittleEndian.h"
+
 namespace xol {
 
 XolPacketEncoder::XolPacketEncoder(bool flushAtMessageEnd, CryptoPP::BufferedTransformation* attachment)
@@ -19,8 +21,7 @@ size_t XolPacketEncoder::Put2(const CryptoPP::byte* data, size_t length, int mes
         const CryptoPP::lword body = m_body.CurrentSize();
         if (body > kMaxBody)
             throw CryptoPP::InvalidArgument("XolPacketEncoder: packet body too long");
-        for (int i = 0; i < 3; ++i)
-            m_header[i] = CryptoPP::byte((body >> (8 * i)) & 0xFF);
+        codec::StoreLittleEndian24(m_header, std::uint32_t(body));
         m_step = Header;
         [[fallthrough]];
     }

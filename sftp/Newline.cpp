@@ -2,14 +2,13 @@
 
 #include "foundation/TextConversion.h"
 
+#include "codec/Utf8.h"
+
+#include <string_view>
+
 namespace SFTP {
 
 namespace {
-
-bool IsContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
 
 bool IsTextControl(unsigned char byte)
 {
@@ -17,27 +16,31 @@ bool IsTextControl(unsigned char byte)
            byte == 0x1B;
 }
 
+bool IsWellFormedUtf8(std::string_view text)
+{
+    return codec::DecodeUtf8(text, codec::MalformedUtf8::Refuse, [](char32_t) {});
+}
+
 // Continuation bytes at the start and a character cut at the end are allowed: the sample is a
 // slice of the file. False when what is left is not valid UTF-8.
-bool IsUtf8Slice(std::string sample)
+bool IsUtf8Slice(std::string_view sample)
 {
     size_t leading = 0;
-    while (leading < sample.size() && IsContinuation(static_cast<unsigned char>(sample[leading]))) {
+    while (leading < sample.size() && codec::IsUtf8Continuation(static_cast<unsigned char>(sample[leading]))) {
         if (++leading > 4)
             return false;
     }
-    sample.erase(0, leading);
-    if (sample.empty())
+    std::string_view text = sample.substr(leading);
+    if (text.empty())
         return false;
-    utf8string text;
-    text.assign(sample);
-    for (int dropped = 0; !text.IsValid(); ++dropped) {
+    // Up to six bytes that may belong to a sequence are dropped from the end, whatever they spell.
+    for (int dropped = 0; !IsWellFormedUtf8(text); ++dropped) {
         if (dropped == 6 || text.empty())
             return false;
-        const unsigned char last = static_cast<unsigned char>(text.back());
-        if (!IsContinuation(last) && text.TrailUnits(text.size() - 1) == 0)
+        const auto last = static_cast<unsigned char>(text.back());
+        if (!codec::IsUtf8Continuation(last) && codec::Utf8AnnouncedTrails(last) == 0)
             return false;
-        text.pop_back();
+        text.remove_suffix(1);
     }
     return !text.empty();
 }

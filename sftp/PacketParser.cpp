@@ -8,8 +8,9 @@
 #include "ssh2/sshlib/SshErrors.h"
 #include "ssh2/sshlib/Wire.h"
 
+#include "codec/BigEndian.h"
+
 #include <cryptopp/filters.h>
-#include <cryptopp/misc.h>
 
 namespace SFTP {
 
@@ -30,7 +31,7 @@ bool DravoManager::ParsePacket()
 {
     while (!m_broken && receiveQueue.Size() >= 4) {
         const CryptoPP::byte* bytes = receiveQueue.Data();
-        const uint32_t length = CryptoPP::GetWord<uint32_t>(false, CryptoPP::BIG_ENDIAN_ORDER, bytes);
+        const uint32_t length = codec::LoadBigEndian32(bytes);
         try {
             if (length > MaxPacketLength)
                 throw ProtocolError("Invalid packet length.");

@@ -1,6 +1,8 @@
 // DeMultiplexer: the frame parser.
 #include "wembic/DeMultiplexer.h"
 
+#include "codec/BigEndian.h"
+
 #include <algorithm>
 
 DeMultiplexer::DeMultiplexer(CryptoPP::BufferedTransformation* attachment)
@@ -22,9 +24,10 @@ void DeMultiplexer::IsolatedInitialize(const CryptoPP::NameValuePairs& parameter
 
 bool DeMultiplexer::TakeLengthByte(CryptoPP::byte byte)
 {
-    value = (count == 0 ? 0 : value << 8) | byte;
-    if (++count < 4)
+    lengthField[count] = byte;
+    if (++count < sizeof lengthField)
         return false;
+    value = codec::LoadBigEndian32(lengthField);
     count = 0;
     return true;
 }

@@ -26,7 +26,7 @@ private:
     enum Field : int { NameLength, Name, DataLength, Data, EndFlag };
     enum Resume : int { Parsing, PassingData, PassingMessageEnd };
 
-    // Adds one byte to the big-endian length in `value`; true when its four bytes are in.
+    // Adds one byte to the big-endian length field; true when its four bytes are in, then in `value`.
     bool TakeLengthByte(CryptoPP::byte byte);
 
     int resumeState = Parsing;
@@ -34,6 +34,7 @@ private:
     std::uint32_t maxChannelNameSize = kDefaultMaxChannelNameSize;
     int state = NameLength;
     std::uint32_t count = 0; // bytes of the current field consumed
-    std::uint32_t value = 0; // the length being read, then the length of the field that follows
+    std::uint32_t value = 0; // the length of the field that follows the length field
+    CryptoPP::byte lengthField[4] = {}; // the bytes of the length field being read
     std::string channel;     // the name of the frame being parsed
 };

@@ -5,6 +5,7 @@
 
 #include "wembic/QlrException.h"
 
+#include "codec/Utf16.h"
 #include "codec/Utf8.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace qlr {
 namespace {
 
 constexpr DWORD kCellsPerCall = 16000;
-constexpr WCHAR kReplacement = 0xFFFD;
+constexpr WCHAR kReplacement = codec::kUtf16Replacement;
 
 // The glyph a line-drawing map entry stands for.
 WCHAR LineDrawingGlyph(BYTE entry)
@@ -67,22 +68,11 @@ WCHAR TerminalEmulator::decode(const BYTE*& position, const BYTE* end, bool& inc
             }
         }
     }
-    if (lead < 0x80) {
-        ++position;
-        return lead;
-    }
-    // The well-formed two- and three-byte forms at once; the decoder takes everything else.
-    const size_t left = size_t(end - position);
-    if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && (position[1] & 0xC0) == 0x80) {
-        const WCHAR character = WCHAR((lead & 0x1F) << 6 | (position[1] & 0x3F));
-        position += 2;
-        return character;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF && left >= 3 && position[1] >= (lead == 0xE0 ? 0xA0 : 0x80) &&
-        position[1] <= (lead == 0xED ? 0x9F : 0xBF) && (position[2] & 0xC0) == 0x80) {
-        const WCHAR character = WCHAR((lead & 0x0F) << 12 | (position[1] & 0x3F) << 6 | (position[2] & 0x3F));
-        position += 3;
-        return character;
+    // Characters below U+10000 at once; the decoder tells what else the bytes start.
+    char32_t character = 0;
+    if (const size_t length = codec::DecodeBmpUtf8Char(position, size_t(end - position), character)) {
+        position += length;
+        return WCHAR(character);
     }
     if (codec::DecodeUtf8Char(&lead, 1).status == codec::Utf8Status::Malformed) {
         ShowErrorInTitle("Error in function decode1: invalid UTF sequence");

@@ -8,6 +8,8 @@
 //   0x26 + 2k (k 0..52) key string k
 #pragma once
 
+#include "codec/LittleEndian.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -29,11 +31,10 @@ constexpr size_t kKeys = 0x26;
 constexpr size_t kKeyCount = 53;
 constexpr size_t kMinimumSize = kKeys + 2 * kKeyCount; // the fixed fields
 
-inline SHORT ReadI16(const std::vector<BYTE>& block, size_t at) { return SHORT(block[at] | (block[at + 1] << 8)); }
+inline SHORT ReadI16(const std::vector<BYTE>& block, size_t at) { return SHORT(codec::LoadLittleEndian16(block.data() + at)); }
 inline void WriteI16(std::vector<BYTE>& block, size_t at, SHORT value)
 {
-    block[at] = BYTE(value & 0xFF);
-    block[at + 1] = BYTE((USHORT(value) >> 8) & 0xFF);
+    codec::StoreLittleEndian16(block.data() + at, USHORT(value));
 }
 
 // A string the block names: none (a negative offset), inside (it starts and ends in the block) or

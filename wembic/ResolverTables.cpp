@@ -1,47 +1,42 @@
 // Parsing the two tables of the resolver part into their index.
 #include "wembic/ResolverTables.h"
 
+#include "codec/SpanReader.h"
+
 namespace qlr {
 
 namespace {
 
 constexpr BYTE kRowEnd = 0xFF;
+constexpr size_t kFirstTableOffset = 4; // just behind the two offsets
 
-struct Row {
-    size_t begin, end; // without the terminator
-};
+using Row = codec::SpanReader::Bytes; // without the terminator
 
 // The rows of one table: each up to its terminator, the last one up to the table's end.
-std::vector<Row> SplitRows(const BYTE* data, size_t begin, size_t end)
+std::vector<Row> SplitRows(codec::SpanReader::Bytes table)
 {
     std::vector<Row> rows;
-    for (size_t start = begin; start < end && rows.size() < kStateCount;) {
-        size_t stop = start;
-        while (stop < end && data[stop] != kRowEnd)
-            ++stop;
-        rows.push_back({start, stop});
-        start = stop + 1;
+    codec::SpanReader reader(table);
+    while (!reader.AtEnd() && rows.size() < kStateCount) {
+        Row row;
+        if (!reader.TakeUntil(kRowEnd, row))
+            row = reader.TakeRest();
+        rows.push_back(row);
     }
     return rows;
 }
 
 class RowReader {
 public:
-    RowReader(const BYTE* data, Row row) : m_data(data), m_at(row.begin), m_end(row.end) {}
+    explicit RowReader(Row row) : m_row(row) {}
 
     void SkipBlanks()
     {
-        while (m_at < m_end && m_data[m_at] == ' ')
-            ++m_at;
+        while (!m_row.AtEnd() && m_row.Rest().front() == ' ' && m_row.Skip(1)) {
+        }
     }
-    bool AtEnd() const { return m_at >= m_end; }
-    bool Take(BYTE& byte)
-    {
-        if (m_at >= m_end)
-            return false;
-        byte = m_data[m_at++];
-        return true;
-    }
+    bool AtEnd() const { return m_row.AtEnd(); }
+    bool Take(BYTE& byte) { return m_row.TakeByte(byte); }
     bool Expect(BYTE wanted)
     {
         BYTE byte = 0;
@@ -50,21 +45,16 @@ public:
     // The bytes up to the next ")", which is consumed and ends the program.
     bool TakeProgram(std::string& program)
     {
-        const size_t start = m_at;
-        while (m_at < m_end && m_data[m_at] != ')')
-            ++m_at;
-        if (m_at >= m_end || m_at - start > kMaxProgramLength)
+        Row bytes;
+        if (!m_row.TakeUntil(')', bytes) || bytes.size() > kMaxProgramLength)
             return false;
-        program.assign(reinterpret_cast<const char*>(m_data + start), m_at - start);
+        program.assign(bytes.begin(), bytes.end());
         program += ')';
-        ++m_at;
         return true;
     }
 
 private:
-    const BYTE* m_data;
-    size_t m_at;
-    size_t m_end;
+    codec::SpanReader m_row;
 };
 
 // One alternative's head: "(" c ":" gives the byte, "#(" any byte. False when malformed.
@@ -159,26 +149,27 @@ void IndexProgramRow(RowReader row, ResolverState& state, std::vector<ParameterP
 
 bool IndexResolverTables(const std::vector<BYTE>& part, ResolverTables& tables)
 {
-    if (part.size() < 4)
+    codec::SpanReader offsets(part.data(), part.size());
+    std::uint16_t first = 0, second = 0;
+    if (!offsets.TakeLittleEndian16(first) || !offsets.TakeLittleEndian16(second))
         return false;
-    const size_t first = part[0] | (part[1] << 8);
-    const size_t second = part[2] | (part[3] << 8);
-    if (first != 4 || second < first || second > part.size())
+    if (first != kFirstTableOffset || second < first || second > part.size())
         return false;
-    const std::vector<Row> transitionRows = SplitRows(part.data(), first, second);
-    const std::vector<Row> programRows = SplitRows(part.data(), second, part.size());
+    const codec::SpanReader::Bytes bytes(part);
+    const std::vector<Row> transitionRows = SplitRows(bytes.subspan(first, second - first));
+    const std::vector<Row> programRows = SplitRows(bytes.subspan(second));
     ResolverTables index;
     index.programs.emplace_back(")");
     index.states.resize(kStateCount);
     for (size_t s = 0; s < kStateCount; ++s) {
         ResolverState& state = index.states[s];
         if (s < programRows.size()) {
-            IndexProgramRow(RowReader(part.data(), programRows[s]), state, index.programs);
+            IndexProgramRow(RowReader(programRows[s]), state, index.programs);
         } else {
             state.programRowMissing = state.faulty = true;
         }
         if (s < transitionRows.size()) {
-            IndexTransitionRow(RowReader(part.data(), transitionRows[s]), BYTE(s), state);
+            IndexTransitionRow(RowReader(transitionRows[s]), BYTE(s), state);
         } else {
             state.transitionRowMissing = state.faulty = true;
         }

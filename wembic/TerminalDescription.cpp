@@ -6,7 +6,7 @@
 #include "foundation/KvLibFile.h"
 #include "foundation/TextClasses.h"
 
-#include <cstring>
+#include "codec/SpanReader.h"
 
 namespace qlr {
 
@@ -17,33 +17,32 @@ namespace {
 
 constexpr DWORD kMagic = 0xABCDEFAF;
 constexpr size_t kHeaderSize = 8;
-
-DWORD ReadU32(const BYTE* at) { return DWORD(at[0]) | DWORD(at[1]) << 8 | DWORD(at[2]) << 16 | DWORD(at[3]) << 24; }
-size_t ReadU16(const BYTE* at) { return size_t(at[0] | (at[1] << 8)); }
+constexpr ULONGLONG kMaxDescriptionSize = 0x1000000;
 
 } // namespace
 
 bool ParseTerminalDescription(const BYTE* data, size_t size, TerminalDescription& description, std::string& reason)
 {
     reason = kIncorrectStructure;
-    const void* nameEnd = size > 0 ? std::memchr(data, 0, size) : nullptr;
-    if (!nameEnd)
+    codec::SpanReader reader(data, size);
+    codec::SpanReader::Bytes name, block;
+    std::uint32_t magic = 0;
+    std::uint16_t headerSize = 0, resolverOffset = 0;
+    if (!reader.TakeUntil(0, name) || !reader.TakeLittleEndian32(magic) || !reader.TakeLittleEndian16(headerSize) ||
+        !reader.TakeLittleEndian16(resolverOffset))
         return false;
-    const size_t h = size_t(static_cast<const BYTE*>(nameEnd) - data) + 1;
-    if (size - h < kHeaderSize)
-        return false;
-    if (ReadU32(data + h) != kMagic) {
+    if (magic != kMagic) {
         reason = kIncorrectMagic;
         return false;
     }
-    const size_t p = ReadU16(data + h + 6);
-    if (p < kHeaderSize || p > size - h)
+    if (resolverOffset < kHeaderSize || !reader.TakeBytes(resolverOffset - kHeaderSize, block))
         return false;
+    const codec::SpanReader::Bytes resolver = reader.TakeRest();
     TerminalDescription parsed;
-    parsed.name.assign(reinterpret_cast<const char*>(data), h - 1);
-    parsed.headerSize = USHORT(ReadU16(data + h + 4));
-    parsed.block.assign(data + h + kHeaderSize, data + h + p);
-    parsed.resolver.assign(data + h + p, data + size);
+    parsed.name.assign(name.begin(), name.end());
+    parsed.headerSize = headerSize;
+    parsed.block.assign(block.begin(), block.end());
+    parsed.resolver.assign(resolver.begin(), resolver.end());
     description = std::move(parsed);
     reason.clear();
     return true;
@@ -57,7 +56,7 @@ bool ReadTerminalDescription(const std::string& path, TerminalDescription& descr
                          FILE_SHARE_READ | FILE_SHARE_WRITE);
         ULONGLONG size = 0;
         file.GetSize(size);
-        if (size > 0x1000000) {
+        if (size > kMaxDescriptionSize) {
             reason = kIncorrectStructure;
             return false;
         }

@@ -3,32 +3,48 @@
 
 #include "foundation/TextConversion.h"
 
+#include "codec/ByteOrderMark.h"
+#include "codec/Utf16.h"
 #include "codec/Utf8.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
-constexpr WCHAR Replacement = 0xFFFD;
-constexpr BYTE Utf8Mark[] = {0xEF, 0xBB, 0xBF};
-constexpr BYTE Utf16LeMark[] = {0xFF, 0xFE};
-constexpr BYTE Utf16BeMark[] = {0xFE, 0xFF};
+constexpr WCHAR Replacement = codec::kUtf16Replacement;
 
-bool StartsWith(const std::deque<BYTE>& bytes, const BYTE* mark, size_t length)
+// The encoding each byte-order mark chooses.
+constexpr std::pair<codec::MarkedEncoding, RedirectedInput::Encoding> kMarkedEncodings[] = {
+    {codec::MarkedEncoding::Utf8, RedirectedInput::Encoding::Utf8},
+    {codec::MarkedEncoding::Utf16Little, RedirectedInput::Encoding::Utf16Le},
+    {codec::MarkedEncoding::Utf16Big, RedirectedInput::Encoding::Utf16Be},
+};
+
+// The buffer's first bytes, as many as the longest mark has.
+struct FrontBytes {
+    explicit FrontBytes(const std::deque<BYTE>& bytes)
+        : count(std::min(bytes.size(), sizeof first))
+    {
+        std::copy_n(bytes.begin(), count, first);
+    }
+
+    BYTE first[sizeof codec::kUtf8Mark];
+    size_t count;
+};
+
+codec::ByteOrderMark MarkAtFront(const std::deque<BYTE>& bytes)
 {
-    if (bytes.size() < length)
-        return false;
-    for (size_t i = 0; i < length; ++i)
-        if (bytes[i] != mark[i])
-            return false;
-    return true;
+    const FrontBytes front(bytes);
+    return codec::MatchByteOrderMark(front.first, front.count);
 }
 
-// The buffer is shorter than the mark and all of it agrees with the mark's start.
-bool IsPartOf(const std::deque<BYTE>& bytes, const BYTE* mark, size_t length)
+// The buffer is shorter than a mark and all of it agrees with the mark's start.
+bool CouldBeMark(const std::deque<BYTE>& bytes)
 {
-    return bytes.size() < length && StartsWith(bytes, mark, bytes.size());
+    const FrontBytes front(bytes);
+    return codec::CouldBeByteOrderMarkStart(front.first, front.count);
 }
-
-bool IsContinuation(BYTE byte) { return (byte & 0xC0) == 0x80; }
 
 } // namespace
 
@@ -60,26 +76,24 @@ void RedirectedInput::ChooseEncoding(InputByteSource& source, bool fromPipe)
 {
     // A mark split across reads is completed first; other bytes decide at once, so that a short
     // answer on a pipe is not held back.
-    while (IsPartOf(m_bytes, Utf8Mark, 3) || IsPartOf(m_bytes, Utf16LeMark, 2) || IsPartOf(m_bytes, Utf16BeMark, 2))
+    while (CouldBeMark(m_bytes))
         if (!Fill(source))
             break;
-    if (StartsWith(m_bytes, Utf8Mark, 3))
-        m_encoding = Encoding::Utf8;
-    else if (StartsWith(m_bytes, Utf16LeMark, 2))
-        m_encoding = Encoding::Utf16Le;
-    else if (StartsWith(m_bytes, Utf16BeMark, 2))
-        m_encoding = Encoding::Utf16Be;
-    else
-        m_encoding = fromPipe ? Encoding::Oem : Encoding::Ansi;
+    m_encoding = fromPipe ? Encoding::Oem : Encoding::Ansi;
+    const codec::MarkedEncoding mark = MarkAtFront(m_bytes).encoding;
+    for (const auto& [marked, encoding] : kMarkedEncodings)
+        if (mark == marked)
+            m_encoding = encoding;
 }
 
-void RedirectedInput::SkipMark(const BYTE* mark, size_t length, bool& pending)
+void RedirectedInput::SkipMark(codec::MarkedEncoding encoding, bool& pending)
 {
     if (!pending)
         return;
     pending = false;
-    if (StartsWith(m_bytes, mark, length))
-        m_bytes.erase(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(length));
+    const codec::ByteOrderMark mark = MarkAtFront(m_bytes);
+    if (mark.encoding == encoding)
+        m_bytes.erase(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(mark.length));
 }
 
 bool RedirectedInput::NextChar(InputByteSource& source, bool fromPipe, WCHAR& character)
@@ -100,9 +114,10 @@ bool RedirectedInput::NextChar(InputByteSource& source, bool fromPipe, WCHAR& ch
         ChooseEncoding(source, fromPipe);
     const bool utf16 = m_encoding == Encoding::Utf16Le || m_encoding == Encoding::Utf16Be;
     if (utf16)
-        SkipMark(m_encoding == Encoding::Utf16Le ? Utf16LeMark : Utf16BeMark, 2, m_utf16MarkPending);
+        SkipMark(m_encoding == Encoding::Utf16Le ? codec::MarkedEncoding::Utf16Little : codec::MarkedEncoding::Utf16Big,
+                 m_utf16MarkPending);
     else if (m_encoding == Encoding::Utf8)
-        SkipMark(Utf8Mark, 3, m_utf8MarkPending);
+        SkipMark(codec::MarkedEncoding::Utf8, m_utf8MarkPending);
     if (!TakeByte(source, first)) { // the input held only a mark
         m_atEnd = true;
         return false;
@@ -121,38 +136,34 @@ bool RedirectedInput::NextChar(InputByteSource& source, bool fromPipe, WCHAR& ch
 
 WCHAR RedirectedInput::DecodeUtf16(InputByteSource& source)
 {
-    BYTE first = 0, second = 0;
-    TakeByte(source, first);
-    if (!TakeByte(source, second))
+    BYTE unit[2] = {};
+    TakeByte(source, unit[0]);
+    if (!TakeByte(source, unit[1]))
         return Replacement; // an odd byte at the end
-    return m_encoding == Encoding::Utf16Le ? static_cast<WCHAR>(first | second << 8)
-                                           : static_cast<WCHAR>(first << 8 | second);
+    return codec::LoadUtf16(unit, m_encoding == Encoding::Utf16Le ? codec::ByteOrder::Little : codec::ByteOrder::Big);
 }
 
 WCHAR RedirectedInput::DecodeUtf8(InputByteSource& source, BYTE lead)
 {
-    utf8string sequence;
-    sequence.push_back(static_cast<char>(lead));
-    if (IsContinuation(lead))
-        return Replacement;
-    for (unsigned trail = sequence.TrailUnits(size_t(0)); trail > 0; --trail) {
-        BYTE next = 0;
-        if (!PeekByte(source, next) || !IsContinuation(next))
-            return Replacement; // the byte that broke the sequence starts the next character
-        m_bytes.pop_front();
-        sequence.push_back(static_cast<char>(next));
+    // The lead takes the continuation bytes it announces; the whole frame is one character, or one
+    // U+FFFD when it is not well-formed (overlong, a surrogate, beyond U+10FFFF). A byte that breaks
+    // the frame is not taken: it starts the next character.
+    codec::Utf8Decoder decoder(codec::Utf8Sequences::LeadFramed);
+    char32_t codePoint = 0;
+    codec::Utf8Decoder::Result result = decoder.AcceptByte(lead, codePoint);
+    BYTE next = 0;
+    while (result == codec::Utf8Decoder::Result::Incomplete && PeekByte(source, next)) {
+        result = decoder.AcceptByte(next, codePoint);
+        if (result != codec::Utf8Decoder::Result::Refused)
+            m_bytes.pop_front();
     }
-    // The sequence the lead announced is one character, or one U+FFFD when it is not well-formed
-    // (overlong, a surrogate, beyond U+10FFFF).
-    const codec::Utf8Char decoded =
-        codec::DecodeUtf8Char(reinterpret_cast<const unsigned char*>(sequence.data()), sequence.size());
-    if (decoded.status != codec::Utf8Status::Complete || decoded.length != sequence.size())
+    if (result != codec::Utf8Decoder::Result::Complete)
         return Replacement;
-    if (decoded.codePoint < 0x10000)
-        return static_cast<WCHAR>(decoded.codePoint);
-    const char32_t offset = decoded.codePoint - 0x10000;
-    m_lowSurrogate = static_cast<WCHAR>(0xDC00 + (offset & 0x3FF));
-    return static_cast<WCHAR>(0xD800 + (offset >> 10));
+    if (codePoint < codec::kFirstSupplementary)
+        return static_cast<WCHAR>(codePoint);
+    const codec::SurrogatePair pair = codec::SplitSurrogates(codePoint);
+    m_lowSurrogate = pair.low;
+    return pair.high;
 }
 
 WCHAR RedirectedInput::DecodeCodePage(InputByteSource& source, BYTE lead, UINT codePage)

@@ -5,6 +5,8 @@
 // next byte that may start a character; a character beyond U+FFFF comes as its two surrogates.
 #pragma once
 
+#include "codec/ByteOrderMark.h"
+
 #include <windows.h>
 
 #include <deque>
@@ -36,8 +38,8 @@ private:
     bool PeekByte(InputByteSource& source, BYTE& byte);
     bool TakeByte(InputByteSource& source, BYTE& byte);
     void ChooseEncoding(InputByteSource& source, bool fromPipe);
-    // Drops a leading mark of `length` bytes equal to `mark`, once.
-    void SkipMark(const BYTE* mark, size_t length, bool& pending);
+    // Drops a leading mark of the encoding, once.
+    void SkipMark(codec::MarkedEncoding encoding, bool& pending);
     WCHAR DecodeUtf16(InputByteSource& source);
     WCHAR DecodeUtf8(InputByteSource& source, BYTE lead);
     WCHAR DecodeCodePage(InputByteSource& source, BYTE lead, UINT codePage);

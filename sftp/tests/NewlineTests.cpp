@@ -41,6 +41,8 @@ TEST(NewlineDetection, Table)
         {"Latin-1 with many high bytes", latin1, ""},
         {"UTF-8 cut by the sample end", utf8.substr(0, 999), "\n"},
         {"UTF-8 starting inside a character", utf8.substr(1, 600), "\n"},
+        {"UTF-8 with a malformed tail: dropped like a cut one", utf8.substr(0, 600) + "\xC0\x80", "\n"},
+        {"UTF-8 with a malformed sequence before the tail", "x\xC0\x80" + utf8.substr(0, 594), ""},
         {"five continuation bytes first", std::string(5, '\x80') + Repeat("\xC3\xA9\n", 10), ""},
         {"empty", "", ""},
     };

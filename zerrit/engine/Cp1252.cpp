@@ -1,6 +1,8 @@
 // Windows-1252 case mapping and conversion to and from UTF-8.
 #include "zerrit/engine/Cp1252.h"
 
+#include "codec/Utf8.h"
+
 #include <array>
 #include <cstdint>
 
@@ -37,21 +39,6 @@ constexpr std::array<unsigned char, 256> MakeUpperTable()
     return table;
 }
 
-
-void AppendUtf8(std::string& out, char32_t u)
-{
-    if (u < 0x80) {
-        out += static_cast<char>(u);
-    } else if (u < 0x800) {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-}
-
 char ByteFor(char32_t u)
 {
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
@@ -62,24 +49,6 @@ char ByteFor(char32_t u)
     if (u >= 0x80 && u <= 0x9F && kHighControls[u - 0x80] == 0)
         return static_cast<char>(u);
     return '?';
-}
-
-// Decodes one UTF-8 sequence at text[i]; advances i; returns U+FFFD for malformed input.
-char32_t DecodeUtf8(std::string_view text, size_t& i)
-{
-    const auto lead = static_cast<unsigned char>(text[i++]);
-    if (lead < 0x80)
-        return lead;
-    int extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
-    if (extra < 0 || lead >= 0xF8)
-        return 0xFFFD;
-    char32_t u = lead & (0x3F >> extra);
-    for (; extra > 0; --extra) {
-        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            return 0xFFFD;
-        u = (u << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
-    }
-    return u;
 }
 
 } // namespace
@@ -99,7 +68,7 @@ std::string Utf8From1252(std::string_view text)
     std::string out;
     out.reserve(text.size());
     for (char c : text)
-        AppendUtf8(out, Unicode1252(static_cast<unsigned char>(c)));
+        codec::AppendUtf8(Unicode1252(static_cast<unsigned char>(c)), out);
     return out;
 }
 
@@ -117,8 +86,10 @@ std::string Cp1252FromUtf8(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size();)
-        out += ByteFor(DecodeUtf8(text, i));
+    // Lenient: overlong three- and four-byte forms, encoded surrogates and leads up to F7 decode (to a
+    // character 1252 lacks, or to the byte an overlong form spells); each malformed sequence is one '?'.
+    codec::DecodeUtf8(text, codec::Utf8Sequences::Lenient, codec::MalformedUtf8::ReplaceSubpart,
+                      [&out](char32_t u) { out += ByteFor(u); });
     return out;
 }
 

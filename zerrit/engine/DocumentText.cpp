@@ -3,6 +3,10 @@
 #include "zerrit/engine/CharsetLabels.h"
 #include "zerrit/engine/MetaCharset.h"
 
+#include "codec/ByteOrderMark.h"
+#include "codec/Utf16.h"
+#include "codec/Utf8.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -16,24 +20,12 @@ constexpr UINT kWindows1252 = 1252;
 // Conversions go a piece at a time: no length beyond an int, and no second copy of a whole large page.
 constexpr size_t kPiece = 1 << 16;
 
-struct ByteOrderMark {
-    std::string_view bytes;
-    UINT codePage;
+// The code page of each byte-order mark.
+constexpr std::pair<codec::MarkedEncoding, UINT> kMarkedCodePages[] = {
+    {codec::MarkedEncoding::Utf8, CP_UTF8},
+    {codec::MarkedEncoding::Utf16Little, kUtf16LittleEndian},
+    {codec::MarkedEncoding::Utf16Big, kUtf16BigEndian},
 };
-
-constexpr ByteOrderMark kMarks[] = {
-    {"\xEF\xBB\xBF", CP_UTF8},
-    {"\xFF\xFE", kUtf16LittleEndian},
-    {"\xFE\xFF", kUtf16BigEndian},
-};
-
-const ByteOrderMark* MarkOf(std::string_view bytes)
-{
-    for (const ByteOrderMark& mark : kMarks)
-        if (bytes.substr(0, mark.bytes.size()) == mark.bytes)
-            return &mark;
-    return nullptr;
-}
 
 std::string_view UpToNul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
@@ -53,7 +45,7 @@ size_t PieceEnd(UINT codePage, std::string_view bytes, size_t from)
     size_t end = from;
     if (codePage == CP_UTF8) {
         end = limit;
-        while (end > from && limit - end < 3 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+        while (end > from && limit - end < 3 && codec::IsUtf8Continuation(static_cast<unsigned char>(bytes[end])))
             --end;
     } else {
         for (size_t next = from; next <= limit; next += IsDBCSLeadByteEx(codePage, static_cast<BYTE>(bytes[next])) ? 2 : 1)
@@ -68,7 +60,7 @@ void AppendIn1252(std::u16string_view units, std::string& out)
 {
     for (size_t from = 0; from < units.size();) {
         size_t end = std::min(units.size(), from + kPiece);
-        if (end < units.size() && units[end - 1] >= 0xD800 && units[end - 1] <= 0xDBFF)
+        if (end < units.size() && codec::IsHighSurrogate(units[end - 1]))
             --end;
         const size_t at = out.size();
         out.resize(at + (end - from)); // one byte at most for each unit
@@ -97,13 +89,14 @@ std::optional<std::string> CodePageTo1252(UINT codePage, std::string_view bytes,
     return out;
 }
 
+// An odd last byte is left out.
 std::string Utf16To1252(std::string_view bytes, UINT codePage)
 {
-    std::u16string units(bytes.size() / 2, u'\0');
-    const int high = codePage == kUtf16BigEndian ? 0 : 1;
-    for (size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i + high]) << 8 |
-                                         static_cast<unsigned char>(bytes[2 * i + 1 - high]));
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    codec::DecodeUtf16Bytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                            codePage == kUtf16BigEndian ? codec::ByteOrder::Big : codec::ByteOrder::Little,
+                            codec::OddUtf16Byte::Drop, units);
     std::string out;
     AppendIn1252(std::u16string_view(units).substr(0, units.find(u'\0')), out);
     return out;
@@ -114,10 +107,11 @@ std::string Utf16To1252(std::string_view bytes, UINT codePage)
 std::string DocumentIn1252(std::string_view bytes, std::string_view contentType)
 {
     std::optional<UINT> declared = CodePageOfCharset(CharsetParameter(contentType));
-    if (const ByteOrderMark* mark = MarkOf(bytes)) {
-        declared = mark->codePage;
-        bytes.remove_prefix(mark->bytes.size());
-    }
+    const codec::ByteOrderMark mark = codec::MatchByteOrderMark(bytes);
+    for (const auto& [encoding, codePage] : kMarkedCodePages)
+        if (mark.encoding == encoding)
+            declared = codePage;
+    bytes.remove_prefix(mark.length);
     if (declared == kUtf16LittleEndian || declared == kUtf16BigEndian)
         return Utf16To1252(bytes, *declared);
     const std::string_view document = UpToNul(bytes);

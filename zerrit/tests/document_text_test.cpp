@@ -62,6 +62,7 @@ TEST(DocumentText, DecodedByTheDeclaredCharacterSet)
         {"Shift_JIS", "\x93\xFA\x96\x7B x", "text/html; charset=Shift_JIS", "?? x"},
         {"ends at NUL", "ab\0\xC3\xA9"s, "", "ab"},
         {"UTF-16 ends at NUL", "\xFF\xFE" "a\0\0\0b\0"s, "", "a"},
+        {"UTF-16, an odd last byte left out", "\xFE\xFF\0a\0"s, "", "a"},
         {"empty", "", "", ""},
     };
     for (const DecodingCase& c : cases)

@@ -72,10 +72,7 @@ void WriteWideString(BufferedTransformation& out, const std::u16string& text)
 {
     ASSERT(text.size() <= 0x7FFFFFFF);
     WriteUint32(out, LengthField(text.size() * 2));
-    for (const char16_t unit : text) {
-        const BYTE bytes[2] = {BYTE(unit), BYTE(unit >> 8)};
-        out.Put(bytes, sizeof bytes);
-    }
+    codec::PutUtf16(out, text, codec::ByteOrder::Little);
 }
 
 void WriteMessageEnd(BufferedTransformation& out)
@@ -137,11 +134,8 @@ void ReadWideString(BufferedTransformation& in, std::u16string& text)
     const size_t length = codec::TakeStringLength(in, FailEndOfPacket);
     if (length % 2 != 0)
         Fail(u"unexpected end of unicode string");
-    CryptoPP::SecByteBlock bytes(length);
-    in.Get(bytes.data(), length);
-    text.assign(length / 2, u'\0');
-    for (size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    text.clear();
+    codec::TakeUtf16(in, length / 2, codec::ByteOrder::Little, text, FailEndOfPacket);
 }
 
 void ReadMpint(BufferedTransformation& in, CryptoPP::Integer& value)

@@ -1,6 +1,9 @@
 #include "ssh2/tallowin/model/RecordCoding.h"
 
+#include "codec/Utf16.h"
+
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -53,10 +56,7 @@ RecordEncoder& RecordEncoder::WideString(const std::u16string& text, const char*
         [&text](EncodeContext& c) {
             std::string bytes;
             bytes.reserve(text.size() * 2);
-            for (char16_t unit : text) {
-                bytes += static_cast<char>(unit & 0xFF);
-                bytes += static_cast<char>(unit >> 8);
-            }
+            codec::EncodeUtf16Bytes(text, codec::ByteOrder::Little, bytes);
             return EncodeString(c, bytes.data(), static_cast<DWORD>(bytes.size()));
         },
         member);
@@ -105,14 +105,14 @@ RecordDecoder& RecordDecoder::WideString(std::u16string& text, const char* membe
             const DWORD read = DecodeString(c, bytes);
             if (read == 0)
                 return 0;
-            if (bytes.size() % 2 != 0) {
+            std::u16string units;
+            if (!codec::DecodeUtf16Bytes(bytes.begin(), bytes.size(), codec::ByteOrder::Little,
+                                         codec::OddUtf16Byte::Refuse, units)) {
                 c.Rewind(read);
                 c.m_errorInfo.AddError("DecodeWideString(): unexpected end of unicode string");
                 return 0;
             }
-            text.resize(bytes.size() / 2);
-            for (DWORD i = 0; i < text.size(); ++i)
-                text[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+            text = std::move(units);
             return read;
         },
         member);

@@ -1,5 +1,8 @@
 #include "ssh2/tallowin/support/window/DialogTemplate.h"
 
+#include "codec/LittleEndian.h"
+#include "codec/Utf16.h"
+
 #include <cstring>
 
 namespace {
@@ -8,22 +11,13 @@ constexpr WORD kOrdinalMark = 0xFFFF;
 constexpr DWORD kMenuOffset = 18;
 constexpr std::size_t kMaxItemCount = 65534;
 
-void Put16(std::vector<BYTE>& out, WORD value)
-{
-    out.push_back(static_cast<BYTE>(value & 0xFF));
-    out.push_back(static_cast<BYTE>(value >> 8));
-}
+void Put16(std::vector<BYTE>& out, WORD value) { codec::AppendLittleEndian16(out, value); }
 
-void Put32(std::vector<BYTE>& out, DWORD value)
-{
-    Put16(out, static_cast<WORD>(value & 0xFFFF));
-    Put16(out, static_cast<WORD>(value >> 16));
-}
+void Put32(std::vector<BYTE>& out, DWORD value) { codec::AppendLittleEndian32(out, value); }
 
 void PutText(std::vector<BYTE>& out, const widestring& text)
 {
-    for (WCHAR unit : text)
-        Put16(out, static_cast<WORD>(unit));
+    codec::EncodeUtf16Bytes(text, codec::ByteOrder::Little, out);
     Put16(out, 0);
 }
 
@@ -66,7 +60,7 @@ WORD CountWord(std::size_t count)
 // Byte-builder helpers over the template vector.
 WORD Read16(const datavect<BYTE>& bytes, DWORD at)
 {
-    return static_cast<WORD>(bytes[at] | (bytes[at + 1] << 8));
+    return codec::LoadLittleEndian16(bytes.begin() + at);
 }
 
 // The offset just behind the field starting at `at`: 4 bytes for an ordinal, else up to its zero unit.
@@ -98,13 +92,12 @@ void AppendBytes(datavect<BYTE>& bytes, const std::vector<BYTE>& appended)
 
 DWORD ReadStyle(const datavect<BYTE>& bytes)
 {
-    return static_cast<DWORD>(Read16(bytes, 0)) | (static_cast<DWORD>(Read16(bytes, 2)) << 16);
+    return codec::LoadLittleEndian32(bytes.begin());
 }
 
 void WriteStyle(datavect<BYTE>& bytes, DWORD style)
 {
-    for (int i = 0; i < 4; ++i)
-        bytes[static_cast<DWORD>(i)] = static_cast<BYTE>((style >> (8 * i)) & 0xFF);
+    codec::StoreLittleEndian32(bytes.begin(), style);
 }
 
 std::vector<BYTE> TextBytes(const widestring& text)

@@ -3,6 +3,8 @@
 #include "foundation/TextScratch.h"
 #include "foundation/SecureZero.h"
 
+#include "codec/Utf16.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,16 +18,20 @@ void Beep()
     MessageBeep(static_cast<UINT>(-1));
 }
 
+// The plain bytes are the text's UTF-16 units, little-endian, written in place.
 void PlainFromText(datavect<BYTE>& plain, const widestring& text)
 {
-    plain.assign(reinterpret_cast<const BYTE*>(text.data()), static_cast<DWORD>(text.size() * sizeof(WCHAR)));
+    if (plain.resize(static_cast<DWORD>(text.size() * 2)) != 0)
+        return;
+    for (size_t i = 0; i < text.size(); ++i)
+        codec::StoreUtf16(plain.begin() + 2 * i, text[i], codec::ByteOrder::Little);
 }
 
+// An odd last byte is left out.
 void TextFromPlain(widestring& text, const datavect<BYTE>& plain)
 {
-    text.reserve(plain.size() / sizeof(WCHAR));
-    for (DWORD i = 0; i + 1 < plain.size(); i += 2)
-        text.push_back(static_cast<WCHAR>(plain[i] | (plain[i + 1] << 8)));
+    text.reserve(plain.size() / 2);
+    codec::DecodeUtf16Bytes(plain.begin(), plain.size(), codec::ByteOrder::Little, codec::OddUtf16Byte::Drop, text);
 }
 
 // Ctrl+C, Ctrl+V and Ctrl+X typed in the field become the clipboard messages.

@@ -3,11 +3,11 @@
 #include "ssh2/tallowin/support/window/GdiGuards.h"
 #include "ssh2/tallowin/support/window/WindowPlacement.h"
 
+#include "codec/ByteOrderMark.h"
+
 #include <string>
 
 namespace {
-
-constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 HFONT FontOf(HWND window)
 {
@@ -36,8 +36,9 @@ bool FitWindowToText(HWND window, HFONT font)
     if (!ReadWindowText(window, text))
         return false;
     std::string measured(text);
-    if (measured.rfind(kByteOrderMark, 0) == 0)
-        measured.erase(0, sizeof kByteOrderMark - 1);
+    const codec::ByteOrderMark mark = codec::MatchByteOrderMark(measured);
+    if (mark.encoding == codec::MarkedEncoding::Utf8)
+        measured.erase(0, mark.length);
     WindowDC dc(window);
     if (!dc.Get())
         return false;
