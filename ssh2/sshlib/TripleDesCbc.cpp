@@ -8,6 +8,7 @@
 #include <cryptopp/simple.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace SSH {
 
@@ -20,32 +21,38 @@ constexpr int kRounds = 48;
 // Blocks decrypted side by side.
 constexpr size_t kDecryptLanes = 4;
 
-// Exchanges the bits of b under mask with the bits of a `shift` places above them; its own inverse.
-constexpr void SwapMove(uint32_t& a, uint32_t& b, int shift, uint32_t mask)
+// The initial permutation as five exchanges, each of the bits of one half under a mask with the bits
+// of the other half `shift` places above them; every exchange is its own inverse.
+struct Exchange {
+    bool rightLow; // the masked bits are the right half's
+    int shift;
+    uint32_t mask;
+};
+constexpr Exchange kInitialExchanges[] = {
+    {true, 4, 0x0f0f0f0f}, {true, 16, 0x0000ffff}, {false, 2, 0x33333333}, {false, 8, 0x00ff00ff}, {true, 1, 0x55555555},
+};
+
+constexpr void Apply(const Exchange& exchange, uint32_t& left, uint32_t& right)
 {
-    const uint32_t t = ((a >> shift) ^ b) & mask;
-    b ^= t;
-    a ^= t << shift;
+    uint32_t& high = exchange.rightLow ? left : right;
+    uint32_t& low = exchange.rightLow ? right : left;
+    const uint32_t t = ((high >> exchange.shift) ^ low) & exchange.mask;
+    low ^= t;
+    high ^= t << exchange.shift;
 }
 
 // The initial permutation of the block whose bits 1-32 are left and 33-64 right, in place.
 constexpr void InitialPermutation(uint32_t& left, uint32_t& right)
 {
-    SwapMove(left, right, 4, 0x0f0f0f0f);
-    SwapMove(left, right, 16, 0x0000ffff);
-    SwapMove(right, left, 2, 0x33333333);
-    SwapMove(right, left, 8, 0x00ff00ff);
-    SwapMove(left, right, 1, 0x55555555);
+    for (const Exchange& exchange : kInitialExchanges)
+        Apply(exchange, left, right);
 }
 
-// The inverse of the initial permutation: the same exchanges in reverse order.
+// Its inverse: the same exchanges in reverse order.
 constexpr void FinalPermutation(uint32_t& left, uint32_t& right)
 {
-    SwapMove(left, right, 1, 0x55555555);
-    SwapMove(right, left, 8, 0x00ff00ff);
-    SwapMove(right, left, 2, 0x33333333);
-    SwapMove(left, right, 16, 0x0000ffff);
-    SwapMove(left, right, 4, 0x0f0f0f0f);
+    for (size_t i = std::size(kInitialExchanges); i-- > 0;)
+        Apply(kInitialExchanges[i], left, right);
 }
 
 // The exchanges move each bit where the standard's table says: every one-bit block is checked.

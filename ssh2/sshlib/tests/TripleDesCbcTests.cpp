@@ -2,6 +2,7 @@
 // directions, over calls of uneven lengths that continue one chain (single blocks and runs of
 // blocks decrypted side by side, with the blocks left over), in place and not.
 #include "ssh2/sshlib/TripleDesCbc.h"
+#include "ssh2/sshlib/tests/TestBytes.h"
 
 #include <cryptopp/des.h>
 #include <cryptopp/modes.h>
@@ -9,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -39,19 +38,8 @@ TEST_P(TripleDesCbcAgainstLibrary, MatchesAcrossCalls)
 
     SSH::TripleDesCbc ours(key, sizeof(key), iv, decrypt);
     EXPECT_EQ(ours.IsForwardTransformation(), !decrypt);
-    std::vector<CryptoPP::byte> got = input;
     // Block counts per call: one, none, runs around the side-by-side width, a packet's worth.
-    const size_t kBlocks[] = {1, 0, 3, 4, 5, 7, 8, 4096, 9, 2};
-    size_t offset = 0;
-    bool inPlace = true;
-    for (size_t i = 0; offset < input.size(); ++i, inPlace = !inPlace) {
-        const size_t length = std::min(kBlocks[i % std::size(kBlocks)] * 8, input.size() - offset);
-        if (inPlace)
-            ours.ProcessData(got.data() + offset, got.data() + offset, length);
-        else
-            ours.ProcessData(got.data() + offset, input.data() + offset, length);
-        offset += length;
-    }
+    std::vector<CryptoPP::byte> got = SshTest::ProcessInCalls(ours, input, 8, {1, 0, 3, 4, 5, 7, 8, 4096, 9, 2});
     EXPECT_EQ(got, want);
     EXPECT_THROW(ours.ProcessData(got.data(), input.data(), 7), CryptoPP::InvalidArgument);
 }
