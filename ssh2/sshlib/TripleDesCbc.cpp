@@ -18,6 +18,7 @@ using Schedule = TripleDesCbc::Schedule;
 
 constexpr size_t kDesBlock = 8;
 constexpr int kRounds = 48;
+static_assert(std::size(Schedule{}.constants) == kRounds);
 // Blocks decrypted side by side.
 constexpr size_t kDecryptLanes = 4;
 
@@ -29,7 +30,8 @@ struct Exchange {
     uint32_t mask;
 };
 constexpr Exchange kInitialExchanges[] = {
-    {true, 4, 0x0f0f0f0f}, {true, 16, 0x0000ffff}, {false, 2, 0x33333333}, {false, 8, 0x00ff00ff}, {true, 1, 0x55555555},
+    {true, 4, 0x0f0f0f0f}, {true, 16, 0x0000ffff}, {false, 2, 0x33333333},
+    {false, 8, 0x00ff00ff}, {true, 1, 0x55555555},
 };
 
 constexpr void Apply(const Exchange& exchange, uint32_t& left, uint32_t& right)
@@ -59,8 +61,10 @@ constexpr void FinalPermutation(uint32_t& left, uint32_t& right)
 constexpr bool InitialPermutationMatchesTheTable()
 {
     for (int from = 1; from <= 64; ++from) {
-        uint32_t left = from <= 32 ? uint32_t{1} << (32 - from) : 0;
-        uint32_t right = from > 32 ? uint32_t{1} << (64 - from) : 0;
+        const uint32_t leftBit = from <= 32 ? uint32_t{1} << (32 - from) : 0;
+        const uint32_t rightBit = from > 32 ? uint32_t{1} << (64 - from) : 0;
+        uint32_t left = leftBit;
+        uint32_t right = rightBit;
         InitialPermutation(left, right);
         for (int to = 1; to <= 64; ++to) {
             const bool set = (to <= 32 ? left >> (32 - to) : right >> (64 - to)) & 1;
@@ -68,7 +72,7 @@ constexpr bool InitialPermutationMatchesTheTable()
                 return false;
         }
         FinalPermutation(left, right);
-        if (left != (from <= 32 ? uint32_t{1} << (32 - from) : 0) || right != (from > 32 ? uint32_t{1} << (64 - from) : 0))
+        if (left != leftBit || right != rightBit)
             return false;
     }
     return true;
@@ -111,13 +115,12 @@ inline uint64_t Grouped(uint64_t value)
     return value;
 }
 
-// half xor constant xor f(input), the input already xored with its subkey. The xors form a tree;
+// half xor constant xor f(u), u being the input half already xored with its subkey. The xors form a tree;
 // the half and the constant, ready before the input, join the lookups of bytes 0 and 1, which need no
 // shift.
-inline uint64_t Round(uint64_t half, uint64_t constant, uint64_t input)
+inline uint64_t Round(uint64_t half, uint64_t constant, uint64_t u)
 {
     const Des::SpTables& t = Des::kSpTables;
-    const uint64_t u = input;
     const uint64_t early = Grouped(Grouped(Grouped(half ^ constant) ^ t[0][u & 0xff]) ^ t[1][(u >> 8) & 0xff]);
     const uint64_t middle = Grouped(t[2][(u >> 16) & 0xff] ^ t[3][(u >> 24) & 0xff]);
     const uint64_t high = Grouped(t[4][(u >> 32) & 0xff] ^ t[5][(u >> 40) & 0xff]);

@@ -93,7 +93,8 @@ for round in $(seq "$rounds"); do
         ratios[$cipher]+="$ratio "
         cpus[$cipher ours]+="$ours_cpu "; cpus[$cipher ssh]+="$ssh_cpu "
         cpus[$cipher ours server]+="$ours_server "; cpus[$cipher ssh server]+="$ssh_server "
-        printf '%-12s %5s %8s/s %8s/s %7s' "$cipher" "$round" "$(rate "$ours_seconds")M" "$(rate "$ssh_seconds")M" "$ratio"
+        printf '%-12s %5s %8s/s %8s/s %7s' "$cipher" "$round" "$(rate "$ours_seconds")M" "$(rate "$ssh_seconds")M" \
+            "$ratio"
         cpuLine="$ours_cpu $ssh_cpu"
         serverLine="$ours_server $ssh_server"
         if [ -n "$before" ]; then
