@@ -4,7 +4,7 @@
 // The rounds keep each 32-bit half R in the doubled form Doubled(R): rotl(R, 5) in the low 32 bits,
 // rotl(R, 9) in the high 32 bits. Then every 6-bit group of the expansion E(R) sits in bits 0-5 of one
 // byte (bytes 0-3: groups 1, 7, 5, 3; bytes 4-7: groups 2, 8, 6, 4), so a round needs no expansion
-// and no rotation: the subkey is xored in the same layout, and SpTable()[p][byte p] is the doubled
+// and no rotation: the subkey is xored in the same layout, and kSpTables[p][byte p] is the doubled
 // form of the S-box and P output of that byte's group. Bits 6 and 7 of each byte are not looked at.
 #pragma once
 
