@@ -12,25 +12,27 @@ TerminalInputSink::TerminalInputSink(TerminalTarget& terminal, std::unique_ptr<I
 
 int TerminalInputSink::RunSequence(const BYTE*& cursor, const BYTE* end, const ParameterProgram* program)
 {
+    InstructionResolver& resolver = *m_resolver;
+    const BYTE* at = cursor;
+    size_t length = m_sequence.length;
+    bool discarding = m_sequence.discarding;
     for (;;) {
-        if (!m_sequence.discarding && !program->IsEmpty())
-            m_machine.Run(*cursor, *program);
-        ++cursor;
-        if (++m_sequence.length >= kMaxSequenceLength && !m_resolver->InFinalState())
-            m_sequence.discarding = true;
-        if (cursor == end) {
-            if (m_resolver->InFinalState())
-                return m_sequence.discarding ? kDiscarded : m_resolver->FinalCode();
-            m_paused = m_sequence;
-            m_paused.active = true;
-            m_paused.state = m_resolver->State();
+        if (!discarding && !program->IsEmpty())
+            m_machine.Run(*at, *program);
+        cursor = ++at;
+        if (++length >= kMaxSequenceLength && !resolver.InFinalState())
+            discarding = true;
+        if (at == end) {
+            if (resolver.InFinalState())
+                return discarding ? kDiscarded : resolver.FinalCode();
+            m_paused = {true, resolver.State(), length, discarding};
             return kIncomplete;
         }
-        const int r = m_resolver->ResolveByte(*cursor, program);
+        const int r = resolver.ResolveByte(*at, program);
         if (r == -1)
             throw IRsException(3);
         if (r != -2)
-            return m_sequence.discarding ? kDiscarded : r;
+            return discarding ? kDiscarded : r;
     }
 }
 
