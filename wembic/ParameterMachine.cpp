@@ -25,10 +25,9 @@ void ParameterMachine::RunOperations(BYTE inputByte, const ParameterProgram& pro
     size_t at = 0;
     for (size_t steps = 0; steps < kMaxSteps;) {
         const Operation& op = operations[at++];
-        // A fused operation does its run's work and goes on at its end (`continue`) where that is the
-        // same, or leaves it to the run itself (`break`, past the step a plain operation takes).
-        if (op.fused && steps + op.weight > kMaxSteps)
-            continue;
+        // A fused operation does its run's work and goes on at its end where that is the same (its
+        // steps are left, and the conditions below), or else leaves it to the run, which follows.
+        const auto fits = [&] { return steps + op.weight <= kMaxSteps; };
         switch (op.code) {
         case Operation::End:
             m_depth = depth;
@@ -106,7 +105,7 @@ void ParameterMachine::RunOperations(BYTE inputByte, const ParameterProgram& pro
             }
             break;
         case Operation::Digit: // on an empty stack, as on a 0
-            if (depth + 2 > kMaxDepth)
+            if (!fits() || depth + 2 > kMaxDepth)
                 continue;
             if (depth == 0)
                 m_stack[depth++] = 0;
@@ -115,7 +114,7 @@ void ParameterMachine::RunOperations(BYTE inputByte, const ParameterProgram& pro
             at = op.resume;
             continue;
         case Operation::TopMinus:
-            if (!belowTop())
+            if (!fits() || !belowTop())
                 continue;
             m_stack[depth] = Wrap(std::int64_t(m_stack[depth - 1]) - op.value);
             ++depth;
@@ -123,7 +122,7 @@ void ParameterMachine::RunOperations(BYTE inputByte, const ParameterProgram& pro
             at = op.resume;
             continue;
         case Operation::ClearStack: // as the loop would, when no push is dropped and its steps are left
-            if (depth >= kMaxDepth || steps + 3 + 3 * depth > kMaxSteps)
+            if (!fits() || depth >= kMaxDepth || steps + 3 + 3 * depth > kMaxSteps)
                 continue;
             steps += 3 + 3 * depth;
             depth = 0;
@@ -131,7 +130,7 @@ void ParameterMachine::RunOperations(BYTE inputByte, const ParameterProgram& pro
             continue;
         case Operation::TopFunction: { // as the run would, when the top has a result and no push is dropped
             const LONG x = depth >= 1 ? m_stack[depth - 1] : -1;
-            if (x < 0 || x >= ParameterProgram::kTopTableSize || depth - 1 + size_t(op.factor) > kMaxDepth)
+            if (!fits() || x < 0 || x >= ParameterProgram::kTopTableSize || depth - 1 + size_t(op.factor) > kMaxDepth)
                 continue;
             m_stack[depth - 1] = program.tables[size_t(op.operand) + size_t(x)];
             steps += op.weight;
@@ -139,7 +138,7 @@ void ParameterMachine::RunOperations(BYTE inputByte, const ParameterProgram& pro
             continue;
         }
         case Operation::SubtractValue: // on an empty stack, as on a 0
-            if (depth >= kMaxDepth)
+            if (!fits() || depth >= kMaxDepth)
                 continue;
             if (depth == 0)
                 m_stack[depth++] = 0;
@@ -149,7 +148,7 @@ void ParameterMachine::RunOperations(BYTE inputByte, const ParameterProgram& pro
             continue;
         case Operation::Switch: {
             const LONG x = depth >= 1 ? m_stack[depth - 1] : -1;
-            if (!belowTop() || x < 0 || x >= ParameterProgram::kSwitchSize)
+            if (!fits() || !belowTop() || x < 0 || x >= ParameterProgram::kSwitchSize)
                 continue;
             const LONG* entry = &program.tables[size_t(op.operand) + 2 * size_t(x)];
             at = size_t(entry[0]);
@@ -157,7 +156,7 @@ void ParameterMachine::RunOperations(BYTE inputByte, const ParameterProgram& pro
             continue;
         }
         case Operation::PushNot:
-            if (depth >= kMaxDepth)
+            if (!fits() || depth >= kMaxDepth)
                 continue;
             m_stack[depth++] = op.value;
             steps += op.weight;
@@ -165,7 +164,7 @@ void ParameterMachine::RunOperations(BYTE inputByte, const ParameterProgram& pro
             continue;
         case Operation::CompareTest:
         case Operation::MaskTest: {
-            if (!belowTop())
+            if (!fits() || !belowTop())
                 continue;
             const LONG difference = Wrap(std::int64_t(m_stack[depth - 1]) - op.value);
             steps += op.weight;
@@ -173,6 +172,8 @@ void ParameterMachine::RunOperations(BYTE inputByte, const ParameterProgram& pro
             continue;
         }
         case Operation::Test:
+            if (!fits())
+                continue;
             steps += op.weight;
             at = pop() != 0 ? op.operand : op.resume;
             continue;

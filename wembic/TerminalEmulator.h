@@ -241,6 +241,9 @@ private:
     void ClearRange(int mode, bool selective, const char* label);
     void ClearLineRange(int mode, bool selective, const char* label);
     void SetColour(WORD mask, int shift, WORD colour);
+    // Colour c (0 to 7) of the foreground or background; another value gives the default one.
+    void SetForeground(LONG c);
+    void SetBackground(LONG c);
 
     const Instruction* m_instructions = InitInstructionTable();
     bool m_reverseScreen = false;
