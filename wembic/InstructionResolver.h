@@ -32,11 +32,16 @@ public:
         m_state = state.next[byte];
         return m_state != 0 ? -2 : -1;
     }
-    // Whether `byte` offered in state 0 stays plain text without a fault.
-    bool IsPlainText(BYTE byte) const
+    // Where the plain text from `begin` ends: at `end`, a NUL or the first byte that, offered in
+    // state 0, would not stay plain text without a fault.
+    const BYTE* PlainTextEnd(const BYTE* begin, const BYTE* end) const
     {
         const ResolverState& ground = m_tables.states[0];
-        return !ground.final && !ground.faulty && ground.next[byte] == 0;
+        if (ground.final || ground.faulty)
+            return begin;
+        while (begin < end && *begin != 0 && ground.next[*begin] == 0)
+            ++begin;
+        return begin;
     }
     bool InFinalState() const { return m_tables.states[m_state].final; }
     BYTE FinalCode() const { return m_tables.states[m_state].code; }

@@ -42,9 +42,7 @@ int TerminalInputSink::ResolveNext(const BYTE*& cursor, const BYTE* end, const P
     const ParameterProgram* program = nullptr;
     int r = m_resolver->ResolveByte(*cursor, program);
     if (r == -1) {
-        ++cursor;
-        while (cursor < end && *cursor != 0 && m_resolver->IsPlainText(*cursor)) // a NUL ends the run
-            ++cursor;
+        cursor = m_resolver->PlainTextEnd(cursor + 1, end);
         return kTextRun;
     }
     if (r == -2) {
