@@ -16,23 +16,29 @@ int TerminalInputSink::RunSequence(const BYTE*& cursor, const BYTE* end, const P
     const BYTE* at = cursor;
     size_t length = m_sequence.length;
     bool discarding = m_sequence.discarding;
+    USHORT state = resolver.State();
     for (;;) {
         if (!discarding && !program->IsEmpty())
             m_machine.Run(*at, *program);
         cursor = ++at;
-        if (++length >= kMaxSequenceLength && !resolver.InFinalState())
+        if (++length >= kMaxSequenceLength && !resolver.IsFinal(state))
             discarding = true;
         if (at == end) {
+            resolver.Resume(state);
             if (resolver.InFinalState())
                 return discarding ? kDiscarded : resolver.FinalCode();
-            m_paused = {true, resolver.State(), length, discarding};
+            m_paused = {true, state, length, discarding};
             return kIncomplete;
         }
-        const int r = resolver.ResolveByte(*at, program);
-        if (r == -1)
+        const int r = resolver.Step(state, *at, program); // a fault ends the sequence: the next item resets
+        if (r == -1) {
+            resolver.Resume(state);
             throw IRsException(3);
-        if (r != -2)
+        }
+        if (r != -2) {
+            resolver.Resume(state);
             return discarding ? kDiscarded : r;
+        }
     }
 }
 
