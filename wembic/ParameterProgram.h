@@ -4,7 +4,8 @@
 // Common runs of operations also get a fused operation placed before them that does their work at
 // once (`weight` steps, then on at `resume`, where the run ends). It applies only where the run
 // would behave the same: with room on the stack (a value below the top for "d", no push dropped)
-// and steps left for all of them; elsewhere the run's own operations follow it.
+// and steps left for all of them; elsewhere the run's own operations follow it. The first test of a
+// chain of tests gets a Switch before its own fused operation, which falls back to it in turn.
 #pragma once
 
 #include <windows.h>
@@ -41,7 +42,7 @@ struct ParameterOperation {
         SubtractValue, // PushValue v, s, -: top := top - `value` (an empty stack's top is 0)
         Switch,     // a chain of CompareTest and MaskTest on one top value, each failing one on to the
                     // next: for a top in [0, kSwitchSize), `tables` from `operand` holds the operation
-                    // the chain goes on to and the steps it takes there; `weight` is the chain's most
+                    // the chain goes on to and the steps it takes there; `weight` is the most it takes
     };
     Code code = End;
     BYTE weight = 1;     // steps it stands for
