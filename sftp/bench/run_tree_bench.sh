@@ -3,8 +3,9 @@
 # dravo's `get -s` and `put -s` beside OpenSSH's `sftp -r`, interleaved round by round over a throw-away
 # sshd on 127.0.0.1 (aes128-cbc, hmac-sha1 on both sides). FILES files of FILE_BYTES bytes in FOLDERS
 # folders (default 2000, 4096, 20). BEFORE=BUILD_DIR adds the dravo of another build as "before";
-# BENCH_WRAP is put before dravo (a profiler). Prints the seconds of each round with the load average,
-# then the medians and the ratios (sftp's seconds over ours). Run by hand as root; never in CI.
+# BENCH_WRAP is put before dravo (a profiler); PROBE=1 runs the round-trip probe. Prints the seconds
+# of each round with the load average, then the medians and the ratios (sftp's seconds over ours).
+# Run by hand as root; never in CI.
 set -euo pipefail
 shopt -s inherit_errexit
 build=${1:?usage: run_tree_bench.sh BUILD_DIR [ROUNDS]}
@@ -36,7 +37,22 @@ now() { date +%s.%N; }
 timed() {
     local start end
     start=$(now)
-    if "$@" > "$dir/last" 2>&1; then end=$(now); calc "round($end - $start, 3)"; fi
+    if probed "$@" > "$dir/last" 2>&1; then end=$(now); calc "round($end - $start, 3)"; fi
+}
+# PROBE=1 runs every client with the round-trip probe (RoundTripProbe.cpp, built as
+# sftp_round_trip_probe); probe_lines prints what it measured in the last run. The probe costs a
+# little: take the times of a run without it.
+probed() {
+    if [ -n "${PROBE:-}" ]; then
+        ROUND_TRIP_PROBE="$dir/probe" LD_PRELOAD="$build/sftp/libsftp_round_trip_probe.so" "$@"
+    else
+        "$@"
+    fi
+}
+probe_lines() {
+    [ -n "${PROBE:-}" ] || return 0
+    [ ! -f "$dir/probe" ] || sed 's/^/    /' "$dir/probe"
+    rm -f "$dir/probe"
 }
 fresh() { rm -rf "$dir/local/down" "$dir/remote/up"; mkdir -p "$dir/local/down" "$dir/remote/up"; chown "$user" "$dir/remote/up"; }
 ours() { # get|put DRAVO
@@ -80,6 +96,7 @@ for round in $(seq "$rounds"); do
                 seconds=0
             fi
             printf 'round %d  %-3s %-7s %7s  (%s)\n' "$round" "$way" "$name" "$seconds" "$(cut -d ' ' -f 1 /proc/loadavg)"
+            probe_lines
             times[$way $name]+=" $seconds"
         done
     done
