@@ -202,6 +202,7 @@ void DownloadJob::WriteLocal(const void* bytes, size_t length)
 
 void DownloadJob::RequestData(uint64_t& next)
 {
+    DravoManager::RequestBatch batch(m_manager);
     while (m_window.HasRoom()) {
         PendingRequest read;
         const uint32_t size = m_sizer.Size();

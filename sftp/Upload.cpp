@@ -35,6 +35,9 @@ private:
     void SendData(uint64_t start);
     // Reads and sends the next block; false at the end of the file.
     bool SendBlock(uint64_t& next);
+    // Sends blocks while the window has room, its requests leaving together; true at the end of
+    // the file.
+    bool FillWindow(uint64_t& next);
     void SetRemoteTime();
 
     std::unique_ptr<KvLib::FileHandle> m_local;
@@ -194,6 +197,18 @@ bool UploadJob::SendBlock(uint64_t& next)
     return !end;
 }
 
+bool UploadJob::FillWindow(uint64_t& next)
+{
+    DravoManager::RequestBatch batch(m_manager);
+    for (;;) {
+        if (!SendBlock(next))
+            return true;
+        if (!m_window.HasRoom())
+            return false;
+        CheckAbort();
+    }
+}
+
 void UploadJob::SendData(uint64_t start)
 {
     uint64_t next = start;
@@ -213,7 +228,7 @@ void UploadJob::SendData(uint64_t start)
         }
         CheckAbort();
         if (!atEnd && m_window.HasRoom()) {
-            atEnd = !SendBlock(next);
+            atEnd = FillWindow(next);
             continue;
         }
         if (!atEnd)
@@ -222,14 +237,25 @@ void UploadJob::SendData(uint64_t start)
         WindowEntry& oldest = m_window.Oldest();
         const SftpStatus* status = oldest.request.ReplyStatus();
         if (status && status->code == FX_OK) {
-            m_progress.bytesTransferred += oldest.size;
-            m_progress.position += oldest.size;
-            m_progress.elapsedMs = m_timer.ElapsedMs();
+            const uint32_t written = oldest.size;
             const bool last = atEnd && m_window.Count() == 1;
+            m_window.RemoveOldest();
+            // The slot is refilled before the reply is reported, as a download's before its data is
+            // stored; the report still counts only the blocks sent before it.
+            const uint64_t totalBefore = m_progress.total;
+            if (!atEnd) {
+                CheckAbort();
+                atEnd = FillWindow(next);
+            }
+            const uint64_t refillChange = m_progress.total - totalBefore; // modulo 2^64: it may be negative
+            m_progress.total = totalBefore;
+            m_progress.bytesTransferred += written;
+            m_progress.position += written;
+            m_progress.elapsedMs = m_timer.ElapsedMs();
             m_progress.finished = last;
             m_progress.total = last ? m_progress.position : std::max(m_progress.total, m_progress.position);
             ReportProgress();
-            m_window.RemoveOldest();
+            m_progress.total += refillChange;
             continue;
         }
         const SftpStatus refused = status ? *status : SftpStatus(FX_FAILURE, widestring(), ascstring());
