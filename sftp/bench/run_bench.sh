@@ -15,6 +15,7 @@ dravo="$build/bin/dravo"
 engine="$build/bin/sftp_ssh_bench"
 read -r -a ciphers <<<"${CIPHERS:-aes128-cbc 3des-cbc}"
 . "$(dirname "$0")/../../scripts/bench_sshd.sh"
+. "$(dirname "$0")/bench_timing.sh"
 start_bench_sshd sshd aes128-cbc,3des-cbc "$sftp_server"
 mkdir -p "$dir/remote" "$dir/local" "$dir/config"
 
@@ -22,29 +23,6 @@ head -c "$((megabytes << 20))" /dev/urandom > "$dir/remote/source.bin"
 chown "$user" "$dir/remote" "$dir/remote/source.bin"
 cp "$dir/remote/source.bin" "$dir/local/source.bin"
 
-calc() { python3 -c "print($1)"; }
-now() { date +%s.%N; }
-# Each way prints its seconds, or nothing when it failed (its output is in $dir/last).
-timed() {
-    local start end
-    start=$(now)
-    if probed "$@" > "$dir/last" 2>&1; then end=$(now); calc "round($end - $start, 3)"; fi
-}
-# PROBE=1 runs every client with the round-trip probe (RoundTripProbe.cpp, built as
-# sftp_round_trip_probe); probe_lines prints what it measured in the last run. The probe costs a
-# little: take the times of a run without it.
-probed() {
-    if [ -n "${PROBE:-}" ]; then
-        ROUND_TRIP_PROBE="$dir/probe" LD_PRELOAD="$build/sftp/libsftp_round_trip_probe.so" "$@"
-    else
-        "$@"
-    fi
-}
-probe_lines() {
-    [ -n "${PROBE:-}" ] || return 0
-    [ ! -f "$dir/probe" ] || sed 's/^/    /' "$dir/probe"
-    rm -f "$dir/probe"
-}
 ours() { # CIPHER get|put [DRAVO]
     local command program=${3:-$dravo}
     if [ "$2" = get ]; then command="get $dir/remote/source.bin $dir/local/down.bin"
@@ -87,7 +65,6 @@ run_way() { # NAME CIPHER get|put
 }
 
 declare -A rates
-median() { python3 -c "import statistics, sys; print(statistics.median(float(x) for x in sys.argv[1:]))" "$@"; }
 printf '%d MiB, hmac-sha1, %d rounds, MiB/s (load average)\n' "$megabytes" "$rounds"
 for round in $(seq "$rounds"); do
     for cipher in "${ciphers[@]}"; do

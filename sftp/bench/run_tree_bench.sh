@@ -16,6 +16,7 @@ folders=${FOLDERS:-20}
 read -r -a wrap <<<"${BENCH_WRAP:-}"
 dravo="$build/bin/dravo"
 . "$(dirname "$0")/../../scripts/bench_sshd.sh"
+. "$(dirname "$0")/bench_timing.sh"
 start_bench_sshd sshd aes128-cbc "$sftp_server"
 mkdir -p "$dir/remote" "$dir/local"
 
@@ -31,29 +32,6 @@ PYTHON
 cp -r "$dir/remote/tree" "$dir/local/tree"
 chown -R "$user" "$dir/remote"
 
-calc() { python3 -c "print($1)"; }
-now() { date +%s.%N; }
-# Prints the seconds, or nothing when the run failed (its output is in $dir/last).
-timed() {
-    local start end
-    start=$(now)
-    if probed "$@" > "$dir/last" 2>&1; then end=$(now); calc "round($end - $start, 3)"; fi
-}
-# PROBE=1 runs every client with the round-trip probe (RoundTripProbe.cpp, built as
-# sftp_round_trip_probe); probe_lines prints what it measured in the last run. The probe costs a
-# little: take the times of a run without it.
-probed() {
-    if [ -n "${PROBE:-}" ]; then
-        ROUND_TRIP_PROBE="$dir/probe" LD_PRELOAD="$build/sftp/libsftp_round_trip_probe.so" "$@"
-    else
-        "$@"
-    fi
-}
-probe_lines() {
-    [ -n "${PROBE:-}" ] || return 0
-    [ ! -f "$dir/probe" ] || sed 's/^/    /' "$dir/probe"
-    rm -f "$dir/probe"
-}
 fresh() { rm -rf "$dir/local/down" "$dir/remote/up"; mkdir -p "$dir/local/down" "$dir/remote/up"; chown "$user" "$dir/remote/up"; }
 ours() { # get|put DRAVO
     local command
@@ -79,7 +57,6 @@ check() { # get|put
 ways=("dravo" "sftp")
 [ -z "${BEFORE:-}" ] || ways=("before" "${ways[@]}")
 declare -A times
-median() { python3 -c "import statistics, sys; print(statistics.median(float(x) for x in sys.argv[1:]))" "$@"; }
 printf '%d files of %d bytes in %d folders, aes128-cbc, %d rounds, seconds (load average)\n' \
     "$files" "$fileBytes" "$folders" "$rounds"
 for round in $(seq "$rounds"); do
