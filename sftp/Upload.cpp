@@ -38,12 +38,17 @@ private:
     // Sends blocks while the window has room, its requests leaving together; true at the end of
     // the file.
     bool FillWindow(uint64_t& next);
+    // The progress report, then the conversions of the blocks sent before it join the total.
+    void ReportSent();
     void SetRemoteTime();
 
     std::unique_ptr<KvLib::FileHandle> m_local;
     std::unique_ptr<ReadAhead> m_source; // the data phase's reads of m_local
     uint64_t m_localSize = 0;
     std::string m_block; // the block being sent, kept between blocks
+    // The conversions' change to the total since the last report: each report counts the blocks
+    // whose fill came before the previous report, as when the reports preceded the refills.
+    int64_t m_totalChange = 0;
 };
 
 void UploadJob::TransferFile()
@@ -62,7 +67,6 @@ void UploadJob::TransferFile()
     CheckAbort();
     m_progress.converted = m_sourceNewline != m_targetNewline;
     m_progress.position = start;
-    ReportProgress();
     SendData(start);
 }
 
@@ -182,8 +186,7 @@ bool UploadJob::SendBlock(uint64_t& next)
     if (end) {
         block.swap(m_carry);
     } else if (m_progress.converted) {
-        const int64_t change = ConvertBlock(m_carry, block, m_sourceNewline, m_targetNewline);
-        m_progress.total = static_cast<uint64_t>(static_cast<int64_t>(m_progress.total) + change);
+        m_totalChange += ConvertBlock(m_carry, block, m_sourceNewline, m_targetNewline);
     }
     if (!block.empty()) {
         PendingRequest write;
@@ -195,6 +198,13 @@ bool UploadJob::SendBlock(uint64_t& next)
         next += block.size();
     }
     return !end;
+}
+
+void UploadJob::ReportSent()
+{
+    ReportProgress();
+    m_progress.total = static_cast<uint64_t>(static_cast<int64_t>(m_progress.total) + m_totalChange);
+    m_totalChange = 0;
 }
 
 bool UploadJob::FillWindow(uint64_t& next)
@@ -212,7 +222,6 @@ bool UploadJob::FillWindow(uint64_t& next)
 void UploadJob::SendData(uint64_t start)
 {
     uint64_t next = start;
-    bool atEnd = false;
     m_timer.Restart();
     if (start != 0) {
         m_local->Seek(static_cast<DWORD>(start), static_cast<LONG>(start >> 32), FILE_BEGIN);
@@ -220,6 +229,9 @@ void UploadJob::SendData(uint64_t start)
             throw WindowsFailure(m_basic, OpReadLocal, m_local->ErrorCode());
     }
     m_source = std::make_unique<ReadAhead>(*m_local);
+    CheckAbort();
+    bool atEnd = FillWindow(next);
+    ReportSent(); // the start, once the first blocks have left
     for (;;) {
         if (atEnd && m_window.Empty()) {
             ReportFinished(); // an empty file sent no WRITE whose reply would have finished it
@@ -227,10 +239,6 @@ void UploadJob::SendData(uint64_t start)
             return;
         }
         CheckAbort();
-        if (!atEnd && m_window.HasRoom()) {
-            atEnd = FillWindow(next);
-            continue;
-        }
         if (!atEnd)
             m_source->Prefetch(m_sizer.Size());
         AwaitOldest();
@@ -241,21 +249,17 @@ void UploadJob::SendData(uint64_t start)
             const bool last = atEnd && m_window.Count() == 1;
             m_window.RemoveOldest();
             // The slot is refilled before the reply is reported, as a download's before its data is
-            // stored; the report still counts only the blocks sent before it.
-            const uint64_t totalBefore = m_progress.total;
+            // stored.
             if (!atEnd) {
                 CheckAbort();
                 atEnd = FillWindow(next);
             }
-            const uint64_t refillChange = m_progress.total - totalBefore; // modulo 2^64: it may be negative
-            m_progress.total = totalBefore;
             m_progress.bytesTransferred += written;
             m_progress.position += written;
             m_progress.elapsedMs = m_timer.ElapsedMs();
             m_progress.finished = last;
             m_progress.total = last ? m_progress.position : std::max(m_progress.total, m_progress.position);
-            ReportProgress();
-            m_progress.total += refillChange;
+            ReportSent();
             continue;
         }
         const SftpStatus refused = status ? *status : SftpStatus(FX_FAILURE, widestring(), ascstring());
