@@ -2,6 +2,8 @@
 
 #include "ssh2/tallowin/evaluator/EvaluationErr.h"
 
+#include "codec/BigEndian.h"
+
 #include <cstdio>
 
 namespace {
@@ -112,7 +114,9 @@ void ReadAddress(const std::u16string& expression, DWORD first, size_t position,
     for (DWORD part : parts)
         if (part > 255)
             RaiseEvaluationErr(u"RootEvaluator: invalid IP address " + Quoted(expression));
-    result.SetIpAddress(first << 24 | parts[0] << 16 | parts[1] << 8 | parts[2]);
+    const unsigned char octets[4] = {static_cast<unsigned char>(first), static_cast<unsigned char>(parts[0]),
+                                     static_cast<unsigned char>(parts[1]), static_cast<unsigned char>(parts[2])};
+    result.SetIpAddress(codec::LoadBigEndian32(octets));
 }
 
 struct SimpleEscape {
@@ -192,9 +196,10 @@ std::u16string DecimalText(DWORD value)
 
 std::string FormatIpAddress(DWORD address)
 {
+    unsigned char octets[4];
+    codec::StoreBigEndian32(octets, address);
     char text[16];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", address >> 24, address >> 16 & 0xFF, address >> 8 & 0xFF,
-                  address & 0xFF);
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", octets[0], octets[1], octets[2], octets[3]);
     return text;
 }
 

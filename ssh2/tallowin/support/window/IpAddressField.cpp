@@ -2,6 +2,8 @@
 
 #include "ssh2/tallowin/support/window/GdiGuards.h"
 
+#include "codec/BigEndian.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -66,14 +68,18 @@ LRESULT IpAddressField::WindowProc(HWND host, UINT message, WPARAM wParam, LPARA
             SendMessageA(GetParent(host), WM_COMMAND, wParam, lParam);
         return 0;
     case IPM_GETADDRESS_VALUE:
-        if (auto* address = reinterpret_cast<DWORD*>(wParam))
-            *address = OctetValue(m_octets[0]) << 24 | OctetValue(m_octets[1]) << 16 | OctetValue(m_octets[2]) << 8 |
-                       OctetValue(m_octets[3]);
+        if (auto* address = reinterpret_cast<DWORD*>(wParam)) {
+            unsigned char octets[4];
+            for (int i = 0; i < 4; ++i)
+                octets[i] = static_cast<unsigned char>(OctetValue(m_octets[i]));
+            *address = codec::LoadBigEndian32(octets);
+        }
         return 0;
     case IPM_SETADDRESS_VALUE: {
-        const DWORD address = static_cast<DWORD>(wParam);
+        unsigned char octets[4];
+        codec::StoreBigEndian32(octets, static_cast<DWORD>(wParam));
         for (int i = 0; i < 4; ++i)
-            SetWindowTextA(m_octets[i], std::to_string((address >> (24 - 8 * i)) & 0xFF).c_str());
+            SetWindowTextA(m_octets[i], std::to_string(octets[i]).c_str());
         return 0;
     }
     default:

@@ -209,7 +209,7 @@ LRESULT SecureEdit::Paste(HWND window)
     for (std::size_t i = 0; i < length; ++i) {
         const BYTE byte = static_cast<BYTE>(text[i]);
         if (IsDBCSLeadByte(byte) && i + 1 < length) {
-            const WPARAM pair = (static_cast<WPARAM>(byte) << 8) | static_cast<BYTE>(text[++i]);
+            const WPARAM pair = MAKEWORD(static_cast<BYTE>(text[++i]), byte); // the lead byte high
             SendMessageA(window, WM_IME_CHAR, pair, 1);
         } else {
             SendMessageA(window, WM_CHAR, byte, 1);
@@ -286,7 +286,7 @@ LRESULT SecureEdit::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return OnChar(window, wParam, lParam);
     case WM_IME_CHAR:
         if (wParam > 0xFF) {
-            const char pair[2] = {static_cast<char>((wParam >> 8) & 0xFF), static_cast<char>(wParam & 0xFF)};
+            const char pair[2] = {static_cast<char>(HIBYTE(wParam)), static_cast<char>(LOBYTE(wParam))};
             return TypeAnsi(window, std::string(pair, 2), LOWORD(lParam));
         }
         return OnChar(window, wParam, lParam);
