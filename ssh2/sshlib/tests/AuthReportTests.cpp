@@ -264,7 +264,7 @@ TEST(AuthReportDetails, RequestWithoutPromptsIsAnsweredWithoutAsking)
     peer.Reply(ReportInfoRequest("", {}));
     const std::vector<std::string> sent = peer.Sent();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(SshTest::Hex(sent[0]), "3d00000000"); // SSH_MSG_USERAUTH_INFO_RESPONSE, no responses
+    EXPECT_EQ(testsupport::BytesToHex(sent[0]), "3d00000000"); // SSH_MSG_USERAUTH_INFO_RESPONSE, no responses
     EXPECT_EQ(auth.queries, 0);
     EXPECT_EQ(auth.PendingInfoRequest(), nullptr);
 }
