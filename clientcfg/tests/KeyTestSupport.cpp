@@ -4,7 +4,7 @@
 #include "clientcfg/SecretBox.h"
 #include "foundation/KvLibRegKey.h"
 #include "testsupport/RandomSourceForTests.h"  // the client's secrets need the random source, as in its main
-#include "testsupport/TempTree.h"
+#include "testsupport/Files.h"
 
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>

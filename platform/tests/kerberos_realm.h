@@ -4,6 +4,7 @@
 #pragma once
 
 #include "testsupport/ListeningProcess.h"
+#include "testsupport/Processes.h"
 
 #include <gtest/gtest.h>
 
@@ -126,18 +127,7 @@ private:
     // The last ten lines of one of the realm's logs.
     static std::string LogTail(const std::string& name)
     {
-        return Shell("tail -n 10 " + dir + "/" + name + " 2>&1");
-    }
-    static std::string Shell(const std::string& command)
-    {
-        std::string output;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char chunk[512];
-            for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-                output.append(chunk, n);
-            ::pclose(pipe);
-        }
-        return output;
+        return testsupport::Shell("tail -n 10 " + dir + "/" + name + " 2>&1");
     }
 
     static inline std::string failure;

@@ -2,8 +2,9 @@
 // waited for with a generous limit.
 #pragma once
 
-#include "ProcessRun.h"
+#include "testsupport/Files.h"
 #include "testsupport/KeptOpen.h"
+#include "testsupport/Processes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <unistd.h>
 
 namespace testsupport {
 

@@ -1,6 +1,7 @@
 #include "dravo/interpreter/tests/ProftpdPeer.h"
 
-#include "dravo/console/tests/ProcessRun.h"
+#include "testsupport/Files.h"
+#include "testsupport/Processes.h"
 #include "platform/tests/kerberos_realm.h" // FreePort
 #include "ssh2/sshlib/tests/SshdPeer.h"    // the test account
 #include "testsupport/ListeningProcess.h"

@@ -147,7 +147,7 @@ TEST_F(SessionRun, OffersTheDocumentedDefaultListsToTheServer)
 TEST_F(SessionRun, ThroughProxies)
 {
     const u_short dantePort = FreePort();
-    const std::string danteDir = MakeTempDir("dravo-dante");
+    const std::string danteDir = testsupport::MakeTempTree("dravo-dante");
     testsupport::WriteFile(danteDir + "/danted.conf", "logoutput: " + danteDir + "/danted.log\ninternal: 127.0.0.1 port = " +
                                              std::to_string(dantePort) +
                                              "\nexternal: 127.0.0.1\nclientmethod: none\nsocksmethod: none\n"
@@ -158,7 +158,7 @@ TEST_F(SessionRun, ThroughProxies)
     ASSERT_TRUE(dante.Listens(dantePort)) << dante.Log() << dante.Log("danted.log");
 
     const u_short httpPort = FreePort();
-    const std::string httpDir = MakeTempDir("dravo-tinyproxy");
+    const std::string httpDir = testsupport::MakeTempTree("dravo-tinyproxy");
     testsupport::WriteFile(httpDir + "/tinyproxy.conf", "User nobody\nGroup nogroup\nPort " + std::to_string(httpPort) +
                                                "\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\nAllow 127.0.0.1\n"
                                                "ConnectPort " + std::to_string(peer->Port()) +
@@ -168,7 +168,7 @@ TEST_F(SessionRun, ThroughProxies)
     ASSERT_TRUE(tinyproxy.Listens(httpPort)) << tinyproxy.Log();
 
     const u_short forwardPort = FreePort();
-    const std::string clientDir = MakeTempDir("dravo-ssh-d");
+    const std::string clientDir = testsupport::MakeTempTree("dravo-ssh-d");
     Shell("ssh-keygen -q -t ed25519 -N '' -f " + clientDir + "/id");
     peer->AuthorizeKeys(ReadFile(peer->Dir() + "/user_rsa.pub") + ReadFile(clientDir + "/id.pub"));
     Daemon forwarder(clientDir, "exec /usr/bin/ssh -N -D 127.0.0.1:" + std::to_string(forwardPort) + " -i " +

@@ -2,7 +2,8 @@
 // target and the command line's trust in the test server's host keys.
 #pragma once
 
-#include "dravo/console/tests/ProcessRun.h"
+#include "testsupport/Files.h"
+#include "testsupport/Processes.h"
 #include "ssh2/sshlib/tests/SshdPeer.h"
 
 #include <string>

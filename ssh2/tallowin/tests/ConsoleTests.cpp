@@ -1,5 +1,6 @@
 // The Query console driven by key messages, and the main window's accelerators and tabs.
 #include "EditorSession.h"
+#include "testsupport/Files.h"
 
 #include "ssh2/tallowin/evaluator/Evaluator.h"
 
@@ -19,7 +20,7 @@ namespace {
 using editortest::ConsoleText;
 using editortest::PressKey;
 using editortest::RunEditor;
-using editortest::TempDir;
+using testsupport::TempDir;
 using editortest::TypeConsoleLine;
 using editortest::WithEditor;
 
@@ -120,7 +121,7 @@ TEST(Console, HistoryIsWipedWhenTheWindowCloses)
 {
     TempDir dir;
     RootWindow* seen = nullptr;
-    RunEditor({dir.File("wipe.zmk").string(), "-createNew"},
+    RunEditor({dir.File("wipe.zmk"), "-createNew"},
               {[&](RootWindow& window) {
                    seen = &window;
                    TypeConsoleLine(window, "q 1");

@@ -1,12 +1,10 @@
 #include "EditorSession.h"
 
 #include "ssh2/tallowin/SettingsEditorMain.h"
+#include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <random>
 
 namespace editortest {
 namespace {
@@ -39,32 +37,12 @@ Outcome RunEditor(const std::vector<std::string>& arguments, std::vector<Step> s
 
 void WithEditor(std::vector<Step> steps)
 {
-    TempDir dir;
+    testsupport::TempDir dir;
     steps.push_back([](RootWindow& window) { SendMessageA(window.m_window, WM_COMMAND, IDCANCEL, 0); });
     const std::size_t count = steps.size();
-    const Outcome outcome = RunEditor({dir.File("editor.zmk").string(), "-createNew"}, std::move(steps));
+    const Outcome outcome = RunEditor({dir.File("editor.zmk"), "-createNew"}, std::move(steps));
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.stepsRun, static_cast<int>(count));
-}
-
-TempDir::TempDir()
-{
-    std::random_device random;
-    m_path = std::filesystem::temp_directory_path() / ("tallowin-test-" + std::to_string(random()) + "-" +
-                                                       std::to_string(GetCurrentProcessId()));
-    std::filesystem::create_directories(m_path);
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-std::string ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 std::string ConsoleText(const RootWindow& window)

@@ -31,18 +31,6 @@ Outcome RunEditor(const std::vector<std::string>& arguments, std::vector<Step> s
 // that the exit code is 1.
 void WithEditor(std::vector<Step> steps);
 
-// A fresh directory for one test, removed at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    std::filesystem::path File(const std::string& name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-std::string ReadBytes(const std::filesystem::path& path);
 // The console output's whole text.
 std::string ConsoleText(const RootWindow& window);
 // Types the line into the console input and presses Enter.
