@@ -3,7 +3,7 @@
 #include "clientcfg/CorrindelProfile.h"
 #include "clientcfg/ProfileVersion.h"
 #include "clientcfg/StoredPassword.h"
-#include "clientcfg/tests/ProfileWriter.h"
+#include "testsupport/clientcfg/ProfileWriter.h"
 
 #include "foundation/TextConversion.h"
 #include "testsupport/Bytes.h"

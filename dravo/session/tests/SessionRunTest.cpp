@@ -2,7 +2,7 @@
 // ends, logins by every method, the proxies, and the questions answered on a terminal under tmux.
 #include "clientcfg/HostKeyStore.h"
 #include "clientcfg/KeypairStore.h"
-#include "clientcfg/tests/KeyTestSupport.h"
+#include "testsupport/clientcfg/ClientKeys.h"
 #include "dravo/console/tests/TerminalSession.h"
 #include "dravo/session/tests/SessionTestSupport.h"
 #include "ssh2/sshlib/tests/ConnectTestSupport.h"
@@ -91,8 +91,8 @@ TEST_F(SessionRun, LogsInWithAKeypairOfTheStore)
     setenv("SUITE_REGISTRY_FILE", dir.File("registry").c_str(), 1);
     const std::string key = peer->Dir() + "/user_rsa";
     keytest::SetRegistryValue(KeypairStorePath, KeypairStore::GetValueName(7),
-                              keytest::PlainKeypairRecord("store key", keytest::OneLineBlob(ReadFile(key + ".pub")),
-                                                          keytest::PemBody(ReadFile(key))));
+                              keytest::PlainKeypairRecord("store key", testsupport::OneLineBlob(ReadFile(key + ".pub")),
+                                                          testsupport::PemBody(ReadFile(key))));
     const Outcome run = Session(Target(*peer) + TrustHostKeys(*peer) + " -pk=7 -unat", dir);
     EXPECT_NE(run.output.find("Attempting 'publickey' authentication."), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Authentication completed."), std::string::npos) << run.output;
@@ -329,7 +329,7 @@ public:
     }
     CryptoPP::SecByteBlock PresentBlob(const char* key) const
     {
-        return keytest::OneLineBlob(ReadFile(m_server.Dir() + "/" + key + ".pub"));
+        return testsupport::OneLineBlob(ReadFile(m_server.Dir() + "/" + key + ".pub"));
     }
 
 private:

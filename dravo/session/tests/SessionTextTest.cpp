@@ -3,7 +3,7 @@
 // keys.
 #include "clientcfg/HostKeyEntry.h"
 #include "clientcfg/HostKeyStore.h"
-#include "clientcfg/tests/KeyTestSupport.h"
+#include "testsupport/clientcfg/ClientKeys.h"
 #include "dravo/session/GssKexFailureReporter.h"
 #include "dravo/session/SessionHostKeyHandler.h"
 #include "dravo/session/SessionText.h"

@@ -3,7 +3,7 @@
 // groups and accounts of every kind hold a value other than the default in every member.
 #pragma once
 
-#include "KeyFixtures.h"
+#include "testsupport/editor/KeyFixtures.h"
 
 #include "ssh2/tallowin/codec/AccountRecord.h"
 #include "ssh2/tallowin/codec/GroupRecord.h"
