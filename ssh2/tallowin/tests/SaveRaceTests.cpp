@@ -2,7 +2,7 @@
 // the main window opens: both saves succeed and the file is one whole save, never a cut-off file or
 // a missing one, with no temporary file left beside it. Raced many times, on a missing file and on
 // an existing one in turn.
-#include "EditorSession.h"
+#include "testsupport/editor/EditorSession.h"
 #include "testsupport/Files.h"
 #include "testsupport/Processes.h"
 

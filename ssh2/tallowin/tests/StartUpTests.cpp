@@ -1,5 +1,6 @@
 // The program's start-up: usage, exit codes, -createNew, load, OK that validates and saves, Cancel.
-#include "EditorSession.h"
+#include "testsupport/editor/ConsoleTyping.h"
+#include "testsupport/editor/EditorSession.h"
 #include "testsupport/Files.h"
 
 #include "ssh2/tallowin/SettingsEditorMain.h"
@@ -109,7 +110,7 @@ TEST(StartUp, OkSavesTheConsoleEditsAndReturns0)
     ASSERT_EQ(RunEditor({file.string(), "-createNew"}, {Cancel}).exitCode, 1);
     const Outcome outcome = RunEditor({file.string()}, {
                                                            [](RootWindow& window) {
-                                                               editortest::TypeConsoleLine(window,
+                                                               consoletest::EnterLine(window,
                                                                                            "server.omitVersion true");
                                                                EXPECT_TRUE(window.IsModified());
                                                                EXPECT_TRUE(IsWindowEnabled(window.m_okButton));
@@ -147,11 +148,11 @@ TEST(StartUp, OkWithAnInvalidTreeShowsTheErrorAndKeepsTheWindowOpen)
     Outcome outcome;
     outcome = RunEditor({file.string()},
                         {
-                            [](RootWindow& window) { editortest::TypeConsoleLine(window, "server.bindings.Clear"); },
+                            [](RootWindow& window) { consoletest::EnterLine(window, "server.bindings.Clear"); },
                             PressOk,
                             [&](RootWindow& window) {
                                 EXPECT_TRUE(IsWindow(window.m_window));
-                                EXPECT_EQ(editortest::ConsoleText(window).find("> server.bindings.Clear") !=
+                                EXPECT_EQ(consoletest::ConsoleText(window).find("> server.bindings.Clear") !=
                                               std::string::npos,
                                           true);
                             },

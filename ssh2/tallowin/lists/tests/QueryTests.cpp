@@ -1,4 +1,4 @@
-#include "ssh2/tallowin/lists/tests/TestElement.h"
+#include "testsupport/editor/TestElement.h"
 
 #include "ssh2/tallowin/evaluator/TestExpression.h"
 

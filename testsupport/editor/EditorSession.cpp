@@ -1,4 +1,4 @@
-#include "EditorSession.h"
+#include "testsupport/editor/EditorSession.h"
 
 #include "ssh2/tallowin/SettingsEditorMain.h"
 #include "testsupport/Files.h"
@@ -43,25 +43,6 @@ void WithEditor(std::vector<Step> steps)
     const Outcome outcome = RunEditor({dir.File("editor.zmk"), "-createNew"}, std::move(steps));
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.stepsRun, static_cast<int>(count));
-}
-
-std::string ConsoleText(const RootWindow& window)
-{
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window.m_consoleOutput)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextA(window.m_consoleOutput, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-void PressKey(HWND window, WPARAM key)
-{
-    SendMessageA(window, WM_KEYDOWN, key, 1);
-}
-
-void TypeConsoleLine(RootWindow& window, const std::string& line)
-{
-    SetWindowTextA(window.m_consoleInput, line.c_str());
-    PressKey(window.m_consoleInput, VK_RETURN);
 }
 
 } // namespace editortest
