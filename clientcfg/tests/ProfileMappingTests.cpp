@@ -6,7 +6,7 @@
 #include "testsupport/clientcfg/ProfileWriter.h"
 
 #include "foundation/TextConversion.h"
-#include "ssh2/sshlib/tests/SessionClient.h"
+#include "testsupport/ssh/SessionClient.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "clientcfg/tests/ProxyRecordWriter.h"
 #include "clientcfg/tests/RegistryFileOverride.h"
 
-#include "ssh2/sshlib/tests/ConnectTestSupport.h"
+#include "testsupport/ssh/ConnectTestSupport.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // made by ssh-keygen and with a protected password.
 #include "clientcfg/UserAuthMethods.h"
 
-#include "ssh2/sshlib/tests/SessionClient.h"
+#include "testsupport/ssh/SessionClient.h"
 #include "testsupport/Files.h"
 #include "testsupport/Keys.h"
 

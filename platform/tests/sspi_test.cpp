@@ -2,7 +2,7 @@
 // acceptor side the test plays itself with the service's keytab, and NTLM in one process.
 #include <sspi.h>
 
-#include "kerberos_realm.h"
+#include "testsupport/KerberosRealm.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libcrypto.so
 namespace {
 
 using kerberos_test::Realm;
-using kerberos_test::WriteFile;
+using testsupport::WriteFile;
 
 // The Kerberos tests share one realm.
 class SspiKerberosTest : public ::testing::Test {

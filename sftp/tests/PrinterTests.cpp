@@ -8,7 +8,7 @@
 #include "sftp/tests/TestSession.h"
 #include "sftp/tests/TransferSinks.h"
 
-#include "dravo/console/tests/TerminalSession.h"
+#include "testsupport/TerminalSession.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "testsupport/Files.h"
 #include "testsupport/Processes.h"
-#include "platform/tests/kerberos_realm.h" // FreePort
-#include "ssh2/sshlib/tests/SshdPeer.h"    // the test account
+#include "testsupport/KerberosRealm.h" // FreePort
+#include "testsupport/SshdPeer.h"    // the test account
 #include "testsupport/ListeningProcess.h"
 
 #include <chrono>

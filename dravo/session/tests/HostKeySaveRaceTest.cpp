@@ -2,7 +2,7 @@
 // registry store: neither key is lost, raced many times on a fresh store each time.
 #include "clientcfg/HostKeyStore.h"
 #include "testsupport/clientcfg/ClientKeys.h"
-#include "dravo/session/tests/SessionTestSupport.h"
+#include "testsupport/dravo/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>

@@ -3,10 +3,10 @@
 #include "clientcfg/HostKeyStore.h"
 #include "clientcfg/KeypairStore.h"
 #include "testsupport/clientcfg/ClientKeys.h"
-#include "dravo/console/tests/TerminalSession.h"
-#include "dravo/session/tests/SessionTestSupport.h"
-#include "ssh2/sshlib/tests/ConnectTestSupport.h"
-#include "ssh2/sshlib/tests/TestRealm.h"
+#include "testsupport/TerminalSession.h"
+#include "testsupport/dravo/SessionTestSupport.h"
+#include "testsupport/ssh/ConnectTestSupport.h"
+#include "testsupport/TestRealm.h"
 
 #include <gtest/gtest.h>
 

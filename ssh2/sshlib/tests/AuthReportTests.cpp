@@ -4,7 +4,7 @@
 // GSS-API mechanism names and error texts.
 #include "ssh2/sshlib/SshErrors.h"
 #include "ssh2/sshlib/tests/AuthPeer.h"
-#include "ssh2/sshlib/tests/SessionClient.h"
+#include "testsupport/ssh/SessionClient.h"
 #include "ssh2/sshlib/tests/TestBytes.h"
 
 #include <cryptopp/rsa.h>

@@ -1,7 +1,7 @@
 // Connections through real proxies started for the test on free loopback ports: a SOCKS5 proxy
 // with and without user/password, a SOCKS4/SOCKS5 proxy, an HTTP CONNECT proxy with basic
 // authentication and an SSH client's dynamic forwarding, each to a local target that greets.
-#include "ssh2/sshlib/tests/ConnectTestSupport.h"
+#include "testsupport/ssh/ConnectTestSupport.h"
 
 namespace {
 

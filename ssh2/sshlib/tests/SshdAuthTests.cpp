@@ -2,8 +2,8 @@
 // publickey with RSA and DSA keys made by ssh-keygen, each refused with the wrong secret; the
 // method walk when the server allows only some methods, a partial-success chain, and the end of
 // a session whose methods run out or whose method choice is cancelled.
-#include "ssh2/sshlib/tests/SessionClient.h"
-#include "ssh2/sshlib/tests/SshdPeer.h"
+#include "testsupport/ssh/SessionClient.h"
+#include "testsupport/SshdPeer.h"
 #include "testsupport/Files.h"
 #include "testsupport/Keys.h"
 

@@ -3,6 +3,7 @@
 // keytab the environment names, so a test can play the acceptor. The environment points the GSS-API at it.
 #pragma once
 
+#include "testsupport/Files.h"
 #include "testsupport/ListeningProcess.h"
 #include "testsupport/Processes.h"
 
@@ -37,8 +38,6 @@ inline int FreePort()
     return ntohs(address.sin_port);
 }
 
-inline void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
-
 // The suite's realm, started once for a test suite (SetUpTestSuite) and stopped after it. A realm that
 // does not start is no test failure of the suite's setup (gtest would report its cases as skipped):
 // Running() is false and Failure() says why, for each case to fail with.
@@ -46,6 +45,7 @@ class Realm {
 public:
     static void Start()
     {
+        using testsupport::WriteFile;
         failure.clear();
         char pattern[] = "/tmp/kerberos_realm.XXXXXX";
         if (::mkdtemp(pattern) == nullptr) {

@@ -4,7 +4,7 @@
 
 #include "testsupport/Files.h"
 #include "testsupport/Processes.h"
-#include "ssh2/sshlib/tests/SshdPeer.h"
+#include "testsupport/SshdPeer.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "ssh2/sshlib/tests/SshdPeer.h"
+#include "testsupport/SshdPeer.h"
 
-#include "platform/tests/kerberos_realm.h" // FreePort
+#include "testsupport/KerberosRealm.h" // FreePort
 #include "testsupport/ListeningProcess.h"
 #include "testsupport/Files.h"
 
