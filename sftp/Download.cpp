@@ -34,7 +34,8 @@ private:
     uint64_t PrepareTarget();
     uint64_t ResumeTarget();
     void CreateTarget(DWORD access, DWORD disposition);
-    // Pipelined READs until EOF; each reply's slot is refilled before its data is stored.
+    // Pipelined READs until EOF, the start reported once the first have left; each reply's slot
+    // is refilled before its data is stored.
     void ReceiveData(uint64_t start);
     // Fills the window with READs from next on.
     void RequestData(uint64_t& next);
@@ -57,7 +58,6 @@ void DownloadJob::TransferFile()
     CheckAbort();
     m_progress.converted = m_sourceNewline != m_targetNewline;
     m_progress.position = start;
-    ReportProgress();
     ReceiveData(start);
     SetLocalTime();
 }
@@ -202,6 +202,7 @@ void DownloadJob::WriteLocal(const void* bytes, size_t length)
 
 void DownloadJob::RequestData(uint64_t& next)
 {
+    DravoManager::RequestBatch batch(m_manager);
     while (m_window.HasRoom()) {
         PendingRequest read;
         const uint32_t size = m_sizer.Size();
@@ -230,6 +231,7 @@ void DownloadJob::ReceiveData(uint64_t start)
     }
     CheckAbort();
     RequestData(next);
+    ReportProgress(); // the start, once the first requests have left
     for (;;) {
         AwaitOldest();
         // The reply leaves the window first, so that its slot is refilled before the data is written.

@@ -15,6 +15,8 @@ constexpr uint32_t kInitialWindow = 16384;
 constexpr uint32_t kMaxPacket = 35840;
 // Parsed bytes the receive buffer keeps in front before it moves the rest down.
 constexpr size_t kCompactAfter = 65536;
+// The manager of the innermost request batch open on this thread.
+thread_local const DravoManager* t_batching = nullptr;
 
 } // namespace
 
@@ -146,8 +148,27 @@ void DravoManager::QueuePacket(CryptoPP::ByteQueue& packet, const BYTE* tail, ui
         if (tailLength != 0)
             sendQueue.Put(tail, tailLength);
     }
-    // Set after the lock is left: the main thread it wakes goes straight for that lock.
-    sendBufferEvent.Set(true);
+    // After the lock is left: the main thread it may wake goes straight for that lock.
+    if (t_batching != this)
+        SendQueuedPackets();
+}
+
+void DravoManager::SendQueuedPackets()
+{
+    if (!ManagerOf().SendFromOtherThread(*this))
+        sendBufferEvent.Set(true, std::nothrow);
+}
+
+DravoManager::RequestBatch::RequestBatch(DravoManager& manager) : m_manager(manager), m_outer(t_batching)
+{
+    t_batching = &manager;
+}
+
+DravoManager::RequestBatch::~RequestBatch()
+{
+    t_batching = m_outer;
+    if (m_outer != &m_manager)
+        m_manager.SendQueuedPackets();
 }
 
 void DravoManager::PumpSendQueue(uint32_t room)

@@ -1,8 +1,9 @@
 // The SFTP protocol client on one SSH "session" channel: opens the "sftp" subsystem, negotiates
-// the version, frames requests into a send queue that the connection's main thread drains, cuts
-// the server's bytes into packets for the reply handlers, encodes texts by version, and reports
-// the session's life through ten events. Requests may be queued from any thread; everything else
-// runs on the main thread. DravoManager2 adds request ids and replies, DravoManager3 the engine.
+// the version, frames requests into a send queue that the connection's main thread drains (or the
+// queueing thread itself while the main thread waits), cuts the server's bytes into packets for
+// the reply handlers, encodes texts by version, and reports the session's life through ten events.
+// Requests may be queued from any thread; everything else runs on the main thread. DravoManager2
+// adds request ids and replies, DravoManager3 the engine.
 #pragma once
 
 #include "foundation/CriticalSection.h"
@@ -55,6 +56,21 @@ public:
         DravoManager& m_owner;
         std::vector<CryptoPP::byte> m_bytes;
         size_t m_head = 0; // the bytes before it are parsed
+    };
+
+    // While one lives on a thread, the requests that thread queues on the manager wait in the send
+    // queue; when the outermost batch of the manager ends they leave together, as one channel
+    // message where they fit. For a burst of requests issued back to back (a window filled).
+    class RequestBatch {
+    public:
+        explicit RequestBatch(DravoManager& manager);
+        ~RequestBatch();
+        RequestBatch(const RequestBatch&) = delete;
+        RequestBatch& operator=(const RequestBatch&) = delete;
+
+    private:
+        DravoManager& m_manager;
+        const DravoManager* m_outer; // the batch this one is inside of, if any
     };
 
     DravoManager(SSH::Manager& manager, uint32_t requestedVersion);
@@ -132,6 +148,9 @@ private:
     // One whole packet (type byte, id, fields, then tailLength bytes of tail) framed into the send
     // queue; the tail is copied once, straight into the queue.
     void QueuePacket(CryptoPP::ByteQueue& packet, const BYTE* tail = nullptr, uint32_t tailLength = 0);
+    // What is queued leaves from this thread while the main thread waits; else the main thread is
+    // woken for it. Never throws.
+    void SendQueuedPackets();
     void PumpSendQueue(uint32_t room);
     // Decodes one packet (its bytes after the length) and calls its handler; ProtocolError for a
     // malformed one.

@@ -87,86 +87,86 @@ void DravoManager2::CheckReplyType(uint8_t replyType, PendingRequest& request)
         FailSession(request, "Unexpected packet type.");
 }
 
-bool DravoManager2::MatchReply(uint32_t id, uint8_t replyType, PendingRequest& request)
+std::optional<PendingRequest> DravoManager2::MatchReply(uint32_t id, uint8_t replyType)
 {
     CriticalSection::Guard guard(requestLock);
     if (closed)
-        return false;
-    request = TakePending(id);
-    CheckReplyType(replyType, request);
-    return true;
+        return std::nullopt;
+    std::optional<PendingRequest> request(TakePending(id));
+    CheckReplyType(replyType, *request);
+    return request;
 }
 
 void DravoManager2::OnStatus(uint32_t id, uint32_t code, const std::string& message, const std::string& language)
 {
-    PendingRequest request;
-    if (!MatchReply(id, FXP_STATUS, request))
+    std::optional<PendingRequest> request = MatchReply(id, FXP_STATUS);
+    if (!request)
         return;
-    request.SetReply(std::make_unique<StatusReply>(
+    request->SetReply(std::make_unique<StatusReply>(
         SftpStatus(code, FromRemoteString(message), ascstring(language.c_str(), static_cast<DWORD>(language.size())))));
 }
 
 void DravoManager2::OnHandle(uint32_t id, const std::string& handle)
 {
     CriticalSection::Guard guard(requestLock);
-    PendingRequest request;
-    if (!MatchReply(id, FXP_HANDLE, request))
+    std::optional<PendingRequest> request = MatchReply(id, FXP_HANDLE);
+    if (!request)
         return;
-    CriticalSection::Guard requestGuard(request.Lock());
-    if (request.IsAbandoned()) {
+    CriticalSection::Guard requestGuard(request->Lock());
+    if (request->IsAbandoned()) {
         try {
             PendingRequest close;
             IssueClose(handle, close);
         } catch (...) {
         }
     }
-    request.SetReply(std::make_unique<HandleReply>(handle));
+    request->SetReply(std::make_unique<HandleReply>(handle));
 }
 
 void DravoManager2::OnData(uint32_t id, const BYTE* data, uint32_t length)
 {
-    PendingRequest request;
-    if (!MatchReply(id, FXP_DATA, request))
+    std::optional<PendingRequest> request = MatchReply(id, FXP_DATA);
+    if (!request)
         return;
     auto reply = std::make_unique<DataReply>();
     if (reply->data.reserve(length) != 0 || reply->data.assign(data, length) != 0)
         throw std::bad_alloc();
-    request.SetReply(std::move(reply));
+    request->SetReply(std::move(reply));
 }
 
 void DravoManager2::OnName(uint32_t id, std::vector<RawNameEntry>& entries)
 {
-    PendingRequest request;
-    if (!MatchReply(id, FXP_NAME, request))
+    std::optional<PendingRequest> request = MatchReply(id, FXP_NAME);
+    if (!request)
         return;
     if (entries.empty())
-        FailSession(request, "Empty SSH_FXP_NAME packet.");
-    const uint8_t type = request.RequestType();
+        FailSession(*request, "Empty SSH_FXP_NAME packet.");
+    const uint8_t type = request->RequestType();
     if ((type == FXP_REALPATH || type == FXP_READLINK) && entries.size() != 1)
-        FailSession(request, "Unexpected SSH_FXP_NAME packet data.");
+        FailSession(*request, "Unexpected SSH_FXP_NAME packet data.");
     auto reply = std::make_unique<NameReply>();
     reply->entries.reserve(entries.size());
     for (RawNameEntry& raw : entries)
         reply->entries.push_back({FromRemoteString(raw.filename), FromRemoteString(raw.longname), std::move(raw.attrs)});
-    request.SetReply(std::move(reply));
+    request->SetReply(std::move(reply));
 }
 
 void DravoManager2::OnAttrs(uint32_t id, const FileAttributes& attributes)
 {
-    PendingRequest request;
-    if (!MatchReply(id, FXP_ATTRS, request))
+    std::optional<PendingRequest> request = MatchReply(id, FXP_ATTRS);
+    if (!request)
         return;
-    request.SetReply(std::make_unique<AttrsReply>(attributes));
+    request->SetReply(std::make_unique<AttrsReply>(attributes));
 }
 
 void DravoManager2::OnExtendedReply(uint32_t id, datavect<BYTE>& data)
 {
-    PendingRequest request;
-    if (!MatchReply(id, FXP_EXTENDED_REPLY, request))
+    std::optional<PendingRequest> request = MatchReply(id, FXP_EXTENDED_REPLY);
+    if (!request)
         return;
     auto reply = std::make_unique<ExtendedReply>();
     reply->data = data;
-    request.SetReply(std::move(reply));
+    request->SetReply(std::move(reply));
 }
 
 } // namespace SFTP

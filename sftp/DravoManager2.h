@@ -8,6 +8,8 @@
 #include "sftp/PacketIdMapper.h"
 #include "sftp/SftpStatus.h"
 
+#include <optional>
+
 namespace SFTP {
 
 class DravoManager2 : public DravoManager {
@@ -78,9 +80,9 @@ protected:
 private:
     PendingRequest TakePending(uint32_t id);
     // Takes the request lock for the match only, so the reply is stored (and its waiter woken)
-    // with no lock held: false when the session is closed (the reply is dropped); else the
+    // with no lock held: none when the session is closed (the reply is dropped); else the
     // request of the id, its type checked against the reply's.
-    bool MatchReply(uint32_t id, uint8_t replyType, PendingRequest& request);
+    std::optional<PendingRequest> MatchReply(uint32_t id, uint8_t replyType);
     // Closes the session and throws when the reply type does not fit the request.
     void CheckReplyType(uint8_t replyType, PendingRequest& request);
     // Closes the session, fails the request with status 7 and throws the text.

@@ -47,10 +47,13 @@ void ListJob::ReadEntries(const std::string& handle)
     TransferWindow window(m_request.m_extraRequests);
     for (;;) {
         CheckAbort();
-        while (window.HasRoom()) {
-            PendingRequest readdir;
-            m_manager.IssueReaddir(handle, readdir);
-            window.Append(readdir, 0, 0);
+        {
+            DravoManager::RequestBatch batch(m_manager);
+            while (window.HasRoom()) {
+                PendingRequest readdir;
+                m_manager.IssueReaddir(handle, readdir);
+                window.Append(readdir, 0, 0);
+            }
         }
         PendingRequest& oldest = window.Oldest().request;
         DravoManager3::WaitForReplyOrAbort(m_request, oldest);

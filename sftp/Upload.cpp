@@ -35,12 +35,20 @@ private:
     void SendData(uint64_t start);
     // Reads and sends the next block; false at the end of the file.
     bool SendBlock(uint64_t& next);
+    // Sends blocks while the window has room, its requests leaving together; true at the end of
+    // the file.
+    bool FillWindow(uint64_t& next);
+    // The progress report, then the conversions of the blocks sent before it join the total.
+    void ReportSent();
     void SetRemoteTime();
 
     std::unique_ptr<KvLib::FileHandle> m_local;
     std::unique_ptr<ReadAhead> m_source; // the data phase's reads of m_local
     uint64_t m_localSize = 0;
     std::string m_block; // the block being sent, kept between blocks
+    // The conversions' change to the total since the last report: each report counts the blocks
+    // whose fill came before the previous report, as when the reports preceded the refills.
+    int64_t m_totalChange = 0;
 };
 
 void UploadJob::TransferFile()
@@ -59,7 +67,6 @@ void UploadJob::TransferFile()
     CheckAbort();
     m_progress.converted = m_sourceNewline != m_targetNewline;
     m_progress.position = start;
-    ReportProgress();
     SendData(start);
 }
 
@@ -179,8 +186,7 @@ bool UploadJob::SendBlock(uint64_t& next)
     if (end) {
         block.swap(m_carry);
     } else if (m_progress.converted) {
-        const int64_t change = ConvertBlock(m_carry, block, m_sourceNewline, m_targetNewline);
-        m_progress.total = static_cast<uint64_t>(static_cast<int64_t>(m_progress.total) + change);
+        m_totalChange += ConvertBlock(m_carry, block, m_sourceNewline, m_targetNewline);
     }
     if (!block.empty()) {
         PendingRequest write;
@@ -194,10 +200,28 @@ bool UploadJob::SendBlock(uint64_t& next)
     return !end;
 }
 
+void UploadJob::ReportSent()
+{
+    ReportProgress();
+    m_progress.total = static_cast<uint64_t>(static_cast<int64_t>(m_progress.total) + m_totalChange);
+    m_totalChange = 0;
+}
+
+bool UploadJob::FillWindow(uint64_t& next)
+{
+    DravoManager::RequestBatch batch(m_manager);
+    for (;;) {
+        if (!SendBlock(next))
+            return true;
+        if (!m_window.HasRoom())
+            return false;
+        CheckAbort();
+    }
+}
+
 void UploadJob::SendData(uint64_t start)
 {
     uint64_t next = start;
-    bool atEnd = false;
     m_timer.Restart();
     if (start != 0) {
         m_local->Seek(static_cast<DWORD>(start), static_cast<LONG>(start >> 32), FILE_BEGIN);
@@ -205,6 +229,9 @@ void UploadJob::SendData(uint64_t start)
             throw WindowsFailure(m_basic, OpReadLocal, m_local->ErrorCode());
     }
     m_source = std::make_unique<ReadAhead>(*m_local);
+    CheckAbort();
+    bool atEnd = FillWindow(next);
+    ReportSent(); // the start, once the first blocks have left
     for (;;) {
         if (atEnd && m_window.Empty()) {
             ReportFinished(); // an empty file sent no WRITE whose reply would have finished it
@@ -212,24 +239,27 @@ void UploadJob::SendData(uint64_t start)
             return;
         }
         CheckAbort();
-        if (!atEnd && m_window.HasRoom()) {
-            atEnd = !SendBlock(next);
-            continue;
-        }
         if (!atEnd)
             m_source->Prefetch(m_sizer.Size());
         AwaitOldest();
         WindowEntry& oldest = m_window.Oldest();
         const SftpStatus* status = oldest.request.ReplyStatus();
         if (status && status->code == FX_OK) {
-            m_progress.bytesTransferred += oldest.size;
-            m_progress.position += oldest.size;
-            m_progress.elapsedMs = m_timer.ElapsedMs();
+            const uint32_t written = oldest.size;
             const bool last = atEnd && m_window.Count() == 1;
+            m_window.RemoveOldest();
+            // The slot is refilled before the reply is reported, as a download's before its data is
+            // stored.
+            if (!atEnd) {
+                CheckAbort();
+                atEnd = FillWindow(next);
+            }
+            m_progress.bytesTransferred += written;
+            m_progress.position += written;
+            m_progress.elapsedMs = m_timer.ElapsedMs();
             m_progress.finished = last;
             m_progress.total = last ? m_progress.position : std::max(m_progress.total, m_progress.position);
-            ReportProgress();
-            m_window.RemoveOldest();
+            ReportSent();
             continue;
         }
         const SftpStatus refused = status ? *status : SftpStatus(FX_FAILURE, widestring(), ascstring());

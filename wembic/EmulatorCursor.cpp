@@ -312,15 +312,16 @@ constexpr WORD kAnsiToConsole[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 } // namespace
 
-void TerminalEmulator::set_foreground(const ParameterList& p)
+void TerminalEmulator::set_foreground(const ParameterList& p) { SetForeground(p.values[0]); }
+void TerminalEmulator::set_background(const ParameterList& p) { SetBackground(p.values[0]); }
+
+void TerminalEmulator::SetForeground(LONG c)
 {
-    const LONG c = p.values[0];
     SetColour(0x07, 0, WORD(c >= 0 && c <= 7 ? c : (m_reverseScreen ? 0 : m_default & 0x07)));
 }
 
-void TerminalEmulator::set_background(const ParameterList& p)
+void TerminalEmulator::SetBackground(LONG c)
 {
-    const LONG c = p.values[0];
     SetColour(0x70, 4, WORD(c >= 0 && c <= 7 ? c : (m_reverseScreen ? 7 : (m_default & 0x70) >> 4)));
 }
 

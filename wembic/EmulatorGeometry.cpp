@@ -40,8 +40,9 @@ void TerminalEmulator::KeepInsideScreen()
 {
     const int columns = Columns(), rows = Rows();
     const int lowestOrigin = std::max<int>(m_active->height - rows, 0);
-    if (m_bottom < rows && m_top <= m_bottom && m_column >= 0 && m_column < columns && m_row >= 0 && m_row < rows &&
-        m_active->originRow >= 0 && m_active->originRow <= lowestOrigin)
+    const auto below = [](int value, int limit) { return unsigned(value) < unsigned(limit); }; // 0 <= value < limit
+    if (below(m_column, columns) & below(m_row, rows) & below(m_top, m_bottom + 1) & (m_bottom < rows) &
+        below(m_active->originRow, lowestOrigin + 1))
         return; // the common case: nothing to clamp
     m_bottom = std::min(m_bottom, rows - 1);
     if (m_top > m_bottom)

@@ -31,7 +31,7 @@ LONG SetIdOf(int codePage)
 void TerminalEmulator::set_attributes(const ParameterList& p)
 {
     const auto& v = p.values;
-    const ParameterList none{};
+    static constexpr ParameterList none{};
     if (v[14])
         exit_attribute_mode(none);
     if (v[0])
@@ -57,9 +57,9 @@ void TerminalEmulator::set_attributes(const ParameterList& p)
     if (v[10])
         exit_secure_mode(none);
     if (v[11])
-        set_foreground(ParameterList{{v[11] - 1}, 1});
+        SetForeground(v[11] - 1);
     if (v[12])
-        set_background(ParameterList{{v[12] - 1}, 1});
+        SetBackground(v[12] - 1);
     if (v[13])
         m_protected = false;
     if (v[15] && m_reverseScreen) {
@@ -125,7 +125,7 @@ void TerminalEmulator::SwitchToMain()
 void TerminalEmulator::enter_mode(const ParameterList& p)
 {
     const auto& v = p.values;
-    const ParameterList none{};
+    static constexpr ParameterList none{};
     if (v[0])
         SetFlag(block::NewlineMode, true);
     if (v[1])
@@ -159,7 +159,7 @@ void TerminalEmulator::enter_mode(const ParameterList& p)
 void TerminalEmulator::exit_mode(const ParameterList& p)
 {
     const auto& v = p.values;
-    const ParameterList none{};
+    static constexpr ParameterList none{};
     if (v[0])
         SetFlag(block::NewlineMode, false);
     if (v[1])

@@ -120,38 +120,55 @@ int TerminalEmulator::outputRaw(const BYTE*& start, const BYTE* stop, const BYTE
         m_protection.SetRange(runColumn, m_row, long(m_run.size()), m_protected);
         m_run.clear();
     };
+    const auto startRun = [&] {
+        if (m_run.empty())
+            runColumn = m_column;
+    };
     while (start < stop) {
-        const BYTE* next = start;
-        WCHAR character = 0;
-        if (*next < 0x80 && !m_lineDrawing) {
-            character = *next++;
-        } else {
-            bool incomplete = false;
-            character = decode(next, end, incomplete);
-            if (incomplete) {
-                flush();
-                PlaceCursor("outputRaw");
-                return TerminalInputSink::kIncomplete;
-            }
-        }
-        start = next;
-        if (m_insert) {
-            flush();
-            if (m_column < columns - 1) {
-                MoveConsoleOutput(DWORD(columns - 1 - m_column), toConsole(m_column, m_row), toConsole(m_column + 1, m_row));
-                m_protection.MoveInRow(m_row, m_column, m_column + 1, columns - 1 - m_column);
-            }
-            putCharacter(character);
-            m_protection.Set(m_column, m_row, m_protected);
-        } else {
-            if (m_run.empty())
-                runColumn = m_column;
+        if (*start < 0x80 && !m_lineDrawing && !m_insert) { // ASCII up to the row's end: a cell each
+            startRun();
+            const BYTE* const limit = start + std::min<ptrdiff_t>(std::max(columns - m_column, 1), stop - start);
+            const BYTE* const first = start;
             CHAR_INFO cell{};
-            cell.Char.UnicodeChar = character;
             cell.Attributes = m_current;
-            m_run.push_back(cell);
+            for (; start < limit && *start < 0x80; ++start) {
+                cell.Char.UnicodeChar = *start;
+                m_run.push_back(cell);
+            }
+            m_column = SHORT(m_column + (start - first));
+        } else {
+            const BYTE* next = start;
+            WCHAR character = 0;
+            if (*next < 0x80 && !m_lineDrawing) {
+                character = *next++;
+            } else {
+                bool incomplete = false;
+                character = decode(next, end, incomplete);
+                if (incomplete) {
+                    flush();
+                    PlaceCursor("outputRaw");
+                    return TerminalInputSink::kIncomplete;
+                }
+            }
+            start = next;
+            if (m_insert) {
+                flush();
+                if (m_column < columns - 1) {
+                    MoveConsoleOutput(DWORD(columns - 1 - m_column), toConsole(m_column, m_row), toConsole(m_column + 1, m_row));
+                    m_protection.MoveInRow(m_row, m_column, m_column + 1, columns - 1 - m_column);
+                }
+                putCharacter(character);
+                m_protection.Set(m_column, m_row, m_protected);
+            } else {
+                startRun();
+                CHAR_INFO cell{};
+                cell.Char.UnicodeChar = character;
+                cell.Attributes = m_current;
+                m_run.push_back(cell);
+            }
+            ++m_column;
         }
-        if (++m_column < columns)
+        if (m_column < columns)
             continue;
         flush();
         const bool more = start < stop;

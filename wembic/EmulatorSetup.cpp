@@ -52,7 +52,6 @@ TerminalEmulator::TerminalEmulator(const std::string& descriptionPath, const std
     : m_attachment(attachment), m_title(title), m_path(descriptionPath)
 {
     m_block = ReadDescription().block;
-    InitInstructionTable();
     m_input = handles.input;
     m_output = handles.output;
     SetTitleText(m_title, "constructor2");
@@ -139,11 +138,14 @@ void TerminalEmulator::ExecuteInstruction(int code, const ParameterList& paramet
 {
     if (code < 0 || code >= kInstructionCount)
         return;
-    const Instruction instruction = InitInstructionTable()[code];
-    if (!m_inBlock || !MayChangeGeometry(code)) {
-        (this->*instruction)(parameters);
-        return;
-    }
+    if (m_inBlock && MayChangeGeometry(code))
+        ExecuteOutsideBlock(m_instructions[code], parameters);
+    else
+        (this->*m_instructions[code])(parameters);
+}
+
+void TerminalEmulator::ExecuteOutsideBlock(Instruction instruction, const ParameterList& parameters)
+{
     // As outside a block: the cursor placed before and during it, the console's size read after it.
     PlaceCursorNow();
     m_inBlock = m_geometryKnown = false;

@@ -21,24 +21,33 @@ public:
     // (the byte is not used), -1 (back in state 0: plain text) or -2 (inside a sequence). A row met
     // malformed raises IRsException code 1, a missing row code 2 (table 2 checked first); the state
     // then stays. `program` stays valid as long as the resolver.
-    int ResolveByte(BYTE byte, const ParameterProgram*& program)
+    int ResolveByte(BYTE byte, const ParameterProgram*& program) { return Step(m_state, byte, program); }
+    // The same step from `state`, which it moves on: for a walk that keeps the state at hand and
+    // gives it back (Resume) before it looks at the resolver again.
+    int Step(USHORT& state, BYTE byte, const ParameterProgram*& program) const
     {
-        const ResolverState& state = m_tables.states[m_state];
-        if (state.faulty)
-            RaiseFault(state, byte);
-        program = &m_tables.programs[state.program[byte]];
-        if (state.final)
-            return state.code;
-        m_state = state.next[byte];
-        return m_state != 0 ? -2 : -1;
+        const ResolverState& current = m_tables.states[state];
+        if (current.faulty)
+            RaiseFault(current, byte);
+        program = &m_tables.programs[current.program[byte]];
+        if (current.final)
+            return current.code;
+        state = current.next[byte];
+        return state != 0 ? -2 : -1;
     }
-    // Whether `byte` offered in state 0 stays plain text without a fault.
-    bool IsPlainText(BYTE byte) const
+    // Where the plain text from `begin` ends: at `end`, a NUL or the first byte that, offered in
+    // state 0, would not stay plain text without a fault.
+    const BYTE* PlainTextEnd(const BYTE* begin, const BYTE* end) const
     {
         const ResolverState& ground = m_tables.states[0];
-        return !ground.final && !ground.faulty && ground.next[byte] == 0;
+        if (ground.final || ground.faulty)
+            return begin;
+        while (begin < end && *begin != 0 && ground.next[*begin] == 0)
+            ++begin;
+        return begin;
     }
-    bool InFinalState() const { return m_tables.states[m_state].final; }
+    bool InFinalState() const { return IsFinal(m_state); }
+    bool IsFinal(USHORT state) const { return m_tables.states[state].final; }
     BYTE FinalCode() const { return m_tables.states[m_state].code; }
     void Reset() { m_state = 0; }
     USHORT State() const { return m_state; }

@@ -10,7 +10,7 @@ LONG Wrap(std::int64_t value) { return LONG(std::int32_t(std::uint32_t(std::uint
 
 } // namespace
 
-void ParameterMachine::Run(BYTE inputByte, const ParameterProgram& program)
+void ParameterMachine::RunOperations(BYTE inputByte, const ParameterProgram& program)
 {
     using Operation = ParameterOperation;
     const Operation* operations = program.operations.data();
@@ -20,67 +20,14 @@ void ParameterMachine::Run(BYTE inputByte, const ParameterProgram& program)
             m_stack[depth++] = value;
     };
     const auto pop = [&]() -> LONG { return depth == 0 ? 0 : m_stack[--depth]; };
+    // "d" has a value to copy and room for two more
+    const auto belowTop = [&] { return depth >= 1 && depth + 2 <= kMaxDepth; };
     size_t at = 0;
     for (size_t steps = 0; steps < kMaxSteps;) {
         const Operation& op = operations[at++];
-        if (op.fused) { // fused: its run's work at once where that is the same, else the run itself
-            if (steps + op.weight > kMaxSteps)
-                continue;
-            const bool belowTop = depth >= 1 && depth + 2 <= kMaxDepth; // "d" has a value and room for two
-            switch (op.code) {
-            case Operation::Digit:
-                if (!belowTop)
-                    continue;
-                m_stack[depth - 1] = Wrap(std::int64_t(Wrap(std::int64_t(op.factor) * m_stack[depth - 1])) +
-                                          Wrap(std::int64_t(inputByte) - op.value));
-                break;
-            case Operation::TopMinus:
-                if (!belowTop)
-                    continue;
-                m_stack[depth] = Wrap(std::int64_t(m_stack[depth - 1]) - op.value);
-                ++depth;
-                break;
-            case Operation::ClearStack: // as the loop would, when no push is dropped and its steps are left
-                if (depth >= kMaxDepth || steps + 3 + 3 * depth > kMaxSteps)
-                    continue;
-                steps += 3 + 3 * depth;
-                depth = 0;
-                at = op.resume;
-                continue;
-            case Operation::TopFunction: { // as the run would, when the top has a result and no push is dropped
-                const LONG x = depth >= 1 ? m_stack[depth - 1] : -1;
-                if (x < 0 || x >= ParameterProgram::kTopTableSize || depth - 1 + size_t(op.factor) > kMaxDepth)
-                    continue;
-                m_stack[depth - 1] = program.tables[size_t(op.operand) + size_t(x)];
-                break;
-            }
-            case Operation::PushNot:
-                if (depth >= kMaxDepth)
-                    continue;
-                m_stack[depth++] = op.value;
-                break;
-            case Operation::CompareTest:
-            case Operation::MaskTest: {
-                if (!belowTop)
-                    continue;
-                steps += op.weight;
-                const LONG difference = Wrap(std::int64_t(m_stack[depth - 1]) - op.value);
-                if ((op.code == Operation::CompareTest ? difference : LONG(difference & op.factor)) != 0)
-                    at = op.operand;
-                else
-                    at = op.resume;
-                continue;
-            }
-            default: // Test
-                steps += op.weight;
-                at = pop() != 0 ? op.operand : op.resume;
-                continue;
-            }
-            steps += op.weight;
-            at = op.resume;
-            continue;
-        }
-        ++steps;
+        // A fused operation does its run's work and goes on at its end where that is the same (its
+        // steps are left, and the conditions below), or else leaves it to the run, which follows.
+        const auto fits = [&] { return steps + op.weight <= kMaxSteps; };
         switch (op.code) {
         case Operation::End:
             m_depth = depth;
@@ -104,8 +51,7 @@ void ParameterMachine::Run(BYTE inputByte, const ParameterProgram& program)
             break;
         }
         case Operation::ClearRegisters:
-            m_parameters.values.fill(0);
-            m_parameters.count = 0;
+            ClearRegisters();
             break;
         case Operation::Add: case Operation::Subtract: case Operation::Multiply: case Operation::Divide:
         case Operation::Remainder: case Operation::And: case Operation::Or: {
@@ -158,9 +104,81 @@ void ParameterMachine::Run(BYTE inputByte, const ParameterProgram& program)
                 at = op.operand;
             }
             break;
-        default: // fused operations have a run
-            break;
+        case Operation::Digit: // on an empty stack, as on a 0
+            if (!fits() || depth + 2 > kMaxDepth)
+                continue;
+            if (depth == 0)
+                m_stack[depth++] = 0;
+            m_stack[depth - 1] = DigitOf(m_stack[depth - 1], inputByte, op);
+            steps += op.weight;
+            at = op.resume;
+            continue;
+        case Operation::TopMinus:
+            if (!fits() || !belowTop())
+                continue;
+            m_stack[depth] = Wrap(std::int64_t(m_stack[depth - 1]) - op.value);
+            ++depth;
+            steps += op.weight;
+            at = op.resume;
+            continue;
+        case Operation::ClearStack: // as the loop would, when no push is dropped and its steps are left
+            if (!fits() || depth >= kMaxDepth || steps + 3 + 3 * depth > kMaxSteps)
+                continue;
+            steps += 3 + 3 * depth;
+            depth = 0;
+            at = op.resume;
+            continue;
+        case Operation::TopFunction: { // as the run would, when the top has a result and no push is dropped
+            const LONG x = depth >= 1 ? m_stack[depth - 1] : -1;
+            if (!fits() || x < 0 || x >= ParameterProgram::kTopTableSize || depth - 1 + size_t(op.factor) > kMaxDepth)
+                continue;
+            m_stack[depth - 1] = program.tables[size_t(op.operand) + size_t(x)];
+            steps += op.weight;
+            at = op.resume;
+            continue;
         }
+        case Operation::SubtractValue: // on an empty stack, as on a 0
+            if (!fits() || depth >= kMaxDepth)
+                continue;
+            if (depth == 0)
+                m_stack[depth++] = 0;
+            m_stack[depth - 1] = Wrap(std::int64_t(m_stack[depth - 1]) - op.value);
+            steps += op.weight;
+            at = op.resume;
+            continue;
+        case Operation::Switch: {
+            const LONG x = depth >= 1 ? m_stack[depth - 1] : -1;
+            if (!fits() || !belowTop() || x < 0 || x >= ParameterProgram::kSwitchSize)
+                continue;
+            const LONG* entry = &program.tables[size_t(op.operand) + 2 * size_t(x)];
+            at = size_t(entry[0]);
+            steps += size_t(entry[1]);
+            continue;
+        }
+        case Operation::PushNot:
+            if (!fits() || depth >= kMaxDepth)
+                continue;
+            m_stack[depth++] = op.value;
+            steps += op.weight;
+            at = op.resume;
+            continue;
+        case Operation::CompareTest:
+        case Operation::MaskTest: {
+            if (!fits() || !belowTop())
+                continue;
+            const LONG difference = Wrap(std::int64_t(m_stack[depth - 1]) - op.value);
+            steps += op.weight;
+            at = (op.code == Operation::CompareTest ? difference : LONG(difference & op.factor)) != 0 ? op.operand : op.resume;
+            continue;
+        }
+        case Operation::Test:
+            if (!fits())
+                continue;
+            steps += op.weight;
+            at = pop() != 0 ? op.operand : op.resume;
+            continue;
+        }
+        ++steps;
     }
     m_depth = depth;
 }

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace qlr {
@@ -27,7 +28,18 @@ public:
     static constexpr size_t kMaxSteps = 65536;
 
     // Runs `program` (up to its ")") with `inputByte` as the value that "#" pushes.
-    void Run(BYTE inputByte, const ParameterProgram& program);
+    void Run(BYTE inputByte, const ParameterProgram& program)
+    {
+        using Shape = ParameterProgram::Shape;
+        if (program.shape == Shape::Digit && m_depth + 2 <= kMaxDepth) {
+            Digit(inputByte, program.operations.front());
+        } else if (program.shape == Shape::Clear && m_depth < kMaxDepth) { // its push is not dropped
+            ClearRegisters();
+            m_depth = 0;
+        } else {
+            RunOperations(inputByte, program);
+        }
+    }
     // The same for a program given as text (compiled first).
     void Run(BYTE inputByte, std::string_view program) { Run(inputByte, ParameterProgram(program)); }
 
@@ -44,6 +56,26 @@ public:
     const ParameterList& Parameters() const { return m_parameters; }
 
 private:
+    void RunOperations(BYTE inputByte, const ParameterProgram& program);
+    void ClearRegisters()
+    {
+        static constexpr ParameterList kCleared{};
+        m_parameters = kCleared; // a copy of a constant: plain stores
+    }
+    // The fused Digit `op` with room for its run's pushes; an empty stack's top is 0.
+    void Digit(BYTE inputByte, const ParameterOperation& op)
+    {
+        if (m_depth == 0)
+            m_stack[m_depth++] = 0;
+        m_stack[m_depth - 1] = DigitOf(m_stack[m_depth - 1], inputByte, op);
+    }
+    // top * b + (input - a) in 32 bits, as the run computes it.
+    static LONG DigitOf(LONG top, BYTE inputByte, const ParameterOperation& op)
+    {
+        const auto wrap = [](std::int64_t value) { return LONG(std::int32_t(std::uint32_t(std::uint64_t(value)))); };
+        return wrap(std::int64_t(wrap(std::int64_t(op.factor) * top)) + wrap(std::int64_t(inputByte) - op.value));
+    }
+
     std::array<LONG, kMaxDepth> m_stack{};
     size_t m_depth = 0;
     ParameterList m_parameters;

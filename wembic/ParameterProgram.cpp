@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace qlr {
 namespace {
@@ -194,6 +195,8 @@ bool FusedAt(const std::vector<Operation>& ops, size_t at, Operation& fused, std
         fused = {O::TopMinus, 4, true, USHORT(at + 4), 0, ops[at + 1].value, 0};
     } else if (Matches(ops, at, {O::PushValue, O::Not})) {
         fused = {O::PushNot, 2, true, USHORT(at + 2), 0, ~ops[at].value, 0};
+    } else if (Matches(ops, at, {O::PushValue, O::Swap, O::Subtract})) {
+        fused = {O::SubtractValue, 3, true, USHORT(at + 3), 0, ops[at].value, 0};
     } else if (ops[at].code == O::LoopEntry && ops[at].operand != ParameterProgram::kNoTarget) {
         fused = {O::Test, 2, true, USHORT(at + 1), USHORT(ops[at].operand + 1), 0, 0}; // on zero into the body, else past the "?"
     } else if (size_t length = 0, most = 0; TopFunctionRun(ops, at, length, most)) {
@@ -206,29 +209,93 @@ bool FusedAt(const std::vector<Operation>& ops, size_t at, Operation& fused, std
     return true;
 }
 
+bool IsTest(const std::optional<Operation>& op)
+{
+    return op && (op->code == Operation::CompareTest || op->code == Operation::MaskTest);
+}
+
+// The Switch for the chain of tests that starts at `at` (each test's failure leading to the next
+// one's start), when it holds two tests or more and no other test fails on to its start. Its table
+// holds plain indexes until they are placed.
+bool SwitchAt(const std::vector<std::optional<Operation>>& local, const std::vector<bool>& failTarget, size_t at,
+              Operation& fused, std::vector<LONG>& tables)
+{
+    constexpr size_t kMostWeight = 255;
+    std::vector<const Operation*> chain;
+    size_t weight = 0;
+    for (size_t k = at; k < local.size() && IsTest(local[k]) && weight + local[k]->weight <= kMostWeight; k = local[k]->operand) {
+        chain.push_back(&*local[k]);
+        weight += local[k]->weight;
+    }
+    if (failTarget[at] || chain.size() < 2)
+        return false;
+    fused = {Operation::Switch, BYTE(weight), true, 0, USHORT(tables.size()), 0, 0};
+    for (LONG x = 0; x < ParameterProgram::kSwitchSize; ++x) {
+        LONG steps = 0, target = chain.back()->operand;
+        for (const Operation* test : chain) {
+            steps += test->weight;
+            const LONG difference = Wrap(std::int64_t(x) - test->value);
+            if ((test->code == Operation::CompareTest ? difference : LONG(difference & test->factor)) == 0) {
+                target = test->resume;
+                break;
+            }
+        }
+        tables.push_back(target);
+        tables.push_back(steps);
+    }
+    return true;
+}
+
 } // namespace
 
 ParameterProgram::ParameterProgram(std::string_view text)
 {
     const std::vector<Operation> plain = PlainOperations(text);
+    std::vector<std::optional<Operation>> local(plain.size()); // the fused operation before each
+    std::vector<bool> failTarget(plain.size() + 1);
+    for (size_t i = 0; i < plain.size(); ++i) {
+        Operation fused;
+        if (FusedAt(plain, i, fused, tables))
+            local[i] = fused;
+        if (IsTest(local[i]))
+            failTarget[fused.operand] = true;
+    }
+    std::vector<size_t> switches; // the Switch operations, whose tables are placed too
     std::vector<size_t> placed(plain.size() + 1); // where each plain operation's group starts
     for (size_t i = 0; i < plain.size(); ++i) {
         placed[i] = operations.size();
-        Operation fused;
-        if (FusedAt(plain, i, fused, tables))
+        if (Operation fused; IsTest(local[i]) && SwitchAt(local, failTarget, i, fused, tables)) {
+            switches.push_back(operations.size());
             operations.push_back(fused);
+        }
+        if (local[i])
+            operations.push_back(*local[i]);
         operations.push_back(plain[i]);
     }
     placed[plain.size()] = operations.size();
     const auto place = [&](USHORT& index) { index = placed[index] < kNoTarget ? USHORT(placed[index]) : kNoTarget; };
     for (Operation& op : operations) {
-        if (op.fused)
+        if (op.fused && op.code != Operation::Switch)
             place(op.resume);
         const bool jumps = op.code == Operation::LoopEntry || op.code == Operation::LoopTest || op.code == Operation::Test ||
                            op.code == Operation::CompareTest || op.code == Operation::MaskTest;
         if (jumps && op.operand != kNoTarget)
             place(op.operand);
     }
+    for (size_t at : switches) {
+        for (LONG x = 0; x < kSwitchSize; ++x) {
+            LONG& target = tables[operations[at].operand + 2 * size_t(x)];
+            target = LONG(placed[size_t(target)]);
+        }
+    }
+    const auto endsAt = [&](size_t at) { return operations[at].code == Operation::End && !operations[at].fused; };
+    const Operation& first = operations.front();
+    if (endsAt(0))
+        shape = Shape::Nothing;
+    else if (first.code == Operation::Digit && endsAt(first.resume))
+        shape = Shape::Digit;
+    else if (first.code == Operation::ClearRegisters && operations[1].code == Operation::ClearStack && endsAt(operations[1].resume))
+        shape = Shape::Clear;
 }
 
 } // namespace qlr

@@ -4,7 +4,8 @@
 // Common runs of operations also get a fused operation placed before them that does their work at
 // once (`weight` steps, then on at `resume`, where the run ends). It applies only where the run
 // would behave the same: with room on the stack (a value below the top for "d", no push dropped)
-// and steps left for all of them; elsewhere the run's own operations follow it.
+// and steps left for all of them; elsewhere the run's own operations follow it. The first test of a
+// chain of tests gets a Switch before its own fused operation, which falls back to it in turn.
 #pragma once
 
 #include <windows.h>
@@ -38,6 +39,10 @@ struct ParameterOperation {
         TopFunction, // a run of pure stack operations that leaves a function of the top value in its
                      // place: for a top in [0, kTopTableSize), `operand` indexes its results in
                      // `tables`; `factor` is the most values it holds at once
+        SubtractValue, // PushValue v, s, -: top := top - `value` (an empty stack's top is 0)
+        Switch,     // a chain of CompareTest and MaskTest on one top value, each failing one on to the
+                    // next: for a top in [0, kSwitchSize), `tables` from `operand` holds the operation
+                    // the chain goes on to and the steps it takes there; `weight` is the most it takes
     };
     Code code = End;
     BYTE weight = 1;     // steps it stands for
@@ -56,12 +61,18 @@ struct ParameterProgram {
     explicit ParameterProgram(std::string_view text);
 
     static constexpr LONG kTopTableSize = 16;
+    static constexpr LONG kSwitchSize = 128;
+
+    // What running it comes to, when the machine need not step through the operations: nothing (it
+    // ends at once), one Digit alone (the program of each digit of a number), or "@" and ClearStack
+    // alone (registers and stack emptied, as each escape starts).
+    enum class Shape : std::uint8_t { Operations, Nothing, Digit, Clear };
 
     std::vector<ParameterOperation> operations; // ends with End
-    std::vector<LONG> tables; // the results of the TopFunction operations
+    std::vector<LONG> tables; // the results of the TopFunction operations, the targets of the Switch ones
+    Shape shape = Shape::Operations;
 
-    // Whether running it changes nothing (it ends at once).
-    bool IsEmpty() const { return operations.front().code == ParameterOperation::End && !operations.front().fused; }
+    bool IsEmpty() const { return shape == Shape::Nothing; }
 };
 
 } // namespace qlr

@@ -100,6 +100,8 @@ private:
 
     // The table of the 230 instructions, filled on the first call in the process.
     static const Instruction* InitInstructionTable();
+    // An instruction that may change the console's size, inside a block: carried out as outside one.
+    void ExecuteOutsideBlock(Instruction instruction, const ParameterList& parameters);
 
     // EmulatorSetup
     // The description at the path, with the emulator's checks; TEmException code 1 when refused.
@@ -239,7 +241,11 @@ private:
     void ClearRange(int mode, bool selective, const char* label);
     void ClearLineRange(int mode, bool selective, const char* label);
     void SetColour(WORD mask, int shift, WORD colour);
+    // Colour c (0 to 7) of the foreground or background; another value gives the default one.
+    void SetForeground(LONG c);
+    void SetBackground(LONG c);
 
+    const Instruction* m_instructions = InitInstructionTable();
     bool m_reverseScreen = false;
     Screen m_main;
     Screen m_alternateScreen;

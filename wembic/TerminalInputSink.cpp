@@ -12,25 +12,33 @@ TerminalInputSink::TerminalInputSink(TerminalTarget& terminal, std::unique_ptr<I
 
 int TerminalInputSink::RunSequence(const BYTE*& cursor, const BYTE* end, const ParameterProgram* program)
 {
+    InstructionResolver& resolver = *m_resolver;
+    const BYTE* at = cursor;
+    size_t length = m_sequence.length;
+    bool discarding = m_sequence.discarding;
+    USHORT state = resolver.State();
     for (;;) {
-        if (!m_sequence.discarding && !program->IsEmpty())
-            m_machine.Run(*cursor, *program);
-        ++cursor;
-        if (++m_sequence.length >= kMaxSequenceLength && !m_resolver->InFinalState())
-            m_sequence.discarding = true;
-        if (cursor == end) {
-            if (m_resolver->InFinalState())
-                return m_sequence.discarding ? kDiscarded : m_resolver->FinalCode();
-            m_paused = m_sequence;
-            m_paused.active = true;
-            m_paused.state = m_resolver->State();
+        if (!discarding && !program->IsEmpty())
+            m_machine.Run(*at, *program);
+        cursor = ++at;
+        if (++length >= kMaxSequenceLength && !resolver.IsFinal(state))
+            discarding = true;
+        if (at == end) {
+            resolver.Resume(state);
+            if (resolver.InFinalState())
+                return discarding ? kDiscarded : resolver.FinalCode();
+            m_paused = {true, state, length, discarding};
             return kIncomplete;
         }
-        const int r = m_resolver->ResolveByte(*cursor, program);
-        if (r == -1)
+        const int r = resolver.Step(state, *at, program); // a fault ends the sequence: the next item resets
+        if (r == -1) {
+            resolver.Resume(state);
             throw IRsException(3);
-        if (r != -2)
-            return m_sequence.discarding ? kDiscarded : r;
+        }
+        if (r != -2) {
+            resolver.Resume(state);
+            return discarding ? kDiscarded : r;
+        }
     }
 }
 
@@ -40,9 +48,7 @@ int TerminalInputSink::ResolveNext(const BYTE*& cursor, const BYTE* end, const P
     const ParameterProgram* program = nullptr;
     int r = m_resolver->ResolveByte(*cursor, program);
     if (r == -1) {
-        ++cursor;
-        while (cursor < end && *cursor != 0 && m_resolver->IsPlainText(*cursor)) // a NUL ends the run
-            ++cursor;
+        cursor = m_resolver->PlainTextEnd(cursor + 1, end);
         return kTextRun;
     }
     if (r == -2) {

@@ -32,6 +32,7 @@ ParameterProgram PlainProgram(const ParameterProgram& compiled)
     }
     ParameterProgram result(")");
     result.operations.clear();
+    result.shape = ParameterProgram::Shape::Operations;
     for (const ParameterOperation& op : ops) {
         if (op.fused)
             continue;

@@ -1,5 +1,6 @@
-// The security packages against a Kerberos realm of the test's own (kerberos_realm.h), whose service's
-// acceptor side the test plays itself with the service's keytab, and NTLM in one process.
+// The security packages against a Kerberos realm of the test's own (testsupport/KerberosRealm.h),
+// whose service's acceptor side the test plays itself with the service's keytab, and NTLM in one
+// process.
 #include <sspi.h>
 
 #include "testsupport/KerberosRealm.h"

@@ -2,9 +2,10 @@
 # run_bench.sh BUILD_DIR [MEGABYTES] [ROUNDS]: download and upload throughput of dravo's get and
 # put, and of the engine alone (sftp_ssh_bench), beside OpenSSH's sftp with its defaults and with
 # -R 4 -B 32768 (WAYS picks some), with one cipher and MAC on both sides (aes128-cbc and 3des-cbc,
-# hmac-sha1), in interleaved rounds over a throw-away sshd on 127.0.0.1. BEFORE=BUILD_DIR adds the
-# dravo of another build, as "before", for a before/after ratio. Prints MiB/s of each round with the
-# load average, the median of each way and the ratios to sftp. Run by hand as root; never in CI.
+# or the CIPHERS given; hmac-sha1), in interleaved rounds over a throw-away sshd on 127.0.0.1.
+# BEFORE=BUILD_DIR adds the dravo of another build, as "before", for a before/after ratio; PROBE=1
+# the round-trip probe. Prints MiB/s of each round with the load average, the median of each way
+# and the ratios to sftp. Run by hand as root; never in CI.
 set -euo pipefail
 shopt -s inherit_errexit
 build=${1:?usage: run_bench.sh BUILD_DIR [MEGABYTES] [ROUNDS]}
@@ -12,7 +13,9 @@ megabytes=${2:-1024}
 rounds=${3:-2}
 dravo="$build/bin/dravo"
 engine="$build/bin/sftp_ssh_bench"
+read -r -a ciphers <<<"${CIPHERS:-aes128-cbc 3des-cbc}"
 . "$(dirname "$0")/../../scripts/bench_sshd.sh"
+. "$(dirname "$0")/bench_timing.sh"
 start_bench_sshd sshd aes128-cbc,3des-cbc "$sftp_server"
 mkdir -p "$dir/remote" "$dir/local" "$dir/config"
 
@@ -20,14 +23,6 @@ head -c "$((megabytes << 20))" /dev/urandom > "$dir/remote/source.bin"
 chown "$user" "$dir/remote" "$dir/remote/source.bin"
 cp "$dir/remote/source.bin" "$dir/local/source.bin"
 
-calc() { python3 -c "print($1)"; }
-now() { date +%s.%N; }
-# Each way prints its seconds, or nothing when it failed (its output is in $dir/last).
-timed() {
-    local start end
-    start=$(now)
-    if "$@" > "$dir/last" 2>&1; then end=$(now); calc "round($end - $start, 3)"; fi
-}
 ours() { # CIPHER get|put [DRAVO]
     local command program=${3:-$dravo}
     if [ "$2" = get ]; then command="get $dir/remote/source.bin $dir/local/down.bin"
@@ -51,7 +46,8 @@ openssh() { # CIPHER get|put [OPTIONS...]
         -o UserKnownHostsFile=/dev/null -o BatchMode=yes -b "$dir/batch" "$user@127.0.0.1"
 }
 
-# WAYS (comma-separated) picks some of them; sftp is always timed, as the ratios need it.
+# WAYS (comma-separated) picks some of them, or names "sftp OPTIONS" of its own; sftp is always
+# timed, as the ratios need it.
 ways=("dravo" "engine" "sftp" "sftp -R 4 -B 32768")
 if [ -n "${WAYS:-}" ]; then
     IFS=, read -r -a ways <<< "$WAYS"
@@ -64,15 +60,14 @@ run_way() { # NAME CIPHER get|put
         before) ours "$2" "$3" "$BEFORE/bin/dravo" ;;
         engine) engine "$2" "$3" ;;
         sftp) openssh "$2" "$3" ;;
-        *) openssh "$2" "$3" -R 4 -B 32768 ;;
+        *) read -r -a options <<<"${1#sftp }"; openssh "$2" "$3" "${options[@]}" ;;
     esac
 }
 
 declare -A rates
-median() { python3 -c "import statistics, sys; print(statistics.median(float(x) for x in sys.argv[1:]))" "$@"; }
 printf '%d MiB, hmac-sha1, %d rounds, MiB/s (load average)\n' "$megabytes" "$rounds"
 for round in $(seq "$rounds"); do
-    for cipher in aes128-cbc 3des-cbc; do
+    for cipher in "${ciphers[@]}"; do
         for way in get put; do
             for name in "${ways[@]}"; do
                 rm -f "$dir/local/down.bin" "$dir/remote/up.bin"
@@ -85,6 +80,7 @@ for round in $(seq "$rounds"); do
                 fi
                 printf 'round %d  %-10s %-3s %-20s %8s  (%s)\n' "$round" "$cipher" "$way" "$name" "$rate" \
                     "$(cut -d ' ' -f 1 /proc/loadavg)"
+                probe_lines
                 key="$cipher $way $name"
                 rates[$key]+=" $rate"
             done
@@ -98,7 +94,7 @@ for key in "${!rates[@]}"; do
     # shellcheck disable=SC2086 # the rates are one word each
     middle[$key]=$(median ${rates[$key]})
 done
-for cipher in aes128-cbc 3des-cbc; do
+for cipher in "${ciphers[@]}"; do
     for way in get put; do
         line=$(printf '%-10s %-3s' "$cipher" "$way")
         for name in "${ways[@]}"; do line+=$(printf '  %s %s' "$name" "${middle[$cipher $way $name]}"); done

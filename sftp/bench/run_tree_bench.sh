@@ -3,8 +3,9 @@
 # dravo's `get -s` and `put -s` beside OpenSSH's `sftp -r`, interleaved round by round over a throw-away
 # sshd on 127.0.0.1 (aes128-cbc, hmac-sha1 on both sides). FILES files of FILE_BYTES bytes in FOLDERS
 # folders (default 2000, 4096, 20). BEFORE=BUILD_DIR adds the dravo of another build as "before";
-# BENCH_WRAP is put before dravo (a profiler). Prints the seconds of each round with the load average,
-# then the medians and the ratios (sftp's seconds over ours). Run by hand as root; never in CI.
+# BENCH_WRAP is put before dravo (a profiler); PROBE=1 runs the round-trip probe. Prints the seconds
+# of each round with the load average, then the medians and the ratios (sftp's seconds over ours).
+# Run by hand as root; never in CI.
 set -euo pipefail
 shopt -s inherit_errexit
 build=${1:?usage: run_tree_bench.sh BUILD_DIR [ROUNDS]}
@@ -15,6 +16,7 @@ folders=${FOLDERS:-20}
 read -r -a wrap <<<"${BENCH_WRAP:-}"
 dravo="$build/bin/dravo"
 . "$(dirname "$0")/../../scripts/bench_sshd.sh"
+. "$(dirname "$0")/bench_timing.sh"
 start_bench_sshd sshd aes128-cbc "$sftp_server"
 mkdir -p "$dir/remote" "$dir/local"
 
@@ -30,14 +32,6 @@ PYTHON
 cp -r "$dir/remote/tree" "$dir/local/tree"
 chown -R "$user" "$dir/remote"
 
-calc() { python3 -c "print($1)"; }
-now() { date +%s.%N; }
-# Prints the seconds, or nothing when the run failed (its output is in $dir/last).
-timed() {
-    local start end
-    start=$(now)
-    if "$@" > "$dir/last" 2>&1; then end=$(now); calc "round($end - $start, 3)"; fi
-}
 fresh() { rm -rf "$dir/local/down" "$dir/remote/up"; mkdir -p "$dir/local/down" "$dir/remote/up"; chown "$user" "$dir/remote/up"; }
 ours() { # get|put DRAVO
     local command
@@ -63,7 +57,6 @@ check() { # get|put
 ways=("dravo" "sftp")
 [ -z "${BEFORE:-}" ] || ways=("before" "${ways[@]}")
 declare -A times
-median() { python3 -c "import statistics, sys; print(statistics.median(float(x) for x in sys.argv[1:]))" "$@"; }
 printf '%d files of %d bytes in %d folders, aes128-cbc, %d rounds, seconds (load average)\n' \
     "$files" "$fileBytes" "$folders" "$rounds"
 for round in $(seq "$rounds"); do
@@ -80,6 +73,7 @@ for round in $(seq "$rounds"); do
                 seconds=0
             fi
             printf 'round %d  %-3s %-7s %7s  (%s)\n' "$round" "$way" "$name" "$seconds" "$(cut -d ' ' -f 1 /proc/loadavg)"
+            probe_lines
             times[$way $name]+=" $seconds"
         done
     done

@@ -2,11 +2,11 @@
 
 #include "ssh2/sshlib/AesCbcEncryption.h"
 #include "ssh2/sshlib/KeyDerivation.h"
+#include "ssh2/sshlib/TripleDesCbc.h"
 
 #include <cryptopp/aes.h>
 #include <cryptopp/blowfish.h>
 #include <cryptopp/cast.h>
-#include <cryptopp/des.h>
 #include <cryptopp/modes.h>
 #include <cryptopp/twofish.h>
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
@@ -35,6 +35,12 @@ std::unique_ptr<CryptoPP::StreamTransformation> MakeAesCbc(const CryptoPP::byte*
     return MakeCbc<CryptoPP::AES>(key, keyLength, iv, decrypt);
 }
 
+std::unique_ptr<CryptoPP::StreamTransformation> MakeTripleDesCbc(const CryptoPP::byte* key, size_t keyLength,
+                                                                 const CryptoPP::byte* iv, bool decrypt)
+{
+    return std::make_unique<TripleDesCbc>(key, keyLength, iv, decrypt);
+}
+
 // The same keystream encrypts and decrypts; no keystream bytes are discarded.
 std::unique_ptr<CryptoPP::StreamTransformation> MakeArcfour(const CryptoPP::byte* key, size_t keyLength,
                                                             const CryptoPP::byte*, bool)
@@ -46,7 +52,7 @@ const CipherSpec kCiphers[] = {
     {"aes256-cbc", 32, 16, MakeAesCbc},
     {"aes128-cbc", 16, 16, MakeAesCbc},
     {"blowfish-cbc", 16, 8, MakeCbc<CryptoPP::Blowfish>},
-    {"3des-cbc", 24, 8, MakeCbc<CryptoPP::DES_EDE3>},
+    {"3des-cbc", 24, 8, MakeTripleDesCbc},
     {"twofish-cbc", 32, 16, MakeCbc<CryptoPP::Twofish>},
     {"twofish256-cbc", 32, 16, MakeCbc<CryptoPP::Twofish>},
     {"twofish128-cbc", 16, 16, MakeCbc<CryptoPP::Twofish>},

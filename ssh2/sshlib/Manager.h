@@ -3,7 +3,8 @@
 // message closed by a message end). It dispatches messages by number, drives key exchanges and
 // re-exchanges (holding back connection messages during ours), runs the connection protocol with
 // its channels, keeps the disconnect record and collects the connection's wait objects. Derived
-// managers react through the virtual hooks. Everything runs on the wait loop's thread.
+// managers react through the virtual hooks. Everything runs on the wait loop's thread, except the
+// sends that SendFromOtherThread makes while the loop waits.
 #pragma once
 
 #include "ssh2/sshlib/GlobalRequestHandler.h"
@@ -14,10 +15,14 @@
 #include <cryptopp/filters.h>
 #include <cryptopp/queue.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace CryptoPP {
@@ -106,6 +111,13 @@ public:
 
     // One channel pass of the wait loop; true when a channel was chosen to send.
     bool ServiceChannels();
+    // For a thread other than the loop's, which has given the channel output: while the loop waits
+    // (it is not inside a pass), the send half of a channel pass for the channel, under the loop's
+    // sending rules, on the calling thread. Never waits for the loop and never throws (a failure
+    // ends the loop at its next pass). False when it sent nothing or left output for the loop: the
+    // caller then wakes the loop as before. Only a lone open channel that has queued neither EOF
+    // nor CLOSE, with the session up, sends this way.
+    bool SendFromOtherThread(Channel& channel);
     bool CanSendChannelData() const;
     uint32_t SendBudget() const { return m_sendBudget; }
 
@@ -156,8 +168,23 @@ public:
     virtual void OnActivity() {}
 
 protected:
+    // What SendFromOtherThread runs, with the loop's lock held: the loop's own sending rules; false
+    // without a loop.
+    virtual bool SendOnLoopsBehalf(Channel&) { return false; }
+    // The send half of a channel pass for one channel: ProduceOutput, then what the channel may send
+    // of it; true when it sent.
+    bool SendChannelOutput(Channel& channel);
+    // Rethrows, once, what a send on the loop's behalf threw; the loop calls it at each pass.
+    void RethrowOtherThreadFailure();
+
     // Set by the loop: the socket sink's state, for the send budget.
     CryptoPP::NonblockingSinkInfo* m_sinkInfo = nullptr;
+    // Held by the loop's thread while it runs, except while it waits. Declared before the channels,
+    // whose producers may still try it while they are destroyed.
+    std::mutex m_loopLock;
+    bool m_loopRunning = false; // under m_loopLock
+    std::atomic<std::thread::id> m_loopThread{};
+    std::exception_ptr m_otherThreadFailure; // under m_loopLock
 
 private:
     struct QueuedMessage {
@@ -204,6 +231,10 @@ private:
     void ComputeSendBudget();
     void GetChannelWaitObjects(CryptoPP::WaitObjectContainer& container, const CryptoPP::CallStack& callStack);
     void ServiceChannel(uint32_t id);
+    // What the channel produces for the room its budget and the peer's window leave.
+    void ProduceChannelOutput(Channel& channel);
+    // At most one budget of the channel's queued output, then its EOF and CLOSE where due.
+    void SendOneBudget(Channel& channel);
     void CloseAfterEofIfDone(Channel& channel);
     uint32_t LiveChannels() const;
 

@@ -1,6 +1,7 @@
 // The manager's channel table, its wait objects and the channel pass of each loop turn: opens
 // completed, input delivered, windows topped up, channels closed and removed, and one channel
-// chosen by priority to send at most one budget of data.
+// chosen by priority to send at most one budget of data; and the send half of a pass for a lone
+// channel, run by the thread that gave it output while the loop waits.
 #include "ssh2/sshlib/Channel.h"
 #include "ssh2/sshlib/Manager.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace SSH {
 
@@ -186,13 +188,59 @@ void Manager::ServiceChannel(uint32_t id)
     const bool keep = channel.ParsePacket();
     if (!channel.EofReceived() && !channel.CloseReceived() && !channel.CloseSent() && !channel.DiscardsInput())
         channel.AdjustWindow();
-    if (!channel.EofQueued() && !channel.CloseQueued()) {
-        const uint64_t room = std::min(m_sendBudget, channel.RemoteWindow());
-        channel.ProduceOutput(room > channel.QueuedOutput() ? static_cast<uint32_t>(room - channel.QueuedOutput()) : 0);
-    }
+    ProduceChannelOutput(channel);
     CloseAfterEofIfDone(channel);
     if (channel.CloseSent() && channel.CloseReceived() && !channel.InputWaiting() && !keep)
         RemoveChannel(id);
+}
+
+void Manager::ProduceChannelOutput(Channel& channel)
+{
+    if (channel.EofQueued() || channel.CloseQueued())
+        return;
+    const uint64_t room = std::min(m_sendBudget, channel.RemoteWindow());
+    channel.ProduceOutput(room > channel.QueuedOutput() ? static_cast<uint32_t>(room - channel.QueuedOutput()) : 0);
+}
+
+void Manager::SendOneBudget(Channel& channel)
+{
+    channel.SendQueued(std::min(m_sendBudget, channel.RemoteWindow()));
+    CloseAfterEofIfDone(channel);
+    Output().Flush(false, -1, false);
+    OnActivity();
+}
+
+bool Manager::SendChannelOutput(Channel& channel)
+{
+    ProduceChannelOutput(channel);
+    if (!CanSendChannelData() || channel.SendPriority(m_sendBudget) <= 0)
+        return false;
+    SendOneBudget(channel);
+    return true;
+}
+
+bool Manager::SendFromOtherThread(Channel& channel)
+{
+    if (std::this_thread::get_id() == m_loopThread.load())
+        return false;
+    std::unique_lock<std::mutex> lock(m_loopLock, std::try_to_lock);
+    if (!lock.owns_lock() || !m_loopRunning || m_otherThreadFailure || m_transport.m_sendState != 4 ||
+        !m_authenticator.m_authenticated || channel.GetState() != Channel::Open || channel.CloseReceived() ||
+        channel.EofQueued() || channel.CloseQueued() || LiveChannels() != 1)
+        return false;
+    try {
+        ComputeSendBudget();
+        return SendOnLoopsBehalf(channel);
+    } catch (...) {
+        m_otherThreadFailure = std::current_exception();
+        return false;
+    }
+}
+
+void Manager::RethrowOtherThreadFailure()
+{
+    if (std::exception_ptr failure = std::exchange(m_otherThreadFailure, nullptr))
+        std::rethrow_exception(failure);
 }
 
 bool Manager::ServiceChannels()
@@ -222,10 +270,7 @@ bool Manager::ServiceChannels()
         }
     if (!chosen)
         return false;
-    chosen->SendQueued(std::min(m_sendBudget, chosen->RemoteWindow()));
-    CloseAfterEofIfDone(*chosen);
-    Output().Flush(false, -1, false);
-    OnActivity();
+    SendOneBudget(*chosen);
     return true;
 }
 

@@ -1,11 +1,14 @@
 #include "ssh2/sshlib/ManagerWithLoop.h"
 
+#include "ssh2/sshlib/Channel.h"
 #include "ssh2/sshlib/PacketDecoder.h"
 #include "ssh2/sshlib/PacketEncoder.h"
 #include "ssh2/sshlib/VersionExchange.h"
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
+#include <thread>
 
 namespace SSH {
 
@@ -22,6 +25,9 @@ constexpr size_t kHeldPacketsLimit = 65536;
 // as the peer can start on it only once it has it whole, and one send per packet costs little
 // beside its encryption.
 constexpr auto kHeldPacketsTime = std::chrono::microseconds(200);
+// More than the passes on a channel's behalf can send at once (the held limit, and one more
+// packet of the largest budget before the limit is seen).
+constexpr uint64_t kOnBehalfRekeyMargin = 2 * kHeldPacketsLimit;
 constexpr unsigned long kDisconnectFlushMs = 1000;
 
 // Any answer to a keep-alive will do. Stateless and static: a request still pending when the
@@ -81,6 +87,14 @@ void ManagerWithLoop::DoLoop(CryptoPP::SocketSource& source, CryptoPP::SocketSin
     m_encoder = new PacketEncoder(GetTransport(), m_outMeter);
     Detach(m_encoder);
 
+    std::unique_lock<std::mutex> loopLock(m_loopLock);
+    m_loopThread = std::this_thread::get_id();
+    m_loopRunning = true;
+    // Destroyed before the lock is left, however the loop ends.
+    struct Stopped {
+        ~Stopped() { running = false; }
+        bool& running;
+    } stopped{m_loopRunning};
     try {
         m_timer.StartTimer();
         m_sinkInfo = &sink;
@@ -126,8 +140,18 @@ void ManagerWithLoop::Pass(CryptoPP::WaitObjectContainer& container)
 {
     Transport& t = GetTransport();
     m_source->GetWaitObjects(container, CryptoPP::CallStack("ManagerWithLoop::DoLoop() - socket source", nullptr));
-    container.Wait(WaitLimit(Now()));
+    {
+        const unsigned long limit = WaitLimit(Now());
+        // The lock is left for the wait only, and taken back however the wait ends.
+        struct Released {
+            explicit Released(std::mutex& lock) : released(lock) { released.unlock(); }
+            ~Released() { released.lock(); }
+            std::mutex& released;
+        } released(m_loopLock);
+        container.Wait(limit);
+    }
     container.Clear();
+    RethrowOtherThreadFailure();
     CheckWaitObjects();
 
     const CryptoPP::lword receivedBefore = m_inMeter->GetTotalBytes();
@@ -147,7 +171,8 @@ void ManagerWithLoop::Pass(CryptoPP::WaitObjectContainer& container)
 // The packets of the passes are held and leave together. A pass that would start with a
 // re-exchange due, counting the held bytes as sent, is not run: the exchange starts after the same
 // packet as with one channel pass per loop pass.
-void ManagerWithLoop::RunChannelPasses()
+template <class ChannelPass>
+void ManagerWithLoop::RunHeldPasses(ChannelPass pass)
 {
     struct Hold {
         explicit Hold(PacketEncoder& encoder) : held(encoder) { held.HoldPackets(); }
@@ -156,18 +181,39 @@ void ManagerWithLoop::RunChannelPasses()
     } hold(*m_encoder);
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        const bool established = GetTransport().m_sendState == 4;
-        if (established)
-            BeforeChannelPass();
-        const bool sent = ServiceChannels();
-        if (established)
-            AfterChannelPass();
+        const bool sent = pass();
         const size_t held = m_encoder->HeldSize();
         if (!sent || held >= kHeldPacketsLimit || RekeyDue(Now(), held) ||
             std::chrono::steady_clock::now() - start >= kHeldPacketsTime)
             break;
     }
     m_encoder->ReleasePackets();
+}
+
+void ManagerWithLoop::RunChannelPasses()
+{
+    RunHeldPasses([this] {
+        const bool established = GetTransport().m_sendState == 4;
+        if (established)
+            BeforeChannelPass();
+        const bool sent = ServiceChannels();
+        if (established)
+            AfterChannelPass();
+        return sent;
+    });
+}
+
+// No hooks run here: they belong to the loop's thread. Nor does a re-exchange start here: these
+// passes run only while they cannot bring one due, so the packet after which one starts is always
+// the loop's. What is left (output beyond the budget or the window, bytes the socket did not take)
+// is the loop's too.
+bool ManagerWithLoop::SendOnLoopsBehalf(Channel& channel)
+{
+    if (RekeyDue(Now(), kOnBehalfRekeyMargin))
+        return false;
+    RunHeldPasses([&] { return SendChannelOutput(channel); });
+    m_sink->Flush(false, -1, false);
+    return channel.QueuedOutput() == 0 && m_sink->GetCurrentBufferSize() == 0;
 }
 
 bool ManagerWithLoop::RekeyDue(uint64_t now, uint64_t unsentBytes) const

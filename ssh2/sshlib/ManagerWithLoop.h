@@ -4,7 +4,9 @@
 // until the nearest deadline, read what the socket holds, serve the channels (pass after pass
 // while they send, their packets leaving together), re-exchange keys by age and volume, keep an
 // idle connection alive. It never returns normally: every end leaves as
-// an exception, after an SSH_MSG_DISCONNECT of ours where one is due.
+// an exception, after an SSH_MSG_DISCONNECT of ours where one is due. The loop holds the
+// manager's loop lock except while it waits; then a thread that gave a lone channel output may
+// send it itself (SendFromOtherThread), by the same rules, instead of waking the loop for it.
 #pragma once
 
 #include "ssh2/sshlib/Manager.h"
@@ -43,9 +45,16 @@ public:
     uint32_t m_keepAliveInterval = 60;  // seconds of silence; 0 off
     uint32_t m_keepAliveTimeout = 30;   // seconds for an answer; 0 never asks for one
 
+protected:
+    bool SendOnLoopsBehalf(Channel& channel) override;
+
 private:
     void Pass(CryptoPP::WaitObjectContainer& container);
     void RunChannelPasses();
+    // Runs pass after pass while they send, their packets held to leave together; a pass that would
+    // start with a re-exchange due, counting the held bytes as sent, is not run.
+    template <class ChannelPass>
+    void RunHeldPasses(ChannelPass pass);
     // True when a re-exchange is due by age, or by volume with unsentBytes counted as sent.
     bool RekeyDue(uint64_t now, uint64_t unsentBytes) const;
     unsigned long WaitLimit(uint64_t now) const;

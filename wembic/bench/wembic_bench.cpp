@@ -2,15 +2,16 @@
 // in-memory console, beside libvterm with screen callbacks on the same bytes in the same blocks.
 // Run by hand (never a test):
 //
-//     wembic_bench [--buffer-rows N] [--rounds N] [--only wembic|vterm] [--digest] STREAM...
+//     wembic_bench [--buffer-rows N] [--rounds N] [--only wembic|vterm] [--digest] [--cpu-time] STREAM...
 //
 // Each round runs wembic, then libvterm, on each stream; the table gives the medians of the rounds
 // (MB/s) and the ratio of the medians. The console buffer holds 500 rows unless --buffer-rows says
 // otherwise (24 leaves no scroll-back). --only runs one side (for a profiler); --digest prints, per
 // stream, a hash of what wembic left in the console (every cell of the buffer, the cursor and the
-// window), to compare two builds on the same streams.
+// window), to compare two builds on the same streams. --cpu-time times by the processor time the
+// process used instead of the wall clock, which a busy machine disturbs less.
 //
-// record_streams.py makes the streams.
+// record_streams.py makes the streams; run_bench.sh times two builds in turn.
 #include "wembic/InstructionResolver.h"
 #include "wembic/TerminalEmulator.h"
 #include "wembic/TerminalInputSink.h"
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -45,11 +47,16 @@ struct Options {
     bool wembic = true;
     bool vterm = true;
     bool digest = false;
+    bool cpuTime = false;
 };
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+// Seconds on the wall clock, or of the processor time the process used.
+double Now(const Options& options)
+{
+    if (options.cpuTime)
+        return double(std::clock()) / CLOCKS_PER_SEC;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // FNV-1a over the buffer's cells, the cursor and the window.
 std::uint64_t ConsoleDigest(HANDLE output)
@@ -83,10 +90,10 @@ double RunWembic(const std::string& stream, const Options& options, std::uint64_
     qlr::TerminalEmulator emulator(WEMBIC_XTERM, "bench", new CryptoPP::StringSink(replies), qlr::ConsoleHandles{input, output});
     qlr::TerminalInputSink sink(emulator, std::make_unique<qlr::InstructionResolver>(WEMBIC_XTERM));
     emulator.SetInputSink(&sink);
-    const auto start = Clock::now();
+    const double start = Now(options);
     for (size_t at = 0; at < stream.size(); at += kBlock)
         sink.Put(reinterpret_cast<const CryptoPP::byte*>(stream.data() + at), std::min(kBlock, stream.size() - at));
-    const double seconds = Seconds(start);
+    const double seconds = Now(options) - start;
     if (digest)
         *digest = ConsoleDigest(emulator.ActiveOutput());
     CloseHandle(input);
@@ -101,7 +108,7 @@ int SetProperty(VTermProp, VTermValue*, void*) { return 1; }
 int Bell(void*) { return 1; }
 int PushLine(int, const VTermScreenCell*, void*) { return 1; }
 
-double RunVterm(const std::string& stream)
+double RunVterm(const std::string& stream, const Options& options)
 {
     VTerm* vt = vterm_new(kRows, kColumns);
     vterm_set_utf8(vt, 1);
@@ -116,7 +123,7 @@ double RunVterm(const std::string& stream)
     long damaged = 0;
     vterm_screen_set_callbacks(screen, &callbacks, &damaged);
     vterm_screen_reset(screen, 1);
-    const auto start = Clock::now();
+    const double start = Now(options);
     for (size_t at = 0; at < stream.size(); at += kBlock) {
         vterm_input_write(vt, stream.data() + at, std::min(kBlock, stream.size() - at));
         char discard[256];
@@ -124,7 +131,7 @@ double RunVterm(const std::string& stream)
         }
     }
     vterm_screen_flush_damage(screen);
-    const double seconds = Seconds(start);
+    const double seconds = Now(options) - start;
     vterm_free(vt);
     return seconds;
 }
@@ -144,6 +151,8 @@ bool ReadOptions(int argc, char* argv[], Options& options, int& first)
         const std::string option = argv[first];
         if (option == "--digest") {
             options.digest = true;
+        } else if (option == "--cpu-time") {
+            options.cpuTime = true;
         } else if (first + 1 < argc && option == "--buffer-rows") {
             options.bufferRows = std::max(std::atoi(argv[++first]), kRows);
         } else if (first + 1 < argc && option == "--rounds") {
@@ -166,11 +175,11 @@ int main(int argc, char* argv[])
     Options options;
     int first = 1;
     if (!ReadOptions(argc, argv, options, first)) {
-        std::fprintf(stderr, "usage: wembic_bench [--buffer-rows N] [--rounds N] [--only wembic|vterm] [--digest] STREAM...\n");
+        std::fprintf(stderr, "usage: wembic_bench [--buffer-rows N] [--rounds N] [--only wembic|vterm] [--digest] [--cpu-time] STREAM...\n");
         return 2;
     }
-    std::printf("console buffer: %d x %d, window %d x %d, blocks of %zu bytes, medians of %d rounds\n", kColumns,
-                options.bufferRows, kColumns, kRows, kBlock, options.rounds);
+    std::printf("console buffer: %d x %d, window %d x %d, blocks of %zu bytes, medians of %d rounds, %s\n", kColumns,
+                options.bufferRows, kColumns, kRows, kBlock, options.rounds, options.cpuTime ? "processor time" : "wall clock");
     std::printf("%-20s %8s %12s %12s %8s %18s\n", "stream", "MB", "wembic MB/s", "vterm MB/s", "ratio", "digest");
     for (int i = first; i < argc; ++i) {
         std::ifstream file(argv[i], std::ios::binary);
@@ -182,7 +191,7 @@ int main(int argc, char* argv[])
             if (options.wembic)
                 wembic.push_back(mb / RunWembic(stream, options, options.digest && round == 0 ? &digest : nullptr));
             if (options.vterm)
-                vterm.push_back(mb / RunVterm(stream));
+                vterm.push_back(mb / RunVterm(stream, options));
         }
         const double ours = Median(wembic), theirs = Median(vterm);
         const char* name = std::strrchr(argv[i], '/') ? std::strrchr(argv[i], '/') + 1 : argv[i];

@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"SaveAndRestoreCursor", "\x1b[3;3H\x1b" "7\x1b[H\x1b" "8x", "||  x", "3,2"},
         ScreenCase{"AutoWrap", "abcdefghijklmnopqrstUV", "abcdefghijklmnopqrst|UV", "2,1"},
         ScreenCase{"NoWrapWithAutoWrapOff", "\x1b[?7labcdefghijklmnopqrstUV", "abcdefghijklmnopqrsV", "19,0"},
+        // A character of more than one byte among plain ones, at the row's end and past it.
+        ScreenCase{"WrapAfterAWideCodedLast", "abcdefghijklmnopqrs\xc3\xa9UV", "abcdefghijklmnopqrs\u00e9|UV", "2,1"},
+        ScreenCase{"NoWrapOverwritesTheLastWithEach", "\x1b[?7labcdefghijklmnopqrs\xc3\xa9tu\xc3\xa9", "abcdefghijklmnopqrs\u00e9", "19,0"},
         ScreenCase{"InsertMode", "abc\x1b[1;1H\x1b[4hXY\x1b[4lZ", "XYZbc", "3,0"},
         ScreenCase{"LineDrawing", "\x1b(0lqk\x1b(Bx", "\u250c\u2500\u2510x", "4,0"},
         ScreenCase{"ShiftOutInvokesG1", "\x0eq\x0fq", "\u2500q", "2,0"},

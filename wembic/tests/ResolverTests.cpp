@@ -163,8 +163,33 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"TopFunctionOfALargeValue", "\x22" "d\x01^\x04*sd\x02^s\x04^\x04s/++\x01+&0)"s, 3},
         ProgramCase{"TopFunctionOnAnEmptyStack", "d\x01^\x04*sd\x02^s\x04^\x04s/++\x01+&0)"s, 1},
         ProgramCase{"TopFunctionOnAFullStackDropsItsPushes", std::string(255, '\x03') + "\x02" "d\x01^\x04*sd\x02^s\x04^\x04s/++\x01+&0)", 7},
-        ProgramCase{"MaskedComparison", "Ad\\>s-\\\x07~^.\x09&0\x01?)"s, 9}), // 65 - 62 lies in [0, 8)
+        ProgramCase{"MaskedComparison", "Ad\\>s-\\\x07~^.\x09&0\x01?)"s, 9}, // 65 - 62 lies in [0, 8)
+        ProgramCase{"SubtractedValue", "\x09\x03s-&0)"s, 6},
+        ProgramCase{"SubtractedValueOnAnEmptyStack", "\x03s-&0)"s, -3},
+        ProgramCase{"SubtractedValueOnAFullStackDropsItsPush", std::string(256, '\x09') + "\x03s-&0)", 0},
+        // A chain of comparisons of one top value, each failing on to the next: taken at once for
+        // a small value, one by one for a large one.
+        ProgramCase{"ChainMatchesItsSecond", "\x05" "d\x04s-.\x01&0\x01?" "d\x05s-.\x02&0\x01?" "d\xc8s-.\x03&0\x01?_)"s, 2},
+        ProgramCase{"ChainMatchesNone", "\x06" "d\x04s-.\x01&0\x01?" "d\x05s-.\x02&0\x01?" "d\xc8s-.\x03&0\x01?_)"s, 0},
+        ProgramCase{"ChainMatchesALargeValue", "\xc8" "d\x04s-.\x01&0\x01?" "d\x05s-.\x02&0\x01?" "d\xc8s-.\x03&0\x01?_)"s, 3},
+        ProgramCase{"ChainOfMaskedComparisons", "\x28" "d\x1es-\x07~^.\x01&0\x01?" "d\x28s-\x07~^.\x02&0\x01?_)"s, 2}),
     [](const testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });
+
+// The program that starts every escape empties the registers and the stack, except on a full
+// stack, where its first push is dropped and the loop stops at the top value.
+TEST(ParameterMachine, EscapeStartClearsRegistersAndStack)
+{
+    for (const size_t depth : {size_t(3), qlr::ParameterMachine::kMaxDepth}) {
+        qlr::ParameterMachine m;
+        m.Run(1, "\x07&0" + std::string(depth, '#') + ")");
+        m.Run(0, "@=._=?)");
+        EXPECT_EQ(m.Parameters().values[0], 0);
+        size_t left = 0;
+        for (; !m.IsEmpty(); ++left)
+            m.Pop();
+        EXPECT_EQ(left, depth == qlr::ParameterMachine::kMaxDepth ? depth - 1 : 0);
+    }
+}
 
 TEST(ParameterMachine, StackAndRegistersAreBounded)
 {

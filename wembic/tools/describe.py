@@ -123,10 +123,10 @@ SGR_ACTIONS = [
 ]
 
 
-def sgr_dispatch(rest=b""):
-    """Consumes p: the set_attributes flag it stands for, then `rest`, the end of the program. The
-    values are tested the most common first; a match ends the program."""
-    done = b"_" + rest + b"!"
+def sgr_dispatch(rest=b"", keep=False):
+    """Consumes p (leaves it when `keep`): the set_attributes flag it stands for, then `rest`, the end
+    of the program. The values are tested the most common first; a match ends the program."""
+    done = (b"" if keep else b"_") + rest + b"!"
 
     def matched(action):
         return action + done
@@ -142,9 +142,9 @@ MODE_FLAGS = {1: 1, 5: 5, 7: 7, 25: 6, 45: 8, 47: 9, 1047: 9, 1048: 10, 1049: 11
 ANSI_MODE_FLAGS = {4: 4, 20: 0}
 
 
-def table_dispatch(table):
-    """Consumes p: flag register table[p] set to 1."""
-    return b"".join(equals(v, set_flag(r)) for v, r in sorted(table.items())) + b"_"
+def table_dispatch(table, keep=False):
+    """Consumes p (leaves it when `keep`): flag register table[p] set to 1."""
+    return b"".join(equals(v, set_flag(r)) for v, r in sorted(table.items())) + (b"" if keep else b"_")
 
 
 TRANSFORMS = {
@@ -426,7 +426,7 @@ class Description:
         def semicolon_program(table, rest=b""):
             """Starts the next number (then `rest`), the SGR flag of the last one set first."""
             if any(spec["kind"] == "sgr" for _, spec in table.values()):
-                return b"d" + sgr_dispatch(const(0) + rest)
+                return sgr_dispatch(const(0) + rest, keep=True)
             return const(0) + rest
 
         for i, state in enumerate(numbers):
@@ -438,7 +438,7 @@ class Description:
             state = m.state()
             table = self.sequences[kind]
             modes = any(spec["kind"] == "modes" for _, spec in table.values())
-            dispatch = b"d" + table_dispatch(MODE_FLAGS) + const(0) if modes else b"_" + const(0)
+            dispatch = table_dispatch(MODE_FLAGS, keep=True) + const(0) if modes else b"_" + const(0)
             numeric(state, 1, (state, dispatch), table, state)
             m.on(start, marker, state)
         for b in range(0x3C, 0x40):

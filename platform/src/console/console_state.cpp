@@ -233,10 +233,13 @@ HANDLE NewInputHandle()
 
 std::shared_ptr<ScreenBuffer> OutputBuffer(HANDLE handle)
 {
-    const std::shared_ptr<KernelObject> object = ResolveHandle(handle);
+    std::shared_ptr<KernelObject> object = ResolveHandle(handle);
     if (!object || typeid(*object) != typeid(ConsoleOutput)) // the class is final: no cast to search
         return Fail(ERROR_INVALID_HANDLE, std::shared_ptr<ScreenBuffer>());
-    return static_cast<const ConsoleOutput&>(*object).buffer;
+    // The handle's object holds its buffer for good: sharing the object's ownership keeps the
+    // buffer as long, without a second count to step.
+    ScreenBuffer* const buffer = static_cast<const ConsoleOutput&>(*object).buffer.get();
+    return std::shared_ptr<ScreenBuffer>(std::move(object), buffer);
 }
 
 std::shared_ptr<ConsoleInput> InputQueue(HANDLE handle)

@@ -9,7 +9,9 @@
 // between what its subclasses do around it). A message a procedure keeps from the default procedure
 // keeps the event from the widget; a key reaches the widget as a fresh event made by the default
 // procedure. The wheel is the keyboard's kind of input: it goes to the window with the focus, wherever
-// the pointer is, and only a control that uses it hands its widget the event.
+// the pointer is, and only a control that uses it hands its widget the event. A click that gives the
+// focus moves it when its press is dispatched, after the keys queued before it, as on Windows where the
+// control takes the focus while it handles the press: keys typed before a click go where the focus was.
 #include "window/window_input.h"
 
 #include "window/window_class.h"
@@ -33,6 +35,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace platform::window {
 namespace {
@@ -55,6 +58,7 @@ struct QueuedPointer {
     std::unique_ptr<QEvent> event;
     UINT message;
     HWND activeBefore;  // for a press: the active top-level window before the press
+    HWND focus;         // for a press: the window it gives the focus to, null for none
 };
 constexpr std::size_t kMostQueuedPointers = 512;  // what no loop took or dispatched is dropped past this
 
@@ -75,6 +79,21 @@ PressSeen g_pressSeen;
 
 // Whether the Alt key now held has been used with another key (its release is then no system key).
 bool g_altUsed = false;
+
+// The window the toolkit gave the focus to for the press it is delivering, until the press is queued.
+HWND g_clickFocus = nullptr;
+
+HWND TakeClickFocus()
+{
+    return std::exchange(g_clickFocus, nullptr);
+}
+
+// Moves the focus for a press the layer does not queue, at once.
+void FocusForUnqueuedPress()
+{
+    if (const HWND window = TakeClickFocus(); window && IsWindow(window))
+        SetFocus(window);
+}
 
 void SendToWidget(QWidget* widget, QEvent& event)
 {
@@ -231,8 +250,9 @@ void PostPointer(const MSG& message, QWidget& watched, const QInputEvent& event)
 {
     auto& queued = QueuedPointers();
     const DWORD stamp = PostInput(message);
+    const bool press = IsPress(message.message);
     queued[stamp] = QueuedPointer{&watched, std::unique_ptr<QEvent>(event.clone()), message.message,
-                                  IsPress(message.message) ? ActiveBefore(event) : nullptr};
+                                  press ? ActiveBefore(event) : nullptr, press ? TakeClickFocus() : nullptr};
     while (queued.size() > kMostQueuedPointers)
         queued.erase(queued.begin());
 }
@@ -285,18 +305,33 @@ void PostWheel(const WindowObject& under, QWidget& receiver, const QWheelEvent& 
                 receiver, wheel);
 }
 
+bool IsPressEvent(const QEvent& event)
+{
+    return event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick;
+}
+
+// Whether the bridge queues the widget's mouse input: the widget of a window, or a scroll area's viewport.
+bool QueuesMouseOf(const QWidget& widget)
+{
+    if (WindowOfWidget(&widget))
+        return true;
+    auto* area = qobject_cast<const QAbstractScrollArea*>(widget.parentWidget());
+    return area && area->viewport() == &widget && WindowOfWidget(area);
+}
+
 // Sees every event before the widgets do. Notes the active window before the toolkit gives the focus
-// for a press (the press comes to the top-level window first), and takes the wheel from the widgets of
-// the layer's windows.
+// for a press (the press comes to the top-level window first), moves the focus for a press that no
+// window queues (a scroll bar of a list), and takes the wheel from the widgets of the layer's windows.
 class InputWatcher final : public QObject {
 public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
-            watched->isWindowType())
+        if (IsPressEvent(*event) && watched->isWindowType())
             g_pressSeen = {static_cast<QInputEvent*>(event)->timestamp(), GetForegroundWindow(), true};
+        if (IsPressEvent(*event) && watched->isWidgetType() && !QueuesMouseOf(static_cast<QWidget&>(*watched)))
+            FocusForUnqueuedPress();
         if (event->type() != QEvent::Wheel || event == t_layerEvent || !watched->isWidgetType())
             return false;
         auto& receiver = static_cast<QWidget&>(*watched);
@@ -334,8 +369,13 @@ public:
         if (!window || window->destroying)
             return false;
         auto& widget = static_cast<QWidget&>(*watched);
-        if (IsMouseEvent(*event))
-            return PostMouse(*window, widget, static_cast<QMouseEvent&>(*event));
+        if (IsMouseEvent(*event)) {
+            if (PostMouse(*window, widget, static_cast<QMouseEvent&>(*event)))
+                return true;
+            if (IsPressEvent(*event))
+                FocusForUnqueuedPress();
+            return false;
+        }
         if (watched != window->widget.data())
             return false;
         switch (event->type()) {
@@ -347,8 +387,13 @@ public:
             return TypeCommitted(handle_, widget, static_cast<QInputMethodEvent&>(*event));
         case QEvent::FocusIn: {
             // The toolkit moving the focus on by itself (past a widget being hidden) is no user's
-            // doing: the layer's focus stays until the program or a click moves it.
+            // doing: the layer's focus stays until the program or a click moves it. A click's focus
+            // waits for its press, which comes next.
             const Qt::FocusReason reason = static_cast<QFocusEvent&>(*event).reason();
+            if (reason == Qt::MouseFocusReason) {
+                g_clickFocus = handle_;
+                return false;
+            }
             if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && GetFocus() != handle_)
                 SetFocus(handle_);
             return false;
@@ -443,6 +488,8 @@ LRESULT SendDispatched(const MSG& message)
         return SendMessageA(message.hwnd, message.message, message.wParam, message.lParam);
     const QueuedPointer pointer = std::move(found->second);
     queued.erase(found);
+    if (pointer.focus && IsWindow(pointer.focus))
+        SetFocus(pointer.focus);
     const Origin outer = t_origin;
     t_origin = {pointer.widget.data(), pointer.widget ? pointer.event.get() : nullptr};
     const LRESULT result = SendMessageA(message.hwnd, message.message, message.wParam, message.lParam);

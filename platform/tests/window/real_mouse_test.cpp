@@ -3,7 +3,8 @@
 // hooks take them; a button clicks inside its WM_LBUTTONUP, between what a handler in front of it does,
 // and only when released over it; check boxes toggle; a second click is a double click only for classes
 // that take them; the wheel goes to the focus window, wherever the pointer is, and on up its parents;
-// a press into a window that was not active asks WM_MOUSEACTIVATE first.
+// a press into a window that was not active asks WM_MOUSEACTIVATE first; a click's focus comes after
+// the keys typed before it.
 #include "window_test_support.h"
 
 #include <window_layer.h>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -111,6 +113,29 @@ TEST_F(RealMouse, ACheckBoxTogglesOnEachClickAndTellsItsParent)
     window_test::Pump();
     EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_EQ(parent.CommandCodes(), (std::vector<WORD>{BN_CLICKED, BN_CLICKED}));
+}
+
+// Keys the window system gave the first edit, then a click on the second, all before the loop takes any:
+// as on Windows the keys go where the focus was, and the focus moves when the press's turn comes.
+TEST_F(RealMouse, KeysTypedBeforeAClickGoWhereTheFocusWasAndTheClickFocusesInItsTurn)
+{
+    HWND first = parent.Child("Edit", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, "", 80, 24);
+    HWND second = Shown(CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 40, 80, 24, parent.window,
+                                        nullptr, nullptr, nullptr));
+    SetFocus(first);
+    window_test::Pump();
+    constexpr quint32 kKeyCodeOf4 = 5 + 8, kKeyCodeOf2 = 3 + 8;  // the kernel's key numbers plus 8
+    for (const auto& [key, code, text] : {std::tuple{Qt::Key_4, kKeyCodeOf4, u"4"}, std::tuple{Qt::Key_2, kKeyCodeOf2, u"2"}})
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier, code, 0, 0, QString::fromStdU16String(text));
+            QApplication::sendEvent(Widget(first), &event);
+        }
+    QTest::mouseClick(Widget(second), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(GetFocus(), first);
+    window_test::Pump();
+    EXPECT_EQ(window_test::TextOf(first), "42");
+    EXPECT_EQ(window_test::TextOf(second), "");
+    EXPECT_EQ(GetFocus(), second);
 }
 
 struct MouseStep {

@@ -3,6 +3,7 @@
 // and the same encryption with the packet's HMAC-SHA1 computed in the same pass.
 #include "ssh2/sshlib/AesCbcEncryption.h"
 #include "ssh2/sshlib/HmacSha1Key.h"
+#include "ssh2/sshlib/tests/TestBytes.h"
 
 #include <cryptopp/aes.h>
 #include <cryptopp/hmac.h>
@@ -13,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
 #include <tuple>
 #include <vector>
 
@@ -40,19 +39,8 @@ TEST_P(AesCbcAgainstLibrary, MatchesAcrossCalls)
     expected.ProcessData(want.data(), plain.data(), plain.size());
 
     SSH::AesCbcEncryption ours(key, key.size(), iv);
-    std::vector<CryptoPP::byte> got = plain;
-    // Block counts per call: one, none, a few, a packet's worth; alternately in place and not.
-    const size_t kBlocks[] = {1, 0, 3, 2048, 17};
-    size_t offset = 0;
-    bool inPlace = true;
-    for (size_t i = 0; offset < plain.size(); ++i, inPlace = !inPlace) {
-        const size_t length = std::min(kBlocks[i % std::size(kBlocks)] * 16, plain.size() - offset);
-        if (inPlace)
-            ours.ProcessData(got.data() + offset, got.data() + offset, length);
-        else
-            ours.ProcessData(got.data() + offset, plain.data() + offset, length);
-        offset += length;
-    }
+    // Block counts per call: one, none, a few, a packet's worth.
+    std::vector<CryptoPP::byte> got = SshTest::ProcessInCalls(ours, plain, 16, {1, 0, 3, 2048, 17});
     EXPECT_EQ(got, want);
     EXPECT_THROW(ours.ProcessData(got.data(), plain.data(), 15), CryptoPP::InvalidArgument);
 }

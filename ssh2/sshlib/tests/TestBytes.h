@@ -1,5 +1,6 @@
 // Helpers shared by the tests: hex text to bytes and back and queue contents (testsupport/Bytes.h),
-// written bytes, and the messages a decoder delivers.
+// written bytes, the messages a decoder delivers, and a transformation's output over calls of
+// uneven lengths.
 #pragma once
 
 #include "testsupport/Bytes.h"
@@ -9,7 +10,9 @@
 #include <cryptopp/simple.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -60,5 +63,24 @@ public:
 private:
     std::string m_current;
 };
+
+// What the transformation puts out for input fed in calls of the given block counts, taken in turn
+// and repeated until the input is used up, alternately in place and not: one chain across calls.
+inline std::vector<CryptoPP::byte> ProcessInCalls(CryptoPP::StreamTransformation& transform,
+                                                  const std::vector<CryptoPP::byte>& input, size_t blockSize,
+                                                  std::initializer_list<size_t> blockCounts)
+{
+    std::vector<CryptoPP::byte> output = input;
+    size_t offset = 0;
+    bool inPlace = true;
+    for (auto count = blockCounts.begin(); offset < input.size(); inPlace = !inPlace) {
+        const size_t length = std::min(*count * blockSize, input.size() - offset);
+        transform.ProcessData(output.data() + offset, (inPlace ? output.data() : input.data()) + offset, length);
+        offset += length;
+        if (++count == blockCounts.end())
+            count = blockCounts.begin();
+    }
+    return output;
+}
 
 } // namespace SshTest

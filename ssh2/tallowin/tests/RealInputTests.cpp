@@ -45,6 +45,13 @@ bool Lacks(const WidgetDump& dump, const std::string& className, const std::stri
     return line && !line->Has(flag);
 }
 
+// Whether the widget of `line` has the focus and shows `text`.
+bool FocusedWith(const WidgetDump& dump, const std::optional<DumpLine>& line, const std::string& text)
+{
+    const DumpLine* focused = dump.Focused();
+    return line && focused && focused->widget == line->widget && focused->text == text;
+}
+
 // Clicks OK once the edits have enabled it.
 void ClickOk(EditorOnScreen& editor)
 {
@@ -168,7 +175,8 @@ void SelectByDoubleClick(EditorOnScreen& editor, const std::optional<DumpLine>& 
 }
 
 // The IP address of a new binding typed with dots and digits into its address field: a dot moves on
-// to the next part.
+// to the next part. The port is clicked as soon as the address is typed, as a quick typist does: keys
+// typed before a click stay where they were typed, however far behind the program is.
 void BindingAdded(EditorOnScreen& editor)
 {
     editor.OpenPage("Settings/Server/Bindings");
@@ -180,12 +188,10 @@ void BindingAdded(EditorOnScreen& editor)
         return parts.size() == 4 ? parts.front() : nullptr;
     }));
     editor.X().Type("192.168.10.20");
-    SelectByDoubleClick(editor, editor.AwaitControl("Listening port", "QLineEdit"));
+    const auto port = editor.AwaitControl("Listening port", "QLineEdit");
+    SelectByDoubleClick(editor, port);
     editor.X().Type("2222");
-    editor.AwaitState("the port typed", [](const WidgetDump& dump) {
-        const DumpLine* focused = dump.Focused();
-        return focused && focused->text == "2222";
-    });
+    editor.AwaitState("the port typed", [&](const WidgetDump& dump) { return FocusedWith(dump, port, "2222"); });
     editor.Click(editor.Await("the entry editor's OK", [](const WidgetDump& dump) {
         return dump.WidgetIn("Adding new entry to Bindings", "QPushButton", "OK");
     }));
@@ -198,12 +204,10 @@ void BindingEditedAndRemoved(EditorOnScreen& editor)
     editor.OpenPage("Settings/Server/Bindings");
     editor.DoubleClick(editor.AwaitRow("10.0.0.5"));
     editor.Await("the entry editor", [](const WidgetDump& dump) { return dump.Window("Edit existing entry of Bindings"); });
-    SelectByDoubleClick(editor, editor.AwaitControl("Listening port", "QLineEdit"));
+    const auto port = editor.AwaitControl("Listening port", "QLineEdit");
+    SelectByDoubleClick(editor, port);
     editor.X().Type("2022");
-    editor.AwaitState("the port typed", [](const WidgetDump& dump) {
-        const DumpLine* focused = dump.Focused();
-        return focused && focused->text == "2022";
-    });
+    editor.AwaitState("the port typed", [&](const WidgetDump& dump) { return FocusedWith(dump, port, "2022"); });
     // The editor's OK is available once something in the page changed.
     editor.Click(editor.Await("the entry editor's OK enabled", [](const WidgetDump& dump) -> const DumpLine* {
         const DumpLine* ok = dump.WidgetIn("Edit existing entry of Bindings", "QPushButton", "OK");
@@ -213,8 +217,12 @@ void BindingEditedAndRemoved(EditorOnScreen& editor)
         const DumpLine* row = dump.Part("row", "10.0.0.5");
         return row && row->columns.size() == 2 && row->columns[1] == "2022" && !dump.Window("Edit existing entry of Bindings");
     });
+    // The edited row's selection may enable Remove already: the clicked row selected is what the click did.
     editor.Click(editor.AwaitRow("0.0.0.0"));
-    editor.AwaitState("Remove enabled", [](const WidgetDump& dump) { return Holds(dump, "QPushButton", "Remove", 'E'); });
+    editor.AwaitState("the other row selected, Remove enabled", [](const WidgetDump& dump) {
+        const DumpLine* row = dump.Part("row", "0.0.0.0");
+        return row && row->Has('S') && Holds(dump, "QPushButton", "Remove", 'E');
+    });
     editor.Click(editor.AwaitWidget("QPushButton", "Remove"));
     editor.AwaitState("the row removed", [](const WidgetDump& dump) { return !dump.Part("row", "0.0.0.0"); });
     ClickOk(editor);
@@ -273,11 +281,9 @@ void CancelledByMouse(EditorOnScreen& editor)
     TickOmitVersion(editor);
     // With the focus in the page, the wheel over a caption scrolls the page, 20 pixels a notch.
     editor.OpenPage("Settings/Session");
-    editor.Click(editor.AwaitControl("Session timeout (s)", "QLineEdit"));
-    editor.AwaitState("the page's edit focused", [](const WidgetDump& dump) {
-        const DumpLine* focused = dump.Focused();
-        return focused && focused->className == "QLineEdit" && focused->text == "0";
-    });
+    const auto timeout = editor.AwaitControl("Session timeout (s)", "QLineEdit");
+    editor.Click(timeout);
+    editor.AwaitState("the page's edit focused", [&](const WidgetDump& dump) { return FocusedWith(dump, timeout, "0"); });
     const auto caption = editor.AwaitWidget("QLabel", "Session timeout (s)");
     ASSERT_TRUE(caption);
     editor.X().Wheel(caption->box.CentreX(), caption->box.CentreY(), -2);
@@ -302,10 +308,7 @@ void CancelledByEscape(EditorOnScreen& editor)
     const auto delay = editor.AwaitControl("Accept delay (ms)", "QLineEdit");
     SelectByDoubleClick(editor, delay);
     editor.X().Type("9");
-    editor.AwaitState("typed", [](const WidgetDump& dump) {
-        const DumpLine* focused = dump.Focused();
-        return focused && focused->text == "9";
-    });
+    editor.AwaitState("typed", [&](const WidgetDump& dump) { return FocusedWith(dump, delay, "9"); });
     editor.X().Key("Escape");
 }
 
@@ -316,11 +319,9 @@ void CancelledByEscape(EditorOnScreen& editor)
 void WheelOverCombosEditAndTree(EditorOnScreen& editor)
 {
     editor.OpenPage("Settings/Session");
-    editor.Click(editor.AwaitControl("Login timeout (s)", "QLineEdit"));
-    editor.AwaitState("the page's edit focused", [](const WidgetDump& dump) {
-        const DumpLine* focused = dump.Focused();
-        return focused && focused->className == "QLineEdit" && focused->text == "60";
-    });
+    const auto login = editor.AwaitControl("Login timeout (s)", "QLineEdit");
+    editor.Click(login);
+    editor.AwaitState("the page's edit focused", [&](const WidgetDump& dump) { return FocusedWith(dump, login, "60"); });
     const auto treeRow = editor.AwaitRow("Settings/Domain order");
     ASSERT_TRUE(treeRow);
     const std::function<const DumpLine*(const WidgetDump&)> underPointer[] = {
@@ -514,9 +515,10 @@ void ProxyPasswordSet(EditorOnScreen& editor)
     editor.OpenPage("Settings/Proxy profiles");
     editor.DoubleClick(editor.AwaitRow("office"));
     editor.Click(editor.AwaitIn(kProfileEditor, "QLabel", "Proxy password"));
+    // The dialog's first field, empty, has the focus (not a field of the entry editor behind it).
     editor.AwaitState("the password field focused in its dialog", [](const WidgetDump& dump) {
-        const DumpLine* focused = dump.Focused();
-        return dump.Window(kPasswordDialog) && focused && focused->className == "QLineEdit";
+        const DumpLine* field = dump.WidgetIn(kPasswordDialog, "QLineEdit", "");
+        return field && field->Has('F');
     });
     const std::string first = editor.AwaitFocus().value_or(DumpLine{}).widget;
     editor.X().Type(kTypedPassword);
