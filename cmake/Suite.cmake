@@ -38,12 +38,13 @@ option(SUITE_UNITY_TESTS "Compile each test binary's sources in batches" ON)
 set(SUITE_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per batch when SUITE_UNITY_TESTS is on")
 
 # suite_register_tests(TARGET LABEL): a GoogleTest binary's build settings and CTest entries.
-# Test code is compiled unoptimised over precompiled GoogleTest headers. The binary's tests run in
-# shards of about SUITE_CASES_PER_SHARD (default 20; GoogleTest's sharding), a process each, since a
-# sanitized process takes longer to start than most tests take to run; each shard writes its results
-# to gtest-results/.
+# Every test binary links the shared helpers (testsupport/). Test code is compiled unoptimised over
+# precompiled GoogleTest headers. The binary's tests run in shards of about SUITE_CASES_PER_SHARD
+# (default 20; GoogleTest's sharding), a process each, since a sanitized process takes longer to
+# start than most tests take to run; each shard writes its results to gtest-results/.
 function(suite_register_tests target label)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/UnshardedChildren.cpp)
+    target_link_libraries(${target} PRIVATE testsupport)
     target_compile_options(${target} PRIVATE -O0 -g1)
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     if(SUITE_UNITY_TESTS)

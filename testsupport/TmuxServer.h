@@ -1,46 +1,16 @@
-// Test helpers for programs on a real terminal: a shell command's output, a file's bytes, and a tmux
-// server of the test's own (its sockets named apart, no configuration file) whose sessions run the
-// program under test. Polling waits on the screen or a file, never a fixed sleep in place of it.
+// Test helpers for programs on a real terminal: polling waits, and a tmux server of the test's own (its
+// sockets named apart, no configuration file) whose sessions run the program under test. Polling waits
+// on the screen or a file, never a fixed sleep in place of it.
 #pragma once
 
+#include "testsupport/Files.h"
+#include "testsupport/Processes.h"
+
 #include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace testsupport {
-
-// What the command writes to its standard output.
-inline std::string Shell(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[4096];
-        for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-            output.append(chunk, n);
-        pclose(pipe);
-    }
-    return output;
-}
-
-// The file's bytes; empty when it cannot be read.
-inline std::string ReadFile(const std::string& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-}
-
-// The folder of the running test program, with its trailing "/".
-inline std::string BinaryDir()
-{
-    char self[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path(self, length > 0 ? std::size_t(length) : 0);
-    return path.substr(0, path.find_last_of('/') + 1);
-}
 
 // Polls read() every 50 ms until done(text) holds or `attempts` reads have been made; the last text.
 template <class Read, class Done>

@@ -1,4 +1,4 @@
-#include "KeyTestSupport.h"
+#include "testsupport/clientcfg/ClientKeys.h"
 
 #include "clientcfg/HostKeyStore.h"
 
@@ -8,13 +8,13 @@
 
 namespace {
 
-using keytest::Block;
+using testsupport::Block;
 using keytest::String;
 using keytest::U8;
 
 CryptoPP::SecByteBlock PublicBlob(const std::string& type)
 {
-    return keytest::OneLineBlob(keytest::ReadText(keytest::MakeKey(type, "host_" + type) + ".pub"));
+    return testsupport::OneLineBlob(testsupport::ReadFile(keytest::MakeKey(type, "host_" + type) + ".pub"));
 }
 
 std::string InvalidArgumentText(HostKeyStore& store, const HostKeyEntry& lookup)
@@ -33,7 +33,7 @@ std::string Record(uint8_t version, const std::string& host, uint32_t port, cons
                    const std::string& tail)
 {
     return std::string(1, '\0') + std::string(1, static_cast<char>(version)) + String(host) + keytest::Uint32(port) +
-           keytest::Uint64(638'000'000'000'000'000ULL) + String("a comment") + String(keytest::Text(blob)) + tail;
+           keytest::Uint64(638'000'000'000'000'000ULL) + String("a comment") + String(testsupport::Text(blob)) + tail;
 }
 
 TEST(HostKeyReference, ValueNameOfHostPortAndAlgorithm)
@@ -83,7 +83,7 @@ TEST(HostKeyStore, RecordVersionsAndDamage)
     store.Load(loaded, HostKeyReference(lookup));
     EXPECT_EQ(loaded.version, 1);
     store.Save(loaded);
-    EXPECT_EQ(keytest::Text(loaded.Encode()), Record(1, "records", 22, blob, "\x07\x08"));
+    EXPECT_EQ(testsupport::Text(loaded.Encode()), Record(1, "records", 22, blob, "\x07\x08"));
 
     const std::string unknownAlgorithm = String("ssh-foo") + String("x");
     const struct {

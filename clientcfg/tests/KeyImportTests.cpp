@@ -1,4 +1,4 @@
-#include "KeyTestSupport.h"
+#include "testsupport/clientcfg/ClientKeys.h"
 
 #include "clientcfg/BuiltInKeys.h"
 #include "clientcfg/KeyFiles.h"
@@ -19,9 +19,9 @@
 
 namespace {
 
-using keytest::Block;
+using testsupport::Block;
 using keytest::String;
-using keytest::Text;
+using testsupport::Text;
 
 // The fixture files: made by the script once per test process, the DSA ones committed.
 const std::string& FixtureDir()
@@ -39,7 +39,7 @@ const std::string& FixtureDir()
 
 std::string Fixture(const std::string& name)
 {
-    return keytest::ReadText(FixtureDir() + "/" + name);
+    return testsupport::ReadFile(FixtureDir() + "/" + name);
 }
 
 // Records the handler calls: the format tried last, passphrases asked, retries answered.
@@ -117,7 +117,7 @@ std::string HostKeyRecord(const std::string& host, uint32_t port, const CryptoPP
 
 CryptoPP::SecByteBlock PublicBlobOfFile(const std::string& pubFile)
 {
-    return keytest::OneLineBlob(Fixture(pubFile));
+    return testsupport::OneLineBlob(Fixture(pubFile));
 }
 
 const char* const NoFormat = "unrecognized or invalid import format";
@@ -128,7 +128,7 @@ TEST(KeyImport, EveryFixtureThroughBothImporters)
     const CryptoPP::SecByteBlock rsaBlob = PublicBlobOfFile("rsa.pub");
     const CryptoPP::SecByteBlock dsaBlob = PublicBlobOfFile("dsa.pub");
     const std::string rsaLine = Fixture("rsa.pub");
-    const std::string record = keytest::PlainKeypairRecord("mine", rsaBlob, keytest::PemBody(Fixture("rsa.pem")));
+    const std::string record = keytest::PlainKeypairRecord("mine", rsaBlob, testsupport::PemBody(Fixture("rsa.pem")));
     const std::string records = String(HostKeyRecord("one", 22, rsaBlob)) + String(HostKeyRecord("two", 2222, dsaBlob));
     const std::string list = "a,,b " + rsaLine.substr(0, rsaLine.size() - 1) + "\nc " + Fixture("dsa.pub");
     const struct {
@@ -166,7 +166,7 @@ TEST(KeyImport, EveryFixtureThroughBothImporters)
 
 TEST(KeyImport, KeypairsCarryThePassphraseOfTheirFile)
 {
-    const CryptoPP::SecByteBlock der = keytest::PemBody(Fixture("rsa.pem"));
+    const CryptoPP::SecByteBlock der = testsupport::PemBody(Fixture("rsa.pem"));
     std::deque<SshKeypair> keypairs;
     RecordingKeypairHandler handler;
     ASSERT_EQ(ImportKeypair(Fixture("rsa_des3.pem"), keypairs, handler), "pem");
@@ -428,12 +428,12 @@ TEST(PublicKeyFiles, EditedCopies)
 TEST(ReadWholeFileByPath, AtAndOverTheLimit)
 {
     const std::string path = keytest::ScratchDir() + "/big";
-    keytest::WriteText(path, std::string(KeyFileSizeLimit, 'b'));
+    testsupport::WriteFile(path, std::string(KeyFileSizeLimit, 'b'));
     const cpstring name(path.c_str(), cpstring::UpToZero, GetACP());
     CryptoPP::SecByteBlock content;
     ReadWholeFileByPath(content, name, KeyFileSizeLimit, true);
     EXPECT_EQ(content.size(), KeyFileSizeLimit);
-    keytest::WriteText(path, std::string(KeyFileSizeLimit + 1, 'b'));
+    testsupport::WriteFile(path, std::string(KeyFileSizeLimit + 1, 'b'));
     EXPECT_THROW(ReadWholeFileByPath(content, name, KeyFileSizeLimit, true), CryptoPP::InvalidDataFormat);
     EXPECT_EQ(content.size(), KeyFileSizeLimit) << "a refused file leaves the block as it was";
     ReadWholeFileByPath(content, name, KeyFileSizeLimit, false);

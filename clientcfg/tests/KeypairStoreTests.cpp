@@ -1,4 +1,4 @@
-#include "KeyTestSupport.h"
+#include "testsupport/clientcfg/ClientKeys.h"
 
 #include "clientcfg/KeypairStore.h"
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using keytest::Block;
+using testsupport::Block;
 
 using Pair = keytest::KeyFiles;
 
@@ -113,7 +113,7 @@ TEST(KeypairStore, RefreshFollowsChanges)
     cached.protectedPassphrase = ProtectPassphrase(Block("entered"));
     keytest::SetRegistryValue(StorePath(), "Keypair_2", two);
     EXPECT_FALSE(store.Refresh(true));
-    EXPECT_EQ(keytest::Text(store.FindCached(2).GetPassphrase()), "entered");
+    EXPECT_EQ(testsupport::Text(store.FindCached(2).GetPassphrase()), "entered");
 
     keytest::DeleteRegistryValue(StorePath(), "Keypair_2");
     EXPECT_TRUE(RefreshSeesChange(store));

@@ -1,4 +1,4 @@
-#include "KeyTestSupport.h"
+#include "testsupport/clientcfg/ClientKeys.h"
 
 #include "clientcfg/BuiltInKeys.h"
 #include "clientcfg/PrivateKeyDer.h"
@@ -15,8 +15,8 @@
 
 namespace {
 
-using keytest::Block;
-using keytest::Text;
+using testsupport::Block;
+using testsupport::Text;
 using keytest::U8;
 
 template <class Exception>

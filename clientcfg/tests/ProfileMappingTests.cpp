@@ -3,10 +3,10 @@
 #include "clientcfg/CorrindelProfile.h"
 #include "clientcfg/ProfileToParameters.h"
 #include "clientcfg/UserAuthMethods.h"
-#include "clientcfg/tests/ProfileWriter.h"
+#include "testsupport/clientcfg/ProfileWriter.h"
 
 #include "foundation/TextConversion.h"
-#include "ssh2/sshlib/tests/SessionClient.h"
+#include "testsupport/ssh/SessionClient.h"
 
 #include <gtest/gtest.h>
 

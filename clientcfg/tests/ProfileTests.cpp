@@ -3,9 +3,10 @@
 #include "clientcfg/CorrindelProfile.h"
 #include "clientcfg/ProfileVersion.h"
 #include "clientcfg/StoredPassword.h"
-#include "clientcfg/tests/ProfileWriter.h"
+#include "testsupport/clientcfg/ProfileWriter.h"
 
 #include "foundation/TextConversion.h"
+#include "testsupport/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,7 @@
 
 namespace {
 
-CryptoPP::ByteQueue QueueOf(const std::string& bytes)
-{
-    CryptoPP::ByteQueue queue;
-    queue.Put(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
-    return queue;
-}
+using testsupport::QueueOf;
 
 std::string Narrow(const widestring& text) { return ToUtf8String(text); }
 

@@ -3,9 +3,12 @@
 #include "clientcfg/tests/ProxyRecordWriter.h"
 #include "clientcfg/tests/RegistryFileOverride.h"
 
-#include "ssh2/sshlib/tests/ConnectTestSupport.h"
+#include "testsupport/ssh/ConnectTestSupport.h"
 
 namespace {
+
+using testsupport::MakeTempTree;
+using testsupport::WriteFile;
 
 const char kBanner[] = "SSH-2.0-target\r\n";
 
@@ -14,7 +17,7 @@ protected:
     void SetUp() override
     {
         WinsockFixture::SetUp();
-        m_registryDir = MakeTempDir("clientcfg-proxyreg");
+        m_registryDir = MakeTempTree("clientcfg-proxyreg");
         m_registry.emplace(m_registryDir + "/registry.sqlite");
     }
     void TearDown() override
@@ -50,7 +53,7 @@ protected:
 TEST_F(RegistryProxy, Socks5WithPasswordThroughMicrosocks)
 {
     const u_short port = FreePort();
-    Daemon proxy(MakeTempDir("clientcfg-msocks"),
+    Daemon proxy(MakeTempTree("clientcfg-msocks"),
                  "exec /usr/bin/microsocks -i 127.0.0.1 -u tester -P right-pw -p " + std::to_string(port));
     ASSERT_TRUE(proxy.Listens(port)) << "microsocks did not start";
     EXPECT_TRUE(ConnectWith({.port = port, .type = 1, .user = "tester", .password = "right-pw"})) << m_failure;
@@ -65,7 +68,7 @@ TEST_F(RegistryProxy, Socks5WithPasswordThroughMicrosocks)
 TEST_F(RegistryProxy, Socks4AndSocks5ThroughDante)
 {
     const u_short port = FreePort();
-    const std::string dir = MakeTempDir("clientcfg-dante");
+    const std::string dir = MakeTempTree("clientcfg-dante");
     WriteFile(dir + "/danted.conf", "logoutput: " + dir + "/danted.log\ninternal: 127.0.0.1 port = " +
                                         std::to_string(port) +
                                         "\nexternal: 127.0.0.1\nclientmethod: none\nsocksmethod: none\n"
@@ -84,7 +87,7 @@ TEST_F(RegistryProxy, Socks4AndSocks5ThroughDante)
 TEST_F(RegistryProxy, HttpConnectWithBasicAuthenticationThroughTinyproxy)
 {
     const u_short port = FreePort();
-    const std::string dir = MakeTempDir("clientcfg-tinyproxy");
+    const std::string dir = MakeTempTree("clientcfg-tinyproxy");
     WriteFile(dir + "/tinyproxy.conf", "User nobody\nGroup nogroup\nPort " + std::to_string(port) +
                                            "\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\nAllow 127.0.0.1\n"
                                            "BasicAuth tester right-pw\nLogLevel Critical\n");

@@ -5,7 +5,7 @@
 
 #include "ssh2/sshlib/ConnectingSocket.h"
 #include "foundation/NetAddress.h"
-#include "testsupport/TempTree.h"
+#include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "KeyTestSupport.h"
+#include "testsupport/clientcfg/ClientKeys.h"
 
 #include "clientcfg/SshKeypair.h"
 #include "clientcfg/SshPublicKey.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-using keytest::Block;
+using testsupport::Block;
 using keytest::String;
 
 std::string KeyFormatText(const SshPublicKey& key)
@@ -50,7 +50,7 @@ TEST(SshPublicKey, MatchesTheKeyToolsFingerprints)
     for (const auto& c : cases) {
         const std::string path = keytest::MakeKey(c.type, std::string("fp_") + c.type);
         SshPublicKey key;
-        key.SetBlob(keytest::OneLineBlob(keytest::ReadText(path + ".pub")));
+        key.SetBlob(testsupport::OneLineBlob(testsupport::ReadFile(path + ".pub")));
         const SshPublicKeyInfo* info = key.GetInfo();
         EXPECT_EQ(info->algorithm, c.algorithm);
         EXPECT_EQ(info->sizeInBits, c.bits);
@@ -100,13 +100,13 @@ TEST(SshPublicKey, InformationFollowsTheBlob)
     const std::string rsaPath = keytest::MakeKey("rsa", "info_rsa");
     const std::string dsaPath = keytest::MakeKey("dsa", "info_dsa");
     SshKeypair keypair;
-    keypair.publicKeyBlob = keytest::OneLineBlob(keytest::ReadText(rsaPath + ".pub"));
+    keypair.publicKeyBlob = testsupport::OneLineBlob(testsupport::ReadFile(rsaPath + ".pub"));
     const SshPublicKeyInfo* first = keypair.GetInfo();
     EXPECT_EQ(keypair.GetInfo(), first);  // unchanged key, cached information
     EXPECT_EQ(first->algorithm, "ssh-rsa");
 
     SshKeypair other;
-    other.publicKeyBlob = keytest::OneLineBlob(keytest::ReadText(dsaPath + ".pub"));
+    other.publicKeyBlob = testsupport::OneLineBlob(testsupport::ReadFile(dsaPath + ".pub"));
     keypair.Assign(other);
     EXPECT_EQ(keypair.GetAlgorithm(), "ssh-dss");
 

@@ -1,5 +1,6 @@
 #include "clientcfg/BuiltInKeys.h"
 #include "clientcfg/SecretBox.h"
+#include "testsupport/Keys.h"
 
 #include <cryptopp/aes.h>
 #include <cryptopp/hmac.h>
@@ -14,15 +15,8 @@ namespace {
 
 using CryptoPP::SecByteBlock;
 
-SecByteBlock Bytes(const std::string& text)
-{
-    return SecByteBlock(reinterpret_cast<const CryptoPP::byte*>(text.data()), text.size());
-}
-
-std::string BoxText(const SecByteBlock& bytes)
-{
-    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
+using testsupport::Block;
+using testsupport::Text;
 
 const std::string kBoxKey = "any key text";
 
@@ -36,7 +30,7 @@ TEST(SecretBox, LengthGrowsInSteps)
         const std::string plaintext(c.plaintext, 'p');
         const SecByteBlock box = SealSecret(plaintext, kBoxKey);
         EXPECT_EQ(box.size(), c.box) << c.plaintext;
-        EXPECT_EQ(BoxText(OpenSecret(box, kBoxKey)), plaintext) << c.plaintext;
+        EXPECT_EQ(Text(OpenSecret(box, kBoxKey)), plaintext) << c.plaintext;
     }
 }
 
@@ -45,8 +39,8 @@ TEST(SecretBox, SealingTwiceGivesDifferentBoxesThatBothOpen)
     const SecByteBlock first = SealSecret(std::string("secret"), kBoxKey);
     const SecByteBlock second = SealSecret(std::string("secret"), kBoxKey);
     EXPECT_NE(first, second);
-    EXPECT_EQ(BoxText(OpenSecret(first, kBoxKey)), "secret");
-    EXPECT_EQ(BoxText(OpenSecret(second, kBoxKey)), "secret");
+    EXPECT_EQ(Text(OpenSecret(first, kBoxKey)), "secret");
+    EXPECT_EQ(Text(OpenSecret(second, kBoxKey)), "secret");
 }
 
 // Any changed byte (cipher text, salt or tag), a short box or another key is refused alike.
@@ -56,7 +50,7 @@ TEST(SecretBox, RefusesTamperedShortAndForeignBoxes)
     for (size_t i = 0; i < box.size(); ++i) {
         SecByteBlock changed = box;
         changed[i] ^= 0x01;
-        SecByteBlock out = Bytes("old");
+        SecByteBlock out = Block("old");
         EXPECT_FALSE(TryOpenSecret(changed, kBoxKey, out)) << "byte " << i;
         EXPECT_EQ(out.size(), 0u);
     }

@@ -3,32 +3,19 @@
 // made by ssh-keygen and with a protected password.
 #include "clientcfg/UserAuthMethods.h"
 
-#include "ssh2/sshlib/tests/SessionClient.h"
-
-#include <cryptopp/base64.h>
-#include <cryptopp/filters.h>
+#include "testsupport/ssh/SessionClient.h"
+#include "testsupport/Files.h"
+#include "testsupport/Keys.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
+#include <cstdlib>
+
 
 namespace {
 
-std::string AuthText(const CryptoPP::SecByteBlock& bytes)
-{
-    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::ReadFile;
+using testsupport::Text;
 
 // A key made by ssh-keygen in its PEM form (PKCS #1 RSA, or the DSA sequence), as a keypair.
 struct GeneratedKey {
@@ -39,28 +26,19 @@ struct GeneratedKey {
 GeneratedKey MakeKey(const std::string& path, const std::string& type, const std::string& algorithm)
 {
     std::system(("ssh-keygen -q -t " + type + " -m PEM -N '' -f " + path).c_str());
-    const std::string pem = ReadText(path);
-    const size_t begin = pem.find('\n', pem.find("-----BEGIN")) + 1;
-    std::string der;
-    CryptoPP::StringSource(pem.substr(begin, pem.find("-----END") - begin), true,
-                           new CryptoPP::Base64Decoder(new CryptoPP::StringSink(der)));
     GeneratedKey key;
-    key.keypair.SetPrivateKey(algorithm, CryptoPP::SecByteBlock(reinterpret_cast<const CryptoPP::byte*>(der.data()),
-                                                                der.size()));
-    key.publicLine = ReadText(path + ".pub");
+    key.keypair.SetPrivateKey(algorithm, testsupport::PemBody(ReadFile(path)));
+    key.publicLine = ReadFile(path + ".pub");
     return key;
 }
 
 struct Keys {
     Keys()
     {
-        std::filesystem::create_directories(dir);
-        rsa = MakeKey((dir / "rsa").string(), "rsa", "ssh-rsa");
-        dsa = MakeKey((dir / "dsa").string(), "dsa", "ssh-dss");
-        std::filesystem::remove_all(dir);
+        const testsupport::TempDir dir("clientcfg-keys");
+        rsa = MakeKey(dir.File("rsa"), "rsa", "ssh-rsa");
+        dsa = MakeKey(dir.File("dsa"), "dsa", "ssh-dss");
     }
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("clientcfg-keys-" + std::to_string(std::random_device{}()));
     GeneratedKey rsa, dsa;
 };
 
@@ -88,25 +66,25 @@ TEST(UserAuthMethods, PasswordRevealedOnlyForOneRequestAndChangeCommitted)
     EXPECT_TRUE(method.SSH::UserAuthMethodPassword::password.empty());
     EXPECT_TRUE(method.password.plain.empty());
     method.BeginAttempt();
-    EXPECT_EQ(AuthText(method.SSH::UserAuthMethodPassword::password), "old-pw");
+    EXPECT_EQ(Text(method.SSH::UserAuthMethodPassword::password), "old-pw");
     EXPECT_FALSE(method.change);
     method.EndAttempt();
     EXPECT_TRUE(method.SSH::UserAuthMethodPassword::password.empty());
 
     EXPECT_TRUE(method.Succeeded()); // no change: the password stays
-    EXPECT_EQ(AuthText(method.password.Reveal()), "old-pw");
+    EXPECT_EQ(Text(method.password.Reveal()), "old-pw");
 
     method.changePassword = true;
     method.newPassword.Protect("new-pw");
     method.BeginAttempt();
     EXPECT_TRUE(method.change);
-    EXPECT_EQ(AuthText(method.SSH::UserAuthMethodPassword::newPassword), "new-pw");
+    EXPECT_EQ(Text(method.SSH::UserAuthMethodPassword::newPassword), "new-pw");
     method.EndAttempt();
     EXPECT_TRUE(method.Succeeded());
     EXPECT_FALSE(method.changePassword);
     EXPECT_TRUE(method.newPassword.IsEmpty());
     method.BeginAttempt(); // the next request sends the former new password, unchanged
-    EXPECT_EQ(AuthText(method.SSH::UserAuthMethodPassword::password), "new-pw");
+    EXPECT_EQ(Text(method.SSH::UserAuthMethodPassword::password), "new-pw");
     EXPECT_FALSE(method.change);
     method.EndAttempt();
 }
@@ -119,7 +97,7 @@ TEST(UserAuthMethods, KbdiResponsesByPromptIndex)
     method.responses[1].Protect("b");
     method.BeginAttempt();
     ASSERT_EQ(method.SSH::UserAuthMethodKbdi::responses.size(), 2u);
-    EXPECT_EQ(AuthText(method.SSH::UserAuthMethodKbdi::responses[1]), "b");
+    EXPECT_EQ(Text(method.SSH::UserAuthMethodKbdi::responses[1]), "b");
     EXPECT_TRUE(method.responsesReady);
     method.EndAttempt();
     EXPECT_TRUE(method.SSH::UserAuthMethodKbdi::responses.empty());
@@ -172,7 +150,7 @@ TEST(UserAuthMethods, CopiesAreMemberWise)
     AppendMethodCopy(list, key);
     const auto& copy = static_cast<const UserAuthMethodPublicKey&>(*list.at(0));
     EXPECT_EQ(copy.DisplayName(), "publickey - position 3");
-    EXPECT_EQ(AuthText(copy.keypair.GetBlob()), AuthText(key.keypair.GetBlob()));
+    EXPECT_EQ(Text(copy.keypair.GetBlob()), Text(key.keypair.GetBlob()));
 }
 
 class SshdLogin : public testing::Test {

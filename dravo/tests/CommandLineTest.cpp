@@ -1,6 +1,7 @@
 // dravo run as a process: command lines, what they print (the help pages as their documentation
 // builds them) and their exit codes.
-#include "dravo/console/tests/ProcessRun.h"
+#include "testsupport/Files.h"
+#include "testsupport/Processes.h"
 #include "dravo/tests/DocumentedHelp.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,12 @@
 // file and a key file made for the test, and the argument strings wiped.
 #include "clientcfg/KeypairStore.h"
 #include "clientcfg/UserAuthMethods.h"
-#include "clientcfg/tests/KeyTestSupport.h"
-#include "clientcfg/tests/ProfileWriter.h"
+#include "testsupport/clientcfg/ClientKeys.h"
+#include "testsupport/clientcfg/ProfileWriter.h"
 #include "dravo/startup/ClientParameterParser.h"
 #include "dravo/startup/ProgramParameters.h"
-#include "dravo/console/tests/ProcessRun.h"
+#include "testsupport/Files.h"
+#include "testsupport/Processes.h"
 #include "foundation/CmdLine.h"
 #include "foundation/TextConversion.h"
 #include "testsupport/RandomSourceForTests.h"
@@ -195,8 +196,8 @@ TEST_F(ParserTest, SlotKeypairTakesThePassphraseWithoutTryingIt)
     Shell("ssh-keygen -q -t rsa -b 2048 -m PEM -N '' -f " + key + " 2>&1", &status);
     ASSERT_EQ(status, 0) << "ssh-keygen";
     keytest::SetRegistryValue(KeypairStorePath, KeypairStore::GetValueName(2),
-                              keytest::PlainKeypairRecord("store key", keytest::OneLineBlob(ReadFile(key + ".pub")),
-                                                          keytest::PemBody(ReadFile(key))));
+                              keytest::PlainKeypairRecord("store key", testsupport::OneLineBlob(ReadFile(key + ".pub")),
+                                                          testsupport::PemBody(ReadFile(key))));
     {
         Arguments arguments({"host", "-pk=2", "-pp=not the passphrase"});
         Parsed parsed;

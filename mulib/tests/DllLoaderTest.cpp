@@ -2,7 +2,7 @@
 #include "mulib/DllLoader.h"
 #include "mulib/OsVersion.h"
 #include "mulib/Secur32Dll.h"
-#include "platform/tests/kerberos_realm.h"
+#include "testsupport/KerberosRealm.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ protected:
 TEST_F(Secur32KerberosTest, ProbeFollowsTheCredentials)
 {
     const std::string users = testing::TempDir() + "secur32_ntlm_users_" + std::to_string(getpid());
-    kerberos_test::WriteFile(users, "TESTDOM:ntlmuser:ntlm password\n");
+    testsupport::WriteFile(users, "TESTDOM:ntlmuser:ntlm password\n");
     ASSERT_TRUE(kerberos_test::Realm::Kinit());
     setenv("NTLM_USER_FILE", users.c_str(), 1);
     Secur32Dll::ProbePackages();

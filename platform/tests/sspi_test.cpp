@@ -1,8 +1,9 @@
-// The security packages against a Kerberos realm of the test's own (kerberos_realm.h), whose service's
-// acceptor side the test plays itself with the service's keytab, and NTLM in one process.
+// The security packages against a Kerberos realm of the test's own (testsupport/KerberosRealm.h),
+// whose service's acceptor side the test plays itself with the service's keytab, and NTLM in one
+// process.
 #include <sspi.h>
 
-#include "kerberos_realm.h"
+#include "testsupport/KerberosRealm.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libcrypto.so
 namespace {
 
 using kerberos_test::Realm;
-using kerberos_test::WriteFile;
+using testsupport::WriteFile;
 
 // The Kerberos tests share one realm.
 class SspiKerberosTest : public ::testing::Test {

@@ -6,7 +6,7 @@
 //   sftp_ssh_bench PORT CIPHER MAC USER PASSWORD get|put REMOTE LOCAL
 #include "sftp/DravoManager3.h"
 #include "sftp/SftpConstants.h"
-#include "ssh2/sshlib/tests/SessionClient.h"
+#include "testsupport/ssh/SessionClient.h"
 
 #include "foundation/TextConversion.h"
 

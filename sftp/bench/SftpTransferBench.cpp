@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     const std::string only = argc > 6 ? argv[6] : ""; // runs only the ways whose name contains it
     TempDir dir;
     std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
-    const std::string source = dir / "source.bin";
+    const std::string source = dir.File("source.bin");
     {
         std::ofstream out(source, std::ios::binary);
         const std::string block = Pattern(1 << 20, 3);
@@ -116,16 +116,16 @@ int main(int argc, char** argv)
     };
     const std::string tuned = "-R 4 -B 32768";
     const std::vector<Way> ways = {
-        {"engine over pipes, download", [&] { return EngineTransfer(dir.Path(), 0, dir / "down.bin", "source.bin"); }},
+        {"engine over pipes, download", [&] { return EngineTransfer(dir.Path(), 0, dir.File("down.bin"), "source.bin"); }},
         {"engine over pipes, upload", [&] { return EngineTransfer(dir.Path(), 1, source, "up.bin"); }},
         {"sftp -R 4 -B 32768, download",
-         [&] { return OpenSshTransfer(sshd, tuned, "get " + source + " " + (dir / "down.bin"), dir.Path()); }},
+         [&] { return OpenSshTransfer(sshd, tuned, "get " + source + " " + (dir.File("down.bin")), dir.Path()); }},
         {"sftp -R 4 -B 32768, upload",
-         [&] { return OpenSshTransfer(sshd, tuned, "put " + source + " " + (dir / "up.bin"), dir.Path()); }},
+         [&] { return OpenSshTransfer(sshd, tuned, "put " + source + " " + (dir.File("up.bin")), dir.Path()); }},
         {"sftp defaults, download",
-         [&] { return OpenSshTransfer(sshd, "", "get " + source + " " + (dir / "down.bin"), dir.Path()); }},
+         [&] { return OpenSshTransfer(sshd, "", "get " + source + " " + (dir.File("down.bin")), dir.Path()); }},
         {"sftp defaults, upload",
-         [&] { return OpenSshTransfer(sshd, "", "put " + source + " " + (dir / "up.bin"), dir.Path()); }},
+         [&] { return OpenSshTransfer(sshd, "", "put " + source + " " + (dir.File("up.bin")), dir.Path()); }},
     };
     std::printf("STAT round trip over the seam: %.0f us\n", StatRoundTrip(dir.Path()));
     std::map<std::string, double> best;
@@ -133,8 +133,8 @@ int main(int argc, char** argv)
         for (const Way& way : ways) {
             if (way.name.find(only) == std::string::npos)
                 continue;
-            std::filesystem::remove(dir / "down.bin");
-            std::filesystem::remove(dir / "up.bin");
+            std::filesystem::remove(dir.File("down.bin"));
+            std::filesystem::remove(dir.File("up.bin"));
             const double seconds = way.run();
             const double rate = seconds > 0 ? static_cast<double>(mib) / seconds : 0;
             std::printf("round %d  %-32s %8.1f MiB/s\n", round + 1, way.name.c_str(), rate);

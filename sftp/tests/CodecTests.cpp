@@ -7,8 +7,8 @@
 #include "ssh2/sshlib/SshErrors.h"
 
 #include "foundation/TextConversion.h"
+#include "testsupport/Bytes.h"
 
-#include <cryptopp/hex.h>
 #include <cryptopp/queue.h>
 
 #include <gtest/gtest.h>
@@ -20,28 +20,14 @@ using namespace SFTP;
 
 namespace {
 
-std::string Hex(CryptoPP::BufferedTransformation& queue)
-{
-    std::string out;
-    CryptoPP::HexEncoder encoder(new CryptoPP::StringSink(out), false);
-    queue.TransferAllTo(encoder);
-    encoder.MessageEnd();
-    return out;
-}
-
 std::string Encoded(const FileAttributes& a, uint32_t version)
 {
     CryptoPP::ByteQueue queue;
     EncodeAttributes(queue, a, version);
-    return Hex(queue);
+    return testsupport::BytesToHex(testsupport::Drain(queue));
 }
 
-CryptoPP::ByteQueue FromHex(const std::string& hex)
-{
-    CryptoPP::ByteQueue queue;
-    CryptoPP::StringSource(hex, true, new CryptoPP::HexDecoder(new CryptoPP::Redirector(queue)));
-    return queue;
-}
+CryptoPP::ByteQueue QueueOfHex(const std::string& hex) { return testsupport::QueueOf(testsupport::HexToBytes(hex)); }
 
 FileAttributes WithTimes(uint64_t atime, bool hasModify, uint64_t mtime)
 {
@@ -139,7 +125,7 @@ TEST(AttributeDecoding, FlagsSetPresenceAndType)
          true, true, true, true, true},
     };
     for (const DecodeCase& c : cases) {
-        CryptoPP::ByteQueue q = FromHex(c.hex);
+        CryptoPP::ByteQueue q = QueueOfHex(c.hex);
         FileAttributes a;
         DecodeAttributes(q, a, c.version);
         EXPECT_EQ(a.type, c.type) << c.what;
@@ -179,11 +165,11 @@ TEST(AttributeDecoding, EverythingEncodedComesBackAtBothVersions)
 TEST(AttributeDecoding, AclStringLongerThanItsEntriesIsAcceptedShorterIsRefused)
 {
     // flags ACL, type 1, acl string of 4 + 16 + 3 spare bytes
-    CryptoPP::ByteQueue longer = FromHex("0000004001" "00000017" "00000001" "000000010000000200000003" "00000000" "aabbcc");
+    CryptoPP::ByteQueue longer = QueueOfHex("0000004001" "00000017" "00000001" "000000010000000200000003" "00000000" "aabbcc");
     FileAttributes a;
     DecodeAttributes(longer, a, 4);
     EXPECT_EQ(a.acl.size(), 1u);
-    CryptoPP::ByteQueue shorter = FromHex("0000004001" "0000000c" "00000001" "0000000100000002");
+    CryptoPP::ByteQueue shorter = QueueOfHex("0000004001" "0000000c" "00000001" "0000000100000002");
     EXPECT_THROW(DecodeAttributes(shorter, a, 4), SSH::CauseToDisconnect);
 }
 
@@ -194,7 +180,7 @@ TEST(AttributeDecoding, CountsThePacketCannotHoldAreRefusedBeforeAnyAllocation)
         "8000000001" "7fffffff" "00000000",          // extended count, v4
     };
     for (const char* hex : cases) {
-        CryptoPP::ByteQueue q = FromHex(hex);
+        CryptoPP::ByteQueue q = QueueOfHex(hex);
         FileAttributes a;
         EXPECT_THROW(DecodeAttributes(q, a, 4), SSH::CauseToDisconnect) << hex;
         EXPECT_TRUE(a.acl.empty() && a.extended.empty()) << hex;
@@ -203,7 +189,7 @@ TEST(AttributeDecoding, CountsThePacketCannotHoldAreRefusedBeforeAnyAllocation)
 
 TEST(NameEntries, Version4HasNoLongNameOnTheWireAndGetsAListingLine)
 {
-    CryptoPP::ByteQueue q = FromHex("00000001" "78" "0000000102" "0000000000000007");
+    CryptoPP::ByteQueue q = QueueOfHex("00000001" "78" "0000000102" "0000000000000007");
     RawNameEntry entry;
     DecodeNameEntry(q, entry, 4);
     EXPECT_TRUE(entry.longnameSynthesised);

@@ -32,15 +32,15 @@ ListRecorder ListWith(SeamSession& s, ListRequest request)
 // root/a/x, root/a/deep/y, root/b/z, root/top and 120 files in root/many.
 void MakeTree(const TempDir& dir)
 {
-    std::filesystem::create_directories(dir / "root/a/deep");
-    std::filesystem::create_directories(dir / "root/b");
-    std::filesystem::create_directories(dir / "root/many");
-    WriteFile(dir / "root/a/x", "x");
-    WriteFile(dir / "root/a/deep/y", "y");
-    WriteFile(dir / "root/b/z", "z");
-    WriteFile(dir / "root/top", "t");
+    std::filesystem::create_directories(dir.File("root/a/deep"));
+    std::filesystem::create_directories(dir.File("root/b"));
+    std::filesystem::create_directories(dir.File("root/many"));
+    WriteFile(dir.File("root/a/x"), "x");
+    WriteFile(dir.File("root/a/deep/y"), "y");
+    WriteFile(dir.File("root/b/z"), "z");
+    WriteFile(dir.File("root/top"), "t");
     for (int i = 0; i < 120; ++i)
-        WriteFile(dir / ("root/many/f" + std::to_string(i)), "");
+        WriteFile(dir.File("root/many/f" + std::to_string(i)), "");
 }
 
 TEST(RemoteListing, ATreeIsListedBreadthFirst)
@@ -74,7 +74,7 @@ TEST(RemoteListing, APlainListingReportsDotsAndDoesNotDescend)
 {
     TempDir dir;
     MakeTree(dir);
-    std::filesystem::create_directories(dir / "empty");
+    std::filesystem::create_directories(dir.File("empty"));
     SeamSession s(SftpServer(dir.Path()));
     ASSERT_TRUE(s.Ready());
     ListRecorder r = ListWith(s, Request("root", false));
@@ -109,7 +109,7 @@ TEST(RemoteListing, ASinkThatAnswersFalseAbortsAndTheHandleIsClosed)
 {
     TempDir dir;
     MakeTree(dir);
-    SeamSession s(ScriptedPeer(dir.Path(), {"--log", dir / "log"}));
+    SeamSession s(ScriptedPeer(dir.Path(), {"--log", dir.File("log")}));
     ASSERT_TRUE(s.Ready());
     ListRecorder r;
     r.hook = [](const std::string& line) { return line != "entries"; };
@@ -119,7 +119,7 @@ TEST(RemoteListing, ASinkThatAnswersFalseAbortsAndTheHandleIsClosed)
     EXPECT_EQ(r.lines, (std::vector<std::string>{"start", "entries", "end"}));
     widestring canonical;
     ASSERT_EQ(s->RealPath(W("."), canonical, 20000).code, 0u);
-    EXPECT_NE(ReadFile(dir / "log").find("CLOSE h0"), std::string::npos);
+    EXPECT_NE(ReadFile(dir.File("log")).find("CLOSE h0"), std::string::npos);
 }
 
 TEST(RemoteListing, ALostSessionEndsTheListingAtOnce)

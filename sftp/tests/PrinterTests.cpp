@@ -8,7 +8,7 @@
 #include "sftp/tests/TestSession.h"
 #include "sftp/tests/TransferSinks.h"
 
-#include "dravo/console/tests/TerminalSession.h"
+#include "testsupport/TerminalSession.h"
 
 #include <gtest/gtest.h>
 
@@ -258,27 +258,27 @@ TEST(TransferPrintersOnTerminal, PathsInThePathColourAndTheStatusEmphasised)
 TEST(TransferPrintersOnTerminal, DownloadsThroughSftpServer)
 {
     TempDir dir;
-    ASSERT_EQ(mkdir((dir / "local").c_str(), 0700), 0);
-    WriteFile(dir / "big", Pattern(300000));
-    WriteFile(dir / "small", "new");
-    WriteFile(dir / "local/small", "old");
+    ASSERT_EQ(mkdir((dir.File("local")).c_str(), 0700), 0);
+    WriteFile(dir.File("big"), Pattern(300000));
+    WriteFile(dir.File("small"), "new");
+    WriteFile(dir.File("local/small"), "old");
     PrinterTerminal terminal(160, "server " + dir.Path());
     const std::string screen = terminal.Screen(false);
 
-    const std::string bigHeader = "remote big\n -> local " + (dir / "local/big");
+    const std::string bigHeader = "remote big\n -> local " + (dir.File("local/big"));
     const size_t big = screen.find(bigHeader);
     ASSERT_NE(big, std::string::npos) << screen;
     const size_t ok = screen.find("OK\n  Downloaded 300000 bytes, ", big);
     EXPECT_NE(ok, std::string::npos) << screen;
     EXPECT_EQ(screen.find('%', big), std::string::npos) << "the percentage is overwritten in place\n" << screen;
-    EXPECT_EQ(ReadFile(dir / "local/big"), Pattern(300000));
+    EXPECT_EQ(ReadFile(dir.File("local/big")), Pattern(300000));
 
-    const std::string refused = "remote small\n -> local " + (dir / "local/small") +
+    const std::string refused = "remote small\n -> local " + (dir.File("local/small")) +
                                 "\n  Warning: Opening local file failed: ";
     EXPECT_NE(screen.find(refused), std::string::npos) << screen;
     EXPECT_NE(screen.find("Use -r to resume or -o to overwrite; see also 'help get'.\nEND"), std::string::npos)
         << screen;
-    EXPECT_EQ(ReadFile(dir / "local/small"), "old");
+    EXPECT_EQ(ReadFile(dir.File("local/small")), "old");
 }
 
 } // namespace

@@ -170,7 +170,7 @@ TEST(TransferQueues, ARealQueueRunsItsTransfersThroughTheEngine)
 
     TempDir remote;
     TempDir local;
-    WriteFile(remote / "f", Pattern(70000));
+    WriteFile(remote.File("f"), Pattern(70000));
     SeamSession s(SftpServer(remote.Path()));
     ASSERT_TRUE(s.Ready());
     KvLib::Event shutdown{false, true};
@@ -178,16 +178,16 @@ TEST(TransferQueues, ARealQueueRunsItsTransfersThroughTheEngine)
     DownloadTransferQueue::Create(queue, shutdown);
     queue->SetSession(&s.Session());
     TransferSettings settings;
-    settings.m_localPath = W(local / "f");
+    settings.m_localPath = W(local.File("f"));
     settings.m_remotePath = W("f");
     SFTP::TransferInterface quiet;
     queue->Add(settings, &quiet);
     queue->Start();
-    AwaitState([&] { return queue->GetPendingCount() == 0 && ReadFile(local / "f").size() == 70000; },
+    AwaitState([&] { return queue->GetPendingCount() == 0 && ReadFile(local.File("f")).size() == 70000; },
                "the queued download");
     shutdown.Set(true);
     AwaitEvent(queue->StoppedEvent(), "the queue's end");
-    EXPECT_TRUE(ReadFile(local / "f") == ReadFile(remote / "f"));
+    EXPECT_TRUE(ReadFile(local.File("f")) == ReadFile(remote.File("f")));
 }
 
 TEST(ResultCodes, TheFirstCodeWins)

@@ -30,8 +30,8 @@ TEST_P(ReadAheadBlocks, AreTheSlicesDirectReadsWouldGive)
     const ReadAheadCase& c = GetParam();
     TempDir dir;
     const std::string bytes = Pattern(c.fileSize, 3);
-    WriteFile(dir / "f", bytes);
-    KvLib::FileHandle file(W(dir / "f"), GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ);
+    WriteFile(dir.File("f"), bytes);
+    KvLib::FileHandle file(W(dir.File("f")), GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ);
     ASSERT_FALSE(file.Failed());
     SFTP::ReadAhead source(file);
     size_t offset = 0;
@@ -65,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadAheadFailure, AFailedPrefetchIsReportedWhenItsBlockIsTaken)
 {
     TempDir dir;
-    WriteFile(dir / "f", Pattern(5000));
+    WriteFile(dir.File("f"), Pattern(5000));
     // opened for writing only, so every read fails
-    KvLib::FileHandle file(W(dir / "f"), GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ);
+    KvLib::FileHandle file(W(dir.File("f")), GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ);
     ASSERT_FALSE(file.Failed());
     SFTP::ReadAhead source(file);
     source.Prefetch(1000);

@@ -104,12 +104,12 @@ namespace {
 struct LoggedPeer {
     explicit LoggedPeer(int version, std::vector<std::string> extra = {})
         : session([&] {
-              extra.insert(extra.end(), {"--version", std::to_string(version), "--log", dir / "log"});
+              extra.insert(extra.end(), {"--version", std::to_string(version), "--log", dir.File("log")});
               return ScriptedPeer(dir.Path(), extra);
           }())
     {
     }
-    std::vector<std::string> Log() { return LogLines(dir / "log"); }
+    std::vector<std::string> Log() { return LogLines(dir.File("log")); }
     TempDir dir;
     SeamSession session;
 };
@@ -118,7 +118,7 @@ TEST(Requests, VersionRulesOfTheRequestLayouts)
 {
     LoggedPeer v4(4);
     ASSERT_TRUE(v4.session.Ready());
-    WriteFile(v4.dir / "f", "x");
+    WriteFile(v4.dir.File("f"), "x");
     FileAttributes attributes;
     EXPECT_EQ(v4.session->Stat(W("f"), SFTP::ATTR_UIDGID, attributes, kWait).code, 0u);
     EXPECT_EQ(v4.session->Lstat(W("f"), SFTP::ATTR_UIDGID, attributes, kWait).code, 0u);
@@ -135,7 +135,7 @@ TEST(Requests, VersionRulesOfTheRequestLayouts)
 
     LoggedPeer v3(3);
     ASSERT_TRUE(v3.session.Ready());
-    WriteFile(v3.dir / "f", "x");
+    WriteFile(v3.dir.File("f"), "x");
     EXPECT_EQ(v3.session->Stat(W("f"), SFTP::ATTR_UIDGID, attributes, kWait).code, 0u);
     EXPECT_TRUE(attributes.hasUidGid);
     EXPECT_EQ(attributes.type, SFTP::TYPE_REGULAR);
@@ -149,13 +149,13 @@ TEST(Requests, VersionRulesOfTheRequestLayouts)
     ASSERT_TRUE(v1.session.Ready());
     EXPECT_EQ(v1.session->Rename(W("f"), W("g"), kWait).code, SFTP::FX_OP_UNSUPPORTED);
     EXPECT_EQ(v1.session->Symlink(W("f"), W("g"), kWait).code, SFTP::FX_OP_UNSUPPORTED);
-    WriteFile(v1.dir / "f", "x");
+    WriteFile(v1.dir.File("f"), "x");
     EXPECT_EQ(v1.session->Stat(W("nothing"), 0, attributes, kWait).code, SFTP::FX_NO_SUCH_FILE);
     LoggedPeer v2(2);
     ASSERT_TRUE(v2.session.Ready());
-    WriteFile(v2.dir / "f", "x");
+    WriteFile(v2.dir.File("f"), "x");
     EXPECT_EQ(v2.session->Rename(W("f"), W("g"), kWait).code, 0u);
-    EXPECT_EQ(ReadFile(v2.dir / "g"), "x");
+    EXPECT_EQ(ReadFile(v2.dir.File("g")), "x");
 }
 
 // Only the software text tells an OpenSSH server (which reads the two paths the other way
@@ -183,7 +183,7 @@ TEST(Requests, SymlinkArgumentsFollowTheServerSoftwareText)
         ASSERT_TRUE(s.Ready()) << row.what;
         EXPECT_EQ(s->IsOpenSsh(), std::string(row.software).find("OpenSSH") == 0) << row.what;
         EXPECT_EQ(s->Symlink(W("link"), W("target"), kWait).code, 0u) << row.what;
-        EXPECT_EQ(std::filesystem::read_symlink(dir / row.linkMade).string(), row.linkTarget) << row.what;
+        EXPECT_EQ(std::filesystem::read_symlink(dir.File(row.linkMade)).string(), row.linkTarget) << row.what;
     }
 }
 
@@ -191,7 +191,7 @@ TEST(Requests, UnicodeNamesTravelAsUtf8FromVersion4)
 {
     LoggedPeer v4(4);
     ASSERT_TRUE(v4.session.Ready());
-    WriteFile(v4.dir / "gr\xC3\xBC\xC3\x9F" "e", "x");
+    WriteFile(v4.dir.File("gr\xC3\xBC\xC3\x9F" "e"), "x");
     FileAttributes attributes;
     EXPECT_EQ(v4.session->Stat(W("gr\xC3\xBC\xC3\x9F" "e"), 0, attributes, kWait).code, 0u);
     widestring canonical;
@@ -203,7 +203,7 @@ TEST(Requests, ManyThreadsAtOnceEachGetTheirOwnReplies)
 {
     TempDir dir;
     for (int i = 0; i < 8; ++i)
-        WriteFile(dir / ("f" + std::to_string(i)), std::string(i * 10 + 1, 'x'));
+        WriteFile(dir.File("f" + std::to_string(i)), std::string(i * 10 + 1, 'x'));
     SeamSession s(SftpServer(dir.Path()));
     ASSERT_TRUE(s.Ready());
     s->SetNextRequestId(0xFFFFFFF0); // the ids wrap to 0 on the way
@@ -242,7 +242,7 @@ TEST(Requests, AStatTimesOutAndTheLateReplyDisturbsNothing)
 {
     LoggedPeer peer(4, {"--fault", "delayed-handle"});
     ASSERT_TRUE(peer.session.Ready());
-    std::filesystem::create_directory(peer.dir / "d");
+    std::filesystem::create_directory(peer.dir.File("d"));
     std::string handle;
     EXPECT_EQ(peer.session->OpenDir(W("d"), handle, 50).code, SFTP::StatusTimeout);
     widestring canonical;
@@ -267,7 +267,7 @@ TEST_P(Faults, HostileRepliesEndTheSessionAndFailTheWaiter)
     const FaultCase& c = GetParam();
     LoggedPeer peer(c.version, {"--fault", c.fault});
     ASSERT_TRUE(peer.session.Ready());
-    WriteFile(peer.dir / "f", "x");
+    WriteFile(peer.dir.File("f"), "x");
     SftpStatus status;
     FileAttributes attributes;
     widestring canonical;
@@ -321,8 +321,8 @@ TEST(ServerListingLines, SynthesisedLinesMatchSftpServersOwnLongNames)
     setenv("TZ", "UTC", 1);
     tzset();
     TempDir dir;
-    WriteFile(dir / "plain", std::string(1234, 'x'));
-    std::filesystem::create_directory(dir / "sub");
+    WriteFile(dir.File("plain"), std::string(1234, 'x'));
+    std::filesystem::create_directory(dir.File("sub"));
     SeamSession s(SftpServer(dir.Path()));
     ASSERT_TRUE(s.Ready());
     std::string handle;

@@ -5,6 +5,7 @@
 #include "sftp/DravoManager3.h"
 #include "sftp/SftpConstants.h"
 #include "sftp/tests/PipeSeam.h"
+#include "testsupport/Files.h"
 
 #include <algorithm>
 #include <memory>
@@ -117,20 +118,10 @@ private:
 ServerOptions SftpServer(const std::string& dir, const std::vector<std::string>& extra = {});
 ServerOptions ScriptedPeer(const std::string& dir, const std::vector<std::string>& extra = {});
 
-// A fresh directory under the temporary directory, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
 
-private:
-    std::string m_path;
-};
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
 // Bytes of a pattern that shows shifted or missing blocks.
 std::string Pattern(size_t size, unsigned seed = 1);
 widestring W(const std::string& utf8);

@@ -63,23 +63,23 @@ TEST_P(RoundTrip, UploadThenDownloadKeepsEveryByteWithBothServers)
     const std::string bytes = Pattern(size, static_cast<unsigned>(size));
     for (int peer = 0; peer < 2; ++peer) {
         Sides d;
-        WriteFile(d.local / "source", bytes);
+        WriteFile(d.local.File("source"), bytes);
         SeamSession s(peer == 0 ? SftpServer(d.remote.Path()) : ScriptedPeer(d.remote.Path()));
         ASSERT_TRUE(s.Ready());
-        TransferRecorder up = Move(s, Settings(1, d.local / "source", "copy"));
+        TransferRecorder up = Move(s, Settings(1, d.local.File("source"), "copy"));
         ASSERT_TRUE(up.failures.empty()) << up.FirstFailure();
         EXPECT_EQ(up.lines.front(), "start");
         EXPECT_EQ(up.lines.back(), "complete");
         EXPECT_EQ(up.completion.bytesTransferred, size);
         EXPECT_EQ(up.progress.back().position, size);
         EXPECT_TRUE(up.progress.back().finished) << "upload, peer " << peer; // an empty file too
-        EXPECT_TRUE(ReadFile(d.remote / "copy") == bytes) << "upload, peer " << peer;
-        TransferRecorder down = Move(s, Settings(0, d.local / "back", "copy"));
+        EXPECT_TRUE(ReadFile(d.remote.File("copy")) == bytes) << "upload, peer " << peer;
+        TransferRecorder down = Move(s, Settings(0, d.local.File("back"), "copy"));
         ASSERT_TRUE(down.failures.empty()) << down.FirstFailure();
         EXPECT_EQ(down.lines.back(), "complete");
         EXPECT_EQ(down.progress.back().position, size);
         EXPECT_TRUE(down.progress.back().finished);
-        EXPECT_TRUE(ReadFile(d.local / "back") == bytes) << "download, peer " << peer;
+        EXPECT_TRUE(ReadFile(d.local.File("back")) == bytes) << "download, peer " << peer;
     }
 }
 
@@ -89,91 +89,91 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RoundTrip,
 TEST(Transfers, ModificationTimesFollowTheFiles)
 {
     Sides d;
-    WriteFile(d.local / "up", "u");
-    WriteFile(d.remote / "down", "d");
+    WriteFile(d.local.File("up"), "u");
+    WriteFile(d.remote.File("down"), "d");
     const utimbuf old{1000000000, 1000000000};
-    utime((d.local / "up").c_str(), &old);
+    utime((d.local.File("up")).c_str(), &old);
     const utimbuf older{900000000, 900000000};
-    utime((d.remote / "down").c_str(), &older);
+    utime((d.remote.File("down")).c_str(), &older);
     SeamSession s(SftpServer(d.remote.Path()));
     ASSERT_TRUE(s.Ready());
-    ASSERT_TRUE(Move(s, Settings(1, d.local / "up", "up")).failures.empty());
-    ASSERT_TRUE(Move(s, Settings(0, d.local / "down", "down")).failures.empty());
+    ASSERT_TRUE(Move(s, Settings(1, d.local.File("up"), "up")).failures.empty());
+    ASSERT_TRUE(Move(s, Settings(0, d.local.File("down"), "down")).failures.empty());
     struct stat st {};
-    stat((d.remote / "up").c_str(), &st);
+    stat((d.remote.File("up")).c_str(), &st);
     EXPECT_EQ(st.st_mtime, 1000000000);
     EXPECT_EQ(st.st_atime, 1000000000);
-    stat((d.local / "down").c_str(), &st);
+    stat((d.local.File("down")).c_str(), &st);
     EXPECT_EQ(st.st_mtime, 900000000);
 }
 
 TEST(Transfers, MissingParentsAreCreatedOnBothSidesAndDirectoryItemsMoveNothing)
 {
     Sides d;
-    WriteFile(d.local / "f", "x");
+    WriteFile(d.local.File("f"), "x");
     SeamSession s(SftpServer(d.remote.Path()));
     ASSERT_TRUE(s.Ready());
-    TransferRecorder up = Move(s, Settings(1, d.local / "f", "a/b/f"));
+    TransferRecorder up = Move(s, Settings(1, d.local.File("f"), "a/b/f"));
     ASSERT_TRUE(up.failures.empty()) << up.FirstFailure();
     EXPECT_EQ(up.lines, (std::vector<std::string>{"start", "dir a", "dir a/b", "file a/b/f", "progress", "finished",
                                                   "complete"}));
-    EXPECT_EQ(ReadFile(d.remote / "a/b/f"), "x");
-    TransferRecorder down = Move(s, Settings(0, d.local / "x/y/f", "a/b/f"));
+    EXPECT_EQ(ReadFile(d.remote.File("a/b/f")), "x");
+    TransferRecorder down = Move(s, Settings(0, d.local.File("x/y/f"), "a/b/f"));
     ASSERT_TRUE(down.failures.empty()) << down.FirstFailure();
-    EXPECT_EQ(down.lines.at(1), "dir " + d.local / "x");
-    EXPECT_EQ(ReadFile(d.local / "x/y/f"), "x");
+    EXPECT_EQ(down.lines.at(1), "dir " + d.local.File("x"));
+    EXPECT_EQ(ReadFile(d.local.File("x/y/f")), "x");
     TransferRecorder dir = Move(s, Settings(1, d.local.Path(), "p/q", Directory));
     EXPECT_EQ(dir.lines, (std::vector<std::string>{"start", "dir p", "dir p/q", "finished", "complete"}));
-    EXPECT_TRUE(std::filesystem::is_directory(d.remote / "p/q"));
+    EXPECT_TRUE(std::filesystem::is_directory(d.remote.File("p/q")));
 }
 
 TEST(Transfers, ExistingTargetsAreKeptUnlessOverwriteIsAsked)
 {
     Sides d;
-    WriteFile(d.local / "f", "new");
-    WriteFile(d.remote / "f", "old");
+    WriteFile(d.local.File("f"), "new");
+    WriteFile(d.remote.File("f"), "old");
     SeamSession s(SftpServer(d.remote.Path()));
     ASSERT_TRUE(s.Ready());
-    TransferRecorder up = Move(s, Settings(1, d.local / "f", "f"));
+    TransferRecorder up = Move(s, Settings(1, d.local.File("f"), "f"));
     ASSERT_EQ(up.failures.size(), 1u);
     EXPECT_EQ(up.failures[0].operation, SFTP::OpOpenRemote);
     EXPECT_TRUE(up.failures[0].hasStatus);
-    EXPECT_EQ(ReadFile(d.remote / "f"), "old");
-    TransferRecorder down = Move(s, Settings(0, d.local / "f", "f"));
+    EXPECT_EQ(ReadFile(d.remote.File("f")), "old");
+    TransferRecorder down = Move(s, Settings(0, d.local.File("f"), "f"));
     ASSERT_EQ(down.failures.size(), 1u);
     EXPECT_EQ(down.failures[0].operation, SFTP::OpOpenLocal);
     EXPECT_TRUE(down.failures[0].hasWindowsError);
     EXPECT_EQ(down.failures[0].code, static_cast<uint32_t>(ERROR_FILE_EXISTS));
-    EXPECT_EQ(ReadFile(d.local / "f"), "new");
+    EXPECT_EQ(ReadFile(d.local.File("f")), "new");
 
-    TransferSettings overwrite = Settings(1, d.local / "f", "f");
+    TransferSettings overwrite = Settings(1, d.local.File("f"), "f");
     overwrite.m_overwrite = true;
     EXPECT_TRUE(Move(s, overwrite).failures.empty());
-    EXPECT_EQ(ReadFile(d.remote / "f"), "new");
-    WriteFile(d.remote / "f", "remote");
+    EXPECT_EQ(ReadFile(d.remote.File("f")), "new");
+    WriteFile(d.remote.File("f"), "remote");
     overwrite.m_direction = 0;
     EXPECT_TRUE(Move(s, overwrite).failures.empty());
-    EXPECT_EQ(ReadFile(d.local / "f"), "remote");
+    EXPECT_EQ(ReadFile(d.local.File("f")), "remote");
 }
 
 TEST(Transfers, ReadOnlyAndDenyingServersGiveTheirFailureCodes)
 {
     Sides d;
-    WriteFile(d.local / "f", "x");
-    WriteFile(d.remote / "f", "x");
+    WriteFile(d.local.File("f"), "x");
+    WriteFile(d.remote.File("f"), "x");
     SeamSession readOnly(SftpServer(d.remote.Path(), {"-R"}));
     ASSERT_TRUE(readOnly.Ready());
-    TransferRecorder up = Move(readOnly, Settings(1, d.local / "f", "g"));
+    TransferRecorder up = Move(readOnly, Settings(1, d.local.File("f"), "g"));
     ASSERT_EQ(up.failures.size(), 1u);
     EXPECT_EQ(up.failures[0].operation, SFTP::OpOpenRemote);
     EXPECT_EQ(up.failures[0].code, SFTP::FX_PERMISSION_DENIED);
-    TransferRecorder mkdir = Move(readOnly, Settings(1, d.local / "f", "sub/g"));
+    TransferRecorder mkdir = Move(readOnly, Settings(1, d.local.File("f"), "sub/g"));
     ASSERT_EQ(mkdir.failures.size(), 1u);
     EXPECT_EQ(mkdir.failures[0].operation, SFTP::OpCreateRemoteDir);
 
     SeamSession denying(SftpServer(d.remote.Path(), {"-P", "open"}));
     ASSERT_TRUE(denying.Ready());
-    TransferRecorder down = Move(denying, Settings(0, d.local / "g", "f"));
+    TransferRecorder down = Move(denying, Settings(0, d.local.File("g"), "f"));
     ASSERT_EQ(down.failures.size(), 1u);
     EXPECT_EQ(down.failures[0].operation, SFTP::OpOpenRemote);
     EXPECT_EQ(down.failures[0].code, SFTP::FX_PERMISSION_DENIED);
@@ -185,57 +185,57 @@ TEST(Resume, ACutDownloadAndACutUploadContinueFromTheirEnds)
 {
     Sides d;
     const std::string bytes = Pattern(100000, 5);
-    WriteFile(d.remote / "big", bytes);
-    WriteFile(d.local / "big", bytes.substr(0, 40000));
-    WriteFile(d.local / "up", bytes);
-    WriteFile(d.remote / "up", bytes.substr(0, 1500));
+    WriteFile(d.remote.File("big"), bytes);
+    WriteFile(d.local.File("big"), bytes.substr(0, 40000));
+    WriteFile(d.local.File("up"), bytes);
+    WriteFile(d.remote.File("up"), bytes.substr(0, 1500));
     SeamSession s(SftpServer(d.remote.Path()));
     ASSERT_TRUE(s.Ready());
-    TransferSettings down = Settings(0, d.local / "big", "big");
+    TransferSettings down = Settings(0, d.local.File("big"), "big");
     down.m_resume = true;
     TransferRecorder r = Move(s, down);
     ASSERT_TRUE(r.failures.empty()) << r.FirstFailure();
     EXPECT_EQ(r.progress.front().position, 40000u);
     EXPECT_EQ(r.completion.bytesTransferred, 60000u);
-    EXPECT_TRUE(ReadFile(d.local / "big") == bytes);
+    EXPECT_TRUE(ReadFile(d.local.File("big")) == bytes);
 
-    TransferSettings up = Settings(1, d.local / "up", "up");
+    TransferSettings up = Settings(1, d.local.File("up"), "up");
     up.m_resume = true;
     r = Move(s, up);
     ASSERT_TRUE(r.failures.empty()) << r.FirstFailure();
     EXPECT_EQ(r.completion.bytesTransferred, 100000u - 1500u);
-    EXPECT_TRUE(ReadFile(d.remote / "up") == bytes);
+    EXPECT_TRUE(ReadFile(d.remote.File("up")) == bytes);
 
     // a missing target is created and sent whole
     up.m_remotePath = W("fresh");
     r = Move(s, up);
     ASSERT_TRUE(r.failures.empty()) << r.FirstFailure();
     EXPECT_TRUE(r.Saw("file fresh"));
-    EXPECT_TRUE(ReadFile(d.remote / "fresh") == bytes);
+    EXPECT_TRUE(ReadFile(d.remote.File("fresh")) == bytes);
 }
 
 TEST(Resume, MismatchesAndLargerTargetsAreRefusedWithTheirReasons)
 {
     Sides d;
     const std::string bytes = Pattern(5000, 6);
-    WriteFile(d.remote / "f", bytes);
+    WriteFile(d.remote.File("f"), bytes);
     std::string changed = bytes.substr(0, 3000);
     changed[2500] ^= 1; // inside the last 1000 bytes of the target
-    WriteFile(d.local / "f", changed);
-    WriteFile(d.local / "larger", bytes + "more");
-    WriteFile(d.remote / "larger", bytes);
+    WriteFile(d.local.File("f"), changed);
+    WriteFile(d.local.File("larger"), bytes + "more");
+    WriteFile(d.remote.File("larger"), bytes);
     SeamSession s(SftpServer(d.remote.Path()));
     ASSERT_TRUE(s.Ready());
-    TransferSettings resume = Settings(0, d.local / "f", "f");
+    TransferSettings resume = Settings(0, d.local.File("f"), "f");
     resume.m_resume = true;
     TransferRecorder r = Move(s, resume);
     ASSERT_EQ(r.failures.size(), 1u);
     EXPECT_EQ(r.failures[0].operation, SFTP::OpResumeRefused);
     EXPECT_EQ(Narrow(r.failures[0].text), "Target and source files differ.");
     EXPECT_TRUE(r.failures[0].isError);
-    EXPECT_TRUE(ReadFile(d.local / "f") == changed);
+    EXPECT_TRUE(ReadFile(d.local.File("f")) == changed);
 
-    resume.m_localPath = W(d.local / "larger");
+    resume.m_localPath = W(d.local.File("larger"));
     resume.m_remotePath = W("larger");
     r = Move(s, resume);
     ASSERT_EQ(r.failures.size(), 1u);
@@ -245,10 +245,10 @@ TEST(Resume, MismatchesAndLargerTargetsAreRefusedWithTheirReasons)
     r = Move(s, resume);
     ASSERT_EQ(r.failures.size(), 1u);
     EXPECT_FALSE(r.failures[0].isError);
-    EXPECT_TRUE(ReadFile(d.local / "larger") == bytes);
+    EXPECT_TRUE(ReadFile(d.local.File("larger")) == bytes);
 
-    TransferSettings up = Settings(1, d.local / "larger", "larger");
-    WriteFile(d.local / "larger", bytes.substr(0, 10));
+    TransferSettings up = Settings(1, d.local.File("larger"), "larger");
+    WriteFile(d.local.File("larger"), bytes.substr(0, 10));
     up.m_resume = true;
     r = Move(s, up);
     ASSERT_EQ(r.failures.size(), 1u);
@@ -284,12 +284,12 @@ TEST(Resume, ComparedRangesAndTheSizeBoundaryBothWays)
             target[static_cast<size_t>(c.flipped)] ^= 0x20;
         for (uint32_t direction : {0u, 1u}) {
             SCOPED_TRACE(std::string(c.what) + (direction ? ", upload" : ", download"));
-            const std::string sourcePath = direction ? d.local / "source" : d.remote / "source";
-            const std::string targetPath = direction ? d.remote / "target" : d.local / "target";
+            const std::string sourcePath = direction ? d.local.File("source") : d.remote.File("source");
+            const std::string targetPath = direction ? d.remote.File("target") : d.local.File("target");
             WriteFile(sourcePath, source);
             WriteFile(targetPath, target);
-            TransferSettings resume = direction ? Settings(1, d.local / "source", "target")
-                                                : Settings(0, d.local / "target", "source");
+            TransferSettings resume = direction ? Settings(1, d.local.File("source"), "target")
+                                                : Settings(0, d.local.File("target"), "source");
             resume.m_resume = true;
             const TransferRecorder r = Move(s, resume);
             if (*c.refusal) {
@@ -313,26 +313,26 @@ TEST(Resume, TheComparedRangesAreReadAtTheTargetsOffsets)
 {
     Sides d;
     const std::string bytes = Pattern(3000, 12);
-    WriteFile(d.local / "up", bytes);
-    WriteFile(d.remote / "up", bytes.substr(0, 1500));
-    WriteFile(d.remote / "down", bytes);
-    WriteFile(d.local / "down", bytes.substr(0, 2500));
-    const std::string log = d.remote / "log";
+    WriteFile(d.local.File("up"), bytes);
+    WriteFile(d.remote.File("up"), bytes.substr(0, 1500));
+    WriteFile(d.remote.File("down"), bytes);
+    WriteFile(d.local.File("down"), bytes.substr(0, 2500));
+    const std::string log = d.remote.File("log");
     SeamSession s(ScriptedPeer(d.remote.Path(), {"--log", log}));
     ASSERT_TRUE(s.Ready());
-    TransferSettings up = Settings(1, d.local / "up", "up");
+    TransferSettings up = Settings(1, d.local.File("up"), "up");
     up.m_resume = true;
     const TransferRecorder upload = Move(s, up);
     ASSERT_TRUE(upload.failures.empty()) << upload.FirstFailure();
     EXPECT_TRUE(LogHas(log, "READ 0 1000"));
     EXPECT_TRUE(LogHas(log, "READ 1000 500"));
-    EXPECT_TRUE(ReadFile(d.remote / "up") == bytes);
-    TransferSettings down = Settings(0, d.local / "down", "down");
+    EXPECT_TRUE(ReadFile(d.remote.File("up")) == bytes);
+    TransferSettings down = Settings(0, d.local.File("down"), "down");
     down.m_resume = true;
     const TransferRecorder download = Move(s, down);
     ASSERT_TRUE(download.failures.empty()) << download.FirstFailure();
     EXPECT_TRUE(LogHas(log, "READ 1500 1000"));
-    EXPECT_TRUE(ReadFile(d.local / "down") == bytes);
+    EXPECT_TRUE(ReadFile(d.local.File("down")) == bytes);
 }
 
 // A file opened in SFTP text mode (version 4) is never resumed, even when its target is larger than
@@ -346,29 +346,29 @@ TEST(Resume, TextModeAtVersion4IsRefusedBeforeTheSizes)
     std::string local;
     for (int i = 0; i < 200; ++i)
         local += "line " + std::to_string(i) + "\n";
-    WriteFile(d.remote / "t", text);
-    WriteFile(d.local / "t", local.substr(0, 100));
-    WriteFile(d.local / "u", local);
-    WriteFile(d.remote / "u", text + text);
+    WriteFile(d.remote.File("t"), text);
+    WriteFile(d.local.File("t"), local.substr(0, 100));
+    WriteFile(d.local.File("u"), local);
+    WriteFile(d.remote.File("u"), text + text);
     SeamSession s(ScriptedPeer(d.remote.Path(), {"--ext", "newline=0d0a"}));
     ASSERT_TRUE(s.Ready());
     for (uint32_t direction : {0u, 1u}) {
         SCOPED_TRACE(direction ? "upload onto a larger target" : "download onto a smaller target");
-        TransferSettings resume = Settings(direction, d.local / (direction ? "u" : "t"), direction ? "u" : "t", Text);
+        TransferSettings resume = Settings(direction, d.local.File(direction ? "u" : "t"), direction ? "u" : "t", Text);
         resume.m_resume = true;
         const TransferRecorder r = Move(s, resume);
         ASSERT_EQ(r.failures.size(), 1u);
         EXPECT_EQ(r.failures[0].operation, SFTP::OpResumeRefused);
         EXPECT_EQ(Narrow(r.failures[0].text), "Files opened in text mode cannot be resumed.");
     }
-    EXPECT_TRUE(ReadFile(d.local / "t") == local.substr(0, 100));
-    EXPECT_TRUE(ReadFile(d.remote / "u") == text + text);
-    WriteFile(d.local / "empty", "");
-    TransferSettings fresh = Settings(0, d.local / "empty", "t", Text);
+    EXPECT_TRUE(ReadFile(d.local.File("t")) == local.substr(0, 100));
+    EXPECT_TRUE(ReadFile(d.remote.File("u")) == text + text);
+    WriteFile(d.local.File("empty"), "");
+    TransferSettings fresh = Settings(0, d.local.File("empty"), "t", Text);
     fresh.m_resume = true;
     const TransferRecorder whole = Move(s, fresh);
     ASSERT_TRUE(whole.failures.empty()) << whole.FirstFailure();
-    EXPECT_TRUE(ReadFile(d.local / "empty") == local);
+    EXPECT_TRUE(ReadFile(d.local.File("empty")) == local);
 }
 
 // Text mode at version 4 converts to and from the server's newline, and its READ and WRITE offsets
@@ -390,9 +390,9 @@ TEST(TextMode, Version4MovesWholeFilesWhetherTheServerHonoursTheTextFlagOrNot)
     for (const bool ignoresFlag : {false, true}) {
         SCOPED_TRACE(ignoresFlag ? "a server that ignores the text flag" : "a server that honours the text flag");
         Sides d;
-        WriteFile(d.remote / "t", remoteText);
-        WriteFile(d.local / "u", localText);
-        std::vector<std::string> options = {"--ext", "newline=0d0a", "--log", d.remote / "log"};
+        WriteFile(d.remote.File("t"), remoteText);
+        WriteFile(d.local.File("u"), localText);
+        std::vector<std::string> options = {"--ext", "newline=0d0a", "--log", d.remote.File("log")};
         if (ignoresFlag)
             options.push_back("--ignore-text-flag");
         SeamSession s(ScriptedPeer(d.remote.Path(), options));
@@ -404,22 +404,22 @@ TEST(TextMode, Version4MovesWholeFilesWhetherTheServerHonoursTheTextFlagOrNot)
         };
         TransferRecorder down;
         bounded(down, localText.size());
-        TransferSettings download = Settings(0, d.local / "t", "t", Text);
+        TransferSettings download = Settings(0, d.local.File("t"), "t", Text);
         s->Transfer(download, down);
         ASSERT_TRUE(down.failures.empty()) << down.FirstFailure();
         ASSERT_FALSE(down.completion.aborted) << "the download went past the end of the file";
         EXPECT_TRUE(down.completion.converted);
-        EXPECT_TRUE(ReadFile(d.local / "t") == localText);
-        EXPECT_TRUE(LogHas(d.remote / "log", "READ 1000 1000"));
+        EXPECT_TRUE(ReadFile(d.local.File("t")) == localText);
+        EXPECT_TRUE(LogHas(d.remote.File("log"), "READ 1000 1000"));
         TransferRecorder up;
         bounded(up, remoteText.size());
-        TransferSettings upload = Settings(1, d.local / "u", "u", Text);
+        TransferSettings upload = Settings(1, d.local.File("u"), "u", Text);
         s->Transfer(upload, up);
         ASSERT_TRUE(up.failures.empty()) << up.FirstFailure();
-        EXPECT_TRUE(ReadFile(d.remote / "u") == remoteText);
-        EXPECT_TRUE(LogHas(d.remote / "log", "OPEN u 0x6a"));
+        EXPECT_TRUE(ReadFile(d.remote.File("u")) == remoteText);
+        EXPECT_TRUE(LogHas(d.remote.File("log"), "OPEN u 0x6a"));
         // the second block goes where the first one, with its CR LF line ends, ended
-        EXPECT_TRUE(LogHas(d.remote / "log", "WRITE " + std::to_string(1000 + lineEnds(0)) + " " +
+        EXPECT_TRUE(LogHas(d.remote.File("log"), "WRITE " + std::to_string(1000 + lineEnds(0)) + " " +
                                                  std::to_string(1000 + lineEnds(1000))));
         EXPECT_EQ(up.progress.back().total, remoteText.size());
     }
@@ -434,24 +434,24 @@ TEST(TextMode, BelowVersion4TextIsConvertedButOffsetsStillAdvance)
         lf += "row " + std::to_string(i) + "\n";
         crlf += "row " + std::to_string(i) + "\r\n";
     }
-    WriteFile(d.remote / "t", crlf);
-    WriteFile(d.local / "u", lf);
+    WriteFile(d.remote.File("t"), crlf);
+    WriteFile(d.local.File("u"), lf);
     SeamSession s(SftpServer(d.remote.Path()));
     ASSERT_TRUE(s.Ready());
     // The upload first: a version-3 server ignores the text flag, so writes that all went to
     // offset 0 would leave a short, garbled file here, where a download would read offset 0
     // for ever.
-    TransferRecorder up = Move(s, Settings(1, d.local / "u", "u", Text));
+    TransferRecorder up = Move(s, Settings(1, d.local.File("u"), "u", Text));
     ASSERT_TRUE(up.failures.empty()) << up.FirstFailure();
-    ASSERT_TRUE(ReadFile(d.remote / "u") == crlf);
-    TransferRecorder down = Move(s, Settings(0, d.local / "t", "t", Text));
+    ASSERT_TRUE(ReadFile(d.remote.File("u")) == crlf);
+    TransferRecorder down = Move(s, Settings(0, d.local.File("t"), "t", Text));
     ASSERT_TRUE(down.failures.empty()) << down.FirstFailure();
-    EXPECT_TRUE(ReadFile(d.local / "t") == lf);
+    EXPECT_TRUE(ReadFile(d.local.File("t")) == lf);
     // AutoLf detects the CR LF file and converts it; resume of such a file is refused
-    TransferRecorder autoDown = Move(s, Settings(0, d.local / "auto", "t", AutoLf));
+    TransferRecorder autoDown = Move(s, Settings(0, d.local.File("auto"), "t", AutoLf));
     ASSERT_TRUE(autoDown.failures.empty()) << autoDown.FirstFailure();
-    EXPECT_TRUE(ReadFile(d.local / "auto") == lf);
-    TransferSettings resume = Settings(0, d.local / "auto", "t", AutoLf);
+    EXPECT_TRUE(ReadFile(d.local.File("auto")) == lf);
+    TransferSettings resume = Settings(0, d.local.File("auto"), "t", AutoLf);
     resume.m_resume = true;
     TransferRecorder refused = Move(s, resume);
     ASSERT_EQ(refused.failures.size(), 1u);
@@ -504,24 +504,24 @@ TEST(TextMode, TheCarryAcrossABlockBorderAndAtTheEndOfTheFile)
             const std::string text = head + ending;
             const std::string lf = Replaced(text, row.newline, "\n");
             Sides d;
-            WriteFile(d.remote / "down", text);
-            WriteFile(d.local / "up", text);
+            WriteFile(d.remote.File("down"), text);
+            WriteFile(d.local.File("up"), text);
             SeamSession s(row.download == Text ? ScriptedPeer(d.remote.Path(), {"--ext", "newline=0d0a"})
                                                : SftpServer(d.remote.Path()));
             ASSERT_TRUE(s.Ready());
-            TransferSettings down = Settings(0, d.local / "down", "down", row.download);
+            TransferSettings down = Settings(0, d.local.File("down"), "down", row.download);
             down.m_initialBlockSize = 1000;
             const TransferRecorder downloaded = Move(s, down);
             ASSERT_TRUE(downloaded.failures.empty()) << downloaded.FirstFailure();
             EXPECT_TRUE(downloaded.completion.converted);
-            EXPECT_TRUE(ReadFile(d.local / "down") == lf) << Around(ReadFile(d.local / "down"));
+            EXPECT_TRUE(ReadFile(d.local.File("down")) == lf) << Around(ReadFile(d.local.File("down")));
             EXPECT_EQ(downloaded.progress.back().position, lf.size());
-            TransferSettings up = Settings(1, d.local / "up", "up", row.upload);
+            TransferSettings up = Settings(1, d.local.File("up"), "up", row.upload);
             up.m_initialBlockSize = 1000;
             const TransferRecorder uploaded = Move(s, up);
             ASSERT_TRUE(uploaded.failures.empty()) << uploaded.FirstFailure();
             EXPECT_TRUE(uploaded.completion.converted);
-            EXPECT_TRUE(ReadFile(d.remote / "up") == lf) << Around(ReadFile(d.remote / "up"));
+            EXPECT_TRUE(ReadFile(d.remote.File("up")) == lf) << Around(ReadFile(d.remote.File("up")));
             EXPECT_EQ(uploaded.progress.back().total, lf.size());
         }
     }
@@ -531,15 +531,15 @@ TEST(ShortReplies, ShortDataLeavesNoGapsAndARefusedWriteCutsTheFileBack)
 {
     Sides d;
     const std::string bytes = Pattern(100000, 9);
-    WriteFile(d.remote / "f", bytes);
-    WriteFile(d.local / "u", bytes);
+    WriteFile(d.remote.File("f"), bytes);
+    WriteFile(d.local.File("u"), bytes);
     SeamSession s(ScriptedPeer(d.remote.Path(), {"--max-read", "700", "--refuse-write-at", "40000", "--log",
-                                                 d.remote / "log"}));
+                                                 d.remote.File("log")}));
     ASSERT_TRUE(s.Ready());
-    TransferRecorder down = Move(s, Settings(0, d.local / "f", "f"));
+    TransferRecorder down = Move(s, Settings(0, d.local.File("f"), "f"));
     ASSERT_TRUE(down.failures.empty()) << down.FirstFailure();
-    EXPECT_TRUE(ReadFile(d.local / "f") == bytes);
-    TransferSettings up = Settings(1, d.local / "u", "u");
+    EXPECT_TRUE(ReadFile(d.local.File("f")) == bytes);
+    TransferSettings up = Settings(1, d.local.File("u"), "u");
     up.m_initialBlockSize = 8000;
     TransferRecorder refused = Move(s, up);
     ASSERT_EQ(refused.failures.size(), 1u);
@@ -550,17 +550,17 @@ TEST(ShortReplies, ShortDataLeavesNoGapsAndARefusedWriteCutsTheFileBack)
     SFTP::FileAttributes attributes;
     ASSERT_EQ(s->Stat(W("u"), SFTP::ATTR_SIZE, attributes, 20000).code, 0u);
     EXPECT_EQ(attributes.size, 40000u);
-    EXPECT_TRUE(ReadFile(d.remote / "u") == bytes.substr(0, 40000));
+    EXPECT_TRUE(ReadFile(d.remote.File("u")) == bytes.substr(0, 40000));
 }
 
 TEST(Abort, TheAbortEventEndsAWaitAndTheHandleIsClosed)
 {
     Sides d;
-    WriteFile(d.remote / "f", Pattern(50000));
-    const std::string log = d.remote / "log";
+    WriteFile(d.remote.File("f"), Pattern(50000));
+    const std::string log = d.remote.File("log");
     SeamSession s(ScriptedPeer(d.remote.Path(), {"--fault", "stall-read", "--log", log}));
     ASSERT_TRUE(s.Ready());
-    TransferSettings settings = Settings(0, d.local / "f", "f");
+    TransferSettings settings = Settings(0, d.local.File("f"), "f");
     TransferRecorder recorder;
     std::thread canceller;
     recorder.hook = [&](const std::string& line) {
@@ -584,17 +584,17 @@ TEST(Abort, TheAbortEventEndsAWaitAndTheHandleIsClosed)
 TEST(Abort, AFalseAnswerAbortsAndCompletionStillComesLast)
 {
     Sides d;
-    WriteFile(d.local / "f", Pattern(200000));
+    WriteFile(d.local.File("f"), Pattern(200000));
     SeamSession s(SftpServer(d.remote.Path()));
     ASSERT_TRUE(s.Ready());
     TransferRecorder recorder;
     int progress = 0;
     recorder.hook = [&](const std::string& line) { return line != "progress" || ++progress < 3; };
-    TransferSettings settings = Settings(1, d.local / "f", "f");
+    TransferSettings settings = Settings(1, d.local.File("f"), "f");
     s->Transfer(settings, recorder);
     EXPECT_TRUE(recorder.completion.aborted);
     EXPECT_EQ(recorder.lines.back(), "complete");
-    EXPECT_LT(std::filesystem::file_size(d.remote / "f"), 200000u);
+    EXPECT_LT(std::filesystem::file_size(d.remote.File("f")), 200000u);
 }
 
 } // namespace

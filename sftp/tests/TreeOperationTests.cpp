@@ -39,12 +39,12 @@ public:
 
 void MakeSampleTree(const TempDir& dir)
 {
-    std::filesystem::create_directories(dir / "t/a/deep");
-    std::filesystem::create_directories(dir / "t/b");
-    WriteFile(dir / "t/one", "1");
-    WriteFile(dir / "t/a/two", "2");
-    WriteFile(dir / "t/a/deep/three", "3");
-    WriteFile(dir / "t/b/four", "4");
+    std::filesystem::create_directories(dir.File("t/a/deep"));
+    std::filesystem::create_directories(dir.File("t/b"));
+    WriteFile(dir.File("t/one"), "1");
+    WriteFile(dir.File("t/a/two"), "2");
+    WriteFile(dir.File("t/a/deep/three"), "3");
+    WriteFile(dir.File("t/b/four"), "4");
 }
 
 void ListTreeWith(SeamSession& s, SFTP::ListInterface& operation, const std::string& directory, bool recursive)
@@ -65,7 +65,7 @@ TEST(TreeOperations, RecursiveRemoveTakesFilesInListingOrderThenDirectoriesChild
     RemoteRemoveOperation remove(widestring(), host);
     ListTreeWith(s, remove, "t", true);
     EXPECT_EQ(host.failures, 0);
-    EXPECT_TRUE(std::filesystem::is_empty(dir / "t"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("t")));
     // every file line comes before the directory lines; a/deep goes before a
     std::vector<std::string> directories;
     size_t files = 0;
@@ -87,20 +87,20 @@ TEST(TreeOperations, RecursiveRemoveTakesFilesInListingOrderThenDirectoriesChild
 TEST(TreeOperations, AMaskInAnotherCaseIsVerifiedAndDroppedWhenTheServerDoesNotKnowIt)
 {
     TempDir dir;
-    std::filesystem::create_directories(dir / "d");
-    WriteFile(dir / "d/README.txt", "r");
-    WriteFile(dir / "d/other", "o");
+    std::filesystem::create_directories(dir.File("d"));
+    WriteFile(dir.File("d/README.txt"), "r");
+    WriteFile(dir.File("d/other"), "o");
     SeamSession s(SftpServer(dir.Path()));
     ASSERT_TRUE(s.Ready());
     FakeHost host;
     RemoteRemoveOperation remove(W("Readme.TXT"), host); // the LSTAT of d/Readme.TXT answers status 2
     ListTreeWith(s, remove, "d", false);
     EXPECT_TRUE(host.actions.empty());
-    EXPECT_TRUE(std::filesystem::exists(dir / "d/README.txt"));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("d/README.txt")));
     RemoteRemoveOperation exact(W("*.txt"), host);
     ListTreeWith(s, exact, "d", false);
     EXPECT_EQ(host.actions, std::vector<std::string>{"OK removing remote file d/README.txt"});
-    EXPECT_TRUE(std::filesystem::exists(dir / "d/other"));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("d/other")));
 }
 
 TEST(TreeOperations, RecursiveChmodChangesEveryFileAndListShowsLongNames)
@@ -117,7 +117,7 @@ TEST(TreeOperations, RecursiveChmodChangesEveryFileAndListShowsLongNames)
     ListTreeWith(s, chmod, "t", true);
     EXPECT_EQ(host.actions, std::vector<std::string>{"OK changing remote mode on t/a/deep/three"});
     struct stat st {};
-    stat((dir / "t/a/deep/three").c_str(), &st);
+    stat((dir.File("t/a/deep/three")).c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     RemoteListOperation list(W("f*"), host);
     ListTreeWith(s, list, "t", true);

@@ -17,7 +17,7 @@ namespace {
 using CryptoPP::byte;
 using Bytes = std::vector<byte>;
 
-Bytes Hex(std::initializer_list<int> values) { return Bytes(values.begin(), values.end()); }
+Bytes BytesOf(std::initializer_list<int> values) { return Bytes(values.begin(), values.end()); }
 
 // Takes at most `budget` bytes, then reports itself blocked; the writer gives the same bytes again.
 class StingySink : public CryptoPP::Bufferless<CryptoPP::Sink> {
@@ -51,9 +51,9 @@ Bytes Written(const std::string& channel, const std::string& data, bool messageE
 
 TEST(Multiplexer, GoldenFrames)
 {
-    EXPECT_EQ(Written("", "abc", false), Hex({0, 0, 0, 0, 0, 0, 0, 3, 0x61, 0x62, 0x63, 0x00}));
-    EXPECT_EQ(Written("x", "", true), Hex({0, 0, 0, 1, 0x78, 0, 0, 0, 0, 0xFF}));
-    EXPECT_EQ(Written("ab", "z", true), Hex({0, 0, 0, 2, 0x61, 0x62, 0, 0, 0, 1, 0x7A, 0xFF}));
+    EXPECT_EQ(Written("", "abc", false), BytesOf({0, 0, 0, 0, 0, 0, 0, 3, 0x61, 0x62, 0x63, 0x00}));
+    EXPECT_EQ(Written("x", "", true), BytesOf({0, 0, 0, 1, 0x78, 0, 0, 0, 0, 0xFF}));
+    EXPECT_EQ(Written("ab", "z", true), BytesOf({0, 0, 0, 2, 0x61, 0x62, 0, 0, 0, 1, 0x7A, 0xFF}));
 }
 
 TEST(Multiplexer, PlainPutAndMessageEndGoToTheDefaultChannel)
@@ -62,7 +62,7 @@ TEST(Multiplexer, PlainPutAndMessageEndGoToTheDefaultChannel)
     Multiplexer writer(new CryptoPP::VectorSink(out));
     writer.Put(reinterpret_cast<const byte*>("q"), 1);
     writer.MessageEnd();
-    EXPECT_EQ(out, Hex({0, 0, 0, 0, 0, 0, 0, 1, 0x71, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}));
+    EXPECT_EQ(out, BytesOf({0, 0, 0, 0, 0, 0, 0, 1, 0x71, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}));
 }
 
 TEST(Multiplexer, ResumesAfterEveryBlockedByte)
@@ -89,7 +89,7 @@ TEST(Multiplexer, MessageEndAskedOnlyOnTheResumedCallAddsAnEmptyEndFrame)
     ASSERT_NE(writer.ChannelPut2("", bytes, 2, 0, false), 0u);
     sink->Allow(100);
     EXPECT_EQ(writer.ChannelPut2("", bytes, 2, 1, false), 0u);
-    EXPECT_EQ(sink->received, Hex({0, 0, 0, 0, 0, 0, 0, 2, 0x61, 0x62, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}));
+    EXPECT_EQ(sink->received, BytesOf({0, 0, 0, 0, 0, 0, 0, 2, 0x61, 0x62, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}));
 }
 
 TEST(Multiplexer, MisuseAcrossABlockedCallIsRefused)

@@ -1,7 +1,7 @@
 #include "zerrit/windows/AboutWindow.h"
 #include "zerrit/windows/MainWindow.h"
 #include "zerrit/tests/Peers.h"
-#include "zerrit/tests/TempDir.h"
+#include "zerrit/tests/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +115,7 @@ TEST_F(About, DraggedByThePicturesAndTheBackgroundOnly)
 TEST_F(About, OpensTransparentAtTheMainWindowAndFadesInOverSeventeenTicks)
 {
     m_about().hide();
-    test::TempDir dir;
+    test::TestFolder dir;
     TForm1 window(dir.File("zerrit.INI"));
     window.move(40, 60);
     QTimer::singleShot(0, [&window] {

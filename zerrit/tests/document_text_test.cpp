@@ -2,7 +2,7 @@
 #include "zerrit/engine/AnalysisRun.h"
 #include "zerrit/engine/CharsetLabels.h"
 #include "zerrit/engine/DocumentText.h"
-#include "zerrit/tests/TempDir.h"
+#include "zerrit/tests/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -108,8 +108,9 @@ TEST(DocumentText, CharacterSetNames)
 // The run counts the decoded page: a UTF-8 page lists its words as they read, its dash is no keyword.
 TEST(DocumentText, AnalysedPageListsTheDecodedWords)
 {
-    test::TempDir dir;
-    test::TempDir::Write(dir.File("page.html"), "<meta charset=\"utf-8\"><p>Caf\xC3\xA9 K\xC3\xBC" "che \xE2\x80\x93 gro\xC3\x9F</p>");
+    test::TestFolder dir;
+    testsupport::WriteFile(dir.File("page.html"),
+                           "<meta charset=\"utf-8\"><p>Caf\xC3\xA9 K\xC3\xBC" "che \xE2\x80\x93 gro\xC3\x9F</p>");
     Options options;
     options.maximumDensity = 100;
     const auto outcome = Analyse(dir.File("page.html"), options);

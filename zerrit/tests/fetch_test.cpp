@@ -3,7 +3,7 @@
 #include "zerrit/engine/NumberText.h"
 #include "zerrit/engine/WebAddress.h"
 #include "zerrit/tests/Peers.h"
-#include "zerrit/tests/TempDir.h"
+#include "zerrit/tests/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace zerrit {
 namespace {
 
-using test::TempDir;
+using test::TestFolder;
 
 TEST(WebAddress, RecognisedAndNormalised)
 {
@@ -44,8 +44,8 @@ std::string WithBackslashes(std::string path)
 // A local file named in Windows forms opens through the platform's path mapping.
 TEST(LocalFiles, WindowsPathsOpen)
 {
-    TempDir dir;
-    TempDir::Write(dir.File("index.html"), "<title>Mapped</title> mapped path words");
+    TestFolder dir;
+    testsupport::WriteFile(dir.File("index.html"), "<title>Mapped</title> mapped path words");
     const std::string path = dir.File("index.html");
     for (const std::string& name : {"C:" + WithBackslashes(path), "C:" + path, WithBackslashes(path), "c:" + path, path}) {
         Options options;
@@ -63,7 +63,7 @@ protected:
     void SetUp() override
     {
         test::EnsureApplication();
-        TempDir::Write(m_dir.File("page.html"), "<title>Served page</title> served words served");
+        testsupport::WriteFile(m_dir.File("page.html"), "<title>Served page</title> served words served");
         m_server = std::make_unique<test::HttpServer>(m_dir.File(""));
         ASSERT_TRUE(m_server->Running());
     }
@@ -83,7 +83,7 @@ protected:
         return options;
     }
 
-    TempDir m_dir;
+    TestFolder m_dir;
     std::unique_ptr<test::HttpServer> m_server;
 };
 
@@ -94,7 +94,7 @@ TEST_F(Fetch, DirectAndNotReplacedByALocalFileOfTheSameName)
     std::filesystem::current_path(m_dir.File(""));
     const std::string url = m_server->Url("page.html");
     std::filesystem::create_directories(std::filesystem::path(url).parent_path());
-    TempDir::Write(url, "local impostor text");
+    testsupport::WriteFile(url, "local impostor text");
     const auto outcome = Analyse(url, AllRows());
     std::filesystem::current_path(before);
 
@@ -115,7 +115,7 @@ TEST_F(Fetch, HttpErrorsAndMissingFilesAreReported)
     }
     EXPECT_THROW(HttpClient().Get("http://127.0.0.1:1/"), HttpError);
     EXPECT_FALSE(Analyse(m_dir.File("no-such-file.html"), AllRows()));
-    TempDir::Write(m_dir.File("empty.html"), "");
+    testsupport::WriteFile(m_dir.File("empty.html"), "");
     EXPECT_FALSE(Analyse(m_dir.File("empty.html"), AllRows()));
 }
 
@@ -123,8 +123,8 @@ TEST_F(Fetch, HttpErrorsAndMissingFilesAreReported)
 TEST_F(Fetch, ContentTypeCharsetDecidesTheDecoding)
 {
     const std::string body = "<meta charset=koi8-r><p>Caf\xC3\xA9 served</p>";
-    TempDir::Write(m_dir.File("page.utf8"), body);
-    TempDir::Write(m_dir.File("page.latin1"), body);
+    testsupport::WriteFile(m_dir.File("page.utf8"), body);
+    testsupport::WriteFile(m_dir.File("page.latin1"), body);
     EXPECT_EQ(HttpClient().Get(m_server->Url("page.utf8")).contentType, "text/html; charset=UTF-8");
     struct Case {
         const char* file;
@@ -140,7 +140,7 @@ TEST_F(Fetch, ContentTypeCharsetDecidesTheDecoding)
 
 TEST_F(Fetch, ThroughAProxyWithBasicAuthentication)
 {
-    TempDir proxyDir;
+    TestFolder proxyDir;
     test::AuthProxy proxy(proxyDir.File(""), "tester", "s3cret");
     ASSERT_TRUE(proxy.Running());
 
@@ -149,7 +149,7 @@ TEST_F(Fetch, ThroughAProxyWithBasicAuthentication)
     const auto outcome = Analyse(m_server->Url("page.html"), options);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->totals.wordsCounted, 5u);
-    EXPECT_NE(TempDir::Read(proxyDir.File("tinyproxy.log")).find("page.html"), std::string::npos);
+    EXPECT_NE(testsupport::ReadFile(proxyDir.File("tinyproxy.log")).find("page.html"), std::string::npos);
 
     options.proxy.password = "wrong";
     try {

@@ -4,7 +4,7 @@
 #include "zerrit/tests/OnScreen.h"
 #include "zerrit/tests/Peers.h"
 #include "zerrit/tests/ScreenInk.h"
-#include "zerrit/tests/TempDir.h"
+#include "zerrit/tests/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -134,9 +134,9 @@ std::string AboutWindowFaults(const QImage& shot, const WidgetDump& dump)
 TEST(ZerritLayout, EveryTextIsWholeAtTheDefaultSize)
 {
     test::EnsureApplication();
-    test::TempDir dir;
+    test::TestFolder dir;
     std::filesystem::copy_file(test::DataFile("page.html"), dir.File("page.html"));
-    test::TempDir::Write(dir.File("zerrit.INI"), "[GENERAL]\r\nHIGH=10000\r\n");
+    testsupport::WriteFile(dir.File("zerrit.INI"), "[GENERAL]\r\nHIGH=10000\r\n");
     testsupport::ProgramOnScreen zerrit(dir.File(""), {testsupport::BinaryDir() + "zerrit"},
                                         {"ZERRIT_INI=" + dir.File("zerrit.INI")}, test::kScreenLimits);
     ASSERT_TRUE(zerrit.AwaitStart([](const WidgetDump& dump) { return test::OnlyIn(dump, test::kMainTitle, "QLineEdit"); }));

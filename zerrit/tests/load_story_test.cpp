@@ -2,7 +2,7 @@
 // in Windows form analysed, another chosen in the file dialog by typing its name and pressing Enter, and
 // one click on Analyse that counts the chosen page. The settings live in the user's settings folder.
 #include "zerrit/tests/OnScreen.h"
-#include "zerrit/tests/TempDir.h"
+#include "zerrit/tests/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,13 +43,13 @@ std::vector<std::string> Command(bool windowManager, const std::string& readyFil
 
 void LoadThenAnalyseOnce(bool windowManager)
 {
-    test::TempDir dir;
-    test::TempDir::Write(dir.File("first.html"), "<p>alpha alpha bravo charlie</p>");
-    test::TempDir::Write(dir.File("chosen.html"),
+    test::TestFolder dir;
+    testsupport::WriteFile(dir.File("first.html"), "<p>alpha alpha bravo charlie</p>");
+    testsupport::WriteFile(dir.File("chosen.html"),
                          "<meta charset=\"utf-8\"><p>Caf\xC3\xA9 K\xC3\xBC" "che \xE2\x80\x93 gro\xC3\x9F</p>");
     std::filesystem::create_directories(dir.File("config/suite"));
     const std::string settings = dir.File("config/suite/zerrit.INI");
-    test::TempDir::Write(settings, "[GENERAL]\r\nHIGH=10000\r\n");
+    testsupport::WriteFile(settings, "[GENERAL]\r\nHIGH=10000\r\n");
     testsupport::ProgramOnScreen zerrit(dir.File(""), Command(windowManager, dir.File("wm.ready")),
                                         {"ZERRIT_INI=", "XDG_CONFIG_HOME=" + dir.File("config")}, test::kScreenLimits);
     // A window manager places the window and then activates it; without one it stays where it was shown.
@@ -90,7 +90,7 @@ void LoadThenAnalyseOnce(bool windowManager)
 
     zerrit.Click(zerrit.AwaitIn(test::kMainTitle, "QPushButton", "X"));
     EXPECT_EQ(zerrit.AwaitExit(), 0);
-    EXPECT_NE(test::TempDir::Read(settings).find("[GENEREAL]"), std::string::npos) << test::TempDir::Read(settings);
+    EXPECT_NE(testsupport::ReadFile(settings).find("[GENEREAL]"), std::string::npos) << testsupport::ReadFile(settings);
 }
 
 TEST(ZerritLoad, OneAnalyseClickCountsTheChosenFileWithoutAWindowManager) { LoadThenAnalyseOnce(false); }

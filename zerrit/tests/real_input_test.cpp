@@ -2,7 +2,7 @@
 // (xdotool), a page from a local HTTP server, and what its windows show read from the widget dump.
 #include "zerrit/tests/OnScreen.h"
 #include "zerrit/tests/Peers.h"
-#include "zerrit/tests/TempDir.h"
+#include "zerrit/tests/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,9 @@ constexpr const char* kMain = test::kMainTitle;
 TEST(ZerritOnScreen, AnalysesATypedAddressIgnoresAWordFromTheOptionsAndShowsAbout)
 {
     test::EnsureApplication();
-    test::TempDir dir;
+    test::TestFolder dir;
     std::filesystem::copy_file(test::DataFile("page.html"), dir.File("page.html"));
-    test::TempDir::Write(dir.File("zerrit.INI"), "[GENERAL]\r\nHIGH=10000\r\nPPP=6\r\nSORT=1\r\n");
+    testsupport::WriteFile(dir.File("zerrit.INI"), "[GENERAL]\r\nHIGH=10000\r\nPPP=6\r\nSORT=1\r\n");
     test::HttpServer server(dir.File(""));
     ASSERT_TRUE(server.Running());
     testsupport::ProgramOnScreen zerrit(dir.File(""), {testsupport::BinaryDir() + "zerrit"},

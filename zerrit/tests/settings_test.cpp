@@ -3,7 +3,7 @@
 #include "zerrit/engine/NumberText.h"
 #include "zerrit/engine/ProgramFiles.h"
 #include "zerrit/engine/Settings.h"
-#include "zerrit/tests/TempDir.h"
+#include "zerrit/tests/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace zerrit {
 namespace {
 
 using test::DataFile;
-using test::TempDir;
+using test::TestFolder;
 
 std::vector<std::pair<std::string, bool>> Items(const std::vector<IgnoreItem>& items)
 {
@@ -32,7 +32,7 @@ std::vector<std::pair<std::string, bool>> Items(const std::vector<IgnoreItem>& i
 
 TEST(Settings, MissingFileGivesTheDefaultsAndSavesTheGoldenFile)
 {
-    TempDir dir;
+    TestFolder dir;
     IniFile file(dir.File("zerrit.INI"));
     const Options options = LoadSettings(file);
     EXPECT_EQ(options.sort, 2);
@@ -46,14 +46,14 @@ TEST(Settings, MissingFileGivesTheDefaultsAndSavesTheGoldenFile)
     EXPECT_EQ(options.proxy.port, "0");
 
     SaveSettings(file, options);
-    EXPECT_EQ(TempDir::Read(file.Path()), TempDir::Read(DataFile("settings_defaults.ini")));
+    EXPECT_EQ(testsupport::ReadFile(file.Path()), testsupport::ReadFile(DataFile("settings_defaults.ini")));
 }
 
 TEST(Settings, UpdatesAnExistingFileInPlaceAndReadsItBack)
 {
-    TempDir dir;
+    TestFolder dir;
     const std::string path = dir.File("zerrit.INI");
-    TempDir::Write(path, TempDir::Read(DataFile("settings_update_before.ini")));
+    testsupport::WriteFile(path, testsupport::ReadFile(DataFile("settings_update_before.ini")));
 
     Options options;
     options.sort = 0;
@@ -66,7 +66,7 @@ TEST(Settings, UpdatesAnExistingFileInPlaceAndReadsItBack)
     options.proxy = ProxySettings{true, "127.0.0.1", "8080", false, "me", "not saved"};
     IniFile file(path);
     SaveSettings(file, options);
-    EXPECT_EQ(TempDir::Read(path), TempDir::Read(DataFile("settings_update_after.ini")));
+    EXPECT_EQ(testsupport::ReadFile(path), testsupport::ReadFile(DataFile("settings_update_after.ini")));
 
     const Options loaded = LoadSettings(IniFile(path));
     EXPECT_EQ(loaded.sort, 0);
@@ -87,7 +87,7 @@ TEST(Settings, UpdatesAnExistingFileInPlaceAndReadsItBack)
 
 TEST(Settings, TypedHundredthsSurviveTheRoundTrip)
 {
-    TempDir dir;
+    TestFolder dir;
     IniFile file(dir.File("z.INI"));
     for (double typed : {0.29, 0.57, 1.15, 2.555, 100.0}) {
         Options options;
@@ -100,7 +100,7 @@ TEST(Settings, TypedHundredthsSurviveTheRoundTrip)
 
 TEST(Settings, PasswordIsSealedOnlyWhenSaveIsTicked)
 {
-    TempDir dir;
+    TestFolder dir;
     const std::string path = dir.File("z.INI");
     Options options;
     options.proxy = ProxySettings{true, "proxy", "3128", true, "user", "pa55word"};
@@ -108,7 +108,7 @@ TEST(Settings, PasswordIsSealedOnlyWhenSaveIsTicked)
     SaveSettings(file, options);
     const std::string stored = IniFile(path).ReadString("PROXY", "PASS", "");
     EXPECT_EQ(stored.rfind("PROTECTED:", 0), 0u);
-    EXPECT_EQ(TempDir::Read(path).find("pa55word"), std::string::npos);
+    EXPECT_EQ(testsupport::ReadFile(path).find("pa55word"), std::string::npos);
     EXPECT_EQ(LoadSettings(IniFile(path)).proxy.password, "pa55word");
 
     // A damaged seal gives no password; a plain value is taken as it is.
@@ -128,7 +128,7 @@ TEST(Settings, PasswordIsSealedOnlyWhenSaveIsTicked)
 
 TEST(Settings, BadPortStopsTheSaveAfterTheKeysBeforeIt)
 {
-    TempDir dir;
+    TestFolder dir;
     Options options;
     options.proxy.address = "proxy";
     options.proxy.port = "80x";
@@ -141,16 +141,16 @@ TEST(Settings, BadPortStopsTheSaveAfterTheKeysBeforeIt)
 
 TEST(Settings, BadIgnoreValueIsAConversionError)
 {
-    TempDir dir;
-    TempDir::Write(dir.File("z.INI"), "[IGNORE]\r\nword=yes\r\n");
+    TestFolder dir;
+    testsupport::WriteFile(dir.File("z.INI"), "[IGNORE]\r\nword=yes\r\n");
     EXPECT_THROW(LoadSettings(IniFile(dir.File("z.INI"))), ConversionError);
 }
 
 TEST(Settings, RepeatedIgnoreSectionIsReplacedWholeBySaving)
 {
     // Only the first section is read; saving must not leave the second to be read next time.
-    TempDir dir;
-    TempDir::Write(dir.File("z.INI"), "[IGNORE]\r\nold=1\r\n[PROXY]\r\nUSE=0\r\n[IGNORE]\r\nUSER=\r\n");
+    TestFolder dir;
+    testsupport::WriteFile(dir.File("z.INI"), "[IGNORE]\r\nold=1\r\n[PROXY]\r\nUSE=0\r\n[IGNORE]\r\nUSER=\r\n");
     IniFile file(dir.File("z.INI"));
     const Options options = LoadSettings(file);
     SaveSettings(file, options);
@@ -160,8 +160,8 @@ TEST(Settings, RepeatedIgnoreSectionIsReplacedWholeBySaving)
 
 TEST(IniFile, FollowsTheProfileRules)
 {
-    TempDir dir;
-    TempDir::Write(dir.File("a.ini"), "[One]\nKey = \"quoted value\" \n[two]\nx=1\n");
+    TestFolder dir;
+    testsupport::WriteFile(dir.File("a.ini"), "[One]\nKey = \"quoted value\" \n[two]\nx=1\n");
     IniFile file(dir.File("a.ini"));
     EXPECT_EQ(file.ReadString("ONE", "key", ""), "quoted value");
     EXPECT_EQ(file.ReadInteger("Two", "X", 7), 1);
@@ -172,12 +172,12 @@ TEST(IniFile, FollowsTheProfileRules)
     file.WriteString("three", "k", "v");
     file.DeleteKey("TWO", "x");
     file.UpdateFile();
-    EXPECT_EQ(TempDir::Read(file.Path()), "[One]\r\nKEY=plain\r\nnew=v\r\n[two]\r\n[three]\r\nk=v\r\n");
+    EXPECT_EQ(testsupport::ReadFile(file.Path()), "[One]\r\nKEY=plain\r\nnew=v\r\n[two]\r\n[three]\r\nk=v\r\n");
 }
 
 TEST(IniFile, ValuesReadBackAsTheyWereWritten)
 {
-    TempDir dir;
+    TestFolder dir;
     const std::string path = dir.File("q.ini");
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"plain", "k=plain"},        {" lead", "k=\" lead\""},     {"trail\t", "k=\"trail\t\""},
@@ -185,11 +185,11 @@ TEST(IniFile, ValuesReadBackAsTheyWereWritten)
         {"\x0b\x14\"", "k=\"\x0b\x14\"\""}, {"", "k="},
     };
     for (const auto& [value, line] : cases) {
-        TempDir::Write(path, "");
+        testsupport::WriteFile(path, "");
         IniFile file(path);
         file.WriteString("S", "k", value);
         file.UpdateFile();
-        EXPECT_EQ(TempDir::Read(path), "[S]\r\n" + line + "\r\n") << value;
+        EXPECT_EQ(testsupport::ReadFile(path), "[S]\r\n" + line + "\r\n") << value;
         EXPECT_EQ(IniFile(path).ReadString("S", "k", "<none>"), value) << line;
     }
 }
@@ -217,7 +217,7 @@ private:
 TEST(ProgramFiles, SettingsFileInTheUsersSettingsFolderUnlessOverridden)
 {
     const SavedVariables saved{"ZERRIT_INI", "XDG_CONFIG_HOME", "HOME"};
-    TempDir dir;
+    TestFolder dir;
     struct Case {
         std::string zerritIni;
         std::string configHome;
@@ -254,7 +254,7 @@ TEST(ProgramFiles, HelpPageFollowsTheInstallFolderStoredInTheRegistry)
              Case{"folder", true, "C:\\opt\\zerrit\\", "C:\\opt\\zerrit\\documentation\\index.html"},
              Case{"no separator added", true, "C:\\opt\\zerrit", "C:\\opt\\zerritdocumentation\\index.html"},
          }) {
-        TempDir dir; // an empty registry
+        TestFolder dir; // an empty registry
         if (c.key) {
             HKEY key;
             ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Zerrit", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
@@ -288,7 +288,7 @@ TEST(IgnoreFiles, NamesChooseTheForm)
 
 TEST(IgnoreFiles, BothFormsRoundTrip)
 {
-    TempDir dir;
+    TestFolder dir;
     const std::vector<IgnoreItem> items = {{"alpha", true}, {"beta", false}, {std::string(255, 'z'), true}};
     for (const char* name : {"list.txt", "list"}) {
         const IgnoreFileName file = CompleteIgnoreFileName(dir.File(name));
@@ -300,8 +300,8 @@ TEST(IgnoreFiles, BothFormsRoundTrip)
                                      {"kept", false}, {"alpha", true}, {"beta", text}, {std::string(255, 'z'), true}}))
             << name;
     }
-    EXPECT_EQ(TempDir::Read(dir.File("list.txt")), "alpha\r\nbeta\r\n" + std::string(255, 'z') + "\r\n");
-    const std::string binary = TempDir::Read(dir.File("list.ign"));
+    EXPECT_EQ(testsupport::ReadFile(dir.File("list.txt")), "alpha\r\nbeta\r\n" + std::string(255, 'z') + "\r\n");
+    const std::string binary = testsupport::ReadFile(dir.File("list.ign"));
     ASSERT_EQ(binary.size(), 3u * 257u);
     EXPECT_EQ(binary.substr(0, 7), std::string("\x05" "alpha\0", 7));
     EXPECT_EQ(binary[256], 1);
@@ -310,8 +310,8 @@ TEST(IgnoreFiles, BothFormsRoundTrip)
 
 TEST(IgnoreFiles, RefusesUnstorableItemsAndReportsShortRecords)
 {
-    TempDir dir;
-    TempDir::Write(dir.File("odd.txt"), "good\r\nkey=value\r\n[section\r\n\r\n" + std::string(256, 'x') + "\nlast");
+    TestFolder dir;
+    testsupport::WriteFile(dir.File("odd.txt"), "good\r\nkey=value\r\n[section\r\n\r\n" + std::string(256, 'x') + "\nlast");
     std::vector<IgnoreItem> loaded;
     ASSERT_TRUE(LoadIgnoreList(CompleteIgnoreFileName(dir.File("odd.txt")), loaded));
     EXPECT_EQ(Items(loaded), (std::vector<std::pair<std::string, bool>>{{"good", true}, {"last", true}}));
@@ -320,7 +320,7 @@ TEST(IgnoreFiles, RefusesUnstorableItemsAndReportsShortRecords)
     record[0] = 3;
     record.replace(1, 3, "one");
     record[256] = 7;
-    TempDir::Write(dir.File("short.ign"), record + record.substr(0, 100));
+    testsupport::WriteFile(dir.File("short.ign"), record + record.substr(0, 100));
     loaded.clear();
     EXPECT_THROW(LoadIgnoreList(CompleteIgnoreFileName(dir.File("short.ign")), loaded), IgnoreFileError);
     EXPECT_EQ(Items(loaded), (std::vector<std::pair<std::string, bool>>{{"one", true}}));

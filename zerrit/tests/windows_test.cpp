@@ -4,7 +4,7 @@
 #include "zerrit/engine/ResultRows.h"
 #include "zerrit/windows/MainWindow.h"
 #include "zerrit/tests/Peers.h"
-#include "zerrit/tests/TempDir.h"
+#include "zerrit/tests/TestFolder.h"
 #include "zerrit/windows/FileDialogs.h"
 #include "zerrit/windows/QtText.h"
 
@@ -25,7 +25,7 @@ namespace zerrit {
 namespace {
 
 using test::DataFile;
-using test::TempDir;
+using test::TestFolder;
 
 // A main window over a settings file in a temporary folder; message boxes are recorded, not shown.
 class Windows : public ::testing::Test {
@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         test::EnsureApplication();
-        TempDir::Write(m_dir.File("zerrit.INI"), "[GENERAL]\r\nHIGH=10000\r\nPPP=6\r\nSORT=1\r\n");
+        testsupport::WriteFile(m_dir.File("zerrit.INI"), "[GENERAL]\r\nHIGH=10000\r\nPPP=6\r\nSORT=1\r\n");
     }
 
     std::unique_ptr<TForm1> OpenMainWindow()
@@ -60,7 +60,7 @@ protected:
         window.Image5Click();
     }
 
-    TempDir m_dir;
+    TestFolder m_dir;
     std::vector<std::string> m_messages;
 };
 
@@ -120,10 +120,11 @@ TEST_F(Windows, ListShowsTheFirstRowsOfAStableSortOfAllRows)
     std::string html;
     for (int i = 0; i < 3000; ++i)
         html += words[random() % words.size()] + " ";
-    TempDir::Write(m_dir.File("ties.html"), html);
+    testsupport::WriteFile(m_dir.File("ties.html"), html);
     // Choices beyond the three name a column directly: 4 sorts by the tags.
     for (const int sort : {0, 1, 2, 4}) {
-        TempDir::Write(m_dir.File("zerrit.INI"), "[GENERAL]\r\nHIGH=10000\r\nPPP=40\r\nSORT=" + std::to_string(sort) + "\r\n");
+        testsupport::WriteFile(m_dir.File("zerrit.INI"),
+                               "[GENERAL]\r\nHIGH=10000\r\nPPP=40\r\nSORT=" + std::to_string(sort) + "\r\n");
         auto window = OpenMainWindow();
         RunOn(*window, m_dir.File("ties.html"));
         std::vector<std::vector<std::string>> shown;
@@ -169,7 +170,7 @@ std::vector<std::string> g_openedByShell;
 TEST_F(Windows, HelpOpensTheDocumentationOfTheStoredFolderOrOfTheCurrentOne)
 {
     std::filesystem::create_directories(m_dir.File("documentation"));
-    TempDir::Write(m_dir.File("documentation/index.html"), "<p>help</p>");
+    testsupport::WriteFile(m_dir.File("documentation/index.html"), "<p>help</p>");
     g_openedByShell.clear();
     const platform::ShellOpenObserver previous =
         platform::SetShellOpenObserver([](const char* target) { g_openedByShell.emplace_back(target); });
@@ -236,7 +237,7 @@ TEST_F(Windows, OptionsClosedWithXKeepTheControlsButNotTheNumbers)
 
 TEST_F(Windows, ClosingSavesTheStoredIgnoreItemsWithoutTheOptionsWindow)
 {
-    TempDir::Write(m_dir.File("zerrit.INI"), "[IGNORE]\r\nkept=1\r\noff=0\r\n");
+    testsupport::WriteFile(m_dir.File("zerrit.INI"), "[IGNORE]\r\nkept=1\r\noff=0\r\n");
     OpenMainWindow()->close();
     const IniFile saved(m_dir.File("zerrit.INI"));
     EXPECT_EQ(saved.ReadString("IGNORE", "kept", ""), "1");
@@ -272,8 +273,8 @@ TEST_F(Windows, IgnoreListFilesFromTheOptionsWindow)
     TForm2& options = window->Options();
     options.SetIgnoreList({{"alpha", true}, {"beta", false}});
     options.SaveIgnoreListTo(m_dir.File("words.TXT"));
-    EXPECT_EQ(TempDir::Read(m_dir.File("words.TXT.ign")).size(), 2u * 257u);
-    TempDir::Write(m_dir.File("more.txt"), "gamma\r\ndelta\r\n");
+    EXPECT_EQ(testsupport::ReadFile(m_dir.File("words.TXT.ign")).size(), 2u * 257u);
+    testsupport::WriteFile(m_dir.File("more.txt"), "gamma\r\ndelta\r\n");
 
     options.CheckBox10->setChecked(true);
     options.ClearUnlessAdding();
@@ -309,10 +310,10 @@ TEST_F(Windows, OptionsFadeInOverSeventeenTicks)
 
 TEST_F(Windows, WebPageThroughTheProxyAndWrongCredentialsGiveTheErrorBox)
 {
-    TempDir served;
-    TempDir::Write(served.File("page.html"), TempDir::Read(DataFile("page.html")));
+    TestFolder served;
+    testsupport::WriteFile(served.File("page.html"), testsupport::ReadFile(DataFile("page.html")));
     test::HttpServer server(served.File(""));
-    TempDir proxyDir;
+    TestFolder proxyDir;
     test::AuthProxy proxy(proxyDir.File(""), "tester", "s3cret");
     ASSERT_TRUE(server.Running() && proxy.Running());
 

@@ -1,6 +1,7 @@
 // The console with standard output in a file or a pipe, and standard input from one: the bytes
 // that come out, and the lines that are read.
-#include "ProcessRun.h"
+#include "testsupport/Files.h"
+#include "testsupport/Processes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The console on a real terminal under tmux: the edit keys, history, hidden input, output of
 // another thread while the prompt is shown, and a local command that has the terminal meanwhile.
-#include "TerminalSession.h"
+#include "testsupport/TerminalSession.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,8 @@
 #include "dravo/console/UiConsole.h"
 #include "foundation/TextConversion.h"
 
-#include "ProcessRun.h"
+#include "testsupport/Files.h"
+#include "testsupport/Processes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The prompt on a terminal under tmux: commands typed at "sftp> ", a failing command that leaves
 // the session going, a shell line with multi-byte text, the shell itself, exit, and Ctrl-C.
-#include "dravo/console/tests/TerminalSession.h"
+#include "testsupport/TerminalSession.h"
 #include "dravo/interpreter/tests/InterpreterSupport.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // account owns, a local directory the program runs in, and the command line that logs in.
 #pragma once
 
-#include "dravo/session/tests/SessionTestSupport.h"
+#include "testsupport/dravo/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>

@@ -1,8 +1,9 @@
 #include "dravo/interpreter/tests/ProftpdPeer.h"
 
-#include "dravo/console/tests/ProcessRun.h"
-#include "platform/tests/kerberos_realm.h" // FreePort
-#include "ssh2/sshlib/tests/SshdPeer.h"    // the test account
+#include "testsupport/Files.h"
+#include "testsupport/Processes.h"
+#include "testsupport/KerberosRealm.h" // FreePort
+#include "testsupport/SshdPeer.h"    // the test account
 #include "testsupport/ListeningProcess.h"
 
 #include <chrono>

@@ -2,7 +2,7 @@
 // each way, 2 MiB/s each way; it stalls or cuts the link on request and says when it has.
 #pragma once
 
-#include "dravo/console/tests/TerminalSession.h"
+#include "testsupport/TerminalSession.h"
 #include "dravo/interpreter/tests/TransferTrial.h"
 
 namespace interpretertest {

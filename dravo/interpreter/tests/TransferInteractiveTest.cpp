@@ -1,6 +1,6 @@
 // Transfers at the prompt on a terminal under tmux: a background get whose status appears before
 // a later prompt, the foreground hint, and the queue command's texts, listings and removals.
-#include "dravo/console/tests/TerminalSession.h"
+#include "testsupport/TerminalSession.h"
 #include "dravo/interpreter/tests/TransferPeer.h"
 #include "testsupport/TextAfterMark.h"
 

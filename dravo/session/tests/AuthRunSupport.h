@@ -3,8 +3,8 @@
 // for the lines in order.
 #pragma once
 
-#include "dravo/console/tests/TerminalSession.h"
-#include "dravo/session/tests/SessionTestSupport.h"
+#include "testsupport/TerminalSession.h"
+#include "testsupport/dravo/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // and the ways a login is refused or cancelled.
 #include "clientcfg/KeypairStore.h"
 #include "clientcfg/SecretBox.h"
-#include "clientcfg/tests/KeyTestSupport.h"
+#include "testsupport/clientcfg/ClientKeys.h"
 #include "dravo/session/tests/AuthRunSupport.h"
 
 #include <gtest/gtest.h>
@@ -127,8 +127,8 @@ TEST_F(AuthRun, Keypairs)
     const std::string key = peer->Dir() + "/user_rsa";
     keytest::SetRegistryValue(
         KeypairStorePath, KeypairStore::GetValueName(7),
-        keytest::KeypairRecordBytes(1, "store key", keytest::OneLineBlob(ReadFile(key + ".pub")),
-                                    SealSecret(keytest::PemBody(ReadFile(key)),
+        keytest::KeypairRecordBytes(1, "store key", testsupport::OneLineBlob(ReadFile(key + ".pub")),
+                                    SealSecret(testsupport::PemBody(ReadFile(key)),
                                                CryptoPP::ConstByteArrayParameter(kStorePassphrase)),
                                     true, std::string(1, '\1') + keytest::Uint64(63'000'000'000'000'000ULL)));
     Run({

@@ -4,7 +4,7 @@
 // line. The methods ask with an empty user name, for a server that takes the user from the ticket;
 // sshd refuses such a request as an invalid user before it names a mechanism.
 #include "dravo/session/tests/AuthRunSupport.h"
-#include "ssh2/sshlib/tests/TestRealm.h"
+#include "testsupport/TestRealm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Two dravo processes started together, each saving the host key of its own server into one
 // registry store: neither key is lost, raced many times on a fresh store each time.
 #include "clientcfg/HostKeyStore.h"
-#include "clientcfg/tests/KeyTestSupport.h"
-#include "dravo/session/tests/SessionTestSupport.h"
+#include "testsupport/clientcfg/ClientKeys.h"
+#include "testsupport/dravo/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>
@@ -49,7 +49,7 @@ protected:
         setenv("SUITE_REGISTRY_FILE", dir.File("registry").c_str(), 1);
         bool found = false;
         for (const char* key : {"host_rsa", "host_dsa"}) {
-            const CryptoPP::SecByteBlock present = keytest::OneLineBlob(ReadFile(server.Dir() + "/" + key + ".pub"));
+            const CryptoPP::SecByteBlock present = testsupport::OneLineBlob(ReadFile(server.Dir() + "/" + key + ".pub"));
             HostKeyEntry stored;
             try {
                 HostKeyStore(HostKeyStorePath)

@@ -2,11 +2,11 @@
 // ends, logins by every method, the proxies, and the questions answered on a terminal under tmux.
 #include "clientcfg/HostKeyStore.h"
 #include "clientcfg/KeypairStore.h"
-#include "clientcfg/tests/KeyTestSupport.h"
-#include "dravo/console/tests/TerminalSession.h"
-#include "dravo/session/tests/SessionTestSupport.h"
-#include "ssh2/sshlib/tests/ConnectTestSupport.h"
-#include "ssh2/sshlib/tests/TestRealm.h"
+#include "testsupport/clientcfg/ClientKeys.h"
+#include "testsupport/TerminalSession.h"
+#include "testsupport/dravo/SessionTestSupport.h"
+#include "testsupport/ssh/ConnectTestSupport.h"
+#include "testsupport/TestRealm.h"
 
 #include <gtest/gtest.h>
 
@@ -91,8 +91,8 @@ TEST_F(SessionRun, LogsInWithAKeypairOfTheStore)
     setenv("SUITE_REGISTRY_FILE", dir.File("registry").c_str(), 1);
     const std::string key = peer->Dir() + "/user_rsa";
     keytest::SetRegistryValue(KeypairStorePath, KeypairStore::GetValueName(7),
-                              keytest::PlainKeypairRecord("store key", keytest::OneLineBlob(ReadFile(key + ".pub")),
-                                                          keytest::PemBody(ReadFile(key))));
+                              keytest::PlainKeypairRecord("store key", testsupport::OneLineBlob(ReadFile(key + ".pub")),
+                                                          testsupport::PemBody(ReadFile(key))));
     const Outcome run = Session(Target(*peer) + TrustHostKeys(*peer) + " -pk=7 -unat", dir);
     EXPECT_NE(run.output.find("Attempting 'publickey' authentication."), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Authentication completed."), std::string::npos) << run.output;
@@ -147,7 +147,7 @@ TEST_F(SessionRun, OffersTheDocumentedDefaultListsToTheServer)
 TEST_F(SessionRun, ThroughProxies)
 {
     const u_short dantePort = FreePort();
-    const std::string danteDir = MakeTempDir("dravo-dante");
+    const std::string danteDir = testsupport::MakeTempTree("dravo-dante");
     testsupport::WriteFile(danteDir + "/danted.conf", "logoutput: " + danteDir + "/danted.log\ninternal: 127.0.0.1 port = " +
                                              std::to_string(dantePort) +
                                              "\nexternal: 127.0.0.1\nclientmethod: none\nsocksmethod: none\n"
@@ -158,7 +158,7 @@ TEST_F(SessionRun, ThroughProxies)
     ASSERT_TRUE(dante.Listens(dantePort)) << dante.Log() << dante.Log("danted.log");
 
     const u_short httpPort = FreePort();
-    const std::string httpDir = MakeTempDir("dravo-tinyproxy");
+    const std::string httpDir = testsupport::MakeTempTree("dravo-tinyproxy");
     testsupport::WriteFile(httpDir + "/tinyproxy.conf", "User nobody\nGroup nogroup\nPort " + std::to_string(httpPort) +
                                                "\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\nAllow 127.0.0.1\n"
                                                "ConnectPort " + std::to_string(peer->Port()) +
@@ -168,7 +168,7 @@ TEST_F(SessionRun, ThroughProxies)
     ASSERT_TRUE(tinyproxy.Listens(httpPort)) << tinyproxy.Log();
 
     const u_short forwardPort = FreePort();
-    const std::string clientDir = MakeTempDir("dravo-ssh-d");
+    const std::string clientDir = testsupport::MakeTempTree("dravo-ssh-d");
     Shell("ssh-keygen -q -t ed25519 -N '' -f " + clientDir + "/id");
     peer->AuthorizeKeys(ReadFile(peer->Dir() + "/user_rsa.pub") + ReadFile(clientDir + "/id.pub"));
     Daemon forwarder(clientDir, "exec /usr/bin/ssh -N -D 127.0.0.1:" + std::to_string(forwardPort) + " -i " +
@@ -329,7 +329,7 @@ public:
     }
     CryptoPP::SecByteBlock PresentBlob(const char* key) const
     {
-        return keytest::OneLineBlob(ReadFile(m_server.Dir() + "/" + key + ".pub"));
+        return testsupport::OneLineBlob(ReadFile(m_server.Dir() + "/" + key + ".pub"));
     }
 
 private:

@@ -3,7 +3,7 @@
 // and one MAC. Timed from outside as a whole process, beside an SSH client moving the same bytes.
 //
 //   sshlib_bench PORT CIPHER MAC MEGABYTES USER PASSWORD
-#include "ssh2/sshlib/tests/SessionClient.h"
+#include "testsupport/ssh/SessionClient.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // GSS-API mechanism names and error texts.
 #include "ssh2/sshlib/SshErrors.h"
 #include "ssh2/sshlib/tests/AuthPeer.h"
-#include "ssh2/sshlib/tests/SessionClient.h"
+#include "testsupport/ssh/SessionClient.h"
 #include "ssh2/sshlib/tests/TestBytes.h"
 
 #include <cryptopp/rsa.h>
@@ -264,7 +264,7 @@ TEST(AuthReportDetails, RequestWithoutPromptsIsAnsweredWithoutAsking)
     peer.Reply(ReportInfoRequest("", {}));
     const std::vector<std::string> sent = peer.Sent();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(SshTest::Hex(sent[0]), "3d00000000"); // SSH_MSG_USERAUTH_INFO_RESPONSE, no responses
+    EXPECT_EQ(testsupport::BytesToHex(sent[0]), "3d00000000"); // SSH_MSG_USERAUTH_INFO_RESPONSE, no responses
     EXPECT_EQ(auth.queries, 0);
     EXPECT_EQ(auth.PendingInfoRequest(), nullptr);
 }

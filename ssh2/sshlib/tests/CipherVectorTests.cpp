@@ -87,12 +87,12 @@ TEST_P(CipherVectors, EncryptAndDecryptMatchThePublishedVector)
     const CipherVector& v = GetParam();
     const SSH::CipherSpec* spec = SSH::FindCipherSpec(v.cipher);
     ASSERT_NE(spec, nullptr) << v.cipher;
-    const std::string key = Bytes(v.key);
-    const std::string iv = Bytes(v.iv);
+    const std::string key = HexToBytes(v.key);
+    const std::string iv = HexToBytes(v.iv);
     EXPECT_EQ(spec->keyLength, key.size()) << v.cipher;
     EXPECT_EQ(spec->ivLength, iv.size()) << v.cipher;
-    EXPECT_EQ(Hex(Transform(*spec, key, iv, false, Bytes(v.plaintext))), v.ciphertext) << v.source;
-    EXPECT_EQ(Hex(Transform(*spec, key, iv, true, Bytes(v.ciphertext))), v.plaintext) << v.source;
+    EXPECT_EQ(BytesToHex(Transform(*spec, key, iv, false, HexToBytes(v.plaintext))), v.ciphertext) << v.source;
+    EXPECT_EQ(BytesToHex(Transform(*spec, key, iv, true, HexToBytes(v.ciphertext))), v.plaintext) << v.source;
 }
 
 INSTANTIATE_TEST_SUITE_P(Published, CipherVectors, testing::ValuesIn(kVectors));
@@ -117,15 +117,15 @@ TEST(CipherStage, KeyAndIvComeFromTheDirectionsLetters)
                           Case{"3des-cbc", 1, 'C', 'A'}, Case{"twofish-cbc", 2, 'D', 'B'},
                           Case{"twofish256-cbc", 2, 'D', 'B'}, Case{"arcfour", 1, 'C', 'A'}}) {
         const SSH::CipherSpec& spec = *SSH::FindCipherSpec(c.cipher);
-        const std::string key = Bytes(FindKnownDerivedKey(kSecret, c.keyLetter)->keyHex).substr(0, spec.keyLength);
-        const std::string iv = Bytes(FindKnownDerivedKey(kSecret, c.ivLetter)->keyHex).substr(0, spec.ivLength);
+        const std::string key = HexToBytes(FindKnownDerivedKey(kSecret, c.keyLetter)->keyHex).substr(0, spec.keyLength);
+        const std::string iv = HexToBytes(FindKnownDerivedKey(kSecret, c.ivLetter)->keyHex).substr(0, spec.ivLength);
         const std::string expected = Transform(spec, key, iv, false, plaintext);
 
         auto* output = new CryptoPP::ByteQueue;
         SSH::Cipher cipher(output);
         cipher.SetAlgorithm(c.cipher, hash, secret, h, id, c.direction, false);
         cipher.Put(reinterpret_cast<const CryptoPP::byte*>(plaintext.data()), plaintext.size());
-        EXPECT_EQ(Hex(Drain(*output)), Hex(expected)) << c.cipher << " direction " << c.direction;
+        EXPECT_EQ(BytesToHex(Drain(*output)), BytesToHex(expected)) << c.cipher << " direction " << c.direction;
         EXPECT_EQ(cipher.BlockSize(), std::string(c.cipher) == "arcfour" ? 1u : spec.ivLength);
     }
 }

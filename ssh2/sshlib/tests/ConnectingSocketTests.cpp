@@ -1,6 +1,6 @@
 // The connecting socket against local peers: direct connections, failures of each phase, the phase
 // limit, and a test-only proxy that gives well-formed and hostile replies.
-#include "ssh2/sshlib/tests/ConnectTestSupport.h"
+#include "testsupport/ssh/ConnectTestSupport.h"
 
 namespace {
 

@@ -44,11 +44,11 @@ TEST_P(MacVectors, ValueMatchesThePublishedVector)
     const MacVector& v = GetParam();
     const SSH::MacSpec* spec = SSH::FindMacSpec(v.mac);
     ASSERT_NE(spec, nullptr) << v.mac;
-    const std::string key = Bytes(v.key);
+    const std::string key = HexToBytes(v.key);
     auto mac = spec->make(reinterpret_cast<const CryptoPP::byte*>(key.data()), key.size());
     std::string value;
     CryptoPP::StringSource(v.data, true, new CryptoPP::HashFilter(*mac, new CryptoPP::StringSink(value)));
-    EXPECT_EQ(Hex(value), v.value) << v.source;
+    EXPECT_EQ(BytesToHex(value), v.value) << v.source;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rfc2202, MacVectors, testing::ValuesIn(kMacVectors));
@@ -64,7 +64,7 @@ protected:
     // The client-to-server MAC key, from the known answers computed outside the library.
     static CryptoPP::SecByteBlock DerivedMacKey(size_t length)
     {
-        const std::string key = Bytes(FindKnownDerivedKey(kSecret, 'E')->keyHex);
+        const std::string key = HexToBytes(FindKnownDerivedKey(kSecret, 'E')->keyHex);
         return CryptoPP::SecByteBlock(reinterpret_cast<const CryptoPP::byte*>(key.data()), length);
     }
     static std::string HmacSha1(const CryptoPP::SecByteBlock& key, size_t keyLength, const std::string& data)
@@ -166,7 +166,7 @@ TEST(DeriveKey, ChainsDigestsUntilTheLengthIsReached)
         const CryptoPP::SecByteBlock h(reinterpret_cast<const CryptoPP::byte*>(known.exchangeHash), 20);
         const CryptoPP::SecByteBlock id(reinterpret_cast<const CryptoPP::byte*>(known.sessionId), 20);
         const auto hex = [](const CryptoPP::SecByteBlock& key) {
-            return Hex(std::string(reinterpret_cast<const char*>(key.data()), key.size()));
+            return BytesToHex(std::string(reinterpret_cast<const char*>(key.data()), key.size()));
         };
         EXPECT_EQ(hex(SSH::DeriveKey(hash, secret, h, id, known.letter, 24)), known.keyHex) << "two rounds";
         EXPECT_EQ(hex(SSH::DeriveKey(hash, secret, h, id, known.letter, 20)), std::string(known.keyHex, 40));

@@ -20,42 +20,12 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 
 using namespace SshTest;
 using CryptoPP::Integer;
 
 namespace {
-
-class MessageList : public CryptoPP::Bufferless<CryptoPP::Sink> {
-public:
-    size_t Put2(const CryptoPP::byte* data, size_t length, int messageEnd, bool) override
-    {
-        m_current.append(reinterpret_cast<const char*>(data), length);
-        if (messageEnd) {
-            messages.push_back(m_current);
-            m_current.clear();
-            if (onMessage)
-                onMessage(messages.back());
-        }
-        return 0;
-    }
-    std::string Take()
-    {
-        EXPECT_FALSE(messages.empty());
-        if (messages.empty())
-            return {};
-        std::string message = messages.front();
-        messages.pop_front();
-        return message;
-    }
-    std::deque<std::string> messages;
-    std::function<void(const std::string&)> onMessage;
-
-private:
-    std::string m_current;
-};
 
 class InstantLogin : public SSH::UserAuthHandler {
 public:
@@ -132,7 +102,7 @@ protected:
           m_toServer(new CryptoPP::ByteQueue),
           m_manager(m_client, m_login, new SSH::PacketEncoder(m_client, m_toServer)),
           m_clientDecoder(m_client, new CryptoPP::Redirector(m_manager)),
-          m_fromClient(new MessageList),
+          m_fromClient(new MessageRecorder),
           m_serverDecoder(m_server, m_fromClient),
           m_toClient(new CryptoPP::ByteQueue),
           m_serverEncoder(m_server, m_toClient),
@@ -145,7 +115,7 @@ protected:
         m_client.SetCompressionAlgorithms("none");
         m_server.SetProtocolSide(SSH::SideServer);
         // The decoder takes the stages anew for each packet: the client's NEWKEYS switches them.
-        m_fromClient->onMessage = [this](const std::string& message) {
+        m_fromClient->receiver = [this](const std::string& message) {
             if (message == "\x15")
                 SwitchServerIncoming();
         };
@@ -240,9 +210,9 @@ protected:
     // NEWKEYS both ways, then the service on the first exchange.
     void FinishExchange()
     {
-        ServerSend(Bytes("15"));
+        ServerSend(HexToBytes("15"));
         SwitchServerOutgoing();
-        EXPECT_EQ(Hex(m_fromClient->Take()), "15");
+        EXPECT_EQ(BytesToHex(m_fromClient->Take()), "15");
         if (!m_server.m_authServiceStarted) {
             m_fromClient->Take(); // SSH_MSG_SERVICE_REQUEST
             m_server.m_authServiceStarted = true;
@@ -297,7 +267,7 @@ protected:
     CryptoPP::ByteQueue* m_toServer;
     TestManager m_manager;
     SSH::PacketDecoder m_clientDecoder;
-    MessageList* m_fromClient;
+    MessageRecorder* m_fromClient;
     SSH::PacketDecoder m_serverDecoder;
     CryptoPP::ByteQueue* m_toClient;
     SSH::PacketEncoder m_serverEncoder;
@@ -313,8 +283,8 @@ TEST_F(MemoryPeer, ExchangeHashesThePeersKexInitAsReceived)
     Establish();
     EXPECT_EQ(hostKeys.asked, 1);
     EXPECT_EQ(m_client.m_sessionId, m_server.m_sessionId);
-    ServerSend(Bytes("07")); // unknown number: answered, connection goes on
-    EXPECT_EQ(Hex(m_fromClient->Take()), "03000000" + Hex(std::string(1, char(m_server.m_outSequence - 1))));
+    ServerSend(HexToBytes("07")); // unknown number: answered, connection goes on
+    EXPECT_EQ(BytesToHex(m_fromClient->Take()), "03000000" + BytesToHex(std::string(1, char(m_server.m_outSequence - 1))));
 }
 
 TEST_F(MemoryPeer, ReexchangeWithTheSameHostKeyKeepsTheSessionIdAndAsksNoMore)
@@ -343,9 +313,9 @@ TEST_F(MemoryPeer, FirstHostKeyOfAReexchangeIsJudgedThenBinds)
     FinishExchange();
     EXPECT_EQ(hostKeys.asked, 2);
     EXPECT_TRUE(hostKeys.askedAsReexchange);
-    EXPECT_EQ(Hex(std::string(reinterpret_cast<const char*>(m_client.m_serverHostKey.data()),
+    EXPECT_EQ(BytesToHex(std::string(reinterpret_cast<const char*>(m_client.m_serverHostKey.data()),
                               m_client.m_serverHostKey.size())),
-              Hex(other.blob));
+              BytesToHex(other.blob));
     ServerReexchange();
     EXPECT_THROW(AnswerInit(m_hostKey, SSH::DhGroup14), SSH::CauseToDisconnect);
     EXPECT_EQ(hostKeys.asked, 2);
@@ -405,7 +375,7 @@ const BadGroup& BadGroupRow(int row)
 TEST_P(GroupExchangeTest, BadGroupsEndTheExchangeBeforeAnyValueIsSent)
 {
     StartExchange("diffie-hellman-group-exchange-sha1");
-    EXPECT_EQ(Hex(m_fromClient->Take()), "22000004000000080000002000");
+    EXPECT_EQ(BytesToHex(m_fromClient->Take()), "22000004000000080000002000");
     const BadGroup& group = BadGroupRow(GetParam());
     try {
         ServerSend(Encoded([&](auto& out) {
@@ -445,15 +415,15 @@ TEST_F(MemoryPeer, GroupExchangeWithAGoodGroupCompletes)
     EXPECT_EQ(m_client.m_receiveState, 6);
 }
 
-TEST_F(MemoryPeer, ConnectionMessagesDuringOurReexchangeWaitForTheNewKeys)
+TEST_F(MemoryPeer, ConnectireceiversDuringOurReexchangeWaitForTheNewKeys)
 {
     Establish();
     m_manager.SendKexInit(false);
     Pump();
     m_clientKexInit = m_fromClient->Take();
-    ServerSend(Bytes("78")); // 120: held back, answered only after the exchange
+    ServerSend(HexToBytes("78")); // 120: held back, answered only after the exchange
     const uint32_t heldSequence = m_server.m_outSequence - 1;
-    ServerSend(Bytes("0200000000")); // SSH_MSG_IGNORE is processed at once
+    ServerSend(HexToBytes("0200000000")); // SSH_MSG_IGNORE is processed at once
     EXPECT_EQ(m_manager.QueuedMessageCount(), 1u);
     EXPECT_TRUE(m_fromClient->messages.empty());
     SSH::KexInitPacket packet;
@@ -467,7 +437,7 @@ TEST_F(MemoryPeer, ConnectionMessagesDuringOurReexchangeWaitForTheNewKeys)
     AnswerInit(m_hostKey, SSH::DhGroup14);
     FinishExchange();
     EXPECT_EQ(m_manager.QueuedMessageCount(), 0u);
-    EXPECT_EQ(Hex(m_fromClient->Take()), "03" + Hex(SSH::Uint32ToString(heldSequence)));
+    EXPECT_EQ(BytesToHex(m_fromClient->Take()), "03" + BytesToHex(SSH::Uint32ToString(heldSequence)));
 }
 
 struct QueueLimitCase {
@@ -500,7 +470,7 @@ TEST_P(QueueLimit, OverflowEndsTheConnection)
     m_manager.SendKexInit(false);
     Pump();
     m_fromClient->Take();
-    const std::string message = Bytes("78") + std::string(c.messageSize - 1, 'x');
+    const std::string message = HexToBytes("78") + std::string(c.messageSize - 1, 'x');
     for (uint32_t held = 0; held < c.heldBeforeOverflow; ++held)
         ServerSend(message);
     EXPECT_EQ(m_manager.QueuedMessageCount(), c.heldBeforeOverflow);
@@ -520,7 +490,7 @@ TEST_F(MemoryPeer, MessagesBehindADisconnectAreDropped)
                                            SSH::WriteString(out, "going away");
                                            SSH::WriteString(out, "");
                                        }),
-                                       Bytes("15"), Bytes("78")}) {
+                                       HexToBytes("15"), HexToBytes("78")}) {
         m_serverEncoder.Put(reinterpret_cast<const CryptoPP::byte*>(message.data()), message.size());
         m_serverEncoder.MessageEnd();
     }
@@ -533,7 +503,7 @@ TEST_F(MemoryPeer, MessagesBehindADisconnectAreDropped)
 TEST_F(MemoryPeer, MessageSizeLimit)
 {
     Establish();
-    std::string ignore = Bytes("02") + SSH::Uint32ToString(SSH::MaxMessageSize - 5);
+    std::string ignore = HexToBytes("02") + SSH::Uint32ToString(SSH::MaxMessageSize - 5);
     ignore.resize(SSH::MaxMessageSize, '\0');
     m_manager.Put(reinterpret_cast<const CryptoPP::byte*>(ignore.data()), ignore.size());
     m_manager.MessageEnd();
@@ -652,13 +622,13 @@ TEST_P(PeerOpen, AnsweredAsTheChannelDecides)
         SSH::WriteUint32(out, 6010);
     }));
     if (*c.reply) {
-        EXPECT_EQ(Hex(m_fromClient->Take()), c.reply);
+        EXPECT_EQ(BytesToHex(m_fromClient->Take()), c.reply);
     }
     EXPECT_TRUE(m_fromClient->messages.empty());
     EXPECT_EQ(log.failures, *c.failure ? std::vector<std::string>{c.failure} : std::vector<std::string>{});
     EXPECT_EQ(m_manager.ChannelCount(), c.channels);
     if (c.hook && c.waitObjects == 0 && c.maxPacket != 0) {
-        EXPECT_EQ(Hex(log.openData), Hex(Encoded([](auto& out) {
+        EXPECT_EQ(BytesToHex(log.openData), BytesToHex(Encoded([](auto& out) {
                       SSH::WriteString(out, "127.0.0.1");
                       SSH::WriteUint32(out, 6010);
                   })));
@@ -669,7 +639,7 @@ TEST_P(PeerOpen, AnsweredAsTheChannelDecides)
     m_manager.ServiceChannels();
     Pump();
     EXPECT_EQ(log.laterAsks, 1);
-    EXPECT_EQ(Hex(m_fromClient->Take()), "5b00000007000000000000400000008000");
+    EXPECT_EQ(BytesToHex(m_fromClient->Take()), "5b00000007000000000000400000008000");
     EXPECT_EQ(m_manager.FindChannel(0)->GetState(), SSH::Channel::Open);
 }
 
@@ -678,7 +648,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PeerOpen, testing::Range(0, 6));
 TEST_F(MemoryPeer, GlobalReplyThatNoRequestAwaitsReachesTheHook)
 {
     Establish();
-    ServerSend(Bytes("51") + "data");
+    ServerSend(HexToBytes("51") + "data");
     EXPECT_EQ(m_manager.unexpectedReplies, std::vector<std::string>{"success data"});
 }
 

@@ -2,8 +2,8 @@
 // real sshd echoes blocks that a feeder gives the channel one at a time, each after the last came
 // back, so the loop waits when the next is given. Each is sent by SendFromOtherThread on the
 // feeder's thread, or by the loop, woken for it when that declines.
-#include "ssh2/sshlib/tests/SessionClient.h"
-#include "ssh2/sshlib/tests/SshdPeer.h"
+#include "testsupport/SshdPeer.h"
+#include "testsupport/ssh/SessionClient.h"
 
 #include "foundation/KvLibEvent.h"
 

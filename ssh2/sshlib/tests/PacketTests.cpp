@@ -19,28 +19,6 @@ using namespace SshTest;
 
 namespace {
 
-// Collects each message the decoder delivers and hands it to an optional receiver first.
-class MessageRecorder : public CryptoPP::Bufferless<CryptoPP::Sink> {
-public:
-    size_t Put2(const CryptoPP::byte* data, size_t length, int messageEnd, bool) override
-    {
-        m_current.append(reinterpret_cast<const char*>(data), length);
-        if (messageEnd) {
-            messages.push_back(m_current);
-            m_current.clear();
-            if (receiver)
-                receiver(messages.back());
-        }
-        return 0;
-    }
-
-    std::vector<std::string> messages;
-    std::function<void(const std::string&)> receiver;
-
-private:
-    std::string m_current;
-};
-
 const char* const kCiphers[] = {"none",         "aes256-cbc",  "aes128-cbc",     "blowfish-cbc", "3des-cbc",
                                 "twofish-cbc",  "twofish256-cbc", "twofish128-cbc", "arcfour",   "cast128-cbc"};
 const char* const kMacs[] = {"none", "hmac-sha1", "hmac-sha1-96", "hmac-md5", "hmac-md5-96"};
@@ -262,7 +240,7 @@ TEST_F(PacketLink, PaddingFillsToTheBlockSizeWithFourToBlockPlusThree)
     for (const Case& c : {Case{0, 12, 11}, Case{7, 12, 4}, Case{8, 20, 11}, Case{15, 20, 4}}) {
         const std::string packet = Encode(std::string(c.payload, 'x'));
         ASSERT_GE(packet.size(), 5u);
-        EXPECT_EQ(Hex(packet.substr(0, 5)), Hex(PlainPacket(c.packetLength, c.padding, ""))) << c.payload;
+        EXPECT_EQ(BytesToHex(packet.substr(0, 5)), BytesToHex(PlainPacket(c.packetLength, c.padding, ""))) << c.payload;
         EXPECT_EQ(packet.size(), c.packetLength + 4);
     }
     UseAlgorithms("aes256-cbc", "none", "none");

@@ -1,9 +1,12 @@
 // Connections through real proxies started for the test on free loopback ports: a SOCKS5 proxy
 // with and without user/password, a SOCKS4/SOCKS5 proxy, an HTTP CONNECT proxy with basic
 // authentication and an SSH client's dynamic forwarding, each to a local target that greets.
-#include "ssh2/sshlib/tests/ConnectTestSupport.h"
+#include "testsupport/ssh/ConnectTestSupport.h"
 
 namespace {
+
+using testsupport::MakeTempTree;
+using testsupport::WriteFile;
 
 const char kTargetBanner[] = "SSH-2.0-target\r\n";
 
@@ -74,12 +77,12 @@ protected:
 TEST_F(RealProxy, Socks5WithoutAndWithCredentials)
 {
     u_short open = FreePort();
-    Daemon plain(MakeTempDir("ssh2net-msocks"), "exec /usr/bin/microsocks -i 127.0.0.1 -p " + std::to_string(open));
+    Daemon plain(MakeTempTree("ssh2net-msocks"), "exec /usr/bin/microsocks -i 127.0.0.1 -p " + std::to_string(open));
     ASSERT_TRUE(plain.Listens(open)) << plain.Log();
     ExpectAttempts(open, {{.what = "no credentials", .type = kSocks5}});
 
     u_short guarded = FreePort();
-    Daemon withAuth(MakeTempDir("ssh2net-msocks"),
+    Daemon withAuth(MakeTempTree("ssh2net-msocks"),
                     "exec /usr/bin/microsocks -i 127.0.0.1 -u tester -P right-pw -p " + std::to_string(guarded));
     ASSERT_TRUE(withAuth.Listens(guarded)) << withAuth.Log();
     ExpectAttempts(guarded, {
@@ -94,7 +97,7 @@ TEST_F(RealProxy, Socks5WithoutAndWithCredentials)
 TEST_F(RealProxy, HttpConnectWithBasicAuthentication)
 {
     u_short port = FreePort();
-    std::string dir = MakeTempDir("ssh2net-tinyproxy");
+    std::string dir = MakeTempTree("ssh2net-tinyproxy");
     WriteFile(dir + "/tinyproxy.conf", "User nobody\nGroup nogroup\nPort " + std::to_string(port) +
                                            "\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\nAllow 127.0.0.1\n"
                                            "BasicAuth tester right-pw\nLogLevel Critical\n");
@@ -112,7 +115,7 @@ TEST_F(RealProxy, HttpConnectWithBasicAuthentication)
 TEST_F(RealProxy, Socks4AndSocks5ThroughDante)
 {
     u_short port = FreePort();
-    std::string dir = MakeTempDir("ssh2net-dante");
+    std::string dir = MakeTempTree("ssh2net-dante");
     WriteFile(dir + "/danted.conf", "logoutput: " + dir + "/danted.log\ninternal: 127.0.0.1 port = " + std::to_string(port) +
                                         "\nexternal: 127.0.0.1\nclientmethod: none\nsocksmethod: none\n"
                                         "user.privileged: root\nuser.unprivileged: nobody\n"
@@ -130,7 +133,7 @@ TEST_F(RealProxy, Socks4AndSocks5ThroughDante)
 TEST_F(RealProxy, SshDynamicForwarding)
 {
     u_short sshdPort = FreePort();
-    std::string dir = MakeTempDir("ssh2net-sshd");
+    std::string dir = MakeTempTree("ssh2net-sshd");
     std::system(("mkdir -p /run/sshd " + dir + "/authkeys && ssh-keygen -q -t ed25519 -N '' -f " + dir +
                  "/host_key && ssh-keygen -q -t ed25519 -N '' -f " + dir + "/id && cp " + dir + "/id.pub " + dir +
                  "/authkeys/$(id -un)")
@@ -141,7 +144,7 @@ TEST_F(RealProxy, SshDynamicForwarding)
     Daemon sshd(dir, "exec /usr/sbin/sshd -D -f " + dir + "/sshd_config -p " + std::to_string(sshdPort) + " -E " + dir + "/sshd.log");
     ASSERT_TRUE(sshd.Listens(sshdPort)) << sshd.Log() << sshd.Log("sshd.log");
     u_short socksPort = FreePort();
-    std::string clientDir = MakeTempDir("ssh2net-sshd-client");
+    std::string clientDir = MakeTempTree("ssh2net-sshd-client");
     Daemon client(clientDir, "exec /usr/bin/ssh -N -D 127.0.0.1:" + std::to_string(socksPort) + " -i " + dir +
                                  "/id -o BatchMode=yes -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -p " +
                                  std::to_string(sshdPort) + " $(id -un)@127.0.0.1");

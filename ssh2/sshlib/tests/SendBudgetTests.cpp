@@ -1,7 +1,7 @@
 // The per-pass send budget from the socket sink's observed speed and the number of live channels,
 // and the labels of the channels' wait objects.
 #include "ssh2/sshlib/Manager.h"
-#include "ssh2/sshlib/tests/SessionClient.h"
+#include "testsupport/ssh/SessionClient.h"
 
 #include "cryptopp_network/network.h"
 

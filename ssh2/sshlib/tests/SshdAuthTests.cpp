@@ -2,31 +2,21 @@
 // publickey with RSA and DSA keys made by ssh-keygen, each refused with the wrong secret; the
 // method walk when the server allows only some methods, a partial-success chain, and the end of
 // a session whose methods run out or whose method choice is cancelled.
-#include "ssh2/sshlib/tests/SessionClient.h"
-#include "ssh2/sshlib/tests/SshdPeer.h"
-
-#include <cryptopp/base64.h>
+#include "testsupport/ssh/SessionClient.h"
+#include "testsupport/SshdPeer.h"
+#include "testsupport/Files.h"
+#include "testsupport/Keys.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <random>
-#include <sstream>
 
 using namespace SshTest;
 
 namespace {
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::ReadFile;
 
 // A key made by ssh-keygen and rewritten as PKCS #8, with its public line.
 struct TestKey {
@@ -39,13 +29,8 @@ TestKey MakeKey(const std::string& path, const std::string& type, const std::str
     std::system(("ssh-keygen -q -t " + type + " -N '' -f " + path + " && ssh-keygen -q -p -m PKCS8 -N '' -f " +
                  path + " >/dev/null")
                     .c_str());
-    const std::string pem = ReadText(path);
-    const size_t begin = pem.find('\n', pem.find("-----BEGIN")) + 1;
-    const std::string body = pem.substr(begin, pem.find("-----END") - begin);
-    std::string der;
-    CryptoPP::StringSource(body, true, new CryptoPP::Base64Decoder(new CryptoPP::StringSink(der)));
-    const CryptoPP::SecByteBlock privateKey(reinterpret_cast<const CryptoPP::byte*>(der.data()), der.size());
-    return {std::make_shared<SSH::UserKeypair>(algorithm, privateKey), ReadText(path + ".pub")};
+    return {std::make_shared<SSH::UserKeypair>(algorithm, testsupport::PemBody(ReadFile(path))),
+            ReadFile(path + ".pub")};
 }
 
 SSH::UserAuthMethodPtr KeyMethod(const TestKey& key)
@@ -58,14 +43,6 @@ SSH::UserAuthMethodPtr KbdiMethod()
     return std::make_shared<SSH::UserAuthMethodKbdi>();
 }
 
-// A directory for the test's key files, removed at exit.
-struct KeyDir {
-    KeyDir() { std::filesystem::create_directories(path); }
-    ~KeyDir() { std::filesystem::remove_all(path); }
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("sshlib-keys-" + std::to_string(std::random_device{}()));
-};
-
 // Two keys per algorithm, made once; the first of each is authorized on every server.
 struct KeySet {
     TestKey rsa, dsa, otherRsa, otherDsa;
@@ -73,8 +50,9 @@ struct KeySet {
 
 const KeySet& Keys()
 {
-    static const KeyDir keyDir;
-    const std::string dir = (keyDir.path / "user_").string();
+    // The key files, removed at exit.
+    static const testsupport::TempDir keyDir("sshlib-keys");
+    const std::string dir = keyDir.File("user_");
     static const KeySet keys{MakeKey(dir + "rsa", "rsa", "ssh-rsa"), MakeKey(dir + "dsa", "dsa", "ssh-dss"),
                              MakeKey(dir + "rsa2", "rsa", "ssh-rsa"), MakeKey(dir + "dsa2", "dsa", "ssh-dss")};
     return keys;

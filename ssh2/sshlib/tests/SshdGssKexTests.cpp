@@ -5,10 +5,10 @@
 // replies.
 #include "ssh2/sshlib/DhGroups.h"
 #include "ssh2/sshlib/tests/KexRelay.h"
-#include "ssh2/sshlib/tests/SessionClient.h"
-#include "ssh2/sshlib/tests/SshdPeer.h"
+#include "testsupport/ssh/SessionClient.h"
+#include "testsupport/SshdPeer.h"
 #include "ssh2/sshlib/tests/TestBytes.h"
-#include "ssh2/sshlib/tests/TestRealm.h"
+#include "testsupport/TestRealm.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // refusal made here, before the method is attempted. Over NTLM, which no sshd here speaks, the
 // exchange and the MIC as the mechanism's own acceptor takes them.
 #include "ssh2/sshlib/tests/AuthPeer.h"
-#include "ssh2/sshlib/tests/SessionClient.h"
-#include "ssh2/sshlib/tests/SshdPeer.h"
+#include "testsupport/ssh/SessionClient.h"
+#include "testsupport/SshdPeer.h"
 #include "ssh2/sshlib/tests/TestBytes.h"
 
-#include "ssh2/sshlib/tests/TestRealm.h"
+#include "testsupport/TestRealm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Sessions against a real OpenSSH server: key exchange with every method, host-key algorithm,
 // cipher and MAC both sides have, a command run in a session channel, re-exchange forced by
 // volume in the middle of a transfer, and servers that disconnect or die.
-#include "ssh2/sshlib/tests/SessionClient.h"
-#include "ssh2/sshlib/tests/SshdPeer.h"
+#include "testsupport/ssh/SessionClient.h"
+#include "testsupport/SshdPeer.h"
 
 #include <cryptopp/sha.h>
 

@@ -1,9 +1,14 @@
-// Helpers shared by the tests: hex text to bytes and back, queue contents, written bytes, and a
-// transformation's output over calls of uneven lengths.
+// Helpers shared by the tests: hex text to bytes and back and queue contents (testsupport/Bytes.h),
+// written bytes, the messages a decoder delivers, and a transformation's output over calls of
+// uneven lengths.
 #pragma once
 
-#include <cryptopp/hex.h>
+#include "testsupport/Bytes.h"
+
+#include <cryptopp/filters.h>
 #include <cryptopp/queue.h>
+#include <cryptopp/simple.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
@@ -13,33 +18,10 @@
 
 namespace SshTest {
 
-inline std::string Bytes(const std::string& hex)
-{
-    std::string bytes;
-    CryptoPP::StringSource(hex, true, new CryptoPP::HexDecoder(new CryptoPP::StringSink(bytes)));
-    return bytes;
-}
-
-inline std::string Hex(const std::string& bytes)
-{
-    std::string hex;
-    CryptoPP::StringSource(bytes, true, new CryptoPP::HexEncoder(new CryptoPP::StringSink(hex), false));
-    return hex;
-}
-
-inline std::string Drain(CryptoPP::BufferedTransformation& queue)
-{
-    std::string bytes(static_cast<size_t>(queue.MaxRetrievable()), '\0');
-    queue.Get(reinterpret_cast<CryptoPP::byte*>(bytes.data()), bytes.size());
-    return bytes;
-}
-
-inline CryptoPP::ByteQueue QueueOf(const std::string& bytes)
-{
-    CryptoPP::ByteQueue queue;
-    queue.Put(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
-    return queue;
-}
+using testsupport::BytesToHex;
+using testsupport::Drain;
+using testsupport::HexToBytes;
+using testsupport::QueueOf;
 
 // The bytes that write puts out.
 inline std::string Encoded(const std::function<void(CryptoPP::BufferedTransformation&)>& write)
@@ -49,6 +31,38 @@ inline std::string Encoded(const std::function<void(CryptoPP::BufferedTransforma
     write(sink);
     return bytes;
 }
+
+// Collects each message a packet decoder delivers, handing it to the optional receiver as it comes.
+class MessageRecorder : public CryptoPP::Bufferless<CryptoPP::Sink> {
+public:
+    size_t Put2(const CryptoPP::byte* data, size_t length, int messageEnd, bool) override
+    {
+        m_current.append(reinterpret_cast<const char*>(data), length);
+        if (messageEnd) {
+            messages.push_back(m_current);
+            m_current.clear();
+            if (receiver)
+                receiver(messages.back());
+        }
+        return 0;
+    }
+    // The first message not taken yet; a failure when none is left.
+    std::string Take()
+    {
+        EXPECT_FALSE(messages.empty());
+        if (messages.empty())
+            return {};
+        std::string message = messages.front();
+        messages.erase(messages.begin());
+        return message;
+    }
+
+    std::vector<std::string> messages; // delivered and not taken
+    std::function<void(const std::string&)> receiver;
+
+private:
+    std::string m_current;
+};
 
 // What the transformation puts out for input fed in calls of the given block counts, taken in turn
 // and repeated until the input is used up, alternately in place and not: one chain across calls.

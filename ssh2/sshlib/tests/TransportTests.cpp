@@ -275,7 +275,7 @@ TEST_F(TransportFixture, KexInitRoundTripsThroughTheWire)
     sent.Encode(wire);
     const std::string bytes = Drain(wire);
     EXPECT_EQ(bytes[0], 20);
-    EXPECT_EQ(Hex(bytes.substr(bytes.size() - 5)), "0100000000");
+    EXPECT_EQ(BytesToHex(bytes.substr(bytes.size() - 5)), "0100000000");
     CryptoPP::ByteQueue in = QueueOf(bytes);
     SSH::KexInitPacket received;
     received.Decode(in);

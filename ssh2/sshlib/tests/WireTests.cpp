@@ -54,14 +54,14 @@ TEST_P(WireWrite, WritesTheWireBytes)
 {
     CryptoPP::ByteQueue queue;
     GetParam().write(queue);
-    EXPECT_EQ(Hex(Drain(queue)), GetParam().hex) << GetParam().what;
+    EXPECT_EQ(BytesToHex(Drain(queue)), GetParam().hex) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, WireWrite, testing::ValuesIn(kWriteCases));
 
 TEST(WireRead, ReadsBackWhatWasWritten)
 {
-    CryptoPP::ByteQueue queue = QueueOf(Bytes("ab" "02" "29b7f4aa" "0000000100000002" "0000000774657374696e67"
+    CryptoPP::ByteQueue queue = QueueOf(HexToBytes("ab" "02" "29b7f4aa" "0000000100000002" "0000000774657374696e67"
                                               "00000000" "000000020080" "00000001ff" "0000000809a378f9b2e332a7"
                                               "0000000b06092a864886f712010202"));
     CryptoPP::byte b = 0;
@@ -96,7 +96,7 @@ TEST(WireRead, ReadsBackWhatWasWritten)
 
 TEST(WireRead, ReadDataStringFillsTheVector)
 {
-    CryptoPP::ByteQueue queue = QueueOf(Bytes("00000003616263" "00000000"));
+    CryptoPP::ByteQueue queue = QueueOf(HexToBytes("00000003616263" "00000000"));
     datavect<BYTE> value;
     SSH::ReadDataString(queue, value);
     ASSERT_EQ(value.size(), 3u);
@@ -108,16 +108,16 @@ TEST(WireRead, ReadDataStringFillsTheVector)
 
 TEST(WireRead, ReadStringIntoMovesOnlyTheString)
 {
-    CryptoPP::ByteQueue queue = QueueOf(Bytes("00000002abcd" "ef"));
+    CryptoPP::ByteQueue queue = QueueOf(HexToBytes("00000002abcd" "ef"));
     CryptoPP::ByteQueue target;
     SSH::ReadStringInto(queue, target);
-    EXPECT_EQ(Hex(Drain(target)), "abcd");
-    EXPECT_EQ(Hex(Drain(queue)), "ef");
+    EXPECT_EQ(BytesToHex(Drain(target)), "abcd");
+    EXPECT_EQ(BytesToHex(Drain(queue)), "ef");
 }
 
 void ExpectEndOfPacket(const std::function<void(CryptoPP::BufferedTransformation&)>& read, const std::string& hex)
 {
-    CryptoPP::ByteQueue queue = QueueOf(Bytes(hex));
+    CryptoPP::ByteQueue queue = QueueOf(HexToBytes(hex));
     try {
         read(queue);
         ADD_FAILURE() << "no error for " << hex;
@@ -154,7 +154,7 @@ TEST(WireRead, ShortInputIsAProtocolErrorWithoutAllocating)
 
 TEST(WireRead, ExpectMessageNumberNamesBothNumbers)
 {
-    CryptoPP::ByteQueue queue = QueueOf(Bytes("15"));
+    CryptoPP::ByteQueue queue = QueueOf(HexToBytes("15"));
     try {
         SSH::ExpectMessageNumber(queue, 20);
         FAIL();

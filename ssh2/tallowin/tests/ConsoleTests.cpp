@@ -1,5 +1,7 @@
 // The Query console driven by key messages, and the main window's accelerators and tabs.
-#include "EditorSession.h"
+#include "testsupport/editor/ConsoleTyping.h"
+#include "testsupport/editor/EditorSession.h"
+#include "testsupport/Files.h"
 
 #include "ssh2/tallowin/evaluator/Evaluator.h"
 
@@ -16,12 +18,12 @@
 
 namespace {
 
-using editortest::ConsoleText;
-using editortest::PressKey;
+using consoletest::ConsoleText;
+using consoletest::EnterLine;
+using consoletest::PressKey;
 using editortest::RunEditor;
-using editortest::TempDir;
-using editortest::TypeConsoleLine;
 using editortest::WithEditor;
+using testsupport::TempDir;
 
 std::string InputOf(const RootWindow& window)
 {
@@ -34,11 +36,11 @@ std::string InputOf(const RootWindow& window)
 TEST(Console, EchoResultsAndErrors)
 {
     WithEditor({[](RootWindow& window) {
-        TypeConsoleLine(window, "server.omitVersion true");
-        TypeConsoleLine(window, "q server.omitVersion");
-        TypeConsoleLine(window, "server.bindings.Clear");
-        TypeConsoleLine(window, "q server.bindings.Count");  // the number 0 is printed
-        TypeConsoleLine(window, "Q server.omitVersion");     // an instruction: refused
+        EnterLine(window, "server.omitVersion true");
+        EnterLine(window, "q server.omitVersion");
+        EnterLine(window, "server.bindings.Clear");
+        EnterLine(window, "q server.bindings.Count");  // the number 0 is printed
+        EnterLine(window, "Q server.omitVersion");     // an instruction: refused
         const std::string text = ConsoleText(window);
         EXPECT_NE(text.find("> server.omitVersion true"), std::string::npos) << text;
         EXPECT_NE(text.find("> q server.omitVersion"), std::string::npos) << text;
@@ -56,9 +58,9 @@ TEST(Console, AFailedInstructionKeepsTheEarlierEditsModified)
 {
     WithEditor({[](RootWindow& window) {
         EXPECT_FALSE(IsWindowEnabled(window.m_okButton));
-        TypeConsoleLine(window, "server.omitVersion true");
+        EnterLine(window, "server.omitVersion true");
         EXPECT_TRUE(window.IsModified());
-        TypeConsoleLine(window, "server.noSuchMember 1");
+        EnterLine(window, "server.noSuchMember 1");
         EXPECT_TRUE(window.IsModified());
         EXPECT_TRUE(IsWindowEnabled(window.m_okButton));
     }});
@@ -67,7 +69,7 @@ TEST(Console, AFailedInstructionKeepsTheEarlierEditsModified)
 TEST(Console, AFailedFirstInstructionLeavesOkDisabled)
 {
     WithEditor({[](RootWindow& window) {
-        TypeConsoleLine(window, "server.noSuchMember 1");
+        EnterLine(window, "server.noSuchMember 1");
         EXPECT_FALSE(window.IsModified());
         EXPECT_FALSE(IsWindowEnabled(window.m_okButton));
     }});
@@ -76,8 +78,8 @@ TEST(Console, AFailedFirstInstructionLeavesOkDisabled)
 TEST(Console, PasswordsAreMaskedInEchoErrorsAndHistory)
 {
     WithEditor({[](RootWindow& window) {
-        TypeConsoleLine(window, "proxyProfiles.New.proxyPassword.Set \"hunter2\"");
-        TypeConsoleLine(window, "proxyProfiles.New.noSuchPassword.Set \"hunter2\"");
+        EnterLine(window, "proxyProfiles.New.proxyPassword.Set \"hunter2\"");
+        EnterLine(window, "proxyProfiles.New.noSuchPassword.Set \"hunter2\"");
         const std::string text = ConsoleText(window);
         EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
         EXPECT_NE(text.find("proxyPassword.Set ********"), std::string::npos) << text;
@@ -92,7 +94,7 @@ TEST(Console, HistoryWithUpAndDown)
 {
     WithEditor({[](RootWindow& window) {
         for (const char* line : {"q 1", "q 2", "q 3", "q 1"})
-            TypeConsoleLine(window, line);
+            EnterLine(window, line);
         EXPECT_EQ(window.m_consoleHistory, (std::vector<std::string>{"q 2", "q 3", "q 1"}));
         struct KeyCase {
             WPARAM key;
@@ -120,10 +122,10 @@ TEST(Console, HistoryIsWipedWhenTheWindowCloses)
 {
     TempDir dir;
     RootWindow* seen = nullptr;
-    RunEditor({dir.File("wipe.zmk").string(), "-createNew"},
+    RunEditor({dir.File("wipe.zmk"), "-createNew"},
               {[&](RootWindow& window) {
                    seen = &window;
-                   TypeConsoleLine(window, "q 1");
+                   EnterLine(window, "q 1");
                    EXPECT_EQ(window.m_consoleHistory.size(), 1u);
                    DestroyWindow(window.m_window);
                    EXPECT_TRUE(window.m_consoleHistory.empty());
@@ -136,7 +138,7 @@ TEST(Console, OutputHoldsMoreThan32767Characters)
     WithEditor({[](RootWindow& window) {
         const std::string line = "q \"" + std::string(200, 'x') + "\"";
         for (int i = 0; i < 200; ++i)
-            TypeConsoleLine(window, line);
+            EnterLine(window, line);
         EXPECT_GT(GetWindowTextLengthA(window.m_consoleOutput), 40000);
     }});
 }

@@ -9,7 +9,7 @@
 #include "ssh2/tallowin/model/SettingsEnums.h"
 #include "ssh2/tallowin/pages/WindowErrors.h"
 
-#include "testsupport/TempTree.h"
+#include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,9 @@
 // the main window opens: both saves succeed and the file is one whole save, never a cut-off file or
 // a missing one, with no temporary file left beside it. Raced many times, on a missing file and on
 // an existing one in turn.
-#include "EditorSession.h"
+#include "testsupport/editor/EditorSession.h"
+#include "testsupport/Files.h"
+#include "testsupport/Processes.h"
 
 #include "ssh2/tallowin/codec/PellmarSettings.h"
 #include "testsupport/WidgetDump.h"
@@ -16,8 +18,8 @@
 
 namespace {
 
-using editortest::ReadBytes;
-using editortest::TempDir;
+using testsupport::ReadFile;
+using testsupport::TempDir;
 
 // The program on the offscreen platform, its widgets dumped: once the dump shows a window, the
 // start-up save is over.
@@ -35,9 +37,9 @@ public:
     // Whether a window came up (or the program ended) within the limit.
     bool AwaitWindow(std::chrono::milliseconds limit)
     {
-        return testsupport::WaitUntil([&] { return !ReadBytes(m_dump).empty() || !m_program.Running(); }, limit);
+        return testsupport::WaitUntil([&] { return !ReadFile(m_dump).empty() || !m_program.Running(); }, limit);
     }
-    std::string Windows() const { return ReadBytes(m_dump); }
+    std::string Windows() const { return ReadFile(m_dump); }
 
 private:
     std::string m_dump;
@@ -47,15 +49,15 @@ private:
 TEST(SaveRace, TwoProcessesSavingOneFileLeaveOneWholeFile)
 {
     TempDir dir;
-    const auto reference = dir.File("reference.zmk");
+    const std::filesystem::path reference = dir.File("reference.zmk");
     PellmarSettings defaults(true);
     ASSERT_TRUE(defaults.Save(KvLib::WindowsPath(AnsiText(reference.string()))));
-    const std::string saved = ReadBytes(reference);
+    const std::string saved = ReadFile(reference);
     constexpr int kRounds = 4;
     for (int round = 0; round < kRounds && !testing::Test::HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         TempDir race;
-        const auto file = race.File("raced.zmk");
+        const std::filesystem::path file = race.File("raced.zmk");
         if (round % 2 == 1)
             std::ofstream(file, std::ios::binary) << "old bytes";
         {
@@ -66,8 +68,8 @@ TEST(SaveRace, TwoProcessesSavingOneFileLeaveOneWholeFile)
                 EXPECT_EQ(editor->Windows().find("Pellmar Settings Error"), std::string::npos) << editor->Windows();
             }
         } // both are killed in their windows
-        EXPECT_EQ(ReadBytes(file).size(), saved.size());
-        EXPECT_TRUE(ReadBytes(file) == saved);
+        EXPECT_EQ(ReadFile(file).size(), saved.size());
+        EXPECT_TRUE(ReadFile(file) == saved);
         size_t entries = 0;
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
             ++entries;

@@ -1,5 +1,7 @@
 // The program's start-up: usage, exit codes, -createNew, load, OK that validates and saves, Cancel.
-#include "EditorSession.h"
+#include "testsupport/editor/ConsoleTyping.h"
+#include "testsupport/editor/EditorSession.h"
+#include "testsupport/Files.h"
 
 #include "ssh2/tallowin/SettingsEditorMain.h"
 #include "ssh2/tallowin/pages/WindowErrors.h"
@@ -15,9 +17,9 @@
 namespace {
 
 using editortest::Outcome;
-using editortest::ReadBytes;
+using testsupport::ReadFile;
 using editortest::RunEditor;
-using editortest::TempDir;
+using testsupport::TempDir;
 
 void Cancel(RootWindow& window)
 {
@@ -41,7 +43,7 @@ TEST_P(Usage, ShowsTheUsageBoxAndReturns2)
     TempDir dir;
     std::vector<std::string> arguments;
     for (const std::string& argument : GetParam().arguments)
-        arguments.push_back(argument == "FILE" ? dir.File("s.zmk").string() : argument);
+        arguments.push_back(argument == "FILE" ? dir.File("s.zmk") : argument);
     const Outcome outcome = RunEditor(arguments);
     EXPECT_EQ(outcome.exitCode, 2);
     ASSERT_EQ(outcome.boxes.size(), 1u);
@@ -76,7 +78,7 @@ TEST(StartUp, UsageTextIsTheProgramsOwn)
 TEST(StartUp, AFileThatCannotBeLoadedEndsWithItsErrorBox)
 {
     TempDir dir;
-    const Outcome outcome = RunEditor({dir.File("missing.zmk").string()});
+    const Outcome outcome = RunEditor({dir.File("missing.zmk")});
     EXPECT_EQ(outcome.exitCode, 1);
     ASSERT_EQ(outcome.boxes.size(), 1u);
     EXPECT_EQ(outcome.boxes[0].caption, "Pellmar Settings Error");
@@ -87,7 +89,7 @@ TEST(StartUp, AFileThatCannotBeLoadedEndsWithItsErrorBox)
 TEST(StartUp, CreateNewWritesTheDefaultsThenCancelReturns1AndKeepsThem)
 {
     TempDir dir;
-    const auto file = dir.File("new.zmk");
+    const std::filesystem::path file = dir.File("new.zmk");
     {
         std::ofstream old(file, std::ios::binary);
         old << "old bytes";
@@ -96,19 +98,19 @@ TEST(StartUp, CreateNewWritesTheDefaultsThenCancelReturns1AndKeepsThem)
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_TRUE(outcome.boxes.empty());
     PellmarSettings defaults(true);
-    const auto reference = dir.File("reference.zmk");
+    const std::filesystem::path reference = dir.File("reference.zmk");
     ASSERT_TRUE(defaults.Save(KvLib::WindowsPath(AnsiText(reference.string()))));
-    EXPECT_EQ(ReadBytes(file), ReadBytes(reference));
+    EXPECT_EQ(ReadFile(file), ReadFile(reference));
 }
 
 TEST(StartUp, OkSavesTheConsoleEditsAndReturns0)
 {
     TempDir dir;
-    const auto file = dir.File("edited.zmk");
+    const std::filesystem::path file = dir.File("edited.zmk");
     ASSERT_EQ(RunEditor({file.string(), "-createNew"}, {Cancel}).exitCode, 1);
     const Outcome outcome = RunEditor({file.string()}, {
                                                            [](RootWindow& window) {
-                                                               editortest::TypeConsoleLine(window,
+                                                               consoletest::EnterLine(window,
                                                                                            "server.omitVersion true");
                                                                EXPECT_TRUE(window.IsModified());
                                                                EXPECT_TRUE(IsWindowEnabled(window.m_okButton));
@@ -125,7 +127,7 @@ TEST(StartUp, OkSavesTheConsoleEditsAndReturns0)
 TEST(StartUp, ARelativePathIsLoadedAndSavedAsTheSameAbsoluteFile)
 {
     TempDir dir;
-    const auto file = dir.File("relative.zmk");
+    const std::filesystem::path file = dir.File("relative.zmk");
     const auto before = std::filesystem::current_path();
     std::filesystem::current_path(file.parent_path());
     const Outcome created = RunEditor({"relative.zmk", "-createNew"}, {PressOk});
@@ -139,18 +141,18 @@ TEST(StartUp, ARelativePathIsLoadedAndSavedAsTheSameAbsoluteFile)
 TEST(StartUp, OkWithAnInvalidTreeShowsTheErrorAndKeepsTheWindowOpen)
 {
     TempDir dir;
-    const auto file = dir.File("invalid.zmk");
+    const std::filesystem::path file = dir.File("invalid.zmk");
     ASSERT_EQ(RunEditor({file.string(), "-createNew"}, {Cancel}).exitCode, 1);
-    const std::string bytes = ReadBytes(file);
+    const std::string bytes = ReadFile(file);
     std::size_t boxesAfterOk = 0;
     Outcome outcome;
     outcome = RunEditor({file.string()},
                         {
-                            [](RootWindow& window) { editortest::TypeConsoleLine(window, "server.bindings.Clear"); },
+                            [](RootWindow& window) { consoletest::EnterLine(window, "server.bindings.Clear"); },
                             PressOk,
                             [&](RootWindow& window) {
                                 EXPECT_TRUE(IsWindow(window.m_window));
-                                EXPECT_EQ(editortest::ConsoleText(window).find("> server.bindings.Clear") !=
+                                EXPECT_EQ(consoletest::ConsoleText(window).find("> server.bindings.Clear") !=
                                               std::string::npos,
                                           true);
                             },
@@ -164,7 +166,7 @@ TEST(StartUp, OkWithAnInvalidTreeShowsTheErrorAndKeepsTheWindowOpen)
               std::string::npos);
     EXPECT_EQ(outcome.boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
     EXPECT_NE(outcome.boxes[0].owner, nullptr);
-    EXPECT_EQ(ReadBytes(file), bytes);
+    EXPECT_EQ(ReadFile(file), bytes);
 }
 
 struct WindowRectCase {
@@ -199,7 +201,7 @@ namespace {
 TEST(MainWindowOk, WaitsForTheBalloonToGo)
 {
     TempDir dir;
-    const auto file = dir.File("balloon.zmk");
+    const std::filesystem::path file = dir.File("balloon.zmk");
     const Outcome outcome = RunEditor(
         {file.string(), "-createNew"},
         {

@@ -1,14 +1,15 @@
-// Helpers of the group and account record tests: bytes written as hex and as the file's
-// primitives, records encoded and decoded on byte strings, and a settings tree whose groups and
-// accounts of every kind hold a value other than the default in every member.
+// Helpers of the group and account record tests: bytes written as hex (testsupport/Bytes.h) and as
+// the file's primitives, records encoded and decoded on byte strings, and a settings tree whose
+// groups and accounts of every kind hold a value other than the default in every member.
 #pragma once
 
-#include "KeyFixtures.h"
+#include "testsupport/editor/KeyFixtures.h"
 
 #include "ssh2/tallowin/codec/AccountRecord.h"
 #include "ssh2/tallowin/codec/GroupRecord.h"
 #include "ssh2/tallowin/model/SettingsRoot.h"
 #include "foundation/DuDarRandom.h"
+#include "testsupport/Bytes.h"
 
 #include <cryptopp/filters.h>
 #include <gtest/gtest.h>
@@ -17,21 +18,7 @@
 
 namespace accesstest {
 
-// Hex pairs, spaces ignored.
-inline std::string Hex(const std::string& digits)
-{
-    std::string bytes, pair;
-    for (char c : digits) {
-        if (c == ' ')
-            continue;
-        pair += c;
-        if (pair.size() == 2) {
-            bytes.push_back(static_cast<char>(std::stoi(pair, nullptr, 16)));
-            pair.clear();
-        }
-    }
-    return bytes;
-}
+using testsupport::HexToBytes;
 
 inline std::string U32(DWORD value)
 {
@@ -53,7 +40,7 @@ inline std::string Wide(const std::u16string& text)
 // The empty connect rules, listen rules and server-side forwarding lists, each as its blob.
 inline std::string EmptyRuleBlobs()
 {
-    return Hex("00000008 00000000 00000000  00000004 00000000  00000004 00000000  00000004 00000000");
+    return HexToBytes("00000008 00000000 00000000  00000004 00000000  00000004 00000000  00000004 00000000");
 }
 
 inline CryptoPP::SecByteBlock DsaKeyBlob() { return keyfixtures::OneLineBlob(keyfixtures::DsaFixture().publicKey); }

@@ -1,4 +1,4 @@
-#include "KeyFixtures.h"
+#include "testsupport/editor/KeyFixtures.h"
 
 #include "foundation/BubbleBabble.h"
 #include "ssh2/tallowin/codec/ClientKey.h"

@@ -1,4 +1,4 @@
-#include "KeyFixtures.h"
+#include "testsupport/editor/KeyFixtures.h"
 
 #include "ssh2/tallowin/codec/ClientKeys.h"
 #include "foundation/ReadFileLimited.h"
@@ -167,7 +167,7 @@ TEST_F(ClientKeysTest, DumpsRebuildTheList)
 TEST_F(ClientKeysTest, ImportFromFiles)
 {
     const std::string dsaPath = ScratchDirectory() + "/import.pub";
-    WriteText(dsaPath, DsaFixture().rfc4716);
+    WriteFile(dsaPath, DsaFixture().rfc4716);
     Run(u"Import \"" + WideOf(dsaPath) + u"\"");
     ASSERT_EQ(keys.m_keys.size(), 1u);
     EXPECT_EQ(keys.m_keys[0].GetComment(), "\"1024-bit DSA fixture\"");
@@ -175,11 +175,11 @@ TEST_F(ClientKeysTest, ImportFromFiles)
     EXPECT_EQ(Refusal(again), u"ClientKeys: Input '" + again + u"': Key is already in the list - MD5: " +
                                   WideOf(DsaFixture().md5Fingerprint));
     const std::string big = ScratchDirectory() + "/big.pub";
-    WriteText(big, std::string(KeyFileSizeLimit + 1, ' '));
+    WriteFile(big, std::string(KeyFileSizeLimit + 1, ' '));
     const std::u16string tooBig = u"Import \"" + WideOf(big) + u"\"";
     EXPECT_EQ(Refusal(tooBig), u"ClientKeys: Input '" + tooBig + u"': the file is too big");
     const std::string junk = ScratchDirectory() + "/junk.pub";
-    WriteText(junk, "not a key");
+    WriteFile(junk, "not a key");
     const std::u16string notKey = u"Import \"" + WideOf(junk) + u"\"";
     EXPECT_EQ(Refusal(notKey), u"ClientKeys: Input '" + notKey + u"': unrecognized or invalid import format");
     const std::u16string missing = u"Import \"" + WideOf(ScratchDirectory()) + u"/none.pub\"";

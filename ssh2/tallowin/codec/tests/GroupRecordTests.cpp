@@ -32,7 +32,7 @@ TEST(GroupRecord, HandWrittenWindowsGroupDecodesAndIsWrittenBackUnchanged)
     EXPECT_TRUE(share.m_mustUseThisDrive && share.m_specifyCredentials);
     EXPECT_EQ(share.m_remoteDir, u"\\\\s\\x");
     EXPECT_EQ(share.m_username, u"u");
-    EXPECT_EQ(std::string(share.m_password.encrypted.begin(), share.m_password.encrypted.end()), Hex("AABBCC"));
+    EXPECT_EQ(std::string(share.m_password.encrypted.begin(), share.m_password.encrypted.end()), HexToBytes("AABBCC"));
     EXPECT_EQ(group.m_onLogonCmd.m_command, u"a.cmd");
     EXPECT_EQ(group.m_onLogonCmd.m_workDir, u"W");
     EXPECT_TRUE(group.m_onLogonCmd.m_execAsService && group.m_onLogonCmd.m_noLoadProfile);
@@ -66,13 +66,13 @@ TEST(GroupRecord, VirtualFormHoldsTheWindowsAccountAfterTheName)
     group.m_winDomain = u"D";
     group.m_winAccount = u"A";
     const std::string bytes = EncodedGroup(group);
-    EXPECT_EQ(bytes.substr(0, 18), Hex("00000002 5600 00000002 4400 00000002 4100"));
+    EXPECT_EQ(bytes.substr(0, 18), HexToBytes("00000002 5600 00000002 4400 00000002 4100"));
 
     Group windows;
     windows.m_group = u"V";
     windows.m_winDomain = u"D";
     windows.m_winAccount = u"A";  // not stored in the Windows form
-    EXPECT_EQ(EncodedGroup(windows).substr(0, 18), Hex("00000064 00 00000002 4400 00000002 5600 01"));
+    EXPECT_EQ(EncodedGroup(windows).substr(0, 18), HexToBytes("00000064 00 00000002 4400 00000002 5600 01"));
 
     VirtGroup decoded;
     DecodeGroupBytes(bytes, decoded);
@@ -126,7 +126,7 @@ TEST(GroupRecord, KeyOfAnUnknownAlgorithmFailsWithTheKeyText)
     const CryptoPP::SecByteBlock wire = data.Encode();
     std::string bytes = HandWrittenWindowsGroup();
     const size_t keysAt = 4 + 1 + 12 + 14 + 4;  // after priority, type, domain, name and four bytes
-    ASSERT_EQ(bytes.substr(keysAt, 4), Hex("00000000"));
+    ASSERT_EQ(bytes.substr(keysAt, 4), HexToBytes("00000000"));
     bytes.replace(keysAt, 4, U32(1) + String(BlobText(wire)));
     Group group;
     CryptoPP::StringStore in(bytes);
@@ -152,9 +152,9 @@ class RuleBlobFailure : public testing::TestWithParam<BlobFailureCase> {};
 TEST_P(RuleBlobFailure, NamesTheList)
 {
     const BlobFailureCase& c = GetParam();
-    std::string blobs[] = {Hex("00000008 00000000 00000000"), Hex("00000004 00000000"), Hex("00000004 00000000"),
-                           Hex("00000004 00000000")};
-    blobs[c.blob] = c.blob == 0 ? Hex("00000008 00000001 00000000") : Hex("00000004 00000001");
+    std::string blobs[] = {HexToBytes("00000008 00000000 00000000"), HexToBytes("00000004 00000000"),
+                           HexToBytes("00000004 00000000"), HexToBytes("00000004 00000000")};
+    blobs[c.blob] = c.blob == 0 ? HexToBytes("00000008 00000001 00000000") : HexToBytes("00000004 00000001");
     std::string bytes = HandWrittenWindowsGroup();
     bytes.resize(bytes.size() - EmptyRuleBlobs().size());
     bytes += blobs[0] + blobs[1] + blobs[2] + blobs[3];

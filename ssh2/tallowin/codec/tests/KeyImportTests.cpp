@@ -1,4 +1,4 @@
-#include "KeyFixtures.h"
+#include "testsupport/editor/KeyFixtures.h"
 
 #include "foundation/KvLibExceptions.h"
 #include "ssh2/tallowin/codec/ImportedKeys.h"
@@ -176,7 +176,7 @@ TEST(KeyImport, OptionsChooseTheFormats)
 TEST(ReadWholeFileByPath, SizeLimit)
 {
     const std::string path = ScratchDirectory() + "/limit";
-    WriteText(path, std::string(KeyFileSizeLimit + 1, 'a'));
+    WriteFile(path, std::string(KeyFileSizeLimit + 1, 'a'));
     const cpstring name(path.data(), static_cast<DWORD>(path.size()), GetACP());
     SecByteBlock content;
     try {
@@ -187,7 +187,7 @@ TEST(ReadWholeFileByPath, SizeLimit)
     }
     ReadWholeFileByPath(content, name, KeyFileSizeLimit, false);
     EXPECT_EQ(content.size(), KeyFileSizeLimit);
-    WriteText(path, std::string(KeyFileSizeLimit, 'b'));
+    WriteFile(path, std::string(KeyFileSizeLimit, 'b'));
     ReadWholeFileByPath(content, name, KeyFileSizeLimit, true);
     EXPECT_EQ(content.size(), KeyFileSizeLimit);
     EXPECT_EQ(content[KeyFileSizeLimit - 1], 'b');

@@ -31,8 +31,8 @@ std::string Layout(const std::string& version, const std::vector<LayoutPart>& pa
 
 std::string Boolean(bool value) { return Byte(value ? 1 : 0); }
 
-const std::string NoRuleBlobs = Hex("00000008 00000000 00000000  00000004 00000000");
-const std::string NoForwardingBlobs = Hex("00000004 00000000  00000004 00000000");
+const std::string NoRuleBlobs = HexToBytes("00000008 00000000 00000000  00000004 00000000");
+const std::string NoForwardingBlobs = HexToBytes("00000004 00000000  00000004 00000000");
 
 // The logon command record; accountForm adds useDefault (false in these files).
 std::string OldLogonCommand(const std::string& version, const std::u16string& command, bool accountForm)

@@ -4,6 +4,7 @@
 
 #include "ssh2/tallowin/codec/CodecExceptions.h"
 #include "ssh2/tallowin/codec/SettingsFile.h"
+#include "testsupport/Bytes.h"
 
 #include <cryptopp/filters.h>
 #include <gtest/gtest.h>
@@ -18,40 +19,30 @@ namespace fs = std::filesystem;
 
 constexpr char16_t Success[] = u"The operation completed successfully";
 
-std::string Hex(const std::string& digits)
-{
-    std::string bytes;
-    for (size_t i = 0; i + 1 < digits.size(); ++i) {
-        if (digits[i] == ' ')
-            continue;
-        bytes.push_back(static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-        ++i;
-    }
-    return bytes;
-}
+using testsupport::HexToBytes;
 
 // A 4.03 file from the format tables: one binding 10.0.0.1:2222, event log on at level 9 with a
 // flag string of 3 bytes, the log file off at level 1 with 256 flag bytes, every field set; two
 // domains, one proxy profile, empty group and account lists, one host rule.
 std::string HandWrittenFile()
 {
-    return Hex("0000000C 50656C6C6D617220342E3033")                // header "Pellmar 4.03"
-           + Hex("00000001 0A000001 000008AE")                    // one binding
-           + Hex("000001F4 01")                                   // acceptDelayMs 500, omitVersion
-           + Hex("01 09 00000003 010001")                         // event log: on, custom, 3 flags
-           + Hex("00 01 00000100") + std::string(256, '\x01')     // log file: off, level 1, 256 flags
-           + Hex("00000004 4C003A00")                             // logFileDir "L:"
-           + Hex("01 0000000A 00 03 06 01 0000FDE9 00000050")      // rollover..wrap column
-           + Hex("00000050 00000019 000003E8")                    // gorvat limits
-           + Hex("00000002 5000")                                 // sftpPlugins "P"
-           + Hex("01 00 01 00 01  01 00 01 00 01 00 01 00 01  00 01 00 01 00  01 00")  // algorithms
-           + Hex("00000002 4200")                                 // bannerFile "B"
-           + Hex("0000003C 00000005 00000002 0000012C 0000000A 00000E10")
-           + Hex("02 01 03 02 01 00000078 00000E10 01 00001000")
-           + Hex("00000002 00000005 00000008 43004F0052005000 00000001 00000000")  // CORP at 5, local at 1
-           + Hex("0000001E 00000001 00000002 5078 01 00000001 68 00000438 01 00000001 75 00000000")  // "Px"
-           + Hex("00000000 00000000 00000000 00000000")              // no groups, no accounts
-           + Hex("0000000E 00000001 C0A80000 10 01 00000000");         // hosts: 192.168.0.0/16 accepted
+    return HexToBytes("0000000C 50656C6C6D617220342E3033")                // header "Pellmar 4.03"
+           + HexToBytes("00000001 0A000001 000008AE")                    // one binding
+           + HexToBytes("000001F4 01")                                   // acceptDelayMs 500, omitVersion
+           + HexToBytes("01 09 00000003 010001")                         // event log: on, custom, 3 flags
+           + HexToBytes("00 01 00000100") + std::string(256, '\x01')     // log file: off, level 1, 256 flags
+           + HexToBytes("00000004 4C003A00")                             // logFileDir "L:"
+           + HexToBytes("01 0000000A 00 03 06 01 0000FDE9 00000050")      // rollover..wrap column
+           + HexToBytes("00000050 00000019 000003E8")                    // gorvat limits
+           + HexToBytes("00000002 5000")                                 // sftpPlugins "P"
+           + HexToBytes("01 00 01 00 01  01 00 01 00 01 00 01 00 01  00 01 00 01 00  01 00")  // algorithms
+           + HexToBytes("00000002 4200")                                 // bannerFile "B"
+           + HexToBytes("0000003C 00000005 00000002 0000012C 0000000A 00000E10")
+           + HexToBytes("02 01 03 02 01 00000078 00000E10 01 00001000")
+           + HexToBytes("00000002 00000005 00000008 43004F0052005000 00000001 00000000")  // CORP at 5, local at 1
+           + HexToBytes("0000001E 00000001 00000002 5078 01 00000001 68 00000438 01 00000001 75 00000000")  // "Px"
+           + HexToBytes("00000000 00000000 00000000 00000000")              // no groups, no accounts
+           + HexToBytes("0000000E 00000001 C0A80000 10 01 00000000");         // hosts: 192.168.0.0/16 accepted
 }
 
 class PellmarSettingsTest : public testing::Test {
@@ -289,7 +280,7 @@ TEST_F(PellmarSettingsTest, BindingsThatClashDecodeIntoOne)
 {
     std::string file = HandWrittenFile();
     // Same port on 0.0.0.0 and 10.0.0.1, then the same binding again: one stays.
-    file.replace(16, 12, Hex("00000003 00000000 000008AE 0A000001 000008AE 00000000 000008AE"));
+    file.replace(16, 12, HexToBytes("00000003 00000000 000008AE 0A000001 000008AE 00000000 000008AE"));
     PellmarSettings settings(false);
     ASSERT_TRUE(Decode(settings, file)) << std::string(settings.Status().begin(), settings.Status().end());
     ASSERT_EQ(settings.Settings().m_server.m_bindings.EntryCount(), 1u);

@@ -2,7 +2,7 @@
 // warning that unfolds with the check box, and the choice it leaves in the page.
 #include "ssh2/tallowin/dialogs/ConfirmDefaultSet.h"
 
-#include "ModalSteps.h"
+#include "testsupport/editor/ModalSteps.h"
 #include "ssh2/tallowin/support/window/WindowPlacement.h"
 
 #include <cryptopp/cryptlib.h>

@@ -2,8 +2,8 @@
 // discards the stored password at once, and both member forms store what OK hands them.
 #include "ssh2/tallowin/dialogs/PasswordDialog.h"
 
-#include "ModalSteps.h"
-#include "ssh2/tallowin/support/tests/SecretFixture.h"
+#include "testsupport/editor/ModalSteps.h"
+#include "testsupport/editor/SecretFixture.h"
 
 #include <cryptopp/cryptlib.h>
 

@@ -23,10 +23,10 @@ public:
 TEST(EnumInfos, DescribeTypeListsPrimaryThenAlternateNames)
 {
     DefaultYesNo info;
-    EXPECT_EQ(U8(info.DescribeType()), "DefaultYesNo enumeration type:\r\n"
+    EXPECT_EQ(ToUtf8(info.DescribeType()), "DefaultYesNo enumeration type:\r\n"
                                        "  default (0), yes (1), no (2)\r\n"
                                        "  Alternate names: false (2), true (1)\r\n");
-    EXPECT_EQ(U8(BooleanEnumInfo::Instance().DescribeType()), "Boolean enumeration type:\r\n  false (0), true (1)\r\n");
+    EXPECT_EQ(ToUtf8(BooleanEnumInfo::Instance().DescribeType()), "Boolean enumeration type:\r\n  false (0), true (1)\r\n");
 }
 
 TEST(EnumInfos, LookupsAreCaseSensitiveAndNeedPrimaryNames)
@@ -54,7 +54,7 @@ TEST(EnumInfos, DescribeValuesRefusesUnknownNames)
         BooleanEnumInfo::Instance().DescribeValues({u"maybe"});
         FAIL();
     } catch (const EvaluationErr& error) {
-        EXPECT_EQ(U8(error.Text()), "EnumInfo::DescribeValues() - unrecognized value name");
+        EXPECT_EQ(ToUtf8(error.Text()), "EnumInfo::DescribeValues() - unrecognized value name");
     }
 }
 
@@ -63,7 +63,7 @@ TEST(EnumInfos, EmptyTypesSayTheyHaveNoNames)
     struct Bare : EnumInfo, virtual Singleton<Bare> {
         Bare() : EnumInfo(u"Bare") {}
     } bare;
-    EXPECT_EQ(U8(bare.DescribeType()), "Bare enumeration type:\r\n  (no primary names or alternate names)\r\n");
+    EXPECT_EQ(ToUtf8(bare.DescribeType()), "Bare enumeration type:\r\n  (no primary names or alternate names)\r\n");
 }
 
 TEST(EnumInfos, OneInstanceAtATime)
@@ -100,12 +100,12 @@ TEST(Validators, RangeMessagesNameTheLimits)
     RangeValidator small(0, 32);
     EXPECT_TRUE(small.CheckWord32(member, false, 33, error));
     EXPECT_FALSE(small.CheckWord32(member, true, 33, error));
-    EXPECT_EQ(U8(error), "The value must be between 0 and 32.");
+    EXPECT_EQ(ToUtf8(error), "The value must be between 0 and 32.");
     RangeValidator wide(1, 4294967295u);
     EXPECT_FALSE(wide.CheckWord32(member, true, 0, error));
-    EXPECT_EQ(U8(error), "The value must be between 1 and 0xffffffff.");
-    EXPECT_EQ(U8(RangeValidator::RangeMessage(0, 999999)), "The value must be between 0 and 999999.");
-    EXPECT_EQ(U8(RangeValidator::RangeMessage(0, 1000000)), "The value must be between 0 and 0x000f4240.");
+    EXPECT_EQ(ToUtf8(error), "The value must be between 1 and 0xffffffff.");
+    EXPECT_EQ(ToUtf8(RangeValidator::RangeMessage(0, 999999)), "The value must be between 0 and 999999.");
+    EXPECT_EQ(ToUtf8(RangeValidator::RangeMessage(0, 1000000)), "The value must be between 0 and 0x000f4240.");
 }
 
 TEST(Validators, ConditionalChainRequiresTextOnlyWhileTheConditionHolds)
@@ -120,7 +120,7 @@ TEST(Validators, ConditionalChainRequiresTextOnlyWhileTheConditionHolds)
     EXPECT_TRUE(chain->ChainCheckWideString(member, true, u"", error));
     mode = 1;
     EXPECT_FALSE(chain->ChainCheckWideString(member, true, u"", error));
-    EXPECT_EQ(U8(error), "This field cannot be left empty");
+    EXPECT_EQ(ToUtf8(error), "This field cannot be left empty");
     EXPECT_TRUE(chain->ChainCheckWideString(member, true, u"x", error));
     member.SetCondition(nullptr); // a builder that ran out of memory
     EXPECT_TRUE(chain->ChainCheckWideString(member, true, u"", error));
@@ -134,7 +134,7 @@ TEST(Validators, NextChainMustHoldToo)
     std::u16string error;
     EXPECT_TRUE(chain->ChainCheckWord32(member, true, 15, error));
     EXPECT_FALSE(chain->ChainCheckWord32(member, true, 50, error));
-    EXPECT_EQ(U8(error), "The value must be between 10 and 20.");
+    EXPECT_EQ(ToUtf8(error), "The value must be between 10 and 20.");
 }
 
 TEST(Validators, DnsNamesAreCheckedWhenFinal)
@@ -145,7 +145,7 @@ TEST(Validators, DnsNamesAreCheckedWhenFinal)
     EXPECT_TRUE(dns.CheckWideString(member, true, u"*.example.com", error));
     EXPECT_TRUE(dns.CheckWideString(member, false, u"host.", error));
     EXPECT_FALSE(dns.CheckWideString(member, true, u"bad name", error));
-    EXPECT_EQ(U8(error), "Data consists of unacceptable characters or is in an invalid format for a DNS name.");
+    EXPECT_EQ(ToUtf8(error), "Data consists of unacceptable characters or is in an invalid format for a DNS name.");
 }
 
 TEST(MemberDescriptors, CopiesShareTheirValidatorUntilTheLastGoes)

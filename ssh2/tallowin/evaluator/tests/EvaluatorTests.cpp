@@ -85,7 +85,7 @@ class EchoTable : public ::testing::TestWithParam<EchoCase> {};
 
 TEST_P(EchoTable, MasksPlaintextSecretsOnly)
 {
-    EXPECT_EQ(U8(EchoTextOf(GetParam().line)), U8(GetParam().echo));
+    EXPECT_EQ(ToUtf8(EchoTextOf(GetParam().line)), ToUtf8(GetParam().echo));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, EchoTable, ::testing::ValuesIn(EchoCases));

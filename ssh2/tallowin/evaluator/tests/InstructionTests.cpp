@@ -97,9 +97,9 @@ class InstructionTable : public TreeFixture, public ::testing::WithParamInterfac
 TEST_P(InstructionTable, GivesItsErrorAndStoresItsValue)
 {
     const InstructionCase& c = GetParam();
-    EXPECT_EQ(U8(Run(c.line)), U8(c.error));
+    EXPECT_EQ(ToUtf8(Run(c.line)), ToUtf8(c.error));
     if (c.query) {
-        EXPECT_EQ(U8(Query(c.query)), U8(c.answer));
+        EXPECT_EQ(ToUtf8(Query(c.query)), ToUtf8(c.answer));
     }
 }
 
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, InstructionTable, ::testing::ValuesIn(Instructio
 
 TEST_F(TreeFixture, ByteMemberRefusalKeepsValueAndSkipsNotification)
 {
-    EXPECT_EQ(U8(Run(u"level 300")), U8(MM u"level 300': The value must be between 0 and 255."));
+    EXPECT_EQ(ToUtf8(Run(u"level 300")), ToUtf8(MM u"level 300': The value must be between 0 and 255."));
     EXPECT_EQ(m_tree.level, 3);
 }
 
@@ -162,8 +162,8 @@ TEST_F(TreeFixture, RefusedCiphertextKeepsThePreviousSecret)
     const std::u16string before = Query(u"secret");
     std::u16string tampered = before;
     tampered.back() = tampered.back() == u'0' ? u'1' : u'0';
-    EXPECT_EQ(U8(Run(u"secret \"" + tampered + u"\"")),
-              U8(MM u"secret \"" + tampered + u"\"': Ciphertext validation failed"));
+    EXPECT_EQ(ToUtf8(Run(u"secret \"" + tampered + u"\"")),
+              ToUtf8(MM u"secret \"" + tampered + u"\"': Ciphertext validation failed"));
     EXPECT_EQ(Query(u"secret"), before);
 }
 
@@ -173,14 +173,14 @@ TEST_F(TreeFixture, RestrictedValuesAcceptOnlyListedStrings)
     ASSERT_EQ(Run(u"tag.label \"\\\"one\\\"\\r\\n  \\\"two\\\"\\r\\n\""), u"");
     EXPECT_EQ(Run(u"name \"one\""), u"");
     EXPECT_EQ(Run(u"name \"two\""), u"");
-    EXPECT_EQ(U8(Run(u"name \"One\"")),
-              U8(MM u"name \"One\"': Value to be assigned does not match results of values query '$tag.label' for "
+    EXPECT_EQ(ToUtf8(Run(u"name \"One\"")),
+              ToUtf8(MM u"name \"One\"': Value to be assigned does not match results of values query '$tag.label' for "
                     u"member 'name'"));
     EXPECT_EQ(m_tree.name, u"two");
 
     m_tree.AccessMemberInfo(u"name").m_restrictedValues = u"$limit";
-    EXPECT_EQ(U8(Run(u"name \"one\"")),
-              U8(MM u"name \"one\"': Values query '$limit' for member 'name' returned an incorrect result type"));
+    EXPECT_EQ(ToUtf8(Run(u"name \"one\"")),
+              ToUtf8(MM u"name \"one\"': Values query '$limit' for member 'name' returned an incorrect result type"));
 }
 
 TEST_F(TreeFixture, AccessMemberInfoOfAMissingNameIsAProgrammingError)

@@ -20,11 +20,11 @@ std::u16string ParserFailure(const std::u16string& line, RootEvaluator& root)
 
 TEST_F(TreeFixture, ParserRefusesUntrimmedAndEmptyLines)
 {
-    EXPECT_EQ(U8(ParserFailure(u"", m_root)), "Ctx: No processable input");
-    EXPECT_EQ(U8(ParserFailure(u"limit 5 ", m_root)), "Ctx: Input 'limit 5 ': Not trimmed");
-    EXPECT_EQ(U8(ParserFailure(u"\tlimit", m_root)), "Ctx: Input '\tlimit': Not trimmed");
-    EXPECT_EQ(U8(ParserFailure(u".limit", m_root)), "Ctx: Input '.limit': Missing verb");
-    EXPECT_EQ(U8(ParserFailure(u"limit", m_root)), "");
+    EXPECT_EQ(ToUtf8(ParserFailure(u"", m_root)), "Ctx: No processable input");
+    EXPECT_EQ(ToUtf8(ParserFailure(u"limit 5 ", m_root)), "Ctx: Input 'limit 5 ': Not trimmed");
+    EXPECT_EQ(ToUtf8(ParserFailure(u"\tlimit", m_root)), "Ctx: Input '\tlimit': Not trimmed");
+    EXPECT_EQ(ToUtf8(ParserFailure(u".limit", m_root)), "Ctx: Input '.limit': Missing verb");
+    EXPECT_EQ(ToUtf8(ParserFailure(u"limit", m_root)), "");
 }
 
 TEST_F(TreeFixture, ParserSplitsAWordWithoutDelimiter)
@@ -44,8 +44,8 @@ TEST_F(TreeFixture, ParserCutsOutATestWithAParenthesisInsideAString)
     parser.SplitVerb(u"(");
     EXPECT_EQ(parser.m_verb, u"list");
     EXPECT_EQ(parser.m_delimiter, u'(');
-    EXPECT_EQ(U8(parser.m_test), "name eq \"a)b\\\"c)\"");
-    EXPECT_EQ(U8(parser.m_rest), ".label.x 1");
+    EXPECT_EQ(ToUtf8(parser.m_test), "name eq \"a)b\\\"c)\"");
+    EXPECT_EQ(ToUtf8(parser.m_rest), ".label.x 1");
 
     const std::u16string open = u"(name eq 1";
     InputParser unclosed(open, m_root, u"Ctx");
@@ -64,7 +64,7 @@ TEST_F(TreeFixture, EvaluationErrorsBecomeTheParsersReason)
         parser.EvaluateRest();
         FAIL();
     } catch (const EvaluationErr& error) {
-        EXPECT_EQ(U8(error.Text()),
+        EXPECT_EQ(ToUtf8(error.Text()),
                   "Ctx: Input 'limit \"\\q\"': RootEvaluator: unrecognized escape sequence in expression '\\q' at "
                   "position 0");
     }

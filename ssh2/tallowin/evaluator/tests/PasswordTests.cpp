@@ -19,7 +19,7 @@ TEST_F(Passwords, EmptyPlaintextIsAStoredPasswordInBothForms)
 {
     for (const char16_t* member : {u"password", u"account"}) {
         EXPECT_EQ(Run(std::u16string(member) + u".Set \"\""), u"");
-        EXPECT_EQ(Crypt(member).size(), 72u) << U8(member);
+        EXPECT_EQ(Crypt(member).size(), 72u) << ToUtf8(member);
     }
     EXPECT_FALSE(m_tree.password.IsDefault());
     EXPECT_EQ(m_tree.password.Summary(), u"set");
@@ -28,11 +28,11 @@ TEST_F(Passwords, EmptyPlaintextIsAStoredPasswordInBothForms)
 
 TEST_F(Passwords, InstructionFailuresCarryTheirTexts)
 {
-    EXPECT_EQ(U8(Run(u"password.Set")), "RootEvaluator: expression is empty");
-    EXPECT_EQ(U8(Run(u"password.Set pw")), U8(PW u"Set pw': Invalid argument type"));
-    EXPECT_EQ(U8(Run(u"password.Set 5")), U8(PW u"Set 5': Invalid argument type"));
-    EXPECT_EQ(U8(Run(u"password.Crypt 10.0.0.1")), U8(PW u"Crypt 10.0.0.1': Invalid argument type"));
-    EXPECT_EQ(U8(Run(u"password.Reset")), U8(PW u"Reset': Could not be interpreted"));
+    EXPECT_EQ(ToUtf8(Run(u"password.Set")), "RootEvaluator: expression is empty");
+    EXPECT_EQ(ToUtf8(Run(u"password.Set pw")), ToUtf8(PW u"Set pw': Invalid argument type"));
+    EXPECT_EQ(ToUtf8(Run(u"password.Set 5")), ToUtf8(PW u"Set 5': Invalid argument type"));
+    EXPECT_EQ(ToUtf8(Run(u"password.Crypt 10.0.0.1")), ToUtf8(PW u"Crypt 10.0.0.1': Invalid argument type"));
+    EXPECT_EQ(ToUtf8(Run(u"password.Reset")), ToUtf8(PW u"Reset': Could not be interpreted"));
     EXPECT_TRUE(m_tree.password.IsDefault());
 }
 
@@ -40,8 +40,8 @@ TEST_F(Passwords, CryptAcceptsItsStarAnswerInAnyHexForm)
 {
     ASSERT_EQ(Run(u"password.Set \"secret\""), u"");
     const std::u16string hex = Crypt(u"password");
-    EXPECT_EQ(U8(Query(u"password.*")), U8(u"Crypt \"" + hex + u"\"\r\n"));
-    EXPECT_EQ(U8(Query(u"password.%")), U8(u"Crypt \"" + hex + u"\"\r\n"));
+    EXPECT_EQ(ToUtf8(Query(u"password.*")), ToUtf8(u"Crypt \"" + hex + u"\"\r\n"));
+    EXPECT_EQ(ToUtf8(Query(u"password.%")), ToUtf8(u"Crypt \"" + hex + u"\"\r\n"));
 
     std::u16string spaced;
     for (size_t i = 0; i < hex.size(); i += 2)
@@ -64,15 +64,15 @@ TEST_F(Passwords, RefusedCryptKeepsThePreviousPassword)
     RootEvaluator foreignRoot(foreign);
     ASSERT_EQ(Run(foreignRoot, u"Set \"x\""), u"");
     const std::u16string foreignHex = Query(foreignRoot, u"Crypt");
-    EXPECT_EQ(U8(Run(u"password.Crypt \"" + foreignHex + u"\"")),
-              U8(PW u"Crypt \"" + foreignHex + u"\"': Ciphertext validation failed"));
+    EXPECT_EQ(ToUtf8(Run(u"password.Crypt \"" + foreignHex + u"\"")),
+              ToUtf8(PW u"Crypt \"" + foreignHex + u"\"': Ciphertext validation failed"));
     EXPECT_EQ(Crypt(u"password"), before);
 
     ASSERT_EQ(Run(u"account.Set \"first\""), u"");
     const std::u16string accountBefore = Crypt(u"account");
     const std::u16string short35(70, u'A');
-    EXPECT_EQ(U8(Run(u"account.Crypt \"" + short35 + u"\"")),
-              U8(PW u"Crypt \"" + short35 + u"\"': Ciphertext validation failed"));
+    EXPECT_EQ(ToUtf8(Run(u"account.Crypt \"" + short35 + u"\"")),
+              ToUtf8(PW u"Crypt \"" + short35 + u"\"': Ciphertext validation failed"));
     EXPECT_EQ(Crypt(u"account"), accountBefore);
 }
 
@@ -95,15 +95,15 @@ TEST_F(Passwords, SamePasswordTwiceGivesTwoOneWayForms)
 
 TEST_F(Passwords, QueriesOfAnUnsetPassword)
 {
-    EXPECT_EQ(U8(Query(u"password.*")), "Crypt \"\"\r\n");
-    EXPECT_EQ(U8(Query(u"password.%")), "SetDefaults\r\n");
+    EXPECT_EQ(ToUtf8(Query(u"password.*")), "Crypt \"\"\r\n");
+    EXPECT_EQ(ToUtf8(Query(u"password.%")), "SetDefaults\r\n");
     ExpressionResult result;
     m_tree.password.ProcessQuery(u"%", m_root, u"", u"  ", result);
     EXPECT_EQ(result.text, u"");
     m_tree.password.ProcessQuery(u"*", m_root, u"", u"  ", result);
-    EXPECT_EQ(U8(result.text), "  Crypt \"\"\r\n");
+    EXPECT_EQ(ToUtf8(result.text), "  Crypt \"\"\r\n");
     EXPECT_EQ(m_tree.password.Summary(), u"not set");
-    EXPECT_EQ(U8(Run(u"password.SetDefaults now")), "");
+    EXPECT_EQ(ToUtf8(Run(u"password.SetDefaults now")), "");
 }
 
 TEST_F(Passwords, SetPlaintextOfTheReversibleFormDecryptsBack)

@@ -29,7 +29,7 @@ TEST(MemberQueries, HelpListsSeparatorFlagsAndTypes)
     RootEvaluator root(record);
     ExpressionResult result;
     root.EvaluateExpression(u"?", result, RootEvaluator::QueryContext);
-    EXPECT_EQ(U8(result.text), U8(u"Supports *, %, ? queries and SetDefaults.\r\nMembers:\r\n"
+    EXPECT_EQ(ToUtf8(result.text), ToUtf8(u"Supports *, %, ? queries and SetDefaults.\r\nMembers:\r\n"
                                   u"    ----------\r\n"
                                   u" >  flag, boolean, default=true\r\n"
                                   u"    text, string (Unicode), default=\"a\\tb\"\r\n"
@@ -64,7 +64,7 @@ TEST_F(TreeFixture, HelpOfTheWholeTreeNamesEveryKind)
              u"Colour enumeration type:\r\n  red (0), green (1), blue (2)\r\n"
              u"  Alternate names: crimson (0), grey (7)\r\n",
          })
-        EXPECT_NE(help.find(part), std::u16string::npos) << U8(part);
+        EXPECT_NE(help.find(part), std::u16string::npos) << ToUtf8(part);
 }
 
 TEST_F(TreeFixture, RestrictedValuesAndHelpTextsFollowTheirMember)
@@ -82,13 +82,13 @@ TEST_F(TreeFixture, RestrictedValuesAndHelpTextsFollowTheirMember)
 
 TEST_F(TreeFixture, PercentOfADefaultTreeIsOnlySetDefaults)
 {
-    EXPECT_EQ(U8(Query(u"%")), "SetDefaults\r\n");
-    EXPECT_EQ(U8(Query(u"endpoint.%")), "SetDefaults\r\n");
+    EXPECT_EQ(ToUtf8(Query(u"%")), "SetDefaults\r\n");
+    EXPECT_EQ(ToUtf8(Query(u"endpoint.%")), "SetDefaults\r\n");
 }
 
 TEST_F(TreeFixture, StarOfADefaultTreeIsExact)
 {
-    EXPECT_EQ(U8(Query(u"*")), U8(u"verbose false\r\n"
+    EXPECT_EQ(ToUtf8(Query(u"*")), ToUtf8(u"verbose false\r\n"
                                   u"limit 8\r\n"
                                   u"colour green\r\n"
                                   u"address 192.168.0.1\r\n"
@@ -114,7 +114,7 @@ TEST_F(TreeFixture, PercentListsOnlyChangedMembers)
     ASSERT_EQ(Run(u"limit 4"), u"");
     ASSERT_EQ(Run(u"endpoint.port 80"), u"");
     ASSERT_EQ(Run(u"tag.label \"t\""), u"");
-    EXPECT_EQ(U8(Query(u"%")), "SetDefaults\r\nlimit 4\r\nendpoint.port 80\r\ntag.label \"t\"\r\n");
+    EXPECT_EQ(ToUtf8(Query(u"%")), "SetDefaults\r\nlimit 4\r\nendpoint.port 80\r\ntag.label \"t\"\r\n");
 }
 
 struct PathCase {
@@ -146,7 +146,7 @@ class PathTable : public TreeFixture, public ::testing::WithParamInterface<PathC
 
 TEST_P(PathTable, AnswersExactly)
 {
-    EXPECT_EQ(U8(Query(GetParam().query)), U8(GetParam().answer));
+    EXPECT_EQ(ToUtf8(Query(GetParam().query)), ToUtf8(GetParam().answer));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, PathTable, ::testing::ValuesIn(PathCases));
@@ -183,7 +183,7 @@ const char16_t* const Changes[] = {
 void ChangeEverything(RootEvaluator& root)
 {
     for (const char16_t* line : Changes)
-        ASSERT_EQ(U8(TreeFixture::Run(root, line)), "") << U8(line);
+        ASSERT_EQ(ToUtf8(TreeFixture::Run(root, line)), "") << ToUtf8(line);
 }
 
 // The "*" and "%" answers of root typed into a fresh tree give the same answers.
@@ -194,9 +194,9 @@ void ExpectAnswersTypeBack(RootEvaluator& root)
     for (const std::u16string& script : {star, percent}) {
         Settings fresh;
         RootEvaluator freshRoot(fresh);
-        ASSERT_EQ(U8(TreeFixture::TypeBack(freshRoot, script)), "");
-        EXPECT_EQ(U8(TreeFixture::Query(freshRoot, u"*")), U8(star));
-        EXPECT_EQ(U8(TreeFixture::Query(freshRoot, u"%")), U8(percent));
+        ASSERT_EQ(ToUtf8(TreeFixture::TypeBack(freshRoot, script)), "");
+        EXPECT_EQ(ToUtf8(TreeFixture::Query(freshRoot, u"*")), ToUtf8(star));
+        EXPECT_EQ(ToUtf8(TreeFixture::Query(freshRoot, u"%")), ToUtf8(percent));
     }
 }
 
@@ -204,7 +204,7 @@ class SingleChange : public TreeFixture, public ::testing::WithParamInterface<co
 
 TEST_P(SingleChange, AnswersTypeBackToAnEqualTree)
 {
-    ASSERT_EQ(U8(Run(GetParam())), "");
+    ASSERT_EQ(ToUtf8(Run(GetParam())), "");
     ExpectAnswersTypeBack(m_root);
 }
 
@@ -220,17 +220,17 @@ TEST_F(TreeFixture, EveryAnswerTypedBackGivesAnEqualTree)
     RootEvaluator changedRoot(changed);
     ASSERT_EQ(Run(changedRoot, u"limit 1"), u"");
     ASSERT_EQ(Run(changedRoot, u"endpoint.port 7"), u"");
-    ASSERT_EQ(U8(TypeBack(changedRoot, Query(u"%"))), "");
-    EXPECT_EQ(U8(Query(changedRoot, u"*")), U8(Query(u"*")));
+    ASSERT_EQ(ToUtf8(TypeBack(changedRoot, Query(u"%"))), "");
+    EXPECT_EQ(ToUtf8(Query(changedRoot, u"*")), ToUtf8(Query(u"*")));
 }
 
 TEST_F(TreeFixture, DefaultTreeAnswersTypedBackKeepItDefault)
 {
     Settings fresh;
     RootEvaluator freshRoot(fresh);
-    ASSERT_EQ(U8(TypeBack(freshRoot, Query(u"*"))), "");
+    ASSERT_EQ(ToUtf8(TypeBack(freshRoot, Query(u"*"))), "");
     EXPECT_TRUE(fresh.IsDefault());
-    ASSERT_EQ(U8(TypeBack(freshRoot, Query(u"%"))), "");
+    ASSERT_EQ(ToUtf8(TypeBack(freshRoot, Query(u"%"))), "");
     EXPECT_TRUE(fresh.IsDefault());
 }
 

@@ -82,7 +82,7 @@ TEST_P(TestTable, HoldsOrFailsWithItsText)
         EXPECT_EQ(holds ? 1 : 0, c.holds);
     } catch (const EvaluationErr& error) {
         EXPECT_EQ(c.holds, -1);
-        EXPECT_EQ(U8(error.Text()), U8(c.error ? c.error : u""));
+        EXPECT_EQ(ToUtf8(error.Text()), ToUtf8(c.error ? c.error : u""));
     }
 }
 

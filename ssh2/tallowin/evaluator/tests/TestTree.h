@@ -10,6 +10,7 @@
 #include "ssh2/tallowin/evaluator/PasswordEvaluator.h"
 #include "ssh2/tallowin/evaluator/RootEvaluator.h"
 #include "foundation/DuDarRandom.h"
+#include "testsupport/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -230,21 +231,5 @@ protected:
 
 } // namespace testtree
 
-// Wide text as UTF-8, so that assertions print readable texts.
-inline std::string U8(const std::u16string& text)
-{
-    std::string narrow;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            narrow += static_cast<char>(c);
-        } else if (c < 0x800) {
-            narrow += static_cast<char>(0xC0 | c >> 6);
-            narrow += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            narrow += static_cast<char>(0xE0 | c >> 12);
-            narrow += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            narrow += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return narrow;
-}
+// Wide texts as UTF-8, so that assertions print readable texts.
+using testsupport::ToUtf8;

@@ -84,7 +84,7 @@ TEST_P(ValueTable, ReadsAndPrintsBack)
         shown = error.Text();
         EXPECT_EQ(c.type, Failed);
     }
-    EXPECT_EQ(U8(shown), U8(c.shown));
+    EXPECT_EQ(ToUtf8(shown), ToUtf8(c.shown));
     if (c.type == Str) {
         // the printed form reads back as the same string
         ExpressionResult again;
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Syntax, ValueTable, ::testing::ValuesIn(ValueCases));
 
 TEST(ValueSyntax, QuotingEscapesEveryUnitAboveAscii)
 {
-    EXPECT_EQ(U8(QuoteWideString(u"\u00e4\u20ac\t\\")), "\"\\x00e4\\x20ac\\t\\\\\"");
+    EXPECT_EQ(ToUtf8(QuoteWideString(u"\u00e4\u20ac\t\\")), "\"\\x00e4\\x20ac\\t\\\\\"");
 }
 
 TEST(ValueSyntax, ResultsPrintByType)
@@ -130,8 +130,8 @@ TEST(ValueSyntax, ResultsPrintByType)
 TEST(ValueSyntax, HexDecodingSkipsOtherCharactersAndAnOddLastDigit)
 {
     EXPECT_EQ(HexDecodeText(u"0a Ff-1"), std::string("\x0a\xff", 2));
-    EXPECT_EQ(U8(HexEncodeBytes(reinterpret_cast<const BYTE*>("\x0a\xff"), 2)), "0AFF");
-    EXPECT_EQ(U8(EncodingName(1252)), "code page 1252");
+    EXPECT_EQ(ToUtf8(HexEncodeBytes(reinterpret_cast<const BYTE*>("\x0a\xff"), 2)), "0AFF");
+    EXPECT_EQ(ToUtf8(EncodingName(1252)), "code page 1252");
 }
 
 } // namespace

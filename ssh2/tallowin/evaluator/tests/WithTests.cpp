@@ -27,19 +27,19 @@ TEST_F(WithBlocks, NestedClausesResolveUnderTheOuterOne)
 {
     EXPECT_EQ(Run(m_outerRoot, u"With inner {"), u"");
     EXPECT_EQ(Run(m_outerRoot, u"With\tendpoint"), u"");
-    EXPECT_EQ(U8(Query(m_outerRoot, u"WithClauses")), "inner.\r\ninner.endpoint.\r\n");
+    EXPECT_EQ(ToUtf8(Query(m_outerRoot, u"WithClauses")), "inner.\r\ninner.endpoint.\r\n");
     EXPECT_EQ(Run(m_outerRoot, u"port 99"), u"");
     EXPECT_EQ(m_outer.inner.endpoint.port, 99u);
-    EXPECT_EQ(U8(Query(m_outerRoot, u"port")), "99");
+    EXPECT_EQ(ToUtf8(Query(m_outerRoot, u"port")), "99");
     EXPECT_EQ(Run(m_outerRoot, u"With $inner.tag"), u"");
-    EXPECT_EQ(U8(Query(m_outerRoot, u"WithClauses")), "inner.\r\ninner.endpoint.\r\ninner.tag.\r\n");
+    EXPECT_EQ(ToUtf8(Query(m_outerRoot, u"WithClauses")), "inner.\r\ninner.endpoint.\r\ninner.tag.\r\n");
     EXPECT_EQ(Run(m_outerRoot, u"}"), u"");
     EXPECT_EQ(Run(m_outerRoot, u"EndWith"), u"");
     EXPECT_EQ(Run(m_outerRoot, u"SetDefaults"), u"");  // applies to the clause's record only
     EXPECT_EQ(m_outer.inner.endpoint.port, 22u);
     EXPECT_EQ(Run(m_outerRoot, u"}"), u"");
-    EXPECT_EQ(U8(Run(m_outerRoot, u"}")), "RootEvaluator: EndWith: there is no with clause to end");
-    EXPECT_EQ(U8(Query(m_outerRoot, u"WithClauses")), "No With clauses are currently active.");
+    EXPECT_EQ(ToUtf8(Run(m_outerRoot, u"}")), "RootEvaluator: EndWith: there is no with clause to end");
+    EXPECT_EQ(ToUtf8(Query(m_outerRoot, u"WithClauses")), "No With clauses are currently active.");
 }
 
 struct WithFailure {
@@ -62,7 +62,7 @@ class WithFailureTable : public TreeFixture, public ::testing::WithParamInterfac
 
 TEST_P(WithFailureTable, FailsAndPushesNothing)
 {
-    EXPECT_EQ(U8(Run(GetParam().line)), U8(GetParam().error));
+    EXPECT_EQ(ToUtf8(Run(GetParam().line)), ToUtf8(GetParam().error));
     EXPECT_TRUE(m_root.WithClauses().empty());
 }
 
@@ -71,16 +71,16 @@ INSTANTIATE_TEST_SUITE_P(Lines, WithFailureTable, ::testing::ValuesIn(WithFailur
 TEST_F(WithBlocks, FailedInstructionUnderAClauseLeavesItOpen)
 {
     ASSERT_EQ(Run(m_outerRoot, u"With inner.endpoint {"), u"");
-    EXPECT_EQ(U8(Run(m_outerRoot, u"port 0")),
+    EXPECT_EQ(ToUtf8(Run(m_outerRoot, u"port 0")),
               "MemberMapEvaluator: Input 'port 0': The value must be between 1 and 65535.");
     EXPECT_EQ(m_outerRoot.CurrentWithPrefix(), u"inner.endpoint.");
 }
 
 TEST_F(WithBlocks, UnbalancedScriptLeavesItsClausesOpen)
 {
-    ASSERT_EQ(U8(TypeBack(m_outerRoot, u"With inner {\r\nWith endpoint {\r\nport 5\r\n}")), "");
+    ASSERT_EQ(ToUtf8(TypeBack(m_outerRoot, u"With inner {\r\nWith endpoint {\r\nport 5\r\n}")), "");
     EXPECT_EQ(m_outerRoot.CurrentWithPrefix(), u"inner.");
-    EXPECT_EQ(U8(Run(m_outerRoot, u"count 1")), "MemberMapEvaluator: Input 'count 1': No member named 'count' was found");
+    EXPECT_EQ(ToUtf8(Run(m_outerRoot, u"count 1")), "MemberMapEvaluator: Input 'count 1': No member named 'count' was found");
 }
 
 TEST_F(WithBlocks, StarAnswerOfANestedTreeTypesBackThroughNestedBlocks)
@@ -93,9 +93,9 @@ TEST_F(WithBlocks, StarAnswerOfANestedTreeTypesBackThroughNestedBlocks)
     EXPECT_NE(star.find(u"  }\r\n"), std::u16string::npos);
     Outer copy;
     RootEvaluator copyRoot(copy);
-    ASSERT_EQ(U8(TypeBack(copyRoot, star)), "");
+    ASSERT_EQ(ToUtf8(TypeBack(copyRoot, star)), "");
     EXPECT_TRUE(copyRoot.WithClauses().empty());
-    EXPECT_EQ(U8(Query(copyRoot, u"*")), U8(star));
+    EXPECT_EQ(ToUtf8(Query(copyRoot, u"*")), ToUtf8(star));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "ssh2/tallowin/lists/tests/TestElement.h"
+#include "testsupport/editor/TestElement.h"
 
 using namespace liststest;
 
@@ -65,8 +65,8 @@ TEST_P(Instructions, RunOrRefuseWithTheirText)
     const std::u16string line = c.line;
     const std::u16string expected =
         c.reason ? u"SortedListEvaluator: Input '" + line + u"': " + c.reason : std::u16string();
-    EXPECT_EQ(U8(Run(line)), U8(expected));
-    EXPECT_EQ(U8(Ask(c.check)), U8(c.answer));
+    EXPECT_EQ(ToUtf8(Run(line)), ToUtf8(expected));
+    EXPECT_EQ(ToUtf8(Ask(c.check)), ToUtf8(c.answer));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Instructions, testing::ValuesIn(InstructionCases));
@@ -98,11 +98,11 @@ class Reexamination : public ThreeEntries, public testing::WithParamInterface<Re
 TEST_P(Reexamination, KeepsTheEntryThatNoLongerFitsAsNew)
 {
     const ReexaminationCase& c = GetParam();
-    EXPECT_EQ(U8(Run(c.line)), U8(u"SortedListEvaluator: Instruction '" + std::u16string(c.quoted) +
+    EXPECT_EQ(ToUtf8(Run(c.line)), ToUtf8(u"SortedListEvaluator: Instruction '" + std::u16string(c.quoted) +
                                   u"': The entry with ID " + c.id + c.cause + RemovedNotice));
-    EXPECT_EQ(U8(Ask(u"All.key")), U8(c.keysAfter));
-    EXPECT_EQ(U8(Ask(u"New")), U8(c.id));
-    EXPECT_EQ(U8(Run(u"NewCommit")), U8(u"SortedListEvaluator: Input 'NewCommit': " +
+    EXPECT_EQ(ToUtf8(Ask(u"All.key")), ToUtf8(c.keysAfter));
+    EXPECT_EQ(ToUtf8(Ask(u"New")), ToUtf8(c.id));
+    EXPECT_EQ(ToUtf8(Run(u"NewCommit")), ToUtf8(u"SortedListEvaluator: Input 'NewCommit': " +
                                         std::u16string(c.cause[1] == u'c' ? u"The new entry would be equal in sort "
                                                                             u"order to another already in the list"
                                                                           : u"An unexpected error occured while "
@@ -115,16 +115,16 @@ INSTANTIATE_TEST_SUITE_P(Table, Reexamination, testing::ValuesIn(ReexaminationCa
 TEST_P(Reexamination, WhileNewIsHeldUndoesTheChange)
 {
     const ReexaminationCase& c = GetParam();
-    EXPECT_EQ(U8(Run(u"New.port 7")), "");
-    EXPECT_EQ(U8(Run(c.line)), U8(u"SortedListEvaluator: Instruction '" + std::u16string(c.quoted) +
+    EXPECT_EQ(ToUtf8(Run(u"New.port 7")), "");
+    EXPECT_EQ(ToUtf8(Run(c.line)), ToUtf8(u"SortedListEvaluator: Instruction '" + std::u16string(c.quoted) +
                                   u"': The entry with ID " + c.id + c.cause +
                                   u"The change to the entry was undone, as 'New' holds the entry with ID 4. Commit "
                                   u"or clear 'New' before repeating the instruction."));
-    EXPECT_EQ(U8(Ask(u"All.key")), "10\r\n20\r\n30\r\n");
-    EXPECT_EQ(U8(Ask(u"All.name")), "\"a\"\r\n\"b\"\r\n\"c\"\r\n");
-    EXPECT_EQ(U8(Ask(u"All")), "1\r\n2\r\n3\r\n");
-    EXPECT_EQ(U8(Ask(u"New.port")), "7");
-    EXPECT_EQ(U8(Ask(u"New")), "4");
+    EXPECT_EQ(ToUtf8(Ask(u"All.key")), "10\r\n20\r\n30\r\n");
+    EXPECT_EQ(ToUtf8(Ask(u"All.name")), "\"a\"\r\n\"b\"\r\n\"c\"\r\n");
+    EXPECT_EQ(ToUtf8(Ask(u"All")), "1\r\n2\r\n3\r\n");
+    EXPECT_EQ(ToUtf8(Ask(u"New.port")), "7");
+    EXPECT_EQ(ToUtf8(Ask(u"New")), "4");
 }
 
 // The All walk (Rotate adds 25 to a key, modulo 100): an entry that moved joins the processed set and
@@ -148,7 +148,7 @@ TEST_F(ListFixture, AllExaminesTheIndexOfAMovedEntryAgain)
         m_list.DeleteAll();
         for (DWORD key : c.keys)
             Add(key);
-        EXPECT_EQ(U8(Run(u"All.Rotate")), "");
+        EXPECT_EQ(ToUtf8(Run(u"All.Rotate")), "");
         EXPECT_EQ(Keys(m_list), c.keysAfter);
         EXPECT_EQ(Ids(m_list), c.idsAfter);
         for (DWORD i = 0; i < m_list.EntryCount(); ++i)
@@ -161,50 +161,50 @@ TEST_F(ListFixture, AllKeepsTheChangesBeforeARefusal)
     Add(1, u"", 100);
     Add(2, u"", 200);
     Add(3, u"", 40000);
-    EXPECT_EQ(U8(Run(u"All.Double")), "Item: port out of range");
-    EXPECT_EQ(U8(Ask(u"All.port")), "200\r\n400\r\n40000\r\n");
+    EXPECT_EQ(ToUtf8(Run(u"All.Double")), "Item: port out of range");
+    EXPECT_EQ(ToUtf8(Ask(u"All.port")), "200\r\n400\r\n40000\r\n");
 }
 
 TEST_F(ListFixture, AllOnAnEmptyListDoesNothing)
 {
-    EXPECT_EQ(U8(Run(u"All.port 5")), "");
-    EXPECT_EQ(U8(Ask(u"All")), "");
+    EXPECT_EQ(ToUtf8(Run(u"All.port 5")), "");
+    EXPECT_EQ(ToUtf8(Ask(u"All")), "");
 }
 
 TEST_F(ThreeEntries, TheEntryOnlyPendingIsReachedByItsIdAndErased)
 {
-    EXPECT_EQ(U8(Run(u"New.port 7")), "");
-    EXPECT_EQ(U8(Run(u"4.key 20")), "");  // pending: not re-examined
-    EXPECT_EQ(U8(Ask(u"4.key")), "20");
-    EXPECT_EQ(U8(Run(u"Erase 4")), "");
+    EXPECT_EQ(ToUtf8(Run(u"New.port 7")), "");
+    EXPECT_EQ(ToUtf8(Run(u"4.key 20")), "");  // pending: not re-examined
+    EXPECT_EQ(ToUtf8(Ask(u"4.key")), "20");
+    EXPECT_EQ(ToUtf8(Run(u"Erase 4")), "");
     EXPECT_EQ(m_list.m_newEntry, nullptr);
-    EXPECT_EQ(U8(Ask(u"Count")), "3");
+    EXPECT_EQ(ToUtf8(Ask(u"Count")), "3");
 }
 
 TEST_F(ThreeEntries, NewCommitNamesEachRefusal)
 {
     const std::u16string prefix = u"SortedListEvaluator: Input 'NewCommit': ";
-    EXPECT_EQ(U8(Run(u"New.key 20")), "");
-    EXPECT_EQ(U8(Run(u"NewCommit")), U8(prefix + u"The new entry would be equal in sort order to another already in "
+    EXPECT_EQ(ToUtf8(Run(u"New.key 20")), "");
+    EXPECT_EQ(ToUtf8(Run(u"NewCommit")), ToUtf8(prefix + u"The new entry would be equal in sort order to another already in "
                                                   u"the list"));
-    EXPECT_EQ(U8(Run(u"New.name \"c\"")), "");
-    EXPECT_EQ(U8(Run(u"NewCommit")), U8(prefix + u"An unexpected error occured while inserting the new entry"));
-    EXPECT_EQ(U8(Run(u"New.name \"d\"")), "");
-    EXPECT_EQ(U8(Run(u"New.key 25")), "");
+    EXPECT_EQ(ToUtf8(Run(u"New.name \"c\"")), "");
+    EXPECT_EQ(ToUtf8(Run(u"NewCommit")), ToUtf8(prefix + u"An unexpected error occured while inserting the new entry"));
+    EXPECT_EQ(ToUtf8(Run(u"New.name \"d\"")), "");
+    EXPECT_EQ(ToUtf8(Run(u"New.key 25")), "");
     ASSERT_EQ(m_list.InsertEntry(new ItemList::Entry(m_list.PendingId(), new Item(40, u"e"))), InsertDone);
-    EXPECT_EQ(U8(Run(u"NewCommit")), U8(prefix + u"The new entry would have a non-unique id"));
-    EXPECT_EQ(U8(Run(u"CreateNewWithId 5")), "");
-    EXPECT_EQ(U8(Run(u"New.key 25")), "");
-    EXPECT_EQ(U8(Run(u"NewCommit")), "");
-    EXPECT_EQ(U8(Ask(u"All.key")), "10\r\n20\r\n25\r\n30\r\n40\r\n");
+    EXPECT_EQ(ToUtf8(Run(u"NewCommit")), ToUtf8(prefix + u"The new entry would have a non-unique id"));
+    EXPECT_EQ(ToUtf8(Run(u"CreateNewWithId 5")), "");
+    EXPECT_EQ(ToUtf8(Run(u"New.key 25")), "");
+    EXPECT_EQ(ToUtf8(Run(u"NewCommit")), "");
+    EXPECT_EQ(ToUtf8(Ask(u"All.key")), "10\r\n20\r\n25\r\n30\r\n40\r\n");
 }
 
 TEST_F(ListFixture, SetDefaultsWithADefaultEntry)
 {
     m_list.m_hasDefaultEntry = true;
-    EXPECT_EQ(U8(Run(u"SetDefaults")), "");
-    EXPECT_EQ(U8(Ask(u"All")), "1\r\n");
-    EXPECT_EQ(U8(Ask(u"%")), "SetDefaults\r\n");
+    EXPECT_EQ(ToUtf8(Run(u"SetDefaults")), "");
+    EXPECT_EQ(ToUtf8(Ask(u"All")), "1\r\n");
+    EXPECT_EQ(ToUtf8(Ask(u"%")), "SetDefaults\r\n");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "ssh2/tallowin/lists/tests/TestElement.h"
+#include "testsupport/editor/TestElement.h"
 
 #include <stdexcept>
 
@@ -8,14 +8,14 @@ namespace {
 
 TEST_F(ListFixture, SummaryCountsCommittedEntriesOnly)
 {
-    EXPECT_EQ(U8(m_list.Summary()), "0 entries");
+    EXPECT_EQ(ToUtf8(m_list.Summary()), "0 entries");
     m_list.CreateNew();
-    EXPECT_EQ(U8(m_list.Summary()), "0 entries");
+    EXPECT_EQ(ToUtf8(m_list.Summary()), "0 entries");
     Add(1);
-    EXPECT_EQ(U8(m_list.Summary()), "1 entry");
+    EXPECT_EQ(ToUtf8(m_list.Summary()), "1 entry");
     Add(2);
-    EXPECT_EQ(U8(m_list.Summary()), "2 entries");
-    EXPECT_EQ(U8(m_list.TypeName()), "sorted list");
+    EXPECT_EQ(ToUtf8(m_list.Summary()), "2 entries");
+    EXPECT_EQ(ToUtf8(m_list.TypeName()), "sorted list");
 }
 
 struct InsertCase {
@@ -314,12 +314,12 @@ TEST_F(ListFixture, AnElementThatCannotBeMadeLeavesTheListAsItWas)
     EXPECT_EQ(m_list.nextId_, 1u);
     EXPECT_EQ(m_list.CreateNewWithId(5), InsertContainerError);
     const std::u16string input = u"SortedListEvaluator: Input '";
-    EXPECT_EQ(U8(Run(u"New.port 5")), U8(input + u"New.port 5': Allocation failed"));
-    EXPECT_EQ(U8(Run(u"NewCommit")),
-              U8(input + u"NewCommit': An unexpected error occured while inserting the new entry"));
+    EXPECT_EQ(ToUtf8(Run(u"New.port 5")), ToUtf8(input + u"New.port 5': Allocation failed"));
+    EXPECT_EQ(ToUtf8(Run(u"NewCommit")),
+              ToUtf8(input + u"NewCommit': An unexpected error occured while inserting the new entry"));
     m_list.m_hasDefaultEntry = true;
-    EXPECT_EQ(U8(Run(u"SetDefaults")),
-              U8(input + u"SetDefaults': An unexpected error occured while inserting the new entry"));
+    EXPECT_EQ(ToUtf8(Run(u"SetDefaults")),
+              ToUtf8(input + u"SetDefaults': An unexpected error occured while inserting the new entry"));
     EXPECT_EQ(m_list.EntryCount(), 0u);
 }
 

@@ -1,4 +1,4 @@
-#include "ssh2/tallowin/lists/tests/TestElement.h"
+#include "testsupport/editor/TestElement.h"
 
 #include "ssh2/tallowin/evaluator/TestExpression.h"
 
@@ -57,7 +57,7 @@ TEST_P(Queries, AnswerOrRefuseWithTheirText)
     const std::u16string query = c.query;
     const std::u16string expected =
         c.refused ? u"SortedListEvaluator: Input '" + query + u"': " + c.answer : std::u16string(c.answer);
-    EXPECT_EQ(U8(Ask(query)), U8(expected));
+    EXPECT_EQ(ToUtf8(Ask(query)), ToUtf8(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Queries, testing::ValuesIn(QueryCases));
@@ -67,9 +67,9 @@ TEST_F(ThreeEntries, OnlyNewChangesTheList)
     for (const char16_t* query : {u"Count", u"All.key", u"2", u"(key == 20)", u"*", u"?"})
         Ask(query);
     EXPECT_EQ(m_list.m_newEntry, nullptr);
-    EXPECT_EQ(U8(Ask(u"New(x)")), "SortedListEvaluator: Input 'New(x)': Invalid separator character after 'New'");
+    EXPECT_EQ(ToUtf8(Ask(u"New(x)")), "SortedListEvaluator: Input 'New(x)': Invalid separator character after 'New'");
     EXPECT_EQ(m_list.PendingId(), 4u);  // made before the separator was refused
-    EXPECT_EQ(U8(Ask(u"New")), "4");
+    EXPECT_EQ(ToUtf8(Ask(u"New")), "4");
 }
 
 TEST_F(ListFixture, HelpEndsWithTheTestExpressions)
@@ -80,7 +80,7 @@ TEST_F(ListFixture, HelpEndsWithTheTestExpressions)
     EXPECT_EQ(help.rfind(u"Instructions:\r\n  Clear, removes all entries, implies NewClear\r\n", 0), 0u);
     const std::u16string tail = u"Test expressions:\r\n" + DescribeTestExpressions(u"  ");
     ASSERT_GT(help.size(), tail.size());
-    EXPECT_EQ(U8(help.substr(help.size() - tail.size())), U8(tail));
+    EXPECT_EQ(ToUtf8(help.substr(help.size() - tail.size())), ToUtf8(tail));
     EXPECT_EQ(std::count(help.begin(), help.end(), u'\n'), 25 + 6);
 }
 
@@ -138,9 +138,9 @@ protected:
 
 TEST_F(WriteBack, EmptyAndDefaultLists)
 {
-    EXPECT_EQ(U8(Answer(m_sourceRoot, u"items.*")), "Clear\r\n");
-    EXPECT_EQ(U8(Answer(m_sourceRoot, u"items.%")), "SetDefaults\r\n");
-    EXPECT_EQ(U8(Answer(m_sourceRoot, u"%")), "SetDefaults\r\n");
+    EXPECT_EQ(ToUtf8(Answer(m_sourceRoot, u"items.*")), "Clear\r\n");
+    EXPECT_EQ(ToUtf8(Answer(m_sourceRoot, u"items.%")), "SetDefaults\r\n");
+    EXPECT_EQ(ToUtf8(Answer(m_sourceRoot, u"%")), "SetDefaults\r\n");
 }
 
 TEST_F(WriteBack, StarAnswerTypedIntoAnEmptyListGivesAnEqualList)
@@ -148,9 +148,9 @@ TEST_F(WriteBack, StarAnswerTypedIntoAnEmptyListGivesAnEqualList)
     Fill(m_source.items);
     const std::u16string script = Answer(m_sourceRoot, u"*");
     EXPECT_NE(script.find(u"  CreateNewWithId 7\r\n  With New {\r\n    key 5\r\n"), std::u16string::npos)
-        << U8(script);
-    EXPECT_EQ(U8(TypeBack(m_targetRoot, script)), "");
-    EXPECT_TRUE(SameLists(m_source.items, m_target.items)) << U8(Answer(m_targetRoot, u"*"));
+        << ToUtf8(script);
+    EXPECT_EQ(ToUtf8(TypeBack(m_targetRoot, script)), "");
+    EXPECT_TRUE(SameLists(m_source.items, m_target.items)) << ToUtf8(Answer(m_targetRoot, u"*"));
     EXPECT_EQ(m_target.items.nextId_, 7u);
     EXPECT_EQ(m_target.items.m_newEntry, nullptr);
 }
@@ -159,7 +159,7 @@ TEST_F(WriteBack, PercentAnswerWritesOnlyWhatDiffersFromDefaults)
 {
     Fill(m_source.items);
     const std::u16string script = Answer(m_sourceRoot, u"items.%");
-    EXPECT_EQ(U8(script), "Clear\r\n"
+    EXPECT_EQ(ToUtf8(script), "Clear\r\n"
                           "CreateNewWithId 4\r\n"
                           "NewCommit\r\n"
                           "CreateNewWithId 7\r\n"
@@ -170,7 +170,7 @@ TEST_F(WriteBack, PercentAnswerWritesOnlyWhatDiffersFromDefaults)
                           "New.key 40\r\n"
                           "New.port 2222\r\n"
                           "NewCommit\r\n");
-    EXPECT_EQ(U8(TypeBack(m_targetRoot, Answer(m_sourceRoot, u"%"))), "");
+    EXPECT_EQ(ToUtf8(TypeBack(m_targetRoot, Answer(m_sourceRoot, u"%"))), "");
     EXPECT_TRUE(SameLists(m_source.items, m_target.items));
 }
 

@@ -36,7 +36,7 @@ TEST(AcceptRules, StoredForms)
     name->m_dnsNameRule.m_dnsName = DuDarString("*.lan");
     ASSERT_EQ(rules.m_dnsNameRules.AddEntry(name), InsertDone);
     const std::string stored = Encoded(rules);
-    EXPECT_EQ(stored, "00000001c0a800001001" "00000001" "00000005" + TextHex("*.lan") + "0000");
+    EXPECT_EQ(stored, "00000001c0a800001001" "00000001" "00000005" + BytesToHex("*.lan") + "0000");
     ExpectPrefixesRefusedWith<AcceptRules>(stored, [](DWORD length) {
         return length < 10 ? "called from RuleList::Decode()|called from AcceptRules::Decode() for IP accept rules"
                            : "called from RuleList::Decode()|called from AcceptRules::Decode() for DNS name accept rules";

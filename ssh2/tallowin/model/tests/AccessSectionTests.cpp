@@ -28,7 +28,7 @@ protected:
     void Run(std::initializer_list<const char16_t*> lines)
     {
         for (const char16_t* line : lines)
-            ASSERT_EQ(m_console.Run(line), "") << U8(line);
+            ASSERT_EQ(m_console.Run(line), "") << ToUtf8(line);
     }
 
     SettingsRoot m_root;
@@ -119,7 +119,7 @@ TEST_F(AccessSectionTest, EveryListTypesBackIntoAnEqualTree)
         Console console(other);
         const std::string script = m_console.Query(query);
         TypeBack(console, script);
-        EXPECT_EQ(console.Query(query), script) << U8(query);
+        EXPECT_EQ(console.Query(query), script) << ToUtf8(query);
     }
 }
 

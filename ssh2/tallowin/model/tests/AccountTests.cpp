@@ -100,7 +100,7 @@ TEST(AccountTest, OverridesEnableTheirDependentMembers)
             ASSERT_EQ(console.Run(lines.substr(start, end - start)), "");
             start = end + 1;
         }
-        EXPECT_EQ(InUse(account, c.member), c.enabled) << U8(c.setting) << " " << U8(c.member);
+        EXPECT_EQ(InUse(account, c.member), c.enabled) << ToUtf8(c.setting) << " " << ToUtf8(c.member);
     }
     Account account;
     Console console(account);
@@ -187,7 +187,7 @@ void ChangeEverything(Account& account)
           u"permitSftp yes", u"useDefaultSftpRootDir false", u"sftpRootDir \"E:\"", u"permitC2SForwarding yes",
           u"permitS2CForwarding yes", u"connectRules.ipRules.New.portRangeRule.portFrom 80", u"connectRules.ipRules.NewCommit",
           u"listenRules.New.portRangeRule.portFrom 9000", u"listenRules.NewCommit"})
-        ASSERT_EQ(console.Run(line), "") << U8(line);
+        ASSERT_EQ(console.Run(line), "") << ToUtf8(line);
 }
 
 TEST(AccountTest, CopiesHoldEveryMemberAndNestedList)
@@ -266,9 +266,9 @@ TEST(AccountTest, SplitWinAccountNameTakesOneSeparator)
     for (const SplitCase& c : cases) {
         std::u16string account = u"keep";
         std::u16string domain = u"kept";
-        EXPECT_EQ(SplitWinAccountName(c.text, account, domain), c.split) << U8(c.text);
-        EXPECT_EQ(account, c.account) << U8(c.text);
-        EXPECT_EQ(domain, c.domain) << U8(c.text);
+        EXPECT_EQ(SplitWinAccountName(c.text, account, domain), c.split) << ToUtf8(c.text);
+        EXPECT_EQ(account, c.account) << ToUtf8(c.text);
+        EXPECT_EQ(domain, c.domain) << ToUtf8(c.text);
     }
 }
 

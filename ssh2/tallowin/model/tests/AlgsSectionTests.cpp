@@ -72,7 +72,7 @@ void RunScript(Console& console, const std::u16string& script)
         const size_t end = script.find(u"\r\n", start);
         const std::u16string line = script.substr(start, end - start);
         start = end == std::u16string::npos ? script.size() : end + 2;
-        ASSERT_EQ(console.Run(line), "") << U8(line);
+        ASSERT_EQ(console.Run(line), "") << ToUtf8(line);
     }
 }
 
@@ -82,11 +82,11 @@ TEST(AlgsSection, InstructionsRebuildTheNameListsAtOnce)
         AlgsSection algs;
         Console console(algs);
         RunScript(console, row.script);
-        EXPECT_EQ(algs.m_encr.m_encrNames, row.encr) << U8(row.script);
-        EXPECT_EQ(algs.m_mac.m_macNames, row.mac) << U8(row.script);
-        EXPECT_EQ(algs.m_cmpr.m_cmprNames, row.cmpr) << U8(row.script);
-        EXPECT_EQ(algs.m_kex.m_kexNames, row.kex) << U8(row.script);
-        EXPECT_EQ(algs.m_kex.m_gssKexNames, row.gssKex) << U8(row.script);
+        EXPECT_EQ(algs.m_encr.m_encrNames, row.encr) << ToUtf8(row.script);
+        EXPECT_EQ(algs.m_mac.m_macNames, row.mac) << ToUtf8(row.script);
+        EXPECT_EQ(algs.m_cmpr.m_cmprNames, row.cmpr) << ToUtf8(row.script);
+        EXPECT_EQ(algs.m_kex.m_kexNames, row.kex) << ToUtf8(row.script);
+        EXPECT_EQ(algs.m_kex.m_gssKexNames, row.gssKex) << ToUtf8(row.script);
     }
 }
 
@@ -115,8 +115,8 @@ TEST(AlgsSection, ACopyCarriesFlagsAndListsAndNoEvaluatorState)
     EXPECT_EQ(target.m_encr.m_encrNames, "twofish256-cbc,twofish-cbc");
     EXPECT_EQ(target.m_cmpr.m_cmprNames, "none");
     EXPECT_FALSE(*target.m_cmpr.FindFlag(u"zlib"));
-    EXPECT_EQ(U8(target.m_encr.AccessMemberInfo(u"none").m_help), "target's own help");
-    EXPECT_EQ(U8(target.m_encr.m_headerText), "target page");
+    EXPECT_EQ(ToUtf8(target.m_encr.AccessMemberInfo(u"none").m_help), "target's own help");
+    EXPECT_EQ(ToUtf8(target.m_encr.m_headerText), "target page");
 }
 
 TEST(AlgsSection, TheFullDescriptionTypesBackIntoAnEqualSection)
@@ -132,8 +132,8 @@ TEST(AlgsSection, TheFullDescriptionTypesBackIntoAnEqualSection)
               "With mac {\r\n  hmac-sha1 true\r\n  hmac-md5 true\r\n  hmac-sha1-96 true\r\n  hmac-md5-96 true\r\n"
               "  none false\r\n}\r\n"
               "cmpr.zlib true\r\ncmpr.none true\r\n");
-    EXPECT_EQ(U8(algs.m_kex.AccessMemberInfo(u"dhGexSha1").m_caption), "diffie-hellman-gex-sha1");
-    EXPECT_EQ(U8(algs.AccessMemberInfo(u"mac").m_caption), "Data integrity protection");
+    EXPECT_EQ(ToUtf8(algs.m_kex.AccessMemberInfo(u"dhGexSha1").m_caption), "diffie-hellman-gex-sha1");
+    EXPECT_EQ(ToUtf8(algs.AccessMemberInfo(u"mac").m_caption), "Data integrity protection");
 
     RunScript(console, ListCases[4].script);
     const std::string changed = console.Query(u"*");

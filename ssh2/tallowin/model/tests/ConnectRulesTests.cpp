@@ -53,7 +53,7 @@ std::string Entries(const RuleList<IpConnectRule>& list)
 }
 
 const std::string OpenRuleHex = "0000000000" "0000000100" "00ffff" "01" "00000000" "00000000" "00000007" +
-                                TextHex("Default");
+                                BytesToHex("Default");
 
 TEST(ConnectRules, GroupFormHoldsOneOpenRuleStoredIn33Bytes)
 {
@@ -63,7 +63,7 @@ TEST(ConnectRules, GroupFormHoldsOneOpenRuleStoredIn33Bytes)
     EXPECT_EQ(rules.m_dnsNameRules.EntryCount(), 0u);
     const std::string rule = Encoded(*rules.m_ipRules.ElementAt(0));
     EXPECT_EQ(rule, OpenRuleHex);
-    EXPECT_EQ(FromHex(rule).size(), 33u);
+    EXPECT_EQ(HexToByteVector(rule).size(), 33u);
     EXPECT_EQ(Encoded(rules), "00000001" + OpenRuleHex + "00000000");
     EXPECT_TRUE(rules.IsDefault());
 
@@ -77,7 +77,7 @@ TEST(ConnectRules, DecodeDropsARecordEqualInOrderWithItsWarning)
     RuleList<IpConnectRule> list;
     const std::string stored = StoredList(MakeIp(Ip(10, 0, 0, 0), 8, 1, 100), MakeIp(Ip(10, 0, 0, 0), 16, 1, 100));
     const DecodeOutcome outcome = DecodeHex(list, stored);
-    EXPECT_EQ(outcome.read, FromHex(stored).size());
+    EXPECT_EQ(outcome.read, HexToByteVector(stored).size());
     EXPECT_EQ(outcome.errors, "");
     EXPECT_EQ(outcome.warnings,
               "RuleList::Decode() - dropping decoded record - is equal in order to a previously decoded record");

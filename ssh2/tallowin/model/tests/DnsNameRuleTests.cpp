@@ -21,7 +21,7 @@ std::string Stored(const std::string& name, bool matchDomain)
 {
     char length[9];
     std::snprintf(length, sizeof length, "%08zx", name.size());
-    return length + TextHex(name) + (matchDomain ? "01" : "00");
+    return length + BytesToHex(name) + (matchDomain ? "01" : "00");
 }
 
 struct DomainCase {
@@ -40,7 +40,7 @@ TEST(DnsNameRule, DecodeFoldsTheDomainByteIntoTheName)
         DnsNameRule rule;
         const std::string hex = Stored(c.stored, c.matchDomain);
         const DecodeOutcome outcome = DecodeHex(rule, hex);
-        EXPECT_EQ(outcome.read, FromHex(hex).size()) << outcome.errors;
+        EXPECT_EQ(outcome.read, HexToByteVector(hex).size()) << outcome.errors;
         EXPECT_STREQ(rule.m_dnsName.c_str(), c.held) << c.stored << " " << c.matchDomain;
         // Written back in the "*." form with the byte 0.
         EXPECT_EQ(Encoded(rule), Stored(c.held, false));

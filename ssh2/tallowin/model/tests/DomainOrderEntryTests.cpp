@@ -59,7 +59,7 @@ TEST(DomainOrderTest, SamePriorityIsRefusedAsEqualAndSameDomainAsNonUnique)
         DomainOrderList list;
         ASSERT_EQ(CommitEntry(list, 100, u"CORP"), InsertDone);
         ASSERT_EQ(CommitEntry(list, 50, u""), InsertDone);
-        EXPECT_EQ(CommitEntry(list, c.priority, c.domain), c.result) << c.priority << " " << U8(c.domain);
+        EXPECT_EQ(CommitEntry(list, c.priority, c.domain), c.result) << c.priority << " " << ToUtf8(c.domain);
     }
 }
 

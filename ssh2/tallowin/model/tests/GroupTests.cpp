@@ -92,7 +92,7 @@ TEST(GroupTest, VirtualGroupsSortByFoldedNameAndRefuseTheSameName)
     for (const char16_t* name : {u"Zed", u"aB", u"_x", u"a_b", u"alpha"}) {
         VirtGroup group;
         group.m_group = name;
-        ASSERT_EQ(CommitGroup(list, group), InsertDone) << U8(name);
+        ASSERT_EQ(CommitGroup(list, group), InsertDone) << ToUtf8(name);
     }
     const char16_t* expected[] = {u"_x", u"a_b", u"aB", u"alpha", u"Zed"};
     for (DWORD i = 0; i < 5; ++i)
@@ -182,7 +182,7 @@ void ChangeEveryGroupMember(Group& group)
           u"terminalShell \"sh\"", u"initDir \"D:\\\\\"", u"permitExecRequests false", u"execReqPrefix \"\"",
           u"permitScp false", u"permitSftp false", u"sftpRootDir \"\"", u"permitC2SForwarding false",
           u"permitS2CForwarding false", u"connectRules.ipRules.Clear", u"listenRules.Clear"})
-        ASSERT_EQ(console.Run(line), "") << U8(line);
+        ASSERT_EQ(console.Run(line), "") << ToUtf8(line);
 }
 
 TEST(GroupTest, CopiesHoldEveryMemberAndNestedList)

@@ -241,9 +241,9 @@ TEST(ListElementRules, RepositioningADomainOrderEntryTestsTheDomainAndThePriorit
         list.ElementAt(1)->m_priority = priority;
         list.ElementAt(1)->m_domain = domain;
         const auto [result, left] =
-            Reposition(list, 1, [](const DomainOrderEntry& entry) { return U8(entry.m_domain); });
-        EXPECT_EQ(result, expected) << U8(domain);
-        EXPECT_EQ(left, expected == RepositionMoved ? "LAB CORP" : "CORP") << U8(domain);
+            Reposition(list, 1, [](const DomainOrderEntry& entry) { return ToUtf8(entry.m_domain); });
+        EXPECT_EQ(result, expected) << ToUtf8(domain);
+        EXPECT_EQ(left, expected == RepositionMoved ? "LAB CORP" : "CORP") << ToUtf8(domain);
     }
 }
 

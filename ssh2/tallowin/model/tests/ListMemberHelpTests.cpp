@@ -7,7 +7,7 @@
 
 namespace {
 
-using modeltest::U8;
+using modeltest::ToUtf8;
 
 // One record of each kind whose members carry the texts.
 struct HelpRecords {
@@ -84,10 +84,10 @@ TEST(ListMemberHelp, EachMemberCarriesItsText)
 {
     HelpRecords records;
     for (const ListHelpRow& row : ListHelpRows)
-        EXPECT_EQ(U8(row.of(records).AccessMemberInfo(row.key).m_help), row.help) << row.record << " " << U8(row.key);
+        EXPECT_EQ(ToUtf8(row.of(records).AccessMemberInfo(row.key).m_help), row.help) << row.record << " " << ToUtf8(row.key);
 
     // An account's listening rules continue the group's text after a blank line.
-    EXPECT_EQ(U8(records.account.AccessMemberInfo(u"listenRules").m_help),
+    EXPECT_EQ(ToUtf8(records.account.AccessMemberInfo(u"listenRules").m_help),
               std::string(GroupListenHelp) + "\n\nPellmar will look for a match in account listening rules first. "
                                              "If no match is found, Pellmar will look for a match in group settings.");
 }

@@ -25,7 +25,7 @@ TEST(ListenRule, StoredFormOfAnOpenRuleWithoutAcceptRules)
     EXPECT_EQ(rule.m_portRangeRule.m_portFrom, 0u);
     const std::string stored = Encoded(rule);
     EXPECT_EQ(stored, "00000000" "00" "00000000" "0000ffff" "01" "00000000" "00000000");
-    EXPECT_EQ(FromHex(stored).size(), 22u);
+    EXPECT_EQ(HexToByteVector(stored).size(), 22u);
     ExpectPrefixesRefusedWith<ListenRule>(stored, [](DWORD length) {
         return length < 13 ? "called from ListenRule::Decode()"
                            : "called from ListenInstructions::Decode()|called from ListenRule::Decode()";
@@ -113,7 +113,7 @@ TEST(GroupListenRules, DecodedRulesAreOpenVariants)
 {
     GroupListenRules group;
     const std::string stored = "00000001" "0a00000008" "00000016" "00000016" "00" "00000000" "00000000";
-    ASSERT_EQ(DecodeHex(group, stored).read, FromHex(stored).size());
+    ASSERT_EQ(DecodeHex(group, stored).read, HexToByteVector(stored).size());
     ListenRule& rule = *group.ElementAt(0);
     EXPECT_FALSE(rule.m_instr.m_allowListen);
     EXPECT_EQ(rule.m_instr.m_acceptRules.m_ipRules.EntryCount(), 0u);

@@ -39,8 +39,8 @@ TEST(LoggingSection, DefaultsAsTheFullDescriptionShowsThem)
     // One separator, before logToFile.
     const auto& order = logging.GetMemberMap().Order();
     EXPECT_EQ(std::count_if(order.begin(), order.end(), [](const auto& e) { return e.separator != 0; }), 1);
-    EXPECT_EQ(U8(std::next(order.begin(), 3)->name), "");
-    EXPECT_EQ(U8(std::next(order.begin(), 4)->name), "logToFile");
+    EXPECT_EQ(ToUtf8(std::next(order.begin(), 3)->name), "");
+    EXPECT_EQ(ToUtf8(std::next(order.begin(), 4)->name), "logToFile");
 }
 
 // The members whose chains test logToFile alone.
@@ -70,7 +70,7 @@ TEST(LoggingSection, FileLogConditions)
     Console console(logging);
     ASSERT_EQ(console.Run(u"logFileRolloverByTime true"), "");
     for (const char16_t* member : FileMembers)
-        EXPECT_TRUE(InUse(logging, member)) << U8(member);
+        EXPECT_TRUE(InUse(logging, member)) << ToUtf8(member);
     EXPECT_FALSE(InUse(logging, u"logFileRolloverMb"));  // by size is off
     EXPECT_TRUE(InUse(logging, u"logFileRolloverBaseHr"));
     EXPECT_TRUE(InUse(logging, u"logFileRolloverRepeatHr"));
@@ -81,10 +81,10 @@ TEST(LoggingSection, FileLogConditions)
     ASSERT_EQ(console.Run(u"logFileRolloverBySize true"), "");
     ASSERT_EQ(console.Run(u"logToFile false"), "");
     for (const char16_t* member : FileMembers)
-        EXPECT_FALSE(InUse(logging, member)) << U8(member);
+        EXPECT_FALSE(InUse(logging, member)) << ToUtf8(member);
     for (const char16_t* member : {u"logFileEventList", u"logFileRolloverMb", u"logFileRolloverBaseHr",
                                    u"logFileRolloverRepeatHr"})
-        EXPECT_FALSE(InUse(logging, member)) << U8(member);
+        EXPECT_FALSE(InUse(logging, member)) << ToUtf8(member);
     EXPECT_TRUE(InUse(logging, u"eventLogLevel"));
 }
 
@@ -97,7 +97,7 @@ TEST(LoggingSection, RolloverLimits)
     for (const char16_t* refused : {u"logFileRolloverRepeatHr 5", u"logFileRolloverRepeatHr 0"})
         EXPECT_NE(console.Run(refused).find("Value to be assigned does not match results of values query"),
                   std::string::npos)
-            << U8(refused);
+            << ToUtf8(refused);
     EXPECT_EQ(logging.m_logFileRolloverRepeatHr, 6);
     // The base hour has no validator: the settings check refuses 24 and more when saving.
     EXPECT_EQ(console.Run(u"logFileRolloverBaseHr 255"), "");
@@ -112,7 +112,7 @@ TEST(LoggingSection, DefaultsResetTheEventListsToo)
     Console console(logging);
     for (const char16_t* line : {u"logFileDir \"D:\\\\log\"", u"logFileWrapColumn 0", u"logFileEventList.AllDump on",
                                  u"eventLogEventList.AllErrors off", u"logToEventLog false"})
-        ASSERT_EQ(console.Run(line), "") << U8(line);
+        ASSERT_EQ(console.Run(line), "") << ToUtf8(line);
     ASSERT_NE(console.Query(u"%"), "SetDefaults\r\n");
     ASSERT_EQ(console.Run(u"SetDefaults"), "");
     EXPECT_EQ(console.Query(u"*"), DefaultDescription(logging));
@@ -133,7 +133,7 @@ TEST(LoggingSection, ACopyTakesTheEventListsWhole)
     target = source;
     EXPECT_EQ(target.m_logFileEventList.m_flags, source.m_logFileEventList.m_flags);
     EXPECT_EQ(target.m_logFileCodePage, 1252u);
-    EXPECT_EQ(U8(target.m_logFileEventList.m_headerText), "source page");
+    EXPECT_EQ(ToUtf8(target.m_logFileEventList.m_headerText), "source page");
     EXPECT_EQ(target.m_logFileEventList.m_backup, source.m_logFileEventList.m_backup);
     EXPECT_EQ(Console(target).Query(u"*"), console.Query(u"*"));
 }

@@ -20,7 +20,7 @@ TEST(LogonCommandTest, TheGroupFormHasNoUseDefaultAndItsControlsAreEnabled)
     EXPECT_EQ(command.m_maxWaitTime, 0u);
     EXPECT_TRUE(command.IsDefault());
     for (const char16_t* member : OwnMembers)
-        EXPECT_TRUE(InUse(command, member)) << U8(member);
+        EXPECT_TRUE(InUse(command, member)) << ToUtf8(member);
     EXPECT_FALSE(InUse(command, u"noLoadProfile"));
     Console(command).Run(u"execAsService true");
     EXPECT_TRUE(InUse(command, u"noLoadProfile"));
@@ -31,11 +31,11 @@ TEST(LogonCommandTest, TheAccountFormUsesTheGroupsCommandUntilSwitchedOff)
     LogonCommand command(true);
     EXPECT_TRUE(command.m_useDefault);
     for (const char16_t* member : OwnMembers)
-        EXPECT_FALSE(InUse(command, member)) << U8(member);
+        EXPECT_FALSE(InUse(command, member)) << ToUtf8(member);
     Console console(command);
     ASSERT_EQ(console.Run(u"useDefault false"), "");
     for (const char16_t* member : OwnMembers)
-        EXPECT_TRUE(InUse(command, member)) << U8(member);
+        EXPECT_TRUE(InUse(command, member)) << ToUtf8(member);
     EXPECT_FALSE(InUse(command, u"noLoadProfile"));
     ASSERT_EQ(console.Run(u"execAsService true"), "");
     EXPECT_TRUE(InUse(command, u"noLoadProfile"));

@@ -8,6 +8,7 @@
 #include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
 #include "ssh2/tallowin/evaluator/RootEvaluator.h"
 #include "ssh2/tallowin/model/MemberConditions.h"
+#include "testsupport/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace modeltest {
+
+using testsupport::ToUtf8;
 
 using Bytes = std::vector<BYTE>;
 
@@ -39,23 +42,6 @@ private:
     Bytes m_room;
 };
 
-inline std::string U8(const std::u16string& text)
-{
-    std::string narrow;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            narrow += static_cast<char>(c);
-        } else if (c < 0x800) {
-            narrow += static_cast<char>(0xC0 | c >> 6);
-            narrow += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            narrow += static_cast<char>(0xE0 | c >> 12);
-            narrow += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            narrow += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return narrow;
-}
 
 inline std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
@@ -80,7 +66,7 @@ public:
             m_root.ProcessInstruction(line);
             return "";
         } catch (const EvaluationErr& error) {
-            return U8(error.Text());
+            return ToUtf8(error.Text());
         }
     }
 
@@ -92,9 +78,9 @@ public:
             m_root.EvaluateExpression(query, result, RootEvaluator::QueryContext);
             std::u16string text;
             result.ToString(text, false);
-            return U8(text);
+            return ToUtf8(text);
         } catch (const EvaluationErr& error) {
-            return U8(error.Text());
+            return ToUtf8(error.Text());
         }
     }
 
@@ -124,10 +110,10 @@ inline bool InUse(MemberMapEvaluator& record, const std::u16string& key)
 inline void ExpectNameRequired(MemberMapEvaluator& record, const std::u16string& key)
 {
     Console console(record);
-    EXPECT_EQ(console.Run(key + u" \"\""), "") << U8(key);
-    ASSERT_EQ(console.Run(key + u" \"n\""), "") << U8(key);
-    EXPECT_NE(console.Run(key + u" \"\"").find("This field cannot be left empty"), std::string::npos) << U8(key);
-    EXPECT_EQ(console.Query(key), "n") << U8(key);
+    EXPECT_EQ(console.Run(key + u" \"\""), "") << ToUtf8(key);
+    ASSERT_EQ(console.Run(key + u" \"n\""), "") << ToUtf8(key);
+    EXPECT_NE(console.Run(key + u" \"\"").find("This field cannot be left empty"), std::string::npos) << ToUtf8(key);
+    EXPECT_EQ(console.Query(key), "n") << ToUtf8(key);
 }
 
 // One range limit: the member, its ends, and whether values outside them can be typed at all.
@@ -143,9 +129,9 @@ inline void ExpectRange(MemberMapEvaluator& record, const RangeCase& range)
 {
     Console console(record);
     const std::u16string member = range.member;
-    const std::string message = U8(RangeValidator::RangeMessage(range.minimum, range.maximum));
+    const std::string message = ToUtf8(RangeValidator::RangeMessage(range.minimum, range.maximum));
     for (DWORD accepted : {range.minimum, range.maximum})
-        EXPECT_EQ(console.Run(member + u" " + Wide(std::to_string(accepted))), "") << U8(member) << " " << accepted;
+        EXPECT_EQ(console.Run(member + u" " + Wide(std::to_string(accepted))), "") << ToUtf8(member) << " " << accepted;
     const std::string kept = console.Query(member);
     std::vector<unsigned long long> refused;
     if (range.minimum > 0)
@@ -154,7 +140,7 @@ inline void ExpectRange(MemberMapEvaluator& record, const RangeCase& range)
         refused.push_back(range.maximum + 1ULL);
     for (unsigned long long value : refused) {
         const std::string failure = console.Run(member + u" " + Wide(std::to_string(value)));
-        EXPECT_NE(failure.find(message), std::string::npos) << U8(member) << " " << value << ": " << failure;
+        EXPECT_NE(failure.find(message), std::string::npos) << ToUtf8(member) << " " << value << ": " << failure;
         EXPECT_EQ(console.Query(member), kept);
     }
 }

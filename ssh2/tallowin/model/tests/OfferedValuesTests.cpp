@@ -77,13 +77,13 @@ TEST_P(OfferedValues, TreeTypesBackEqual)
     const auto tree = std::make_unique<SettingsRoot>();
     Console console(*tree);
     for (const std::u16string& line : GetParam().lines)
-        ASSERT_EQ(console.Run(line), "") << U8(line);
+        ASSERT_EQ(console.Run(line), "") << ToUtf8(line);
     const std::string full = console.Query(u"*");
     for (const char16_t* verb : {u"*", u"%"}) {
         const auto fresh = std::make_unique<SettingsRoot>();
         Console freshConsole(*fresh);
         TypeBack(freshConsole, console.Query(verb));
-        EXPECT_EQ(freshConsole.Query(u"*"), full) << U8(verb);
+        EXPECT_EQ(freshConsole.Query(u"*"), full) << ToUtf8(verb);
     }
 }
 

@@ -14,7 +14,7 @@ using namespace ruletest;
 namespace {
 
 const std::string DefaultProfileHex =
-    "00000007" + TextHex("Default") + "00" "00000000" "00000438" "00" "00000000" "00000000";
+    "00000007" + BytesToHex("Default") + "00" "00000000" "00000438" "00" "00000000" "00000000";
 
 ProxyProfile* NewProfile(const char* name)
 {
@@ -37,7 +37,7 @@ TEST(ProxyProfileList, NewListHoldsTheDefaultProfileStoredIn29Bytes)
     ASSERT_EQ(list.EntryCount(), 1u);
     EXPECT_EQ(list.EntryIdAt(0), 1u);
     EXPECT_EQ(Encoded(*list.ElementAt(0)), DefaultProfileHex);
-    EXPECT_EQ(FromHex(DefaultProfileHex).size(), 29u);
+    EXPECT_EQ(HexToByteVector(DefaultProfileHex).size(), 29u);
     EXPECT_TRUE(list.IsDefault());
     EXPECT_STREQ(list.CreateNew()->m_profileName.c_str(), "Default");
     EXPECT_EQ(list.CommitNew(), InsertEqualKey);
@@ -108,8 +108,8 @@ TEST(ProxyProfileList, OrderByBytesAndLookUpByName)
 TEST(ProxyProfileList, DecodeDropsASecondProfileOfTheSameName)
 {
     ProxyProfileList list;
-    const std::string other = "00000001" + TextHex("o") + "02" "00000005" + TextHex("proxy") + "00000438" "01" +
-                              "00000001" + TextHex("u") + "00000003" "aabbcc";
+    const std::string other = "00000001" + BytesToHex("o") + "02" "00000005" + BytesToHex("proxy") + "00000438" "01" +
+                              "00000001" + BytesToHex("u") + "00000003" "aabbcc";
     const DecodeOutcome outcome = DecodeHex(list, "00000003" + DefaultProfileHex + other + DefaultProfileHex);
     EXPECT_EQ(outcome.errors, "");
     EXPECT_EQ(outcome.warnings,
@@ -162,12 +162,12 @@ TEST(ProxyProfile, PasswordIsCopiedAndStoredOnlyProtected)
     EXPECT_EQ(copy.m_allocFailure, 0u);
     const std::string stored = Encoded(source);
     EXPECT_EQ(Encoded(copy), stored);
-    EXPECT_EQ(stored.find(TextHex(secret)), std::string::npos);
+    EXPECT_EQ(stored.find(BytesToHex(secret)), std::string::npos);
 
     // Queries and dumps show no plain text.
     modeltest::Console console(copy);
     for (const char16_t* query : {u"*", u"%", u"proxyPassword"})
-        EXPECT_EQ(console.Query(query).find(secret), std::string::npos) << modeltest::U8(query);
+        EXPECT_EQ(console.Query(query).find(secret), std::string::npos) << modeltest::ToUtf8(query);
 
     // The copy decrypts to the same secret under the shared keys.
     ErrorInfo errors;

@@ -45,7 +45,7 @@ TEST(RecordCoding, FieldsInOrderWithTheirByteCount)
     EXPECT_EQ(Sample::Code(RecordDecoder(in, "Sample"), read), SampleBytes.size());
     EXPECT_TRUE(read.flag);
     EXPECT_EQ(read.number, 0x01020304u);
-    EXPECT_EQ(U8(read.text), "ab");
+    EXPECT_EQ(ToUtf8(read.text), "ab");
     EXPECT_EQ(read.small, 7);
 }
 
@@ -79,7 +79,7 @@ TEST(RecordCoding, AWideTextOfOddLengthIsRefused)
     std::u16string text = u"kept";
     EXPECT_EQ(RecordDecoder(in, "Sample").WideString(text, "m_text").Result(), 0u);
     EXPECT_EQ(Errors(in), "DecodeWideString(): unexpected end of unicode string|called from Sample::Decode() at m_text");
-    EXPECT_EQ(U8(text), "kept");
+    EXPECT_EQ(ToUtf8(text), "kept");
     EXPECT_EQ(in.Position(), 0u);
 }
 

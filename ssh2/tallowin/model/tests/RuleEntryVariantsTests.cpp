@@ -108,7 +108,7 @@ TEST(RuleEntryVariants, FlaggedListsGetTheirDefaultEntryBack)
     ConnectRules group;
     const std::string stored = Encoded(group);
     ConnectRules decoded;
-    EXPECT_EQ(DecodeHex(decoded, stored).read, FromHex(stored).size());
+    EXPECT_EQ(DecodeHex(decoded, stored).read, HexToByteVector(stored).size());
     EXPECT_EQ(Encoded(decoded), stored);
     EXPECT_TRUE(decoded.IsDefault());
 }

@@ -1,12 +1,12 @@
-// Helpers of the rule record tests: stored forms as hex texts, decoding from hex, and the
-// warning texts of a context.
+// Helpers of the rule record tests: stored forms as hex texts (testsupport/Bytes.h), decoding from
+// hex, and the warning texts of a context.
 #pragma once
 
 #include "ModelTestSupport.h"
 
 #include "ssh2/tallowin/evaluator/ValueSyntax.h"
+#include "testsupport/Bytes.h"
 
-#include <cstdio>
 #include <string>
 
 namespace ruletest {
@@ -16,33 +16,8 @@ using modeltest::Bytes;
 
 constexpr DWORD Ip(DWORD a, DWORD b, DWORD c, DWORD d) { return a << 24 | b << 16 | c << 8 | d; }
 
-// Bytes as lower-case hex pairs without separators.
-inline std::string Hex(const Bytes& bytes)
-{
-    std::string text;
-    char pair[3];
-    for (BYTE b : bytes) {
-        std::snprintf(pair, sizeof pair, "%02x", b);
-        text += pair;
-    }
-    return text;
-}
-
-// Hex pairs, spaces ignored.
-inline Bytes FromHex(const std::string& hex)
-{
-    Bytes bytes;
-    std::string digits;
-    for (char c : hex)
-        if (c != ' ')
-            digits += c;
-    for (size_t i = 0; i + 1 < digits.size(); i += 2)
-        bytes.push_back(static_cast<BYTE>(std::stoul(digits.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
-
-// The hex of c's text bytes.
-inline std::string TextHex(const std::string& text) { return Hex(Bytes(text.begin(), text.end())); }
+using testsupport::BytesToHex;
+using testsupport::HexToByteVector;
 
 template <class Record>
 std::string Encoded(const Record& record)
@@ -50,7 +25,7 @@ std::string Encoded(const Record& record)
     BufferEncodeContext out;
     const DWORD written = record.Encode(out);
     EXPECT_EQ(written, out.m_bytes.size()) << modeltest::Errors(out);
-    return Hex(out.m_bytes);
+    return BytesToHex(out.m_bytes);
 }
 
 inline std::string Warnings(EncodeDecodeContext& context)
@@ -71,7 +46,7 @@ struct DecodeOutcome {
 template <class Record>
 DecodeOutcome DecodeHex(Record& record, const std::string& hex)
 {
-    const Bytes bytes = FromHex(hex);
+    const Bytes bytes = HexToByteVector(hex);
     DecodeContext in(bytes.data(), static_cast<DWORD>(bytes.size()));
     const DWORD read = record.Decode(in);
     return {read, modeltest::Errors(in), Warnings(in)};
@@ -92,7 +67,7 @@ inline std::string EncodeTrail(std::string trail)
 template <class Record, class TrailOf, class... Args>
 void ExpectPrefixesRefusedWith(const std::string& hex, TrailOf trailOf, Args... args)
 {
-    const Bytes bytes = FromHex(hex);
+    const Bytes bytes = HexToByteVector(hex);
     const auto expectTrail = [](EncodeDecodeContext& context, const char* primitiveText, const std::string& trail,
                                 DWORD length) {
         const std::string errors = modeltest::Errors(context);

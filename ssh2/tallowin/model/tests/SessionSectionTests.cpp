@@ -32,13 +32,13 @@ TEST(SessionSection, DefaultsAsTheFullDescriptionShowsThem)
     EXPECT_EQ(console.Query(u"*"), kSessionDefaultDescription);
     EXPECT_EQ(console.Query(u"%"), "SetDefaults\r\n");
     EXPECT_EQ(session.AccessMemberInfo(u"bannerFile").m_options, 1u);
-    EXPECT_EQ(U8(session.AccessMemberInfo(u"keepAliveTimeout").m_caption), "Keep-alive / broken session detection (s)");
+    EXPECT_EQ(ToUtf8(session.AccessMemberInfo(u"keepAliveTimeout").m_caption), "Keep-alive / broken session detection (s)");
 
     // Separators before loginTimeout, ipBlockWindowSecs, pwCacheAutoSave, kerberos5Auth, startReexchange and
     // tolerateFirstWindowFault.
     std::string layout;
     for (const MemberMap::OrderEntry& entry : session.GetMemberMap().Order())
-        layout += entry.separator ? std::string("| ") : U8(entry.name) + " ";
+        layout += entry.separator ? std::string("| ") : ToUtf8(entry.name) + " ";
     EXPECT_EQ(layout, "bannerFile | loginTimeout maxLoginAttempts loginAttemptDelay | ipBlockWindowSecs "
                       "ipBlockThreshold ipBlockLockoutSecs | pwCacheAutoSave clearPwFromCacheOnFailure | "
                       "kerberos5Auth ntlmAuth | startReexchange keepAliveTimeout sessionTimeout | "
@@ -103,7 +103,7 @@ TEST(SessionSection, StoredFormAndRoundTrip)
     for (const char16_t* line : {u"bannerFile \"C:\\\\banner.txt\"", u"loginTimeout 999999", u"pwCacheAutoSave never",
                                  u"ntlmAuth required", u"tolerateFirstWindowFault false",
                                  u"maxSubsequentFaultBytes 4294967295"})
-        ASSERT_EQ(console.Run(line), "") << U8(line);
+        ASSERT_EQ(console.Run(line), "") << ToUtf8(line);
     BufferEncodeContext changed;
     const DWORD written = session.Encode(changed);
     ASSERT_EQ(written, changed.m_bytes.size());
@@ -126,8 +126,8 @@ TEST(SessionSection, ACopyTakesTheDataOnly)
     target.m_headerText = u"own page";
     target = source;
     EXPECT_EQ(target.m_sessionTimeout, 77u);
-    EXPECT_EQ(U8(target.m_bannerFile), "b");
-    EXPECT_EQ(U8(target.m_headerText), "own page");
+    EXPECT_EQ(ToUtf8(target.m_bannerFile), "b");
+    EXPECT_EQ(ToUtf8(target.m_headerText), "own page");
     EXPECT_EQ(Console(target).Query(u"*"), console.Query(u"*"));
 }
 

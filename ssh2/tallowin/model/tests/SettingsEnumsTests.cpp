@@ -50,10 +50,10 @@ TEST(SettingsEnums, EveryNameHasItsValueAndCaption)
     for (const NameCase& row : kEnumNames) {
         DWORD value = 99;
         std::u16string caption;
-        EXPECT_TRUE(row.info.FindName(row.name, value)) << U8(row.info.TypeName()) << " " << U8(row.name);
-        EXPECT_EQ(value, row.value) << U8(row.name);
+        EXPECT_TRUE(row.info.FindName(row.name, value)) << ToUtf8(row.info.TypeName()) << " " << ToUtf8(row.name);
+        EXPECT_EQ(value, row.value) << ToUtf8(row.name);
         EXPECT_TRUE(row.info.FindCaption(row.name, caption));
-        EXPECT_EQ(U8(caption), U8(row.caption));
+        EXPECT_EQ(ToUtf8(caption), ToUtf8(row.caption));
     }
 }
 
@@ -66,14 +66,14 @@ TEST(SettingsEnums, TypeNamesAndShownNames)
         {GroupTypeEnumInfo::Instance(), u"GroupType"},         {DefaultYesNoEnumInfo::Instance(), u"DefaultYesNo"},
     };
     for (const auto& [info, name] : types)
-        EXPECT_EQ(U8(info.TypeName()), U8(name));
+        EXPECT_EQ(ToUtf8(info.TypeName()), ToUtf8(name));
 
     // Alternate names are accepted on input; values are shown by their primary names.
     std::u16string shown;
     ASSERT_TRUE(DefaultYesNoEnumInfo::Instance().FindByValue(1, shown));
-    EXPECT_EQ(U8(shown), "yes");
+    EXPECT_EQ(ToUtf8(shown), "yes");
     ASSERT_TRUE(DefaultYesNoEnumInfo::Instance().FindByValue(2, shown));
-    EXPECT_EQ(U8(shown), "no");
+    EXPECT_EQ(ToUtf8(shown), "no");
     EXPECT_FALSE(DefaultYesNoEnumInfo::Instance().FindByValue(3, shown));
 }
 
@@ -83,14 +83,14 @@ TEST(SettingsEnums, NoDefaultFormsHaveNoValueZero)
                                  static_cast<const EnumInfo*>(&AuthDispNDEnumInfo::Instance())}) {
         DWORD value = 0;
         std::u16string name;
-        EXPECT_FALSE(info->FindName(u"default", value)) << U8(info->TypeName());
-        EXPECT_FALSE(info->FindByValue(0, name)) << U8(info->TypeName());
+        EXPECT_FALSE(info->FindName(u"default", value)) << ToUtf8(info->TypeName());
+        EXPECT_FALSE(info->FindByValue(0, name)) << ToUtf8(info->TypeName());
     }
 }
 
 TEST(SettingsEnums, TypeDescriptionListsAlternateNamesApart)
 {
-    EXPECT_EQ(U8(DefaultYesNoEnumInfo::Instance().DescribeType()),
+    EXPECT_EQ(ToUtf8(DefaultYesNoEnumInfo::Instance().DescribeType()),
               "DefaultYesNo enumeration type:\r\n  default (0), yes (1), no (2)\r\n"
               "  Alternate names: false (2), true (1)\r\n");
 }

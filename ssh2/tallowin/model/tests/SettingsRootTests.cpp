@@ -18,7 +18,7 @@ protected:
                                      u"server.logging.logFileDir \"x\"", u"server.bindings.New.port 2222",
                                      u"server.bindings.NewCommit", u"algs.cmpr.zlib false",
                                      u"session.ntlmAuth required", u"session.bannerFile \"banner\""})
-            ASSERT_EQ(m_console.Run(line), "") << U8(line);
+            ASSERT_EQ(m_console.Run(line), "") << ToUtf8(line);
     }
 
     SettingsRoot m_root;
@@ -47,8 +47,8 @@ TEST_F(SettingsRootTest, MembersInOrderNoneInline)
 {
     std::string order;
     for (const MemberMap::OrderEntry& entry : m_root.GetMemberMap().Order()) {
-        order += U8(entry.name) + " ";
-        EXPECT_FALSE(m_root.AccessMemberInfo(entry.name).m_inline) << U8(entry.name);
+        order += ToUtf8(entry.name) + " ";
+        EXPECT_FALSE(m_root.AccessMemberInfo(entry.name).m_inline) << ToUtf8(entry.name);
     }
     EXPECT_EQ(order, "server algs session domainOrder proxyProfiles access ");
     const std::string help = m_console.Query(u"?");
@@ -88,7 +88,7 @@ TEST_F(SettingsRootTest, TheServerSectionDescribesItsOwnMembersAndNested)
                                    RangeCase{u"refreshDelay", 30, 5000}})
         ExpectRange(server.m_gorvat, range);
     EXPECT_EQ(m_console.Run(u"server.ext.sftpPlugins \" a.dll , b.dll;;c \""), "");
-    EXPECT_EQ(U8(server.m_ext.m_sftpPlugins), " a.dll , b.dll;;c ");
+    EXPECT_EQ(ToUtf8(server.m_ext.m_sftpPlugins), " a.dll , b.dll;;c ");
 }
 
 TEST_F(SettingsRootTest, RecursiveDefaultsRestoreTheNewState)
@@ -126,8 +126,8 @@ TEST_F(SettingsRootTest, AssignCopiesDataAndKeepsIdsAndEvaluatorState)
     EXPECT_EQ(target.m_server.m_bindings.EntryIdAt(0), 2u);
     EXPECT_EQ(target.m_server.m_bindings.nextId_, 2u);
     EXPECT_EQ(target.m_algs.m_cmpr.m_cmprNames, "none");
-    EXPECT_EQ(U8(target.m_session.AccessMemberInfo(u"loginTimeout").m_help), "target's help");
-    EXPECT_EQ(U8(target.m_server.m_headerText), "target page");
+    EXPECT_EQ(ToUtf8(target.m_session.AccessMemberInfo(u"loginTimeout").m_help), "target's help");
+    EXPECT_EQ(ToUtf8(target.m_server.m_headerText), "target page");
 }
 
 TEST_F(SettingsRootTest, AFailedListCopyIsReported)

@@ -51,7 +51,7 @@ TEST(ShareMappingTest, SortOrderFoldsTheDriveLetterOnlyAndKeepsRemoteCase)
         const ShareMapping first = Share(c.firstDrive, c.firstRemote);
         const ShareMapping second = Share(c.secondDrive, c.secondRemote);
         EXPECT_EQ(Sign(ShareMapping::CompareSortOrder(first, second)), c.sign)
-            << U8(c.firstDrive) << U8(c.firstRemote) << " / " << U8(c.secondDrive) << U8(c.secondRemote);
+            << ToUtf8(c.firstDrive) << ToUtf8(c.firstRemote) << " / " << ToUtf8(c.secondDrive) << ToUtf8(c.secondRemote);
         EXPECT_EQ(Sign(ShareMapping::CompareSortOrder(second, first)), -c.sign);
 
         ShareList list;

@@ -39,8 +39,8 @@ TEST(SrvSideC2SRule, DefaultsValidityAndStoredForm)
     ErrorInfo none;
     EXPECT_TRUE(rule.IsValid(none));
     const std::string stored = Encoded(rule);
-    EXPECT_EQ(stored, "7f000001" "00001f90" "00000008" + TextHex("10.1.2.3") + "00001538" "00000007" + TextHex("Default"));
-    EXPECT_EQ(FromHex(stored).size(), 35u);
+    EXPECT_EQ(stored, "7f000001" "00001f90" "00000008" + BytesToHex("10.1.2.3") + "00001538" "00000007" + BytesToHex("Default"));
+    EXPECT_EQ(HexToByteVector(stored).size(), 35u);
     ExpectPrefixesRefusedWith<SrvSideC2SRule>(stored, [](DWORD length) {
         const char* field = length < 4 ? "m_nListenIntf" : length < 8 ? "m_nListenPort" : length < 20 ? "m_sTargetHost"
                             : length < 24                                                             ? "m_nTargetPort"
@@ -109,7 +109,7 @@ TEST(SrvSideS2CRule, DefaultsValidityAndStoredForm)
     });
     SrvSideS2CRule decoded;
     decoded.m_acceptRules.m_ipRules.DeleteAll();
-    EXPECT_EQ(DecodeHex(decoded, stored).read, FromHex(stored).size());
+    EXPECT_EQ(DecodeHex(decoded, stored).read, HexToByteVector(stored).size());
     EXPECT_EQ(Encoded(decoded), stored);
     EXPECT_EQ(DecodeHex(decoded, stored.substr(0, 32) + "0000").errors,
               "DecodeWord32(): premature end of input data|called from RuleList::Decode()|"

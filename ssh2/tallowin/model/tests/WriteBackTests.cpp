@@ -63,7 +63,7 @@ TEST_P(WriteBack, TypedIntoAFreshTreeGivesAnEqualTree)
     const auto tree = std::make_unique<SettingsRoot>();
     Console console(*tree);
     for (const char16_t* line : kEntries)
-        ASSERT_EQ(console.Run(line), "") << U8(line);
+        ASSERT_EQ(console.Run(line), "") << ToUtf8(line);
     const std::string full = console.Query(u"*");
     for (const char* nested : {"ip 192.168.0.0", "portFrom 2200", "localDrive \"S:\"", "CreateNewWithId 2"})
         ASSERT_NE(full.find(nested), std::string::npos) << nested;

@@ -1,4 +1,4 @@
-#include "KeyFixtures.h"
+#include "testsupport/editor/KeyFixtures.h"
 #include "OwnWindowTestSupport.h"
 
 #include "ssh2/tallowin/codec/ClientKeys.h"
@@ -26,7 +26,7 @@ struct KeyFilesOnDisk {
     std::string Write(const std::string& name, const std::string& content) const
     {
         const std::string path = ScratchDirectory() + "/" + name;
-        WriteText(path, content);
+        WriteFile(path, content);
         return path;
     }
 };

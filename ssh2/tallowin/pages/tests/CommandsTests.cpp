@@ -2,13 +2,13 @@
 // conditions, the byte range at the control, the final check at OK, enumeration and value-list combos
 // with completion, links to a nested page and to the password dialog, file and folder browsing
 // answered through the layer's responder, Load Defaults, and a refusal of the command language.
-#include "BalloonText.h"
+#include "testsupport/editor/BalloonText.h"
 #include "PageSession.h"
 #include "ProbeRecord.h"
 
 #include "ssh2/tallowin/dialogs/PasswordDialog.h"
 #include "ssh2/tallowin/dialogs/ConfirmDefaultSet.h"
-#include "ssh2/tallowin/dialogs/tests/ModalSteps.h"
+#include "testsupport/editor/ModalSteps.h"
 #include "ssh2/tallowin/pages/MemberPage.h"
 #include "ssh2/tallowin/pages/PasswordWindows.h"
 #include "ssh2/tallowin/pages/ValueListCombo.h"

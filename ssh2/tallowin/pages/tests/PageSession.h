@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ssh2/tallowin/pages/RootWindow.h"
-#include "ssh2/tallowin/pages/tests/StepScript.h"
+#include "testsupport/editor/StepScript.h"
 
 #include <message_box_responder.h>
 

@@ -8,7 +8,7 @@
 #include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
 #include "ssh2/tallowin/evaluator/PasswordEvaluator.h"
 #include "ssh2/tallowin/evaluator/ValueSyntax.h"
-#include "ssh2/tallowin/support/tests/SecretFixture.h"
+#include "testsupport/editor/SecretFixture.h"
 
 namespace probe {
 

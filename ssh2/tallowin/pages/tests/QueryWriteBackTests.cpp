@@ -1,7 +1,7 @@
 // The whole tree written back through the Query console: a tree given entries, nested lists
 // included, by lines typed at the console answers "q *" and "q %" with instructions that, typed at
 // the console of a fresh tree, make an equal tree.
-#include "ConsoleTyping.h"
+#include "testsupport/editor/ConsoleTyping.h"
 #include "PageSession.h"
 
 #include "ssh2/tallowin/model/SettingsRoot.h"

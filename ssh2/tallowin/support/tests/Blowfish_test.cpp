@@ -1,11 +1,14 @@
 #include "foundation/Blowfish.h"
-#include "ssh2/tallowin/support/tests/HexBytes.h"
+#include "testsupport/Bytes.h"
 
 #include <cryptopp/blowfish.h>
 #include <cryptopp/modes.h>
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::BytesToHex;
+using testsupport::HexToByteVector;
 
 struct EcbCase {
     const char* key;
@@ -27,8 +30,8 @@ class BlowfishEcb : public testing::TestWithParam<EcbCase> {};
 
 TEST_P(BlowfishEcb, EncryptsAndDecryptsTheBlock)
 {
-    const auto key = FromHex(GetParam().key);
-    auto block = FromHex(GetParam().plain);
+    const auto key = HexToByteVector(GetParam().key);
+    auto block = HexToByteVector(GetParam().plain);
     Blowfish bf;
     bf.SetKey(key.data(), static_cast<unsigned>(key.size()));
     std::uint32_t l = (block[0] << 24) | (block[1] << 16) | (block[2] << 8) | block[3];
@@ -48,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Published, BlowfishEcb, testing::ValuesIn(kEcbCases));
 // terminating zero, zero-padded to whole blocks.
 TEST(BlowfishCbc, PublishedVector)
 {
-    const auto key = FromHex("0123456789abcdeff0e1d2c3b4a59687");
-    const auto iv = FromHex("fedcba9876543210");
+    const auto key = HexToByteVector("0123456789abcdeff0e1d2c3b4a59687");
+    const auto iv = HexToByteVector("fedcba9876543210");
     std::vector<unsigned char> data(32, 0);
     const char text[] = "7654321 Now is the time for ";
     std::copy(text, text + sizeof text, data.begin());
@@ -59,7 +62,7 @@ TEST(BlowfishCbc, PublishedVector)
     bf.SetKey(key.data(), 16);
     bf.SetIv(iv.data());
     bf.CbcEncrypt(data.data(), 32);
-    EXPECT_EQ(ToHex(data), "6b77b4d63006dee605b156e27403979358deb9e7154616d959f1652bd5ff92cc");
+    EXPECT_EQ(BytesToHex(data), "6b77b4d63006dee605b156e27403979358deb9e7154616d959f1652bd5ff92cc");
 
     bf.SetIv(iv.data());
     bf.CbcDecrypt(data.data(), 32);
@@ -84,15 +87,15 @@ TEST(BlowfishCbc, MatchesLibraryWithSixteenByteKeys)
         bf.SetIv(iv.data());
         auto mine = data;
         bf.CbcEncrypt(mine.data(), static_cast<unsigned>(mine.size()));
-        EXPECT_EQ(ToHex(mine), ToHex(expected)) << "round " << round;
+        EXPECT_EQ(BytesToHex(mine), BytesToHex(expected)) << "round " << round;
     }
 }
 
 // Chaining carries over between calls on one context.
 TEST(BlowfishCbc, ChainingContinuesAcrossCalls)
 {
-    const auto key = FromHex("00112233445566778899aabbccddeeff");
-    const auto iv = FromHex("0102030405060708");
+    const auto key = HexToByteVector("00112233445566778899aabbccddeeff");
+    const auto iv = HexToByteVector("0102030405060708");
     std::vector<unsigned char> whole(24, 0x5a), split = whole;
     Blowfish bf;
     bf.SetKey(key.data(), 16);

@@ -1,6 +1,6 @@
 #include "foundation/Blowfish.h"
 #include "foundation/HmacSha1.h"
-#include "ssh2/tallowin/support/tests/SecretFixture.h"
+#include "testsupport/editor/SecretFixture.h"
 
 #include <cryptopp/blowfish.h>
 #include <cryptopp/hmac.h>

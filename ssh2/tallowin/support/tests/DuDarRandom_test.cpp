@@ -1,5 +1,5 @@
 #include "ssh2/tallowin/support/CodePageText.h"
-#include "ssh2/tallowin/support/tests/SecretFixture.h"
+#include "testsupport/editor/SecretFixture.h"
 
 namespace {
 

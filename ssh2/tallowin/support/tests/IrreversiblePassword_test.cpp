@@ -1,5 +1,5 @@
 #include "ssh2/tallowin/support/IrreversiblePassword.h"
-#include "ssh2/tallowin/support/tests/SecretFixture.h"
+#include "testsupport/editor/SecretFixture.h"
 
 #include <cryptopp/hmac.h>
 #include <cryptopp/sha.h>

@@ -1,5 +1,5 @@
 #include "foundation/KeyedCryptBlock.h"
-#include "ssh2/tallowin/support/tests/SecretFixture.h"
+#include "testsupport/editor/SecretFixture.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 #include "ssh2/tallowin/support/SettingsKeys.h"
-#include "ssh2/tallowin/support/tests/HexBytes.h"
+#include "testsupport/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,11 @@
 
 namespace {
 
+using testsupport::BytesToHex;
+
 std::string KeyHex(const SettingsKeyTable& keys, SettingsKeyRole role)
 {
-    return ToHex(keys[static_cast<int>(role)], SettingsKeySize);
+    return BytesToHex(std::span(keys[static_cast<int>(role)], SettingsKeySize));
 }
 
 struct ParseCase {
@@ -91,21 +93,21 @@ TEST_F(KeyFile, OverridesNamedKeysAndKeepsTheRest)
 {
     ErrorInfo errors;
     ASSERT_TRUE(LoadSettingsKeysFrom(nullptr, errors));
-    const std::string defaultShare = ToHex(SettingsKey(SettingsKeyRole::ShareMac), 16);
+    const std::string defaultShare = BytesToHex(std::span(SettingsKey(SettingsKeyRole::ShareMac), 16));
     Write(std::string("proxyCipherKey = ") + kHexA + "\n");
     ASSERT_TRUE(Load(errors));
-    EXPECT_EQ(ToHex(SettingsKey(SettingsKeyRole::ProxyCipher), 16), kHexA);
-    EXPECT_EQ(ToHex(SettingsKey(SettingsKeyRole::ShareMac), 16), defaultShare);
+    EXPECT_EQ(BytesToHex(std::span(SettingsKey(SettingsKeyRole::ProxyCipher), 16)), kHexA);
+    EXPECT_EQ(BytesToHex(std::span(SettingsKey(SettingsKeyRole::ShareMac), 16)), defaultShare);
 }
 
 TEST_F(KeyFile, RefusedFileKeepsTheKeysAndSaysWhy)
 {
     ErrorInfo errors;
     ASSERT_TRUE(LoadSettingsKeysFrom("", errors));
-    const std::string before = ToHex(SettingsKey(SettingsKeyRole::ProxyCipher), 16);
+    const std::string before = BytesToHex(std::span(SettingsKey(SettingsKeyRole::ProxyCipher), 16));
     Write("proxyCipherKey = nothex\n");
     EXPECT_FALSE(Load(errors));
-    EXPECT_EQ(ToHex(SettingsKey(SettingsKeyRole::ProxyCipher), 16), before);
+    EXPECT_EQ(BytesToHex(std::span(SettingsKey(SettingsKeyRole::ProxyCipher), 16)), before);
     std::filesystem::remove(m_path);
     EXPECT_FALSE(Load(errors));  // a named file that is missing is refused, not skipped
     EXPECT_EQ(errors.errors.size(), 2u);

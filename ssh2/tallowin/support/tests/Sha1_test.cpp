@@ -1,6 +1,6 @@
 #include "foundation/HmacSha1.h"
 #include "foundation/Sha1.h"
-#include "ssh2/tallowin/support/tests/HexBytes.h"
+#include "testsupport/Bytes.h"
 
 #include <cryptopp/hmac.h>
 #include <cryptopp/sha.h>
@@ -10,6 +10,9 @@
 
 namespace {
 
+using testsupport::BytesToHex;
+using testsupport::HexToByteVector;
+
 std::string Sha1Hex(const std::string& message, size_t chunk)
 {
     Sha1 sha;
@@ -18,7 +21,7 @@ std::string Sha1Hex(const std::string& message, size_t chunk)
         sha.Update(message.data() + at, static_cast<std::uint32_t>(std::min(chunk, message.size() - at)));
     unsigned char digest[Sha1::DigestSize];
     sha.Final(digest);
-    return ToHex(digest, sizeof digest);
+    return BytesToHex(std::span(digest, sizeof digest));
 }
 
 struct Sha1Case {
@@ -56,7 +59,7 @@ TEST(Sha1, MatchesLibraryForLengthsUpTo200)
         unsigned char expected[CryptoPP::SHA1::DIGESTSIZE];
         CryptoPP::SHA1().CalculateDigest(expected, reinterpret_cast<const unsigned char*>(message.data()),
                                          message.size());
-        EXPECT_EQ(Sha1Hex(message, 13), ToHex(expected, sizeof expected)) << "length " << length;
+        EXPECT_EQ(Sha1Hex(message, 13), BytesToHex(std::span(expected, sizeof expected))) << "length " << length;
         message += static_cast<char>(length * 37 + 11);
     }
 }
@@ -74,7 +77,7 @@ const HmacCase kHmacCases[] = {
     {"case2", {'J', 'e', 'f', 'e'}, "what do ya want for nothing?", "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"},
     {"case3", std::vector<unsigned char>(20, 0xaa), std::string(50, '\xdd'),
      "125d7342b9ac11cd91a39af48aa17b4f63f175d3"},
-    {"case4", FromHex("0102030405060708090a0b0c0d0e0f10111213141516171819"), std::string(50, '\xcd'),
+    {"case4", HexToByteVector("0102030405060708090a0b0c0d0e0f10111213141516171819"), std::string(50, '\xcd'),
      "4c9007f4026250c6bc8414f9bf50c86c2d7235da"},
     {"case5", std::vector<unsigned char>(20, 0x0c), "Test With Truncation", "4c1a03424b55e07fe7f27be1d58bb9324a9a5a04"},
     {"case6", std::vector<unsigned char>(80, 0xaa), "Test Using Larger Than Block-Size Key - Hash Key First",
@@ -92,12 +95,12 @@ TEST_P(HmacSha1Vectors, MacMatchesRfcAndLibrary)
     unsigned char mac[Sha1::DigestSize];
     HmacSha1(c.key.data(), static_cast<std::uint32_t>(c.key.size()), c.data.data(),
              static_cast<std::uint32_t>(c.data.size()), mac);
-    EXPECT_EQ(ToHex(mac, sizeof mac), c.mac);
+    EXPECT_EQ(BytesToHex(std::span(mac, sizeof mac)), c.mac);
 
     CryptoPP::HMAC<CryptoPP::SHA1> library(c.key.data(), c.key.size());
     unsigned char expected[Sha1::DigestSize];
     library.CalculateDigest(expected, reinterpret_cast<const unsigned char*>(c.data.data()), c.data.size());
-    EXPECT_EQ(ToHex(mac, sizeof mac), ToHex(expected, sizeof expected));
+    EXPECT_EQ(BytesToHex(std::span(mac, sizeof mac)), BytesToHex(std::span(expected, sizeof expected)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rfc2202, HmacSha1Vectors, testing::ValuesIn(kHmacCases),

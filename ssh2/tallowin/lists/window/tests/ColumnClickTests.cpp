@@ -1,5 +1,5 @@
 // A click on the list view's column header sorts the rows and is kept as the list's last column click.
-#include "ssh2/tallowin/lists/tests/TestElement.h"
+#include "testsupport/editor/TestElement.h"
 #include "ssh2/tallowin/lists/window/ListColumnClick.h"
 
 #include <gtest/gtest.h>

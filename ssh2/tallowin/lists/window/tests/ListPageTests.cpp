@@ -5,7 +5,7 @@
 // with its editor open.
 #include "ListWindowSession.h"
 
-#include "ssh2/tallowin/pages/tests/ConsoleTyping.h"
+#include "testsupport/editor/ConsoleTyping.h"
 #include "ssh2/tallowin/support/window/WindowPlacement.h"
 
 #include <win/system_metrics.h>

@@ -4,6 +4,7 @@
 #include "ssh2/tallowin/evaluator/EvaluationErr.h"
 #include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
 #include "ssh2/tallowin/lists/window/ListPageWindows.h"
+#include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -138,11 +139,11 @@ std::string Query(RootWindow& window, const std::u16string& query)
 editortest::Outcome WithListPages(std::vector<editortest::Step> steps)
 {
     ListPagesRegistered listPages;
-    editortest::TempDir dir;
+    testsupport::TempDir dir;
     steps.push_back([](RootWindow& window) { SendMessageA(window.m_window, WM_COMMAND, IDCANCEL, 0); });
     const int count = static_cast<int>(steps.size());
     editortest::Outcome outcome =
-        editortest::RunEditor({dir.File("lists.zmk").string(), "-createNew"}, std::move(steps));
+        editortest::RunEditor({dir.File("lists.zmk"), "-createNew"}, std::move(steps));
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.stepsRun, count);
     return outcome;

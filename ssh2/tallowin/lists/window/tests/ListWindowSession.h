@@ -6,8 +6,8 @@
 #include "ssh2/tallowin/lists/SortedListEvaluatorBase.h"
 #include "ssh2/tallowin/model/SettingsRoot.h"
 #include "ssh2/tallowin/pages/RootWindow.h"
-#include "ssh2/tallowin/pages/tests/BalloonText.h"
-#include "ssh2/tallowin/tests/EditorSession.h"
+#include "testsupport/editor/BalloonText.h"
+#include "testsupport/editor/EditorSession.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "ssh2/tallowin/support/window/SecureEdit.h"
 
-#include "ssh2/tallowin/support/tests/SecretFixture.h"
+#include "testsupport/editor/SecretFixture.h"
 
 #include <window_layer.h>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ssh2/tallowin/pages/RootWindow.h"
-#include "ssh2/tallowin/pages/tests/StepScript.h"
+#include "testsupport/editor/StepScript.h"
 
 #include <message_box_responder.h>
 
@@ -31,22 +31,5 @@ Outcome RunEditor(const std::vector<std::string>& arguments, std::vector<Step> s
 // that the exit code is 1.
 void WithEditor(std::vector<Step> steps);
 
-// A fresh directory for one test, removed at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    std::filesystem::path File(const std::string& name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-std::string ReadBytes(const std::filesystem::path& path);
-// The console output's whole text.
-std::string ConsoleText(const RootWindow& window);
-// Types the line into the console input and presses Enter.
-void TypeConsoleLine(RootWindow& window, const std::string& line);
-void PressKey(HWND window, WPARAM key);
 
 } // namespace editortest

@@ -3,7 +3,9 @@
 // keytab the environment names, so a test can play the acceptor. The environment points the GSS-API at it.
 #pragma once
 
+#include "testsupport/Files.h"
 #include "testsupport/ListeningProcess.h"
+#include "testsupport/Processes.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +38,6 @@ inline int FreePort()
     return ntohs(address.sin_port);
 }
 
-inline void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
-
 // The suite's realm, started once for a test suite (SetUpTestSuite) and stopped after it. A realm that
 // does not start is no test failure of the suite's setup (gtest would report its cases as skipped):
 // Running() is false and Failure() says why, for each case to fail with.
@@ -45,6 +45,7 @@ class Realm {
 public:
     static void Start()
     {
+        using testsupport::WriteFile;
         failure.clear();
         char pattern[] = "/tmp/kerberos_realm.XXXXXX";
         if (::mkdtemp(pattern) == nullptr) {
@@ -126,18 +127,7 @@ private:
     // The last ten lines of one of the realm's logs.
     static std::string LogTail(const std::string& name)
     {
-        return Shell("tail -n 10 " + dir + "/" + name + " 2>&1");
-    }
-    static std::string Shell(const std::string& command)
-    {
-        std::string output;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char chunk[512];
-            for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-                output.append(chunk, n);
-            ::pclose(pipe);
-        }
-        return output;
+        return testsupport::Shell("tail -n 10 " + dir + "/" + name + " 2>&1");
     }
 
     static inline std::string failure;

@@ -2,8 +2,9 @@
 // waited for with a generous limit.
 #pragma once
 
-#include "ProcessRun.h"
+#include "testsupport/Files.h"
 #include "testsupport/KeptOpen.h"
+#include "testsupport/Processes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -24,7 +26,7 @@ public:
     explicit TerminalSession(const std::string& command, int columns = 80, int rows = 25)
     {
         static std::atomic<int> counter{0};
-        m_tmux = "tmux -L dravo_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + " -f /dev/null ";
+        m_tmux = "tmux -L terminal_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + " -f /dev/null ";
         int status = 0;
         Shell(m_tmux + "new-session -d -s t -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " \"" +
                   KeptOpenForTheTest(command) + "\" 2>&1",

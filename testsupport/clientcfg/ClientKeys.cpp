@@ -1,23 +1,23 @@
-#include "KeyTestSupport.h"
+#include "testsupport/clientcfg/ClientKeys.h"
 
 #include "clientcfg/BuiltInKeys.h"
 #include "clientcfg/SecretBox.h"
 #include "foundation/KvLibRegKey.h"
 #include "testsupport/RandomSourceForTests.h"  // the client's secrets need the random source, as in its main
-#include "testsupport/TempTree.h"
-
-#include <cryptopp/base64.h>
-#include <cryptopp/filters.h>
+#include "testsupport/Files.h"
+#include "testsupport/Processes.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace keytest {
+
+using testsupport::OneLineBlob;
+using testsupport::PemBody;
+using testsupport::ReadFile;
+using testsupport::Text;
 
 namespace {
 
@@ -42,34 +42,12 @@ const std::string& ScratchDir()
     return dir;
 }
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::string Run(const std::string& command)
 {
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    for (size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, n);
-    const int status = pipe ? pclose(pipe) : -1;
+    int status = -1;
+    std::string output = testsupport::Shell(command + " 2>/dev/null", &status);
     EXPECT_EQ(status, 0) << "command failed: " << command;
     return output;
-}
-
-CryptoPP::SecByteBlock Block(const std::string& bytes)
-{
-    return CryptoPP::SecByteBlock(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
 }
 
 utf8string U8(const std::string& text)
@@ -77,39 +55,6 @@ utf8string U8(const std::string& text)
     utf8string result;
     result = text;
     return result;
-}
-
-std::string Text(const CryptoPP::SecByteBlock& bytes)
-{
-    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-CryptoPP::SecByteBlock OneLineBlob(const std::string& line)
-{
-    const size_t start = line.find(' ') + 1;
-    const std::string base64 = line.substr(start, line.find_first_of(" \r\n", start) - start);
-    std::string decoded;
-    CryptoPP::StringSource(base64, true, new CryptoPP::Base64Decoder(new CryptoPP::StringSink(decoded)));
-    return Block(decoded);
-}
-
-CryptoPP::SecByteBlock PemBody(const std::string& pem)
-{
-    std::istringstream lines(pem);
-    std::string line, body;
-    bool inBody = false;
-    while (std::getline(lines, line)) {
-        if (line.rfind("-----", 0) == 0) {
-            if (inBody)
-                break;
-            inBody = true;
-        } else if (inBody && line.find(':') == std::string::npos) {
-            body += line;
-        }
-    }
-    std::string decoded;
-    CryptoPP::StringSource(body, true, new CryptoPP::Base64Decoder(new CryptoPP::StringSink(decoded)));
-    return Block(decoded);
 }
 
 std::string MakeKey(const std::string& type, const std::string& name, const std::string& passphrase)
@@ -125,7 +70,7 @@ std::string MakeKey(const std::string& type, const std::string& name, const std:
 KeyFiles MakeKeyFiles(const std::string& type, const std::string& name)
 {
     const std::string path = MakeKey(type, name);
-    return {OneLineBlob(ReadText(path + ".pub")), PemBody(ReadText(path))};
+    return {OneLineBlob(ReadFile(path + ".pub")), PemBody(ReadFile(path))};
 }
 
 std::string Uint32(uint32_t value)

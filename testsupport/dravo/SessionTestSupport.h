@@ -2,8 +2,9 @@
 // target and the command line's trust in the test server's host keys.
 #pragma once
 
-#include "dravo/console/tests/ProcessRun.h"
-#include "ssh2/sshlib/tests/SshdPeer.h"
+#include "testsupport/Files.h"
+#include "testsupport/Processes.h"
+#include "testsupport/SshdPeer.h"
 
 #include <string>
 

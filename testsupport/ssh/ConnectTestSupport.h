@@ -6,7 +6,7 @@
 #include "ssh2/sshlib/ConnectingSocket.h"
 #include "ssh2/sshlib/ProxySecret.h"
 #include "testsupport/ListeningProcess.h"
-#include "testsupport/TempTree.h"
+#include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -244,10 +244,3 @@ private:
     std::string m_dir;
     bool m_started = false;
 };
-
-inline std::string MakeTempDir(const char* prefix)
-{
-    return testsupport::MakeTempTree(prefix);
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }

@@ -1,4 +1,4 @@
-#include "StepScript.h"
+#include "testsupport/editor/StepScript.h"
 
 #include "ssh2/tallowin/pages/MessageHooks.h"
 

@@ -1,8 +1,8 @@
-#include "ssh2/sshlib/tests/SshdPeer.h"
+#include "testsupport/SshdPeer.h"
 
-#include "platform/tests/kerberos_realm.h" // FreePort
+#include "testsupport/KerberosRealm.h" // FreePort
 #include "testsupport/ListeningProcess.h"
-#include "testsupport/TempTree.h"
+#include "testsupport/Files.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -19,17 +19,11 @@ namespace SshTest {
 
 namespace {
 
+using testsupport::ReadFile;
+
 int Run(const std::string& command)
 {
     return std::system(command.c_str());
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Reads of a wait every 50 ms: two minutes, for a loaded machine.

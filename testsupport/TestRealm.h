@@ -1,4 +1,4 @@
-// The platform tests' Kerberos realm for the session tests, behind a header free of the POSIX
+// The Kerberos realm (KerberosRealm.h) for the session tests, behind a header free of the POSIX
 // socket declarations its starter needs (they clash with the Windows socket layer's).
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "BalloonText.h"
+#include "testsupport/editor/BalloonText.h"
 
 namespace pagetest {
 

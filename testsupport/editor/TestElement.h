@@ -10,6 +10,7 @@
 #include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
 #include "ssh2/tallowin/evaluator/RootEvaluator.h"
 #include "ssh2/tallowin/lists/SortedListEvaluator.h"
+#include "testsupport/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -168,8 +169,5 @@ protected:
 
 } // namespace liststest
 
-// Wide text as UTF-8 (ASCII is enough here), so that assertions print readable texts.
-inline std::string U8(const std::u16string& text)
-{
-    return std::string(text.begin(), text.end());
-}
+// Wide texts as UTF-8, so that assertions print readable texts.
+using testsupport::ToUtf8;

@@ -1,8 +1,12 @@
-// Helpers of the client key tests: a scratch directory per test process (also holding the registry
-// database), key files made by the key tool, and hand-written records.
+// The client's keys for tests: a scratch directory per test process (also holding the registry
+// database), key files made by the key tool, hand-written keypair records and registry values. The
+// key files' text forms and secure blocks are testsupport/Keys.h's, reading and writing files
+// testsupport/Files.h's.
 #pragma once
 
 #include "foundation/TextClasses.h"
+#include "testsupport/Files.h"
+#include "testsupport/Keys.h"
 
 #include <cryptopp/secblock.h>
 
@@ -18,18 +22,10 @@ inline constexpr char ChildVariable[] = "CLIENTCFG_TEST_CHILD";
 
 // The test process's own scratch directory, made on first use.
 const std::string& ScratchDir();
-std::string ReadText(const std::string& path);
-void WriteText(const std::string& path, const std::string& text);
 // Runs a shell command; fails the test when it does not exit with 0. Returns its standard output.
 std::string Run(const std::string& command);
 
-CryptoPP::SecByteBlock Block(const std::string& bytes);
 utf8string U8(const std::string& text);
-std::string Text(const CryptoPP::SecByteBlock& bytes);
-// The blob of a one-line public key "algorithm base64 [comment]".
-CryptoPP::SecByteBlock OneLineBlob(const std::string& line);
-// The DER bytes of a PEM file's Base64 body.
-CryptoPP::SecByteBlock PemBody(const std::string& pem);
 
 // A key made by the key tool in the scratch directory ("rsa" of 1024 bits or "dsa"), made once per
 // process; the private key in the traditional PEM form, path + ".pub" the public key.

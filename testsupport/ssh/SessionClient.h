@@ -9,7 +9,7 @@
 #include "ssh2/sshlib/ManagerWithLoop.h"
 #include "ssh2/sshlib/NameList.h"
 #include "ssh2/sshlib/SessionAuthenticator.h"
-#include "ssh2/sshlib/tests/SshdPeer.h"
+#include "testsupport/SshdPeer.h"
 #include "ssh2/sshlib/Wire.h"
 
 #include <cryptopp/osrng.h>

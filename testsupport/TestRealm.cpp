@@ -1,6 +1,6 @@
-#include "ssh2/sshlib/tests/TestRealm.h"
+#include "testsupport/TestRealm.h"
 
-#include "platform/tests/kerberos_realm.h"
+#include "testsupport/KerberosRealm.h"
 
 #include <gssapi/gssapi.h>
 
