@@ -10,7 +10,9 @@
 #include <fstream>
 #include <random>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -29,17 +31,18 @@ int Run(const std::string& command)
 // Reads of a wait every 50 ms: two minutes, for a loaded machine.
 constexpr int kWaitReads = 2400;
 
-// Waits up to two minutes for the daemon of `dir` to listen on the port itself: the process of its pid
-// file (written once it has bound the port) holds the listener. sshd leaves the shell before it binds,
-// and a port taken meanwhile by another process accepts connections for that one: the log says so
-// after `logStart`, and the wait ends at once.
-bool Listens(unsigned int port, const std::string& dir, size_t logStart)
+// Waits up to two minutes for the daemon to listen on the port itself. A port taken meanwhile by
+// another process accepts connections for that one: the log says so after `logStart`, and the wait
+// ends at once, as it does when the daemon has exited.
+bool Listens(pid_t daemon, unsigned int port, const std::string& dir, size_t logStart)
 {
     for (int wait = 0; wait < kWaitReads; ++wait) {
-        const std::string pid = ReadFile(dir + "/sshd.pid");
-        if (!pid.empty() && testsupport::ProcessListens(static_cast<pid_t>(std::stol(pid)), static_cast<int>(port)))
+        if (testsupport::ProcessListens(daemon, static_cast<int>(port)))
             return true;
         if (ReadFile(dir + "/log").find("Cannot bind any address", logStart) != std::string::npos)
+            return false;
+        siginfo_t exit{};
+        if (::waitid(P_PID, static_cast<id_t>(daemon), &exit, WEXITED | WNOHANG | WNOWAIT) == 0 && exit.si_pid == daemon)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -185,29 +188,44 @@ void SshdPeer::MakeHostKeys() const
     }
 }
 
+// sshd runs in the foreground as this process's child, so that it ends with the test even when the test
+// is killed: the kernel sends it SIGTERM when the thread that started it ends.
 bool SshdPeer::StartDaemon(unsigned int port)
 {
     const size_t logStart = ReadFile(m_dir + "/log").size();
-    const int status =
-        Run("/usr/sbin/sshd -f " + m_dir + "/sshd_config -p " + std::to_string(port) + " -E " + m_dir + "/log");
-    if (status == 0 && Listens(port, m_dir, logStart)) {
+    const std::string config = m_dir + "/sshd_config", portText = std::to_string(port), log = m_dir + "/log";
+    const pid_t starter = ::getpid();
+    const pid_t daemon = ::fork();
+    if (daemon == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() == starter)
+            ::execl("/usr/sbin/sshd", "/usr/sbin/sshd", "-D", "-f", config.c_str(), "-p", portText.c_str(), "-E",
+                    log.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    m_daemon = daemon;
+    if (daemon > 0 && Listens(daemon, port, m_dir, logStart)) {
         m_failure.clear();
         return true;
     }
+    int status = 0;
+    const bool exited = daemon > 0 && ::waitpid(daemon, &status, WNOHANG) == daemon;
+    if (exited)
+        m_daemon = 0;
     StopDaemon();
-    const std::string log = LastLines(ReadFile(m_dir + "/log"), 10);
-    m_failure = "sshd on port " + std::to_string(port) +
-                (status == 0 ? " did not listen on it" : " exited with status " + std::to_string(WEXITSTATUS(status))) +
-                (log.empty() ? "; its log is empty" : "; the end of its log:\n" + log);
+    const std::string lastLines = LastLines(ReadFile(log), 10);
+    m_failure = "sshd on port " + portText +
+                (daemon < 0  ? " could not be started"
+                 : !exited   ? " did not listen on it"
+                             : " exited with status " + std::to_string(WEXITSTATUS(status))) +
+                (lastLines.empty() ? "; its log is empty" : "; the end of its log:\n" + lastLines);
     return false;
 }
 
 bool SshdPeer::RestartWithNewHostKeys()
 {
-    const std::string pid = ReadFile(m_dir + "/sshd.pid");
-    StopDaemon();
-    if (!pid.empty() && !Ended(static_cast<pid_t>(std::stol(pid)))) {
-        m_failure = "sshd " + pid + " did not end within two minutes";
+    if (!StopDaemon()) {
+        m_failure = "sshd did not end within two minutes";
         return false;
     }
     MakeHostKeys();
@@ -221,14 +239,19 @@ SshdPeer::~SshdPeer()
         testsupport::RemoveTempTree(m_dir);
 }
 
-void SshdPeer::StopDaemon() const
+bool SshdPeer::StopDaemon()
 {
-    const std::string pid = ReadFile(m_dir + "/sshd.pid");
-    if (!pid.empty()) {
-        KillSessions();
-        ::kill(static_cast<pid_t>(std::stol(pid)), SIGTERM);
-        std::filesystem::remove(m_dir + "/sshd.pid");
-    }
+    if (m_daemon <= 0)
+        return true;
+    KillSessions();
+    ::kill(m_daemon, SIGTERM);
+    const bool ended = Ended(m_daemon);
+    if (!ended)
+        ::kill(m_daemon, SIGKILL);
+    ::waitpid(m_daemon, nullptr, 0);
+    m_daemon = 0;
+    std::filesystem::remove(m_dir + "/sshd.pid");
+    return ended;
 }
 
 void SshdPeer::AuthorizeKeys(const std::string& publicKeyLines) const
@@ -238,12 +261,11 @@ void SshdPeer::AuthorizeKeys(const std::string& publicKeyLines) const
 
 int SshdPeer::KillSessions(int signal) const
 {
-    const std::string pid = ReadFile(m_dir + "/sshd.pid");
-    if (pid.empty())
+    if (m_daemon <= 0)
         return 0;
     int connections = 0;
     std::vector<pid_t> stopped;
-    for (const pid_t connection : ChildrenOf(static_cast<pid_t>(std::stol(pid))))
+    for (const pid_t connection : ChildrenOf(m_daemon))
         connections += StopTree(connection, stopped) ? 1 : 0;
     if (signal != SIGSTOP)
         for (const pid_t process : stopped)

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <string>
+#include <sys/types.h>
 
 namespace SshTest {
 
@@ -40,9 +41,11 @@ public:
 private:
     void MakeHostKeys() const;
     bool StartDaemon(unsigned int port);
-    void StopDaemon() const;
+    // Ends the server and reaps it; false when it had to be killed after two minutes.
+    bool StopDaemon();
 
     std::string m_dir;
+    pid_t m_daemon = 0; // the listener, this process's child
     unsigned int m_port = 0;
     std::string m_failure;
 };
