@@ -10,6 +10,7 @@
 #include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
 #include "ssh2/tallowin/evaluator/RootEvaluator.h"
 #include "ssh2/tallowin/lists/SortedListEvaluator.h"
+#include "testsupport/editor/CommandLines.h"
 #include "testsupport/Bytes.h"
 
 #include <gtest/gtest.h>
@@ -69,45 +70,9 @@ public:
 
 using ItemList = SortedListEvaluator<Item>;
 
-// "" when the line ran, else the error text.
-inline std::u16string Run(RootEvaluator& root, const std::u16string& line)
-{
-    try {
-        root.ProcessInstruction(line);
-        return u"";
-    } catch (const EvaluationErr& error) {
-        return error.Text();
-    }
-}
-
-// The answer as the console prints it, or the error text.
-inline std::u16string Query(RootEvaluator& root, const std::u16string& query)
-{
-    try {
-        ExpressionResult result;
-        root.EvaluateExpression(query, result, RootEvaluator::QueryContext);
-        std::u16string text;
-        result.ToString(text, false);
-        return text;
-    } catch (const EvaluationErr& error) {
-        return error.Text();
-    }
-}
-
-// Types every line of script into root; returns the first failure.
-inline std::u16string TypeBack(RootEvaluator& root, const std::u16string& script)
-{
-    size_t start = 0;
-    while (start < script.size()) {
-        const size_t end = script.find(u"\r\n", start);
-        const std::u16string line = script.substr(start, end - start);
-        start = end == std::u16string::npos ? script.size() : end + 2;
-        const std::u16string failure = Run(root, line);
-        if (!failure.empty())
-            return line + u" -> " + failure;
-    }
-    return u"";
-}
+using commandlines::Query;
+using commandlines::Run;
+using commandlines::TypeBack;
 
 // The ids of the entries, in list order.
 inline std::vector<DWORD> Ids(const ItemList& list)

@@ -4,13 +4,12 @@
 #pragma once
 
 #include "ssh2/tallowin/evaluator/EnumInfo.h"
-#include "ssh2/tallowin/evaluator/EvaluationErr.h"
-#include "ssh2/tallowin/evaluator/ExpressionResult.h"
 #include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
 #include "ssh2/tallowin/evaluator/PasswordEvaluator.h"
 #include "ssh2/tallowin/evaluator/RootEvaluator.h"
 #include "foundation/DuDarRandom.h"
 #include "testsupport/Bytes.h"
+#include "testsupport/editor/CommandLines.h"
 
 #include <gtest/gtest.h>
 
@@ -182,46 +181,16 @@ public:
         ASSERT_TRUE(DuDarRandom::Init(errors));
     }
 
-    // "" when the line ran, else the error text.
-    static std::u16string Run(RootEvaluator& root, const std::u16string& line)
-    {
-        try {
-            root.ProcessInstruction(line);
-            return u"";
-        } catch (const EvaluationErr& error) {
-            return error.Text();
-        }
-    }
+    static std::u16string Run(RootEvaluator& root, const std::u16string& line) { return commandlines::Run(root, line); }
     std::u16string Run(const std::u16string& line) { return Run(m_root, line); }
-
-    // The query's answer as the console prints it, or the error text.
     static std::u16string Query(RootEvaluator& root, const std::u16string& query)
     {
-        try {
-            ExpressionResult result;
-            root.EvaluateExpression(query, result, RootEvaluator::QueryContext);
-            std::u16string text;
-            result.ToString(text, false);
-            return text;
-        } catch (const EvaluationErr& error) {
-            return error.Text();
-        }
+        return commandlines::Query(root, query);
     }
     std::u16string Query(const std::u16string& query) { return Query(m_root, query); }
-
-    // Types every line of script into root; returns the first failure.
     static std::u16string TypeBack(RootEvaluator& root, const std::u16string& script)
     {
-        size_t start = 0;
-        while (start < script.size()) {
-            const size_t end = script.find(u"\r\n", start);
-            const std::u16string line = script.substr(start, end - start);
-            start = end == std::u16string::npos ? script.size() : end + 2;
-            const std::u16string failure = Run(root, line);
-            if (!failure.empty())
-                return line + u" -> " + failure;
-        }
-        return u"";
+        return commandlines::TypeBack(root, script);
     }
 
 protected:
