@@ -118,6 +118,30 @@ TEST(Engine, TotalsCountEveryOccurrenceOnce)
     EXPECT_EQ(result.totals.distinctPhrases, 12u);
 }
 
+// Words of every length around the eight-byte steps of the scan, each ended by every kind of break and
+// with bytes inside that end and lose nothing (a digit, "+", a 1252 letter), in the middle and at the end.
+TEST(Engine, WordsEndAtTheirBreakWhateverTheirLength)
+{
+    const std::vector<std::string> ends = {" ", "\t", "\n", ",", ".", "-", "<b>"};
+    for (size_t length = 3; length <= 19; ++length) {
+        for (const char inside : {'x', '7', '+', '\xE9'}) {
+            std::string word(length, 'w');
+            word[length / 2] = inside;
+            for (const std::string& end : ends) {
+                for (const std::string& tail : {std::string(" last"), std::string()}) {
+                    const std::string html = word + end + "zzz" + tail;
+                    const Analysis result = Analyse(html);
+                    const auto it = result.entries.find(word);
+                    ASSERT_NE(it, result.entries.end()) << html;
+                    EXPECT_EQ(it->second.count, 1u) << html;
+                    EXPECT_EQ(result.entries.count("zzz"), 1u) << html;
+                    EXPECT_EQ(result.totals.wordsCounted, tail.empty() ? 2u : 3u) << html;
+                }
+            }
+        }
+    }
+}
+
 TEST(Engine, ExclusionsAndIgnoreList)
 {
     const std::string html = "<title>Home page</title><img alt=Picture><meta name=keywords content=\"metaword\">"
