@@ -375,7 +375,7 @@ void DocumentAnalyzer::MakeRoom(int slot, size_t size)
 [[gnu::always_inline]] inline bool DocumentAnalyzer::IsFiltered(int slot)
 {
     Tword& tword = m_window[slot];
-    if (tword.word.size() <= 2 || (tword.word.size() <= kLongestStopListEntry && IsStopListEntry(tword.word)))
+    if (tword.word.size() <= 2 || (MayBeStopListEntry(tword.word) && IsStopListEntry(tword.word)))
         return true;
     const StrippedWord stripped = StripToTexts(slot);
     if (!m_filters.ignoredUpper.empty() && m_filters.ignoredUpper.count(UpperCase1252(stripped.word)) != 0)

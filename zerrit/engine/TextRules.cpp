@@ -28,6 +28,16 @@ constexpr std::array<bool, 256> MakeStrippedTable()
     return stripped;
 }
 
+constexpr std::array<bool, 256> MakeFirstBytesTable()
+{
+    std::array<bool, 256> first{};
+    for (const char c : kPunctuation)
+        first[static_cast<unsigned char>(c)] = true;
+    for (const std::string_view word : kStopWords)
+        first[static_cast<unsigned char>(word[0])] = true;
+    return first;
+}
+
 constexpr size_t kLongestStopWord =
     std::max_element(kStopWords.begin(), kStopWords.end(), [](std::string_view a, std::string_view b) {
         return a.size() < b.size();
@@ -90,6 +100,8 @@ constexpr StopTable kStopTable = MakeStopTable();
 } // namespace
 
 const std::array<bool, 256> kStrippedBytes = MakeStrippedTable();
+
+const std::array<bool, 256> kStopListFirstBytes = MakeFirstBytesTable();
 
 bool IsStopListEntry(std::string_view word)
 {

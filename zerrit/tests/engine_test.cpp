@@ -235,6 +235,25 @@ TEST(TextRules, OnePassStrippingMatchesRepeatedPasses)
     }
 }
 
+// The first-byte look lets every stop-list entry through, and no word that differs from one in case.
+TEST(TextRules, StopListEntriesPassTheFirstByteLook)
+{
+    const std::string entries = ". , - : ; * ' \" ) ( + _ & \xBB \xAB ! ? a about an and are as at be by com de en for from "
+                                "how I in is it la of on or that the this to und was what when where who will with www";
+    size_t counted = 0;
+    for (size_t start = 0; start < entries.size();) {
+        const size_t end = std::min(entries.find(' ', start), entries.size());
+        const std::string_view word = std::string_view(entries).substr(start, end - start);
+        EXPECT_TRUE(IsStopListEntry(word)) << word;
+        EXPECT_TRUE(MayBeStopListEntry(word)) << word;
+        counted += 1;
+        start = end + 1;
+    }
+    EXPECT_EQ(counted, 53u);
+    for (const std::string_view other : {"The", "AND", "words", "zebra", "With"})
+        EXPECT_FALSE(IsStopListEntry(other)) << other;
+}
+
 TEST(TextRules, TrimQuotesAndLastPos)
 {
     EXPECT_EQ(TrimQuotes("  =\"Blue sky\"' "), "Blue sky");
