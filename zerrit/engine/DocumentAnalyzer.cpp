@@ -183,7 +183,7 @@ std::uint16_t DocumentAnalyzer::AttributeElements() const
     return m_depthElements;
 }
 
-bool DocumentAnalyzer::GetNextWord(int slot)
+[[gnu::always_inline]] inline bool DocumentAnalyzer::GetNextWord(int slot)
 {
     for (;;) {
         if (m_attributePending && ReadAttributeWord(slot))
