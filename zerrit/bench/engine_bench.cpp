@@ -1,7 +1,8 @@
 // The analysis of one large page.
-//   zerrit_bench [--write-page=FILE] [--page=FILE] [benchmark flags]
+//   zerrit_bench [--write-page=FILE] [--page=FILE] [--dump=FILE] [benchmark flags]
 // Without --page a 16 MB page is generated (and written to FILE with --write-page, so that other tools can
-// read the same bytes).
+// read the same bytes). --dump writes the analysis of the page (totals, then every entry in table order with
+// its count, elements and position sum), so that two builds' results can be compared byte for byte.
 #include "zerrit/engine/DocumentAnalyzer.h"
 #include "zerrit/engine/ResultRows.h"
 
@@ -79,6 +80,18 @@ void BuildRows(benchmark::State& state)
 }
 BENCHMARK(BuildRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void DumpAnalysis(const std::string& file)
+{
+    zerrit::DocumentAnalyzer analyzer(zerrit::AnalysisFilters{});
+    analyzer.ProcessDocument(g_page);
+    std::ofstream out(file, std::ios::binary);
+    out << zerrit::TotalsLine(analyzer.Totals()) << '\n';
+    analyzer.Table().Walk([&](const zerrit::KeywordEntry& entry) {
+        out << std::string_view(entry.text) << '\t' << entry.count << '\t' << entry.elements << '\t'
+            << entry.positionSum << '\n';
+    });
+}
+
 bool TakeOption(int& argc, char** argv, const std::string& prefix, std::string& value)
 {
     for (int i = 1; i < argc; ++i) {
@@ -98,7 +111,7 @@ bool TakeOption(int& argc, char** argv, const std::string& prefix, std::string& 
 
 int main(int argc, char** argv)
 {
-    std::string pageFile, writeFile;
+    std::string pageFile, writeFile, dumpFile;
     if (TakeOption(argc, argv, "--page=", pageFile)) {
         std::ifstream in(pageFile, std::ios::binary);
         g_page.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -108,6 +121,8 @@ int main(int argc, char** argv)
     if (TakeOption(argc, argv, "--write-page=", writeFile))
         std::ofstream(writeFile, std::ios::binary) << g_page;
     std::cerr << "page: " << g_page.size() << " bytes\n";
+    if (TakeOption(argc, argv, "--dump=", dumpFile))
+        DumpAnalysis(dumpFile);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -50,12 +50,12 @@ std::optional<AnalysisOutcome> Analyse(const std::string& address, const Options
 {
     if (IsWebAddress(address)) {
         const HttpReply page = FetchPage(address, options.proxy);
-        return Count(DocumentIn1252(page.body, page.contentType), options);
+        return Count(DocumentIn1252(page.body, page.contentType).Text(), options);
     }
     LocalFile file;
     if (!file.OpenLocalFile(address))
         return std::nullopt;
-    AnalysisOutcome outcome = Count(DocumentIn1252(file.Bytes(), ""), options);
+    AnalysisOutcome outcome = Count(DocumentIn1252(file.Bytes(), "").Text(), options);
     file.CloseLocalFile();
     return outcome;
 }

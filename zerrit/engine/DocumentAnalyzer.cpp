@@ -1,9 +1,12 @@
 #include "zerrit/engine/DocumentAnalyzer.h"
 
+#include "zerrit/engine/ByteChunks.h"
 #include "zerrit/engine/Cp1252.h"
 #include "zerrit/engine/TextRules.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -46,10 +49,30 @@ constexpr std::array<bool, 256> MakeWordBreakTable()
 }
 constexpr std::array<bool, 256> kWordBreak = MakeWordBreakTable();
 
+// Moves pos to the next byte of text that ends or may end a word (kWordBreak), or to the end: eight bytes
+// at a time over bytes from "A" on, which none of them is.
+[[gnu::always_inline]] inline void SkipToWordBreak(std::string_view text, size_t& pos)
+{
+    for (;;) {
+        if (pos + 8 <= text.size()) {
+            const std::uint64_t bytes = chunks::Load8(text.data() + pos);
+            const std::uint64_t stops = chunks::Below(bytes, 'A');
+            if (stops == 0) {
+                pos += 8;
+                continue;
+            }
+            pos += static_cast<size_t>(std::countr_zero(stops)) / 8;
+        }
+        if (pos == text.size() || kWordBreak[static_cast<unsigned char>(text[pos])])
+            return;
+        ++pos;
+    }
+}
+
 // Collects one word from text at pos: it ends at a blank, at the end, after a "," or "." (consumed, phrase
 // end; a "." after an "@" belongs to a document word), or before the byte that follows a "-" (the "-" is
 // dropped, so well-known gives two words). Document text also stops before a "<".
-CollectedWord CollectWord(std::string_view text, size_t& pos, bool documentText)
+[[gnu::always_inline]] inline CollectedWord CollectWord(std::string_view text, size_t& pos, bool documentText)
 {
     CollectedWord result;
     const size_t start = pos;
@@ -64,8 +87,7 @@ CollectedWord CollectWord(std::string_view text, size_t& pos, bool documentText)
         return result.atTag;
     };
     for (;;) {
-        while (pos < text.size() && !kWordBreak[static_cast<unsigned char>(text[pos])])
-            ++pos;
+        SkipToWordBreak(text, pos);
         if (endsBefore())
             break;
         const auto c = static_cast<unsigned char>(text[pos]);
@@ -161,7 +183,7 @@ std::uint16_t DocumentAnalyzer::AttributeElements() const
     return m_depthElements;
 }
 
-bool DocumentAnalyzer::GetNextWord(int slot)
+[[gnu::always_inline]] inline bool DocumentAnalyzer::GetNextWord(int slot)
 {
     for (;;) {
         if (m_attributePending && ReadAttributeWord(slot))
@@ -353,7 +375,7 @@ void DocumentAnalyzer::MakeRoom(int slot, size_t size)
 [[gnu::always_inline]] inline bool DocumentAnalyzer::IsFiltered(int slot)
 {
     Tword& tword = m_window[slot];
-    if (tword.word.size() <= 2 || (tword.word.size() <= kLongestStopListEntry && IsStopListEntry(tword.word)))
+    if (tword.word.size() <= 2 || (MayBeStopListEntry(tword.word) && IsStopListEntry(tword.word)))
         return true;
     const StrippedWord stripped = StripToTexts(slot);
     if (!m_filters.ignoredUpper.empty() && m_filters.ignoredUpper.count(UpperCase1252(stripped.word)) != 0)

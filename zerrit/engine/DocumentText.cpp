@@ -29,10 +29,14 @@ constexpr std::pair<codec::MarkedEncoding, UINT> kMarkedCodePages[] = {
 
 std::string_view UpToNul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
-// Every code page of the table reads bytes below 0x80 as ASCII.
+// Every code page of the table reads bytes below 0x80 as ASCII. One pass without a branch a byte, which
+// the compiler makes many bytes a step.
 bool IsAscii(std::string_view bytes)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    unsigned char seen = 0;
+    for (const char c : bytes)
+        seen |= static_cast<unsigned char>(c);
+    return seen < 0x80;
 }
 
 // The end of the piece of bytes that starts at `from`: at most kPiece bytes, never inside a character.
@@ -104,7 +108,7 @@ std::string Utf16To1252(std::string_view bytes, UINT codePage)
 
 } // namespace
 
-std::string DocumentIn1252(std::string_view bytes, std::string_view contentType)
+Document1252 DocumentIn1252(std::string_view bytes, std::string_view contentType)
 {
     std::optional<UINT> declared = CodePageOfCharset(CharsetParameter(contentType));
     const codec::ByteOrderMark mark = codec::MatchByteOrderMark(bytes);
@@ -113,17 +117,17 @@ std::string DocumentIn1252(std::string_view bytes, std::string_view contentType)
             declared = codePage;
     bytes.remove_prefix(mark.length);
     if (declared == kUtf16LittleEndian || declared == kUtf16BigEndian)
-        return Utf16To1252(bytes, *declared);
+        return Document1252(Utf16To1252(bytes, *declared));
     const std::string_view document = UpToNul(bytes);
     if (!declared)
         declared = MetaCharset(document);
     if (declared == kWindows1252 || IsAscii(document))
-        return std::string(document);
+        return Document1252(document);
     if (declared)
-        return *CodePageTo1252(*declared, document, false);
+        return Document1252(*CodePageTo1252(*declared, document, false));
     if (std::optional<std::string> utf8 = CodePageTo1252(CP_UTF8, document, true))
-        return *std::move(utf8);
-    return std::string(document);
+        return Document1252(*std::move(utf8));
+    return Document1252(document);
 }
 
 } // namespace zerrit

@@ -286,6 +286,7 @@ private:
     TextStore m_texts;
     FreshMemory m_index;     // open addressing, linear probing, at most three quarters full
     size_t m_indexMask = 0;  // the number of cells less one, a power of two less one
+    size_t m_growAbove = 0;  // the entries that fill three quarters of the index
     std::array<Pending, kQueueLength> m_queue{};
     size_t m_queueStart = 0, m_queueEnd = 0; // occurrence numbers: the oldest waiting one and the next
 };

@@ -54,34 +54,49 @@ public:
     Attribute Next()
     {
         Attribute attribute;
-        while (m_at < m_text.size() && (IsSpace(m_text[m_at]) || m_text[m_at] == '/'))
-            ++m_at;
-        while (m_at < m_text.size() && m_text[m_at] != '>' && !IsSpace(m_text[m_at]) && m_text[m_at] != '/' &&
-               !(m_text[m_at] == '=' && !attribute.name.empty()))
-            attribute.name += Lower(m_text[m_at++]);
-        m_at = SkipSpaces(m_text, m_at);
-        if (m_at == m_text.size() || m_text[m_at] != '=')
-            return attribute;
-        m_at = SkipSpaces(m_text, m_at + 1);
-        if (m_at < m_text.size() && (m_text[m_at] == '"' || m_text[m_at] == '\'')) {
-            const char quote = m_text[m_at++];
-            while (m_at < m_text.size() && m_text[m_at] != quote)
-                attribute.value += Lower(m_text[m_at++]);
-            m_at += m_at < m_text.size() ? 1 : 0;
-            return attribute;
-        }
-        while (m_at < m_text.size() && !IsSpace(m_text[m_at]) && m_text[m_at] != '>')
-            attribute.value += Lower(m_text[m_at++]);
+        Read(&attribute);
         return attribute;
     }
 
     void SkipAll()
     {
-        while (!Next().name.empty()) {
+        while (Read(nullptr)) {
         }
     }
 
 private:
+    // Reads the next attribute, into `attribute` unless null (tags that declare nothing are only passed
+    // over); false when the tag has ended.
+    bool Read(Attribute* attribute)
+    {
+        const auto keep = [&](std::string Attribute::*part, char c) {
+            if (attribute)
+                (attribute->*part) += Lower(c);
+        };
+        size_t nameSize = 0;
+        while (m_at < m_text.size() && (IsSpace(m_text[m_at]) || m_text[m_at] == '/'))
+            ++m_at;
+        while (m_at < m_text.size() && m_text[m_at] != '>' && !IsSpace(m_text[m_at]) && m_text[m_at] != '/' &&
+               !(m_text[m_at] == '=' && nameSize != 0)) {
+            keep(&Attribute::name, m_text[m_at++]);
+            ++nameSize;
+        }
+        m_at = SkipSpaces(m_text, m_at);
+        if (m_at == m_text.size() || m_text[m_at] != '=')
+            return nameSize != 0;
+        m_at = SkipSpaces(m_text, m_at + 1);
+        if (m_at < m_text.size() && (m_text[m_at] == '"' || m_text[m_at] == '\'')) {
+            const char quote = m_text[m_at++];
+            while (m_at < m_text.size() && m_text[m_at] != quote)
+                keep(&Attribute::value, m_text[m_at++]);
+            m_at += m_at < m_text.size() ? 1 : 0;
+            return nameSize != 0;
+        }
+        while (m_at < m_text.size() && !IsSpace(m_text[m_at]) && m_text[m_at] != '>')
+            keep(&Attribute::value, m_text[m_at++]);
+        return nameSize != 0;
+    }
+
     std::string_view m_text;
     size_t& m_at;
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace zerrit {
 namespace {
@@ -26,6 +28,16 @@ constexpr std::array<bool, 256> MakeStrippedTable()
     return stripped;
 }
 
+constexpr std::array<bool, 256> MakeFirstBytesTable()
+{
+    std::array<bool, 256> first{};
+    for (const char c : kPunctuation)
+        first[static_cast<unsigned char>(c)] = true;
+    for (const std::string_view word : kStopWords)
+        first[static_cast<unsigned char>(word[0])] = true;
+    return first;
+}
+
 constexpr size_t kLongestStopWord =
     std::max_element(kStopWords.begin(), kStopWords.end(), [](std::string_view a, std::string_view b) {
         return a.size() < b.size();
@@ -39,6 +51,29 @@ constexpr std::uint64_t PackShort(std::string_view text)
     for (size_t i = 0; i < text.size(); ++i)
         packed |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
     return packed;
+}
+
+// PackShort from two loads of four (or two) bytes that overlap where the text is shorter than eight (four).
+static_assert(std::endian::native == std::endian::little, "a load puts the first byte lowest");
+std::uint64_t PackShortLoaded(std::string_view text)
+{
+    const char* const at = text.data();
+    const size_t size = text.size();
+    std::uint64_t bytes = 0;
+    if (size >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, at, 4);
+        std::memcpy(&last, at + size - 4, 4);
+        bytes = first | std::uint64_t{last} << (8 * (size - 4));
+    } else if (size >= 2) {
+        std::uint16_t first, last;
+        std::memcpy(&first, at, 2);
+        std::memcpy(&last, at + size - 2, 2);
+        bytes = first | std::uint64_t{last} << (8 * (size - 2));
+    } else if (size == 1) {
+        bytes = static_cast<unsigned char>(at[0]);
+    }
+    return bytes | std::uint64_t{size} << 56;
 }
 
 // The stop words packed, in an open-addressing table (linear probing, 0 when empty).
@@ -66,13 +101,15 @@ constexpr StopTable kStopTable = MakeStopTable();
 
 const std::array<bool, 256> kStrippedBytes = MakeStrippedTable();
 
+const std::array<bool, 256> kStopListFirstBytes = MakeFirstBytesTable();
+
 bool IsStopListEntry(std::string_view word)
 {
     if (word.size() == 1 && kPunctuation.find(word[0]) != std::string_view::npos)
         return true;
     if (word.size() > kLongestStopWord)
         return false;
-    const std::uint64_t packed = PackShort(word);
+    const std::uint64_t packed = PackShortLoaded(word);
     for (size_t i = StopTablePosition(packed); kStopTable[i] != 0; i = (i + 1) % kStopTable.size())
         if (kStopTable[i] == packed)
             return true;

@@ -12,6 +12,16 @@ bool IsStopListEntry(std::string_view word);
 // No longer word is on the stop list.
 constexpr size_t kLongestStopListEntry = 5;
 
+// The bytes that some entry of the stop list starts with.
+extern const std::array<bool, 256> kStopListFirstBytes;
+
+// False for most words that are not on the stop list, at the cost of one look at their first byte; true
+// for every word on it.
+inline bool MayBeStopListEntry(std::string_view word)
+{
+    return word.size() <= kLongestStopListEntry && !word.empty() && kStopListFirstBytes[static_cast<unsigned char>(word[0])];
+}
+
 // The bytes that StripPunctuation may remove: the punctuation entries of the stop list but "+".
 extern const std::array<bool, 256> kStrippedBytes;
 

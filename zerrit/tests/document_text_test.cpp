@@ -66,7 +66,18 @@ TEST(DocumentText, DecodedByTheDeclaredCharacterSet)
         {"empty", "", "", ""},
     };
     for (const DecodingCase& c : cases)
-        EXPECT_EQ(DocumentIn1252(c.bytes, c.contentType), c.in1252) << c.what;
+        EXPECT_EQ(DocumentIn1252(c.bytes, c.contentType).Text(), c.in1252) << c.what;
+}
+
+// A document that needs no conversion is read where it lies, past its byte-order mark.
+TEST(DocumentText, KeptDocumentsAreReadInPlace)
+{
+    const std::string plain = "<p>plain words</p>";
+    const std::string marked = "\xEF\xBB\xBF" + plain;
+    const std::string declared = "caf\xE9 \x80";
+    EXPECT_EQ(DocumentIn1252(plain, "").Text().data(), plain.data());
+    EXPECT_EQ(DocumentIn1252(marked, "").Text().data(), marked.data() + 3);
+    EXPECT_EQ(DocumentIn1252(declared, "text/html; charset=windows-1252").Text().data(), declared.data());
 }
 
 // A declaration far into a large document still counts, and characters are whole across the pieces that
@@ -74,9 +85,9 @@ TEST(DocumentText, DecodedByTheDeclaredCharacterSet)
 TEST(DocumentText, LateDeclarationInALargeDocument)
 {
     const std::string filler(300000, 'x');
-    EXPECT_EQ(DocumentIn1252("<p>" + filler + "</p><meta charset=iso-8859-1>Caf\xC3\xA9", ""),
+    EXPECT_EQ(DocumentIn1252("<p>" + filler + "</p><meta charset=iso-8859-1>Caf\xC3\xA9", "").Text(),
               "<p>" + filler + "</p><meta charset=iso-8859-1>Caf\xC3\xA9");
-    EXPECT_EQ(DocumentIn1252("<p>" + filler + "</p><meta charset=utf-8>Caf\xC3\xA9 \xE9", ""),
+    EXPECT_EQ(DocumentIn1252("<p>" + filler + "</p><meta charset=utf-8>Caf\xC3\xA9 \xE9", "").Text(),
               "<p>" + filler + "</p><meta charset=utf-8>Caf\xE9 ?");
 
     std::string letters;
@@ -85,8 +96,8 @@ TEST(DocumentText, LateDeclarationInALargeDocument)
         letters += i % 3 == 0 ? "\xE2\x82\xAC" : "\xC3\xA9"; // euro sign, e acute
         expected += i % 3 == 0 ? '\x80' : '\xE9';
     }
-    EXPECT_EQ(DocumentIn1252(letters, ""), expected);
-    EXPECT_EQ(DocumentIn1252(letters + "\xFF", ""), letters + "\xFF");
+    EXPECT_EQ(DocumentIn1252(letters, "").Text(), expected);
+    EXPECT_EQ(DocumentIn1252(letters + "\xFF", "").Text(), letters + "\xFF");
 }
 
 TEST(DocumentText, CharacterSetNames)

@@ -118,6 +118,30 @@ TEST(Engine, TotalsCountEveryOccurrenceOnce)
     EXPECT_EQ(result.totals.distinctPhrases, 12u);
 }
 
+// Words of every length around the eight-byte steps of the scan, each ended by every kind of break and
+// with bytes inside that end and lose nothing (a digit, "+", a 1252 letter), in the middle and at the end.
+TEST(Engine, WordsEndAtTheirBreakWhateverTheirLength)
+{
+    const std::vector<std::string> ends = {" ", "\t", "\n", ",", ".", "-", "<b>"};
+    for (size_t length = 3; length <= 19; ++length) {
+        for (const char inside : {'x', '7', '+', '\xE9'}) {
+            std::string word(length, 'w');
+            word[length / 2] = inside;
+            for (const std::string& end : ends) {
+                for (const std::string& tail : {std::string(" last"), std::string()}) {
+                    const std::string html = word + end + "zzz" + tail;
+                    const Analysis result = Analyse(html);
+                    const auto it = result.entries.find(word);
+                    ASSERT_NE(it, result.entries.end()) << html;
+                    EXPECT_EQ(it->second.count, 1u) << html;
+                    EXPECT_EQ(result.entries.count("zzz"), 1u) << html;
+                    EXPECT_EQ(result.totals.wordsCounted, tail.empty() ? 2u : 3u) << html;
+                }
+            }
+        }
+    }
+}
+
 TEST(Engine, ExclusionsAndIgnoreList)
 {
     const std::string html = "<title>Home page</title><img alt=Picture><meta name=keywords content=\"metaword\">"
@@ -209,6 +233,25 @@ TEST(TextRules, OnePassStrippingMatchesRepeatedPasses)
         StripPunctuation(stripped);
         ASSERT_EQ(stripped, StripByRepeatedPasses(word)) << word;
     }
+}
+
+// The first-byte look lets every stop-list entry through, and no word that differs from one in case.
+TEST(TextRules, StopListEntriesPassTheFirstByteLook)
+{
+    const std::string entries = ". , - : ; * ' \" ) ( + _ & \xBB \xAB ! ? a about an and are as at be by com de en for from "
+                                "how I in is it la of on or that the this to und was what when where who will with www";
+    size_t counted = 0;
+    for (size_t start = 0; start < entries.size();) {
+        const size_t end = std::min(entries.find(' ', start), entries.size());
+        const std::string_view word = std::string_view(entries).substr(start, end - start);
+        EXPECT_TRUE(IsStopListEntry(word)) << word;
+        EXPECT_TRUE(MayBeStopListEntry(word)) << word;
+        counted += 1;
+        start = end + 1;
+    }
+    EXPECT_EQ(counted, 53u);
+    for (const std::string_view other : {"The", "AND", "words", "zebra", "With"})
+        EXPECT_FALSE(IsStopListEntry(other)) << other;
 }
 
 TEST(TextRules, TrimQuotesAndLastPos)
