@@ -34,9 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::FuzzBytes input(data, size);
     const size_t choice = input.TakeChoice(kContentTypeCount);
     const std::string_view bytes = input.TakeRest();
-    const std::string document = zerrit::DocumentIn1252(bytes, kContentTypes[choice]);
+    const zerrit::Document1252 decoded = zerrit::DocumentIn1252(bytes, kContentTypes[choice]);
+    const std::string_view document = decoded.Text();
     fuzz::Check(document.size() <= bytes.size(), "the document is no longer than its bytes");
-    fuzz::Check(document.find('\0') == std::string::npos, "the document ends at its first NUL");
+    fuzz::Check(document.find('\0') == std::string_view::npos, "the document ends at its first NUL");
     const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; });
     if (ascii && !IsUtf16Header(choice))
         fuzz::Check(document == bytes, "ASCII comes out as it is");

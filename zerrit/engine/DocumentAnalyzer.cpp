@@ -48,6 +48,8 @@ constexpr std::array<bool, 256> MakeWordBreakTable()
     return breaks;
 }
 constexpr std::array<bool, 256> kWordBreak = MakeWordBreakTable();
+static_assert(std::none_of(kWordBreak.begin() + 'A', kWordBreak.end(), [](bool isBreak) { return isBreak; }),
+              "the word scan skips bytes from \"A\" on without looking them up");
 
 // Moves pos to the next byte of text that ends or may end a word (kWordBreak), or to the end: eight bytes
 // at a time over bytes from "A" on, which none of them is.
