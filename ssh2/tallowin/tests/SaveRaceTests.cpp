@@ -7,6 +7,7 @@
 #include "testsupport/Processes.h"
 
 #include "ssh2/tallowin/codec/PellmarSettings.h"
+#include "ssh2/tallowin/pages/WindowErrors.h"
 #include "testsupport/WidgetDump.h"
 #include "testsupport/XDisplay.h"
 
