@@ -18,6 +18,7 @@
 #include <fstream>
 #include <netinet/in.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -80,9 +81,13 @@ public:
                 return;
             }
         }
+        // The KDC is this process's child and ends with it, also when the test process is killed or aborts.
+        const pid_t starter = ::getpid();
         kdc = ::fork();
         if (kdc == 0) {
-            ::execl("/usr/sbin/krb5kdc", "krb5kdc", "-n", static_cast<char*>(nullptr));
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() == starter)
+                ::execl("/usr/sbin/krb5kdc", "krb5kdc", "-n", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         // The KDC's own listener, while it runs: one that cannot bind the port ends.
