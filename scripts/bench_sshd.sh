@@ -8,15 +8,36 @@
 # fingerprint to its MD5 fingerprint as dravo's -hostKeyMD5 takes it. Each call sets port and
 # sshd_port[NAME]; it returns once sshd takes connections and fails when it does not within 15
 # seconds. Needs root.
+# count_server_cpu NAME puts server NAME's processes (all descend from its listening sshd) into a cgroup
+# v2 group of their own, when one can be made; server_usec then gives the CPU microseconds they used
+# (0 without a group), and server_group names the group (empty without one).
 sftp_server=/usr/lib/openssh/sftp-server
 declare -gA sshd_port
+server_group=
 
 stop_bench_sshd() {
-    local pid
+    local pid attempt
     for pid in "$dir"/*/sshd.pid; do
         if [ -f "$pid" ]; then kill "$(cat "$pid")" 2>/dev/null || true; fi
     done
     rm -rf "$dir"
+    if [ -n "$server_group" ]; then
+        for attempt in $(seq 50); do rmdir "$server_group" 2>/dev/null && break; sleep 0.1; done
+    fi
+}
+
+count_server_cpu() {
+    local cgroup2
+    cgroup2=$(awk '$3 == "cgroup2" { print $2; exit }' /proc/mounts)
+    [ -n "$cgroup2" ] && mkdir "$cgroup2/bench-sshd-$$" 2>/dev/null || return 0
+    server_group="$cgroup2/bench-sshd-$$"
+    if ! cat "$dir/$1/sshd.pid" > "$server_group/cgroup.procs" 2>/dev/null; then
+        rmdir "$server_group"
+        server_group=
+    fi
+}
+server_usec() {
+    if [ -n "$server_group" ]; then awk '$1 == "usage_usec" { print $2 }' "$server_group/cpu.stat"; else echo 0; fi
 }
 
 prepare_bench_sshd() {

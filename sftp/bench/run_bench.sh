@@ -4,7 +4,8 @@
 # -R 4 -B 32768 (WAYS picks some), with one cipher and MAC on both sides (aes128-cbc and 3des-cbc,
 # or the CIPHERS given; hmac-sha1), in interleaved rounds over a throw-away sshd on 127.0.0.1.
 # BEFORE=BUILD_DIR adds the dravo of another build, as "before", for a before/after ratio; PROBE=1
-# the round-trip probe. Prints MiB/s of each round with the load average, the median of each way
+# the round-trip probe. Prints MiB/s of each round with the server's CPU per MiB and its busy share
+# (server CPU seconds per second; sshd and sftp-server together) and the load average, the median of each way
 # and the ratios to sftp. Run by hand as root; never in CI.
 set -euo pipefail
 shopt -s inherit_errexit
@@ -17,6 +18,7 @@ read -r -a ciphers <<<"${CIPHERS:-aes128-cbc 3des-cbc}"
 . "$(dirname "$0")/../../scripts/bench_sshd.sh"
 . "$(dirname "$0")/bench_timing.sh"
 start_bench_sshd sshd aes128-cbc,3des-cbc "$sftp_server"
+count_server_cpu sshd
 mkdir -p "$dir/remote" "$dir/local" "$dir/config"
 
 head -c "$((megabytes << 20))" /dev/urandom > "$dir/remote/source.bin"
@@ -78,8 +80,14 @@ for round in $(seq "$rounds"); do
                 else
                     rate=$(calc "round($megabytes / $seconds, 1)")
                 fi
-                printf 'round %d  %-10s %-3s %-20s %8s  (%s)\n' "$round" "$cipher" "$way" "$name" "$rate" \
-                    "$(cut -d ' ' -f 1 /proc/loadavg)"
+                server=
+                if [ -n "$seconds" ] && [ -n "$server_group" ]; then
+                    serverMs=$(cat "$dir/server_ms")
+                    server=$(printf '  server %s ms/MiB, busy %s' "$(calc "round($serverMs / $megabytes, 2)")" \
+                        "$(calc "round($serverMs / 1000 / $seconds, 2)")")
+                fi
+                printf 'round %d  %-10s %-3s %-20s %8s%s  (%s)\n' "$round" "$cipher" "$way" "$name" "$rate" \
+                    "$server" "$(cut -d ' ' -f 1 /proc/loadavg)"
                 probe_lines
                 key="$cipher $way $name"
                 rates[$key]+=" $rate"

@@ -4,7 +4,8 @@
 # sshd on 127.0.0.1 (aes128-cbc, hmac-sha1 on both sides). FILES files of FILE_BYTES bytes in FOLDERS
 # folders (default 2000, 4096, 20). BEFORE=BUILD_DIR adds the dravo of another build as "before";
 # BENCH_WRAP is put before dravo (a profiler); PROBE=1 runs the round-trip probe. Prints the seconds
-# of each round with the load average, then the medians and the ratios (sftp's seconds over ours).
+# of each round with the server's CPU seconds and busy share and the load average, then the medians and
+# the ratios (sftp's seconds over ours).
 # Run by hand as root; never in CI.
 set -euo pipefail
 shopt -s inherit_errexit
@@ -18,6 +19,7 @@ dravo="$build/bin/dravo"
 . "$(dirname "$0")/../../scripts/bench_sshd.sh"
 . "$(dirname "$0")/bench_timing.sh"
 start_bench_sshd sshd aes128-cbc "$sftp_server"
+count_server_cpu sshd
 mkdir -p "$dir/remote" "$dir/local"
 
 python3 - "$dir/remote/tree" "$files" "$fileBytes" "$folders" <<'PYTHON'
@@ -72,7 +74,13 @@ for round in $(seq "$rounds"); do
                 echo "  ($name $way failed: $(tail -n 1 "$dir/last"))"
                 seconds=0
             fi
-            printf 'round %d  %-3s %-7s %7s  (%s)\n' "$round" "$way" "$name" "$seconds" "$(cut -d ' ' -f 1 /proc/loadavg)"
+            server=
+            if [ "$seconds" != 0 ] && [ -n "$server_group" ]; then
+                server=$(printf '  server %s s, busy %s' "$(calc "round($(cat "$dir/server_ms") / 1000, 3)")" \
+                    "$(calc "round($(cat "$dir/server_ms") / 1000 / $seconds, 2)")")
+            fi
+            printf 'round %d  %-3s %-7s %7s%s  (%s)\n' "$round" "$way" "$name" "$seconds" "$server" \
+                "$(cut -d ' ' -f 1 /proc/loadavg)"
             probe_lines
             times[$way $name]+=" $seconds"
         done

@@ -18,22 +18,7 @@ bench="$build/bin/sshlib_bench"
 . "$(dirname "$0")/../../../scripts/bench_sshd.sh"
 start_bench_sshd sshd aes128-cbc,aes256-cbc,3des-cbc
 
-# The server's processes all descend from the listening sshd: a cgroup v2 group holding it counts them.
-group=
-cgroup2=$(awk '$3 == "cgroup2" { print $2; exit }' /proc/mounts)
-if [ -n "$cgroup2" ] && mkdir "$cgroup2/sshlib-bench-$$" 2>/dev/null; then
-    group="$cgroup2/sshlib-bench-$$"
-    if ! cat "$dir/sshd/sshd.pid" > "$group/cgroup.procs" 2>/dev/null; then rmdir "$group"; group=; fi
-fi
-stop_bench() {
-    stop_bench_sshd
-    if [ -n "$group" ]; then
-        local attempt
-        for attempt in $(seq 50); do rmdir "$group" 2>/dev/null && break; sleep 0.1; done
-    fi
-}
-trap stop_bench EXIT
-server_usec() { if [ -n "$group" ]; then awk '$1 == "usage_usec" { print $2 }' "$group/cpu.stat"; else echo 0; fi; }
+count_server_cpu sshd
 
 exec 3>&2 # the timed commands' own errors
 calc() { python3 -c "print($1)"; }
@@ -77,8 +62,8 @@ median() { tr ' ' '\n' | sort -n | awk 'NF { v[++n] = $1 } END { print v[int((n 
 before=${BEFORE:+$BEFORE/bin/sshlib_bench}
 cpuHeader='client ms/MiB ours ssh'
 [ -z "$before" ] || cpuHeader+=' before'
-[ -z "$group" ] || cpuHeader+=' | server ms/MiB ours ssh'
-[ -z "$group" ] || [ -z "$before" ] || cpuHeader+=' before'
+[ -z "$server_group" ] || cpuHeader+=' | server ms/MiB ours ssh'
+[ -z "$server_group" ] || [ -z "$before" ] || cpuHeader+=' before'
 printf '%-12s %5s %10s %10s %7s' cipher round ours ssh ratio
 [ -z "$before" ] || printf ' %10s %7s' before ratio
 printf '   %s   (%d MiB, hmac-sha1)\n' "$cpuHeader" "$megabytes"
@@ -106,7 +91,7 @@ for round in $(seq "$rounds"); do
             serverLine+=" $before_server"
         fi
         printf '   %s' "$cpuLine"
-        [ -z "$group" ] || printf ' | %s' "$serverLine"
+        [ -z "$server_group" ] || printf ' | %s' "$serverLine"
         printf '   (load %s)\n' "$(cut -d' ' -f1 /proc/loadavg)"
     done
 done
@@ -119,7 +104,7 @@ for cipher in $ciphers; do
     [ -z "$before" ] || ways+=(before)
     printf '  '
     for way in "${ways[@]}"; do printf ' %s' "$(median <<<"${cpus[$cipher $way]}")"; done
-    if [ -n "$group" ]; then
+    if [ -n "$server_group" ]; then
         printf ' |'
         for way in "${ways[@]}"; do printf ' %s' "$(median <<<"${cpus[$cipher $way server]}")"; done
     fi
