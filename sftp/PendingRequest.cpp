@@ -6,8 +6,11 @@ PendingRequest::PendingRequest() : m_state(std::make_shared<State>()) {}
 
 void PendingRequest::SetReply(std::unique_ptr<Reply> reply)
 {
-    CriticalSection::Guard guard(m_state->lock);
-    m_state->reply = std::move(reply);
+    {
+        CriticalSection::Guard guard(m_state->lock);
+        m_state->reply = std::move(reply);
+    }
+    // Set once the lock is left: the woken waiter takes it at once to read the record.
     m_state->replyEvent.Set(true);
 }
 

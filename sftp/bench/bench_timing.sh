@@ -30,4 +30,4 @@ probe_lines() {
     [ ! -f "$dir/probe" ] || sed 's/^/    /' "$dir/probe"
     rm -f "$dir/probe"
 }
-median() { python3 -c "import statistics, sys; print(statistics.median(float(x) for x in sys.argv[1:]))" "$@"; }
+median() { python3 -c "import statistics, sys; print(round(statistics.median(float(x) for x in sys.argv[1:]), 3))" "$@"; }
