@@ -33,7 +33,7 @@ KeywordTable::KeywordTable() { Clear(); }
 void KeywordTable::Clear()
 {
     m_queueStart = m_queueEnd = 0;
-    m_recent.fill(RecentEntry{});
+    m_recent.assign(kRecentEntries, RecentEntry{});
     m_entryBlocks.clear();
     m_chains.clear();
     m_texts.Clear();
@@ -45,10 +45,11 @@ void KeywordTable::Clear()
 void KeywordTable::InsertIndex(std::uint32_t slot)
 {
     const std::uint32_t hash = CaseBlindHash(EntryAt(slot).text);
-    size_t i = hash & m_indexMask;
-    while (Cells()[i] != 0)
-        i = (i + 1) & m_indexMask;
-    Cells()[i] = CellOf(hash, slot);
+    size_t group = HomeGroup(hash);
+    unsigned empty;
+    while ((empty = LookAtGroup(group, hash).empty) == 0)
+        group = NextGroup(group);
+    Cells()[group + static_cast<size_t>(std::countr_zero(empty))] = CellOf(hash, slot);
 }
 
 void KeywordTable::GrowIndex(size_t cells)
@@ -58,6 +59,14 @@ void KeywordTable::GrowIndex(size_t cells)
     m_growAbove = cells / 4 * 3;
     for (std::uint32_t slot = 0; slot < m_chains.size(); ++slot)
         InsertIndex(slot);
+}
+
+std::uint64_t KeywordTable::UpperCaseBytes(std::uint64_t bytes)
+{
+    std::uint64_t upper = 0;
+    for (unsigned shift = 0; shift < 64; shift += 8)
+        upper |= std::uint64_t{UpperCase1252(static_cast<unsigned char>(bytes >> shift))} << shift;
+    return upper;
 }
 
 std::uint32_t KeywordTable::CaseBlindHash(std::string_view text)
@@ -108,7 +117,7 @@ void KeywordTable::Reserve(size_t entries)
 
 bool KeywordTable::Add(std::string_view text, std::uint16_t elements, std::uint64_t position)
 {
-    Flush();
+    CountQueued();
     // Compared where it would be kept, and kept only when it makes a new entry.
     if (m_texts.Room() < text.size())
         m_texts.StartBlock(text.size());
@@ -148,24 +157,52 @@ void KeywordTable::AdvanceQueue()
     if (m_queueEnd - m_queueStart >= 3 * kQueueBlock) {
         for (size_t i = 0; i < kQueueBlock; ++i) {
             const Pending& pending = m_queue[(m_queueStart + i) & (kQueueLength - 1)];
-            if (pending.slot != kNone)
-                __builtin_prefetch(EntryAt(pending.slot).text.data());
+            if (pending.slot != kNone) {
+                // A text may end on the next line.
+                const KeywordText& text = EntryAt(pending.slot).text;
+                __builtin_prefetch(text.data());
+                __builtin_prefetch(text.end() - 1);
+            }
         }
     }
     if (m_queueEnd - m_queueStart >= 2 * kQueueBlock) {
         for (size_t i = 0; i < kQueueBlock; ++i) {
             Pending& pending = m_queue[(m_queueEnd - 2 * kQueueBlock + i) & (kQueueLength - 1)];
-            pending.slot = SlotIfMatches(Cells()[pending.hash & m_indexMask], pending.hash);
-            if (pending.slot != kNone)
-                __builtin_prefetch(&EntryAt(pending.slot));
+            pending.slot = FirstMatch(pending.hash);
+            if (pending.slot != kNone) {
+                // An entry may end on the next line.
+                const KeywordEntry& entry = EntryAt(pending.slot);
+                __builtin_prefetch(&entry);
+                __builtin_prefetch(&entry.positionSum);
+            }
         }
     }
 }
 
-void KeywordTable::Flush()
+void KeywordTable::CountQueued()
 {
     for (; m_queueStart != m_queueEnd; ++m_queueStart)
         Count(m_queue[m_queueStart & (kQueueLength - 1)]);
+}
+
+void KeywordTable::AddGathered(RecentEntry& recent)
+{
+    if (recent.count == 0)
+        return;
+    KeywordEntry& entry = EntryAt(recent.slot);
+    entry.count += recent.count;
+    entry.elements |= recent.elements;
+    entry.positionSum += recent.positionSum;
+    recent.count = 0;
+    recent.elements = 0;
+    recent.positionSum = 0;
+}
+
+void KeywordTable::Flush()
+{
+    CountQueued();
+    for (RecentEntry& recent : m_recent)
+        AddGathered(recent);
 }
 
 std::vector<std::uint32_t> KeywordTable::WalkOrder() const
