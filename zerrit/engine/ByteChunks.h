@@ -21,6 +21,8 @@ inline std::uint64_t Load8(const char* at)
     return bytes;
 }
 
+inline void Store8(char* at, std::uint64_t bytes) { std::memcpy(at, &bytes, sizeof bytes); }
+
 // The high bit of every byte at least `c` (1 to 128), for a chunk of bytes below 0x80.
 constexpr std::uint64_t AtLeast(std::uint64_t ascii, unsigned c) { return (ascii + (0x80u - c) * kOnes) & kHighBits; }
 

@@ -202,7 +202,8 @@ std::uint16_t DocumentAnalyzer::AttributeElements() const
         }
         if (collected.word.empty())
             continue;
-        m_window[slot] = Tword{collected.word, m_depthElements, collected.phraseEnd};
+        const auto wordEnd = static_cast<size_t>(collected.word.data() + collected.word.size() - m_document.data());
+        m_window[slot] = Tword{collected.word, m_depthElements, collected.phraseEnd, wordEnd + 7 <= m_document.size()};
         return true;
     }
 }
@@ -353,13 +354,20 @@ void DocumentAnalyzer::MakeRoom(int slot, size_t size)
     char* const to = m_table.Texts().End();
     std::string_view stripped;
     if (word.size() <= kMaxKeywordLength) {
-        // Copied, then hashed eight bytes at a time; most words are letters only and lose nothing.
-        std::memcpy(to, word.data(), word.size());
+        // Copied and hashed eight bytes at a time, read from the document where it may be read ahead (and
+        // so not from the copy just stored); most words are letters only and lose nothing.
+        const bool readAhead = m_window[slot].readAhead;
+        const char* const from = readAhead ? word.data() : to;
+        if (!readAhead)
+            std::memcpy(to, word.data(), word.size());
         std::uint64_t hash = KeywordTable::kWordHashStart;
         std::uint64_t notLetters = 0;
         for (size_t i = 0; i < word.size(); i += 8) {
             const size_t size = std::min<size_t>(word.size() - i, 8);
-            const std::uint64_t upper = KeywordTable::UpperCaseChunk(to + i, size);
+            const std::uint64_t bytes = chunks::Load8(from + i) & chunks::FirstBytes(size);
+            if (readAhead)
+                chunks::Store8(to + i, bytes); // within the room and the store's slack
+            const std::uint64_t upper = KeywordTable::UpperCaseChunk(bytes);
             hash = KeywordTable::WordHashStep(hash, upper);
             notLetters |= chunks::NotCapitals(upper) & chunks::FirstBytes(size);
         }

@@ -3,9 +3,10 @@
 // Entries belong to 256 x 256 chains keyed by the 1252 upper case of their first two bytes, newest first;
 // that order decides the order of the result rows. Each entry records its chain, and a walk lists the
 // entries chain by chain from one counting pass over them. A hash index over the upper-cased texts finds
-// an entry; its cells are four bytes, looked at four at a time. AddLater queues occurrences for a few steps and fetches the memory each will touch while the
-// ones before it are counted. An entry's text is not copied: it is the text of the occurrence that made
-// the entry, kept in Texts(), where texts are compared eight bytes at a time.
+// an entry; its cells are four bytes, looked at four at a time. AddLater queues occurrences for a few
+// steps and fetches the memory each will touch while the ones before it are counted. An entry's text is
+// not copied: it is the text of the occurrence that made the entry, kept in Texts(), where texts are
+// compared eight bytes at a time.
 #pragma once
 
 #include "zerrit/engine/ByteChunks.h"
@@ -99,20 +100,22 @@ public:
     [[gnu::always_inline]] bool CountIfMade(std::string_view text, std::uint32_t hash, std::uint16_t elements,
                                             std::uint64_t position)
     {
-        // Two places for each hash, the newer text first.
+        // Two places for each hash, the newer text first, both compared at once.
         RecentEntry* const pair = &m_recent[hash % (kRecentEntries / 2) * 2];
-        RecentEntry* recent = &pair[0];
-        if (!IsRecent(*recent, text, hash)) {
-            recent = &pair[1];
-            if (!IsRecent(*recent, text, hash)) {
-                const Found found = Find(text, hash);
-                if (found.slot == kNone)
-                    return false;
-                AddGathered(pair[1]);
-                pair[1] = pair[0];
-                recent = &pair[0];
-                *recent = RecentEntry{hash, found.slot, Prefix(text), static_cast<std::uint8_t>(text.size())};
-            }
+        const std::uint64_t prefix = Prefix(text);
+        const auto holds = [&](const RecentEntry& recent) {
+            return (recent.hash == hash) & (recent.size == text.size()) & (recent.prefix == prefix);
+        };
+        RecentEntry* recent = holds(pair[0]) ? &pair[0] : holds(pair[1]) ? &pair[1] : nullptr;
+        if (recent == nullptr ||
+            (text.size() > 8 && !SameText(std::string_view(EntryAt(recent->slot).text).substr(8), text.substr(8)))) {
+            const Found found = Find(text, hash);
+            if (found.slot == kNone)
+                return false;
+            AddGathered(pair[1]);
+            pair[1] = pair[0];
+            recent = &pair[0];
+            *recent = RecentEntry{hash, found.slot, prefix, static_cast<std::uint8_t>(text.size())};
         }
         recent->count += 1;
         recent->elements |= elements;
@@ -131,8 +134,10 @@ public:
     static std::uint64_t WordHash(std::string_view word)
     {
         std::uint64_t hash = kWordHashStart;
-        for (size_t i = 0; i < word.size(); i += 8)
-            hash = WordHashStep(hash, UpperCaseChunk(word.data() + i, std::min<size_t>(word.size() - i, 8)));
+        for (size_t i = 0; i < word.size(); i += 8) {
+            const size_t size = std::min<size_t>(word.size() - i, 8);
+            hash = WordHashStep(hash, UpperCaseChunk(chunks::Load8(word.data() + i) & chunks::FirstBytes(size)));
+        }
         return hash;
     }
     // WordHash of a word continued by eight more bytes (fewer at its end), from kWordHashStart.
@@ -141,11 +146,9 @@ public:
     {
         return Mix(hash ^ upperChunk, kJoinFactor);
     }
-    // The 1252 upper case of the `size` (1 to 8) bytes at `at`, read eight at once (from a TextStore), the
-    // bytes after them zero.
-    static std::uint64_t UpperCaseChunk(const char* at, size_t size)
+    // The 1252 upper case of eight bytes of a word (the bytes after its end zero).
+    static std::uint64_t UpperCaseChunk(std::uint64_t bytes)
     {
-        const std::uint64_t bytes = chunks::Load8(at) & chunks::FirstBytes(size);
         return (bytes & chunks::kHighBits) == 0 ? chunks::UpperCaseAscii(bytes) : UpperCaseBytes(bytes);
     }
     static std::uint64_t JoinHash(std::uint64_t phrase, std::uint64_t word) { return Mix(phrase ^ kPhraseSeed, word); }
@@ -271,7 +274,7 @@ private:
         std::uint32_t hash = 0;
         std::uint32_t slot = kNone;
         std::uint64_t prefix = 0; // the first eight bytes (fewer of a shorter text) as last spelt
-        std::uint8_t size = 0;
+        std::uint8_t size = 0;    // 0: no text
         std::uint16_t elements = 0;
         std::uint32_t count = 0;
         std::uint64_t positionSum = 0;
@@ -281,14 +284,6 @@ private:
     static std::uint64_t Prefix(std::string_view text)
     {
         return chunks::Load8(text.data()) & chunks::FirstBytes(std::min<size_t>(text.size(), 8));
-    }
-    // Whether text is the one of `recent`: the bytes compared first are those kept beside it, then the
-    // entry's text past them.
-    [[gnu::always_inline]] bool IsRecent(const RecentEntry& recent, std::string_view text, std::uint32_t hash) const
-    {
-        return recent.hash == hash && recent.slot != kNone && recent.size == text.size() &&
-               recent.prefix == Prefix(text) &&
-               (text.size() <= 8 || SameText(std::string_view(EntryAt(recent.slot).text).substr(8), text.substr(8)));
     }
     // Adds the counts gathered in `recent` to its entry.
     void AddGathered(RecentEntry& recent);
