@@ -183,6 +183,8 @@ void KeywordTable::CountQueued()
 {
     for (; m_queueStart != m_queueEnd; ++m_queueStart)
         Count(m_queue[m_queueStart & (kQueueLength - 1)]);
+    // The queue starts again at a whole block: AdvanceQueue counts a block when four whole ones wait.
+    m_queueStart = m_queueEnd = 0;
 }
 
 void KeywordTable::AddGathered(RecentEntry& recent)
