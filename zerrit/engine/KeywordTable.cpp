@@ -35,7 +35,8 @@ void KeywordTable::Clear()
     m_queueStart = m_queueEnd = 0;
     m_recent.assign(kRecentEntries, RecentEntry{});
     m_entryBlocks.clear();
-    m_chains.clear();
+    m_chainBlocks.clear();
+    m_size = 0;
     m_texts.Clear();
     m_index = FreshMemory(kInitialIndexSize * sizeof(IndexCell));
     m_indexMask = kInitialIndexSize - 1;
@@ -57,7 +58,7 @@ void KeywordTable::GrowIndex(size_t cells)
     m_index = FreshMemory(cells * sizeof(IndexCell));
     m_indexMask = cells - 1;
     m_growAbove = cells / 4 * 3;
-    for (std::uint32_t slot = 0; slot < m_chains.size(); ++slot)
+    for (std::uint32_t slot = 0; slot < m_size; ++slot)
         InsertIndex(slot);
 }
 
@@ -89,7 +90,6 @@ void KeywordTable::Reserve(size_t entries)
         cells *= 2;
     if (cells != m_indexMask + 1)
         GrowIndex(cells);
-    m_chains.reserve(entries);
 }
 
 // Counts the occurrence into its entry, or makes the entry; returns true when it is new.
@@ -104,13 +104,15 @@ void KeywordTable::Reserve(size_t entries)
         entry.positionSum += position;
         return false;
     }
-    const auto slot = static_cast<std::uint32_t>(m_chains.size());
+    const std::uint32_t slot = m_size++;
     if (slot % kEntriesPerBlock == 0)
         m_entryBlocks.emplace_back(kEntriesPerBlock * sizeof(KeywordEntry));
+    if (slot % kChainsPerBlock == 0)
+        m_chainBlocks.emplace_back(kChainsPerBlock * sizeof(std::uint16_t));
     new (&EntryAt(slot)) KeywordEntry{KeywordText(text), elements, 1, position};
-    m_chains.push_back(static_cast<std::uint16_t>(ChainOf(text)));
+    ChainAt(slot) = static_cast<std::uint16_t>(ChainOf(text));
     Cells()[found.position] = CellOf(hash, slot);
-    if (m_chains.size() > m_growAbove)
+    if (m_size > m_growAbove)
         GrowIndex((m_indexMask + 1) * 2);
     return true;
 }
@@ -211,8 +213,8 @@ std::vector<std::uint32_t> KeywordTable::WalkOrder() const
 {
     constexpr unsigned kChains = 65536;
     std::vector<std::uint32_t> next(kChains, 0);  // first the chain sizes, then where each chain's next slot goes
-    for (const std::uint16_t chain : m_chains)
-        ++next[chain];
+    for (std::uint32_t slot = 0; slot < m_size; ++slot)
+        ++next[ChainAt(slot)];
     std::uint32_t total = 0;
     for (unsigned chain = 0; chain < kChains; ++chain) {
         const std::uint32_t size = IsWalked(chain) ? next[chain] : 0;
@@ -220,10 +222,10 @@ std::vector<std::uint32_t> KeywordTable::WalkOrder() const
         total += size;
     }
     std::vector<std::uint32_t> order(total);
-    for (size_t slot = m_chains.size(); slot-- > 0;) {
-        const unsigned chain = m_chains[slot];
+    for (std::uint32_t slot = m_size; slot-- > 0;) {
+        const unsigned chain = ChainAt(slot);
         if (IsWalked(chain))
-            order[next[chain]++] = static_cast<std::uint32_t>(slot);
+            order[next[chain]++] = slot;
     }
     return order;
 }

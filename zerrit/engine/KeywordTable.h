@@ -176,14 +176,14 @@ public:
     template <class Visit>
     void Scan(Visit&& visit) const
     {
-        for (std::uint32_t slot = 0; slot < m_chains.size(); ++slot) {
-            const unsigned chain = m_chains[slot];
+        for (std::uint32_t slot = 0; slot < m_size; ++slot) {
+            const unsigned chain = ChainAt(slot);
             if (IsWalked(chain))
                 visit(EntryAt(slot), std::uint64_t{chain} << 32 | (kNone - slot));
         }
     }
 
-    size_t Size() const { return m_chains.size(); }
+    size_t Size() const { return m_size; }
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -204,6 +204,15 @@ private:
     static constexpr std::uint32_t kEntriesPerBlock = 1u << kEntryBlockBits;
     // A block is whole large pages (only those touched are cleared and mapped), none of them part empty.
     static_assert(kEntriesPerBlock * sizeof(KeywordEntry) % FreshMemory::kLargePage == 0);
+    // The chains of the entries go in blocks of one large page likewise (few faults, unlike a vector's
+    // small pages).
+    static constexpr unsigned kChainBlockBits = 20;
+    static constexpr std::uint32_t kChainsPerBlock = 1u << kChainBlockBits;
+    static_assert(kChainsPerBlock * sizeof(std::uint16_t) % FreshMemory::kLargePage == 0);
+    std::uint16_t& ChainAt(std::uint32_t slot) const
+    {
+        return m_chainBlocks[slot >> kChainBlockBits].As<std::uint16_t>()[slot & (kChainsPerBlock - 1)];
+    }
     const KeywordEntry& EntryAt(std::uint32_t slot) const
     {
         return m_entryBlocks[slot >> kEntryBlockBits].As<KeywordEntry>()[slot & (kEntriesPerBlock - 1)];
@@ -354,9 +363,10 @@ private:
     // Slot i: entry i and the chain it belongs to (the upper case of its first two bytes), in the order the
     // entries were made.
     std::vector<FreshMemory> m_entryBlocks; // room for kEntriesPerBlock entries each
-    std::vector<std::uint16_t> m_chains;
+    std::vector<FreshMemory> m_chainBlocks; // room for kChainsPerBlock chains each
+    std::uint32_t m_size = 0;              // slots in use
     TextStore m_texts;
-    FreshMemory m_index;     // open addressing, linear probing, at most three quarters full
+    FreshMemory m_index;     // open addressing, probing group by group, at most three quarters full
     size_t m_indexMask = 0;  // the number of cells less one, a power of two less one
     size_t m_growAbove = 0;  // the entries that fill three quarters of the index
     std::array<Pending, kQueueLength> m_queue{};
