@@ -202,7 +202,8 @@ std::uint16_t DocumentAnalyzer::AttributeElements() const
         }
         if (collected.word.empty())
             continue;
-        m_window[slot] = Tword{collected.word, m_depthElements, collected.phraseEnd};
+        const auto wordEnd = static_cast<size_t>(collected.word.data() + collected.word.size() - m_document.data());
+        m_window[slot] = Tword{collected.word, m_depthElements, collected.phraseEnd, wordEnd + 7 <= m_document.size()};
         return true;
     }
 }
@@ -353,18 +354,28 @@ void DocumentAnalyzer::MakeRoom(int slot, size_t size)
     char* const to = m_table.Texts().End();
     std::string_view stripped;
     if (word.size() <= kMaxKeywordLength) {
-        // Most words lose nothing: copied and hashed in one pass.
+        // Copied and hashed eight bytes at a time, read from the document where it may be read ahead (and
+        // so not from the copy just stored); most words are letters only and lose nothing.
+        const bool readAhead = m_window[slot].readAhead;
+        const char* const from = readAhead ? word.data() : to;
+        if (!readAhead)
+            std::memcpy(to, word.data(), word.size());
         std::uint64_t hash = KeywordTable::kWordHashStart;
-        bool mayStrip = false;
-        for (size_t i = 0; i < word.size(); ++i) {
-            const auto c = static_cast<unsigned char>(word[i]);
-            to[i] = static_cast<char>(c);
-            hash = KeywordTable::WordHashStep(hash, c);
-            mayStrip |= kStrippedBytes[c];
+        std::uint64_t notLetters = 0;
+        for (size_t i = 0; i < word.size(); i += 8) {
+            const size_t size = std::min<size_t>(word.size() - i, 8);
+            const std::uint64_t bytes = chunks::Load8(from + i) & chunks::FirstBytes(size);
+            if (readAhead)
+                chunks::Store8(to + i, bytes); // within the room and the store's slack
+            const std::uint64_t upper = KeywordTable::UpperCaseChunk(bytes);
+            hash = KeywordTable::WordHashStep(hash, upper);
+            notLetters |= chunks::NotCapitals(upper) & chunks::FirstBytes(size);
         }
-        if (!mayStrip)
+        // Stripping only removes bytes: a word of the same size is the word.
+        const size_t kept = notLetters == 0 ? word.size() : StripPunctuation(to, word.size());
+        if (kept == word.size())
             return StrippedWord{std::string_view(to, word.size()), hash};
-        stripped = std::string_view(to, StripPunctuation(to, word.size()));
+        stripped = std::string_view(to, kept);
     } else {
         m_longWord.assign(word);
         StripPunctuation(m_longWord);
@@ -392,7 +403,8 @@ void DocumentAnalyzer::MakeRoom(int slot, size_t size)
     return false;
 }
 
-inline void DocumentAnalyzer::AddEntry(std::string_view text, std::uint32_t hash, std::uint16_t elements, bool phrase)
+[[gnu::always_inline]] inline void DocumentAnalyzer::AddEntry(std::string_view text, std::uint32_t hash,
+                                                             std::uint16_t elements, bool phrase)
 {
     if (elements & m_excludedElements)
         return;

@@ -36,6 +36,7 @@ struct Tword {
     std::string_view word;  // accepted: at most kMaxKeywordLength bytes (the rest cannot be part of an entry)
     std::uint16_t elements = 0;
     bool phraseEnd = false; // no phrase continues past this word
+    bool readAhead = false; // just read: the 7 bytes after it may be read too
     std::uint64_t hash = 0; // accepted: KeywordTable::WordHash(word)
 };
 

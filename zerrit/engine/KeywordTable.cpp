@@ -33,9 +33,10 @@ KeywordTable::KeywordTable() { Clear(); }
 void KeywordTable::Clear()
 {
     m_queueStart = m_queueEnd = 0;
-    m_recent.fill(RecentEntry{});
+    m_recent.assign(kRecentEntries, RecentEntry{});
     m_entryBlocks.clear();
-    m_chains.clear();
+    m_chainBlocks.clear();
+    m_size = 0;
     m_texts.Clear();
     m_index = FreshMemory(kInitialIndexSize * sizeof(IndexCell));
     m_indexMask = kInitialIndexSize - 1;
@@ -45,10 +46,11 @@ void KeywordTable::Clear()
 void KeywordTable::InsertIndex(std::uint32_t slot)
 {
     const std::uint32_t hash = CaseBlindHash(EntryAt(slot).text);
-    size_t i = hash & m_indexMask;
-    while (Cells()[i] != 0)
-        i = (i + 1) & m_indexMask;
-    Cells()[i] = CellOf(hash, slot);
+    size_t group = HomeGroup(hash);
+    unsigned empty;
+    while ((empty = LookAtGroup(group, hash).empty) == 0)
+        group = NextGroup(group);
+    Cells()[group + static_cast<size_t>(std::countr_zero(empty))] = CellOf(hash, slot);
 }
 
 void KeywordTable::GrowIndex(size_t cells)
@@ -56,8 +58,16 @@ void KeywordTable::GrowIndex(size_t cells)
     m_index = FreshMemory(cells * sizeof(IndexCell));
     m_indexMask = cells - 1;
     m_growAbove = cells / 4 * 3;
-    for (std::uint32_t slot = 0; slot < m_chains.size(); ++slot)
+    for (std::uint32_t slot = 0; slot < m_size; ++slot)
         InsertIndex(slot);
+}
+
+std::uint64_t KeywordTable::UpperCaseBytes(std::uint64_t bytes)
+{
+    std::uint64_t upper = 0;
+    for (unsigned shift = 0; shift < 64; shift += 8)
+        upper |= std::uint64_t{UpperCase1252(static_cast<unsigned char>(bytes >> shift))} << shift;
+    return upper;
 }
 
 std::uint32_t KeywordTable::CaseBlindHash(std::string_view text)
@@ -80,7 +90,6 @@ void KeywordTable::Reserve(size_t entries)
         cells *= 2;
     if (cells != m_indexMask + 1)
         GrowIndex(cells);
-    m_chains.reserve(entries);
 }
 
 // Counts the occurrence into its entry, or makes the entry; returns true when it is new.
@@ -95,20 +104,22 @@ void KeywordTable::Reserve(size_t entries)
         entry.positionSum += position;
         return false;
     }
-    const auto slot = static_cast<std::uint32_t>(m_chains.size());
+    const std::uint32_t slot = m_size++;
     if (slot % kEntriesPerBlock == 0)
         m_entryBlocks.emplace_back(kEntriesPerBlock * sizeof(KeywordEntry));
+    if (slot % kChainsPerBlock == 0)
+        m_chainBlocks.emplace_back(kChainsPerBlock * sizeof(std::uint16_t));
     new (&EntryAt(slot)) KeywordEntry{KeywordText(text), elements, 1, position};
-    m_chains.push_back(static_cast<std::uint16_t>(ChainOf(text)));
+    ChainAt(slot) = static_cast<std::uint16_t>(ChainOf(text));
     Cells()[found.position] = CellOf(hash, slot);
-    if (m_chains.size() > m_growAbove)
+    if (m_size > m_growAbove)
         GrowIndex((m_indexMask + 1) * 2);
     return true;
 }
 
 bool KeywordTable::Add(std::string_view text, std::uint16_t elements, std::uint64_t position)
 {
-    Flush();
+    CountQueued();
     // Compared where it would be kept, and kept only when it makes a new entry.
     if (m_texts.Room() < text.size())
         m_texts.StartBlock(text.size());
@@ -148,32 +159,62 @@ void KeywordTable::AdvanceQueue()
     if (m_queueEnd - m_queueStart >= 3 * kQueueBlock) {
         for (size_t i = 0; i < kQueueBlock; ++i) {
             const Pending& pending = m_queue[(m_queueStart + i) & (kQueueLength - 1)];
-            if (pending.slot != kNone)
-                __builtin_prefetch(EntryAt(pending.slot).text.data());
+            if (pending.slot != kNone) {
+                // A text may end on the next line.
+                const KeywordText& text = EntryAt(pending.slot).text;
+                __builtin_prefetch(text.data());
+                __builtin_prefetch(text.end() - 1);
+            }
         }
     }
     if (m_queueEnd - m_queueStart >= 2 * kQueueBlock) {
         for (size_t i = 0; i < kQueueBlock; ++i) {
             Pending& pending = m_queue[(m_queueEnd - 2 * kQueueBlock + i) & (kQueueLength - 1)];
-            pending.slot = SlotIfMatches(Cells()[pending.hash & m_indexMask], pending.hash);
-            if (pending.slot != kNone)
-                __builtin_prefetch(&EntryAt(pending.slot));
+            pending.slot = FirstMatch(pending.hash);
+            if (pending.slot != kNone) {
+                // An entry may end on the next line.
+                const KeywordEntry& entry = EntryAt(pending.slot);
+                __builtin_prefetch(&entry);
+                __builtin_prefetch(&entry.positionSum);
+            }
         }
     }
 }
 
-void KeywordTable::Flush()
+void KeywordTable::CountQueued()
 {
     for (; m_queueStart != m_queueEnd; ++m_queueStart)
         Count(m_queue[m_queueStart & (kQueueLength - 1)]);
+    // The queue starts again at a whole block: AdvanceQueue counts a block when four whole ones wait.
+    m_queueStart = m_queueEnd = 0;
+}
+
+void KeywordTable::AddGathered(RecentEntry& recent)
+{
+    if (recent.count == 0)
+        return;
+    KeywordEntry& entry = EntryAt(recent.slot);
+    entry.count += recent.count;
+    entry.elements |= recent.elements;
+    entry.positionSum += recent.positionSum;
+    recent.count = 0;
+    recent.elements = 0;
+    recent.positionSum = 0;
+}
+
+void KeywordTable::Flush()
+{
+    CountQueued();
+    for (RecentEntry& recent : m_recent)
+        AddGathered(recent);
 }
 
 std::vector<std::uint32_t> KeywordTable::WalkOrder() const
 {
     constexpr unsigned kChains = 65536;
     std::vector<std::uint32_t> next(kChains, 0);  // first the chain sizes, then where each chain's next slot goes
-    for (const std::uint16_t chain : m_chains)
-        ++next[chain];
+    for (std::uint32_t slot = 0; slot < m_size; ++slot)
+        ++next[ChainAt(slot)];
     std::uint32_t total = 0;
     for (unsigned chain = 0; chain < kChains; ++chain) {
         const std::uint32_t size = IsWalked(chain) ? next[chain] : 0;
@@ -181,10 +222,10 @@ std::vector<std::uint32_t> KeywordTable::WalkOrder() const
         total += size;
     }
     std::vector<std::uint32_t> order(total);
-    for (size_t slot = m_chains.size(); slot-- > 0;) {
-        const unsigned chain = m_chains[slot];
+    for (std::uint32_t slot = m_size; slot-- > 0;) {
+        const unsigned chain = ChainAt(slot);
         if (IsWalked(chain))
-            order[next[chain]++] = static_cast<std::uint32_t>(slot);
+            order[next[chain]++] = slot;
     }
     return order;
 }

@@ -3,15 +3,20 @@
 // Entries belong to 256 x 256 chains keyed by the 1252 upper case of their first two bytes, newest first;
 // that order decides the order of the result rows. Each entry records its chain, and a walk lists the
 // entries chain by chain from one counting pass over them. A hash index over the upper-cased texts finds
-// an entry; its cells are four bytes. AddLater queues occurrences for a few steps and fetches the memory each will touch while the
-// ones before it are counted. An entry's text is not copied: it is the text of the occurrence that made
-// the entry, kept in Texts(), where texts are compared eight bytes at a time.
+// an entry; its cells are four bytes, looked at four at a time. AddLater queues occurrences for a few
+// steps and fetches the memory each will touch while the ones before it are counted. An entry's text is
+// not copied: it is the text of the occurrence that made the entry, kept in Texts(), where texts are
+// compared eight bytes at a time.
 #pragma once
 
+#include "zerrit/engine/ByteChunks.h"
 #include "zerrit/engine/Cp1252.h"
 #include "zerrit/engine/FreshMemory.h"
 #include "zerrit/engine/TextStore.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -81,27 +86,40 @@ public:
                   std::uint32_t* newEntries)
     {
         m_queue[m_queueEnd & (kQueueLength - 1)] = Pending{text, hash, elements, kNone, position, newEntries};
-        __builtin_prefetch(&Cells()[hash & m_indexMask]);
+        __builtin_prefetch(&Cells()[HomeGroup(hash)]);
         if (++m_queueEnd % kQueueBlock == 0)
             AdvanceQueue();
     }
+    // Counts what waits in the queue and what CountIfMade has gathered.
     void Flush();
-    // Counts an occurrence as AddLater would, at once, when its entry is already made (counting adds to an
-    // entry in any order; only making entries keeps the order of the occurrences). Returns false, having
-    // counted nothing, when there is no such entry yet.
-    bool CountIfMade(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position)
+    // Counts an occurrence as AddLater would, when its entry is already made (counting adds to an entry in
+    // any order; only making entries keeps the order of the occurrences): text (2 to kMaxKeywordLength
+    // bytes) lies in Texts(). Returns false, having counted nothing, when there is no such entry yet. The
+    // counts of a text met again and again are gathered beside its hash, and go to its entry when other
+    // texts take their place or at Flush: the entry is not touched for every occurrence.
+    [[gnu::always_inline]] bool CountIfMade(std::string_view text, std::uint32_t hash, std::uint16_t elements,
+                                            std::uint64_t position)
     {
-        RecentEntry& recent = m_recent[hash % m_recent.size()];
-        if (recent.hash != hash || recent.slot == kNone || !SameText(EntryAt(recent.slot).text, text)) {
+        // Two places for each hash, the newer text first, both compared at once.
+        RecentEntry* const pair = &m_recent[hash % (kRecentEntries / 2) * 2];
+        const std::uint64_t prefix = Prefix(text);
+        const auto holds = [&](const RecentEntry& recent) {
+            return (recent.hash == hash) & (recent.size == text.size()) & (recent.prefix == prefix);
+        };
+        RecentEntry* recent = holds(pair[0]) ? &pair[0] : holds(pair[1]) ? &pair[1] : nullptr;
+        if (recent == nullptr ||
+            (text.size() > 8 && !SameText(std::string_view(EntryAt(recent->slot).text).substr(8), text.substr(8)))) {
             const Found found = Find(text, hash);
             if (found.slot == kNone)
                 return false;
-            recent = RecentEntry{hash, found.slot};
+            AddGathered(pair[1]);
+            pair[1] = pair[0];
+            recent = &pair[0];
+            *recent = RecentEntry{hash, found.slot, prefix, static_cast<std::uint8_t>(text.size())};
         }
-        KeywordEntry& entry = EntryAt(recent.slot);
-        entry.count += 1;
-        entry.elements |= elements;
-        entry.positionSum += position;
+        recent->count += 1;
+        recent->elements |= elements;
+        recent->positionSum += position;
         return true;
     }
 
@@ -111,30 +129,31 @@ public:
     // The hash of a text ignoring 1252 letter case, built from the blank-separated parts so that a phrase's
     // hash follows from its words' hashes: CaseBlindHash("a b") == FinishHash(JoinHash(WordHash("a"),
     // WordHash("b"))), and CaseBlindHash(w) == FinishHash(WordHash(w)) for w without a blank (byte 32).
+    // The text lies in a TextStore: it is read eight bytes at a time.
     static std::uint32_t CaseBlindHash(std::string_view text);
     static std::uint64_t WordHash(std::string_view word)
     {
         std::uint64_t hash = kWordHashStart;
-        for (const char c : word)
-            hash = WordHashStep(hash, static_cast<unsigned char>(c));
+        for (size_t i = 0; i < word.size(); i += 8) {
+            const size_t size = std::min<size_t>(word.size() - i, 8);
+            hash = WordHashStep(hash, UpperCaseChunk(chunks::Load8(word.data() + i) & chunks::FirstBytes(size)));
+        }
         return hash;
     }
-    // WordHash of a word continued by one more byte, from kWordHashStart.
+    // WordHash of a word continued by eight more bytes (fewer at its end), from kWordHashStart.
     static constexpr std::uint64_t kWordHashStart = 14695981039346656037ull;
-    static std::uint64_t WordHashStep(std::uint64_t hash, unsigned char c)
+    static std::uint64_t WordHashStep(std::uint64_t hash, std::uint64_t upperChunk)
     {
-        return (hash ^ UpperCase1252(c)) * 1099511628211ull;
+        return Mix(hash ^ upperChunk, kJoinFactor);
     }
-    static std::uint64_t JoinHash(std::uint64_t phrase, std::uint64_t word) { return phrase * kJoinFactor ^ word; }
-    static std::uint32_t FinishHash(std::uint64_t phrase)
+    // The 1252 upper case of eight bytes of a word (the bytes after its end zero).
+    static std::uint64_t UpperCaseChunk(std::uint64_t bytes)
     {
-        phrase ^= phrase >> 33;
-        phrase *= 0xFF51AFD7ED558CCDull;
-        phrase ^= phrase >> 33;
-        phrase *= 0xC4CEB9FE1A85EC53ull;
-        phrase ^= phrase >> 33;
-        return static_cast<std::uint32_t>(phrase);
+        return (bytes & chunks::kHighBits) == 0 ? chunks::UpperCaseAscii(bytes) : UpperCaseBytes(bytes);
     }
+    static std::uint64_t JoinHash(std::uint64_t phrase, std::uint64_t word) { return Mix(phrase ^ kPhraseSeed, word); }
+    // Mix spreads every bit over the whole hash: its low bits serve as they are.
+    static std::uint32_t FinishHash(std::uint64_t phrase) { return static_cast<std::uint32_t>(phrase); }
 
     // Makes room for about `entries` entries without growing.
     void Reserve(size_t entries);
@@ -157,18 +176,27 @@ public:
     template <class Visit>
     void Scan(Visit&& visit) const
     {
-        for (std::uint32_t slot = 0; slot < m_chains.size(); ++slot) {
-            const unsigned chain = m_chains[slot];
+        for (std::uint32_t slot = 0; slot < m_size; ++slot) {
+            const unsigned chain = ChainAt(slot);
             if (IsWalked(chain))
                 visit(EntryAt(slot), std::uint64_t{chain} << 32 | (kNone - slot));
         }
     }
 
-    size_t Size() const { return m_chains.size(); }
+    size_t Size() const { return m_size; }
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     static constexpr std::uint64_t kJoinFactor = 0x9E3779B97F4A7C15ull;
+    static constexpr std::uint64_t kPhraseSeed = 0xA0761D6478BD642Full;
+    // The two halves of the 128-bit product, one on the other: every bit of a and b reaches every bit.
+    static std::uint64_t Mix(std::uint64_t a, std::uint64_t b)
+    {
+        const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+        return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+    }
+    // UpperCaseChunk byte by byte, for bytes from 0x80 on.
+    static std::uint64_t UpperCaseBytes(std::uint64_t bytes);
 
     // Entries live in blocks that are never reallocated: they keep their addresses, and the table grows
     // without copying them or holding room it does not use.
@@ -176,6 +204,15 @@ private:
     static constexpr std::uint32_t kEntriesPerBlock = 1u << kEntryBlockBits;
     // A block is whole large pages (only those touched are cleared and mapped), none of them part empty.
     static_assert(kEntriesPerBlock * sizeof(KeywordEntry) % FreshMemory::kLargePage == 0);
+    // The chains of the entries go in blocks of one large page likewise (few faults, unlike a vector's
+    // small pages).
+    static constexpr unsigned kChainBlockBits = 20;
+    static constexpr std::uint32_t kChainsPerBlock = 1u << kChainBlockBits;
+    static_assert(kChainsPerBlock * sizeof(std::uint16_t) % FreshMemory::kLargePage == 0);
+    std::uint16_t& ChainAt(std::uint32_t slot) const
+    {
+        return m_chainBlocks[slot >> kChainBlockBits].As<std::uint16_t>()[slot & (kChainsPerBlock - 1)];
+    }
     const KeywordEntry& EntryAt(std::uint32_t slot) const
     {
         return m_entryBlocks[slot >> kEntryBlockBits].As<KeywordEntry>()[slot & (kEntriesPerBlock - 1)];
@@ -196,14 +233,34 @@ private:
     // An index position in 2^b positions: the slot plus one in the low b bits (0 when empty), the hash's
     // other bits above them, so that probing touches no entry until those bits match. The slots of an index
     // at most three quarters full fit in b bits; growing recomputes the hashes from the texts.
+    // Positions go by aligned groups of kGroupCells, looked at together without a branch for each: a text's
+    // entry is in the first group from its hash's one that had an empty position when the entry was made.
     using IndexCell = std::uint32_t;
+    static constexpr size_t kGroupCells = 4;
     IndexCell* Cells() const { return m_index.As<IndexCell>(); }
     std::uint32_t SlotMask() const { return static_cast<std::uint32_t>(m_indexMask); }
     IndexCell CellOf(std::uint32_t hash, std::uint32_t slot) const { return (hash & ~SlotMask()) | (slot + 1); }
-    // The slot a cell names if the hash matches its bits, else kNone (also when empty).
-    std::uint32_t SlotIfMatches(IndexCell cell, std::uint32_t hash) const
+    std::uint32_t SlotOf(IndexCell cell) const { return (cell & SlotMask()) - 1; }
+    // The first position of the group where the positions of `hash` start, and of the group after `group`.
+    size_t HomeGroup(std::uint32_t hash) const { return hash & m_indexMask & ~(kGroupCells - 1); }
+    size_t NextGroup(size_t group) const { return (group + kGroupCells) & m_indexMask; }
+    // Bit k for position k of the group: empty, or holding an entry whose hash bits match.
+    struct GroupBits {
+        unsigned empty = 0;
+        unsigned matching = 0;
+    };
+    GroupBits LookAtGroup(size_t group, std::uint32_t hash) const
     {
-        return cell != 0 && ((cell ^ hash) & ~SlotMask()) == 0 ? (cell & SlotMask()) - 1 : kNone;
+        static_assert(kGroupCells * sizeof(IndexCell) == sizeof(__m128i));
+        const __m128i cells = _mm_load_si128(reinterpret_cast<const __m128i*>(&Cells()[group]));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i hashBits = _mm_and_si128(_mm_xor_si128(cells, _mm_set1_epi32(static_cast<int>(hash))),
+                                               _mm_set1_epi32(static_cast<int>(~SlotMask())));
+        const auto bitsOf = [](__m128i lanes) {
+            return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(lanes)));
+        };
+        const unsigned empty = bitsOf(_mm_cmpeq_epi32(cells, zero));
+        return GroupBits{empty, bitsOf(_mm_cmpeq_epi32(hashBits, zero)) & ~empty};
     }
 
     // An occurrence waiting in the queue.
@@ -221,12 +278,24 @@ private:
     static constexpr size_t kQueueBlock = 16;
     static constexpr size_t kQueueLength = 4 * kQueueBlock; // a power of two
 
-    // The entries last found by CountIfMade, by their hashes.
+    // An entry last found by CountIfMade, with the counts gathered for it since.
     struct RecentEntry {
         std::uint32_t hash = 0;
         std::uint32_t slot = kNone;
+        std::uint64_t prefix = 0; // the first eight bytes (fewer of a shorter text) as last spelt
+        std::uint8_t size = 0;    // 0: no text
+        std::uint16_t elements = 0;
+        std::uint32_t count = 0;
+        std::uint64_t positionSum = 0;
     };
-    std::array<RecentEntry, 8192> m_recent;
+    static constexpr size_t kRecentEntries = 8192;
+    std::vector<RecentEntry> m_recent; // kRecentEntries, in pairs
+    static std::uint64_t Prefix(std::string_view text)
+    {
+        return chunks::Load8(text.data()) & chunks::FirstBytes(std::min<size_t>(text.size(), 8));
+    }
+    // Adds the counts gathered in `recent` to its entry.
+    void AddGathered(RecentEntry& recent);
     // Texts that lie in a TextStore, equal ignoring case, read TextStore::kSlack bytes at a time. Most
     // repeated occurrences are spelt as the first one: the bytes are compared before their upper case.
     static bool SameText(std::string_view a, std::string_view b)
@@ -266,15 +335,27 @@ private:
     // Counts the oldest full block and moves the two after it one stage on (see kQueueBlock).
     void AdvanceQueue();
     void Count(const Pending& pending);
+    void CountQueued();
     [[gnu::always_inline]] Found Find(std::string_view text, std::uint32_t hash) const
     {
-        for (size_t i = hash & m_indexMask;; i = (i + 1) & m_indexMask) {
-            const IndexCell cell = Cells()[i];
-            if (cell == 0)
-                return Found{kNone, i};
-            if (const std::uint32_t slot = SlotIfMatches(cell, hash); slot != kNone && SameText(EntryAt(slot).text, text))
-                return Found{slot, i};
+        for (size_t group = HomeGroup(hash);; group = NextGroup(group)) {
+            const GroupBits bits = LookAtGroup(group, hash);
+            for (unsigned matching = bits.matching; matching != 0; matching &= matching - 1) {
+                const size_t i = group + static_cast<size_t>(std::countr_zero(matching));
+                if (const std::uint32_t slot = SlotOf(Cells()[i]); SameText(EntryAt(slot).text, text))
+                    return Found{slot, i};
+            }
+            if (bits.empty != 0)
+                return Found{kNone, group + static_cast<size_t>(std::countr_zero(bits.empty))};
         }
+    }
+    // The slot of the first entry in the group of `hash` whose hash bits match: the text's for all but a
+    // few, or kNone.
+    std::uint32_t FirstMatch(std::uint32_t hash) const
+    {
+        const size_t group = HomeGroup(hash);
+        const unsigned matching = LookAtGroup(group, hash).matching;
+        return matching == 0 ? kNone : SlotOf(Cells()[group + static_cast<size_t>(std::countr_zero(matching))]);
     }
     void InsertIndex(std::uint32_t slot);
     void GrowIndex(size_t cells);
@@ -282,9 +363,10 @@ private:
     // Slot i: entry i and the chain it belongs to (the upper case of its first two bytes), in the order the
     // entries were made.
     std::vector<FreshMemory> m_entryBlocks; // room for kEntriesPerBlock entries each
-    std::vector<std::uint16_t> m_chains;
+    std::vector<FreshMemory> m_chainBlocks; // room for kChainsPerBlock chains each
+    std::uint32_t m_size = 0;              // slots in use
     TextStore m_texts;
-    FreshMemory m_index;     // open addressing, linear probing, at most three quarters full
+    FreshMemory m_index;     // open addressing, probing group by group, at most three quarters full
     size_t m_indexMask = 0;  // the number of cells less one, a power of two less one
     size_t m_growAbove = 0;  // the entries that fill three quarters of the index
     std::array<Pending, kQueueLength> m_queue{};

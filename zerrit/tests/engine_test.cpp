@@ -328,6 +328,33 @@ TEST(Figures, QueuedOccurrencesCountLikeImmediateOnes)
     EXPECT_EQ(entries(later), entries(now));
 }
 
+TEST(Figures, OccurrencesQueuedAfterAnImmediateOneCountLikeImmediateOnes)
+{
+    // Add counts the queue when it is part way through a block; what is queued after must count the same.
+    KeywordTable now, later;
+    std::uint32_t newLater = 0;
+    const auto both = [&](std::uint32_t i) {
+        const std::string text = "word" + std::to_string(i * 7 % 50);
+        now.Add(text, 0, i);
+        const std::string_view kept = later.Texts().Copy(text);
+        later.AddLater(kept, KeywordTable::CaseBlindHash(kept), 0, i, &newLater);
+    };
+    for (std::uint32_t i = 0; i < 5; ++i)
+        both(i);
+    now.Add("other", 0, 5);
+    later.Add("other", 0, 5);
+    for (std::uint32_t i = 6; i < 300; ++i)
+        both(i);
+    later.Flush();
+    const auto entries = [](const KeywordTable& table) {
+        std::vector<std::tuple<std::string, std::uint32_t, std::uint64_t>> seen;
+        table.Walk([&](const KeywordEntry& e) { seen.emplace_back(e.text, e.count, e.positionSum); });
+        return seen;
+    };
+    EXPECT_EQ(newLater, 50u);
+    EXPECT_EQ(entries(later), entries(now));
+}
+
 TEST(Memory, FreshMemoryIsZeroedWritableToItsEndAndLargeOnesAligned)
 {
     for (const size_t bytes : {size_t{1}, size_t{4097}, FreshMemory::kLargePage / 2, FreshMemory::kLargePage + 1,
