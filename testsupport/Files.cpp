@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -10,8 +10,13 @@ namespace testsupport {
 
 std::string ReadFile(const std::string& path)
 {
+    // Inserting the buffer turns a read error into a stream state: a /proc file of a process that ends
+    // while it is read fails with ESRCH, which the buffer throws through a stream iterator.
     std::ifstream stream(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    if (stream)
+        bytes << stream.rdbuf();
+    return bytes.str();
 }
 
 void WriteFile(const std::string& path, const std::string& bytes)

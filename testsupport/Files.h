@@ -9,7 +9,8 @@
 
 namespace testsupport {
 
-// The file's bytes; empty when it cannot be read.
+// The file's bytes: empty when it cannot be opened, those before a read error when one comes (as for a
+// /proc file of a process that ends meanwhile).
 std::string ReadFile(const std::string& path);
 // Replaces the file's contents with the bytes (a file that cannot be opened is left alone).
 void WriteFile(const std::string& path, const std::string& bytes);
