@@ -40,7 +40,6 @@ void KeywordTable::Clear()
     m_texts.Clear();
     m_index = FreshMemory(kInitialIndexSize * sizeof(IndexCell));
     m_indexMask = kInitialIndexSize - 1;
-    m_growAbove = kInitialIndexSize / 4 * 3;
 }
 
 void KeywordTable::InsertIndex(std::uint32_t slot)
@@ -57,7 +56,6 @@ void KeywordTable::GrowIndex(size_t cells)
 {
     m_index = FreshMemory(cells * sizeof(IndexCell));
     m_indexMask = cells - 1;
-    m_growAbove = cells / 4 * 3;
     for (std::uint32_t slot = 0; slot < m_size; ++slot)
         InsertIndex(slot);
 }
@@ -112,7 +110,7 @@ void KeywordTable::Reserve(size_t entries)
     new (&EntryAt(slot)) KeywordEntry{KeywordText(text), elements, 1, position};
     ChainAt(slot) = static_cast<std::uint16_t>(ChainOf(text));
     Cells()[found.position] = CellOf(hash, slot);
-    if (m_size > m_growAbove)
+    if (size_t{m_size} * 4 > (m_indexMask + 1) * 3)
         GrowIndex((m_indexMask + 1) * 2);
     return true;
 }

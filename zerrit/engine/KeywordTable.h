@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -304,25 +303,15 @@ private:
         if (a.size() != b.size())
             return false;
         for (size_t i = 0; i < a.size(); i += 8) {
-            std::uint64_t differ = Load8(a.data() + i) ^ Load8(b.data() + i);
-            if (const size_t left = a.size() - i; left < 8) {
-                // Only the first `left` bytes in memory belong to the texts.
-                const unsigned outside = 8 * static_cast<unsigned>(8 - left);
-                differ &= std::endian::native == std::endian::little ? ~std::uint64_t{0} >> outside
-                                                                     : ~std::uint64_t{0} << outside;
-            }
+            std::uint64_t differ = chunks::Load8(a.data() + i) ^ chunks::Load8(b.data() + i);
+            if (const size_t left = a.size() - i; left < 8)
+                differ &= chunks::FirstBytes(left); // only the first `left` bytes in memory belong to the texts
             if (differ != 0)
                 return SameUpperCase(a.substr(i), b.substr(i));
         }
         return true;
     }
     static bool SameUpperCase(std::string_view a, std::string_view b);
-    static std::uint64_t Load8(const char* at)
-    {
-        std::uint64_t bytes;
-        std::memcpy(&bytes, at, sizeof bytes);
-        return bytes;
-    }
 
     // Where Find stopped: the slot of the entry found (kNone if none) and its index position, or the empty
     // position where a new entry of that text goes.
@@ -368,7 +357,6 @@ private:
     TextStore m_texts;
     FreshMemory m_index;     // open addressing, probing group by group, at most three quarters full
     size_t m_indexMask = 0;  // the number of cells less one, a power of two less one
-    size_t m_growAbove = 0;  // the entries that fill three quarters of the index
     std::array<Pending, kQueueLength> m_queue{};
     size_t m_queueStart = 0, m_queueEnd = 0; // occurrence numbers: the oldest waiting one and the next
 };

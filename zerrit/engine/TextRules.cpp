@@ -28,6 +28,12 @@ constexpr std::array<bool, 256> MakeStrippedTable()
     return stripped;
 }
 
+// The bytes that StripPunctuation may remove: the punctuation entries of the stop list but "+".
+constexpr std::array<bool, 256> kStrippedBytes = MakeStrippedTable();
+static_assert(std::none_of(kStrippedBytes.begin() + 'A', kStrippedBytes.begin() + 'Z' + 1, [](bool s) { return s; }) &&
+                  std::none_of(kStrippedBytes.begin() + 'a', kStrippedBytes.begin() + 'z' + 1, [](bool s) { return s; }),
+              "a word of letters only loses nothing to stripping (the analysis does not strip it)");
+
 constexpr std::array<bool, 256> MakeFirstBytesTable()
 {
     std::array<bool, 256> first{};
@@ -98,8 +104,6 @@ constexpr StopTable MakeStopTable()
 constexpr StopTable kStopTable = MakeStopTable();
 
 } // namespace
-
-const std::array<bool, 256> kStrippedBytes = MakeStrippedTable();
 
 const std::array<bool, 256> kStopListFirstBytes = MakeFirstBytesTable();
 

@@ -22,9 +22,6 @@ inline bool MayBeStopListEntry(std::string_view word)
     return word.size() <= kLongestStopListEntry && !word.empty() && kStopListFirstBytes[static_cast<unsigned char>(word[0])];
 }
 
-// The bytes that StripPunctuation may remove: the punctuation entries of the stop list but "+".
-extern const std::array<bool, 256> kStrippedBytes;
-
 // Removes the punctuation bytes of the stop list and HTML entities ("&" through the first ";" after it).
 // "+" always stays; "." stays in an e-mail-like word (one with "@" and "."). One pass over the word.
 void StripPunctuation(std::string& word);
