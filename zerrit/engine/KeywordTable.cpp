@@ -47,7 +47,8 @@ void KeywordTable::AddBlocks(std::uint32_t slot)
     m_hashBlocks.emplace_back(kHashesPerBlock * sizeof(std::uint32_t));
     // The bits of every slot so far, in one region that grows by copying (an eighth of a byte a slot).
     FreshMemory extendsLast((slot + kEntriesPerBlock) / 8);
-    std::memcpy(extendsLast.As<char>(), m_extendsLast.As<char>(), slot / 8);
+    if (slot > 0)
+        std::memcpy(extendsLast.As<char>(), m_extendsLast.As<char>(), slot / 8);
     m_extendsLast = std::move(extendsLast);
     if (slot % kChainsPerBlock == 0)
         m_chainBlocks.emplace_back(kChainsPerBlock * sizeof(std::uint16_t));
