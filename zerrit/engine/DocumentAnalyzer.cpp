@@ -13,9 +13,6 @@
 namespace zerrit {
 namespace {
 
-// About as many document bytes as make one table entry in running text.
-constexpr size_t kBytesPerEntry = 8;
-
 struct DepthTag {
     std::string_view name;
     int counter;
@@ -404,18 +401,20 @@ void DocumentAnalyzer::MakeRoom(int slot, size_t size)
 }
 
 [[gnu::always_inline]] inline void DocumentAnalyzer::AddEntry(std::string_view text, std::uint32_t hash,
-                                                             std::uint16_t elements, bool phrase)
+                                                             std::uint16_t elements, bool phrase, bool extendsLast)
 {
     if (elements & m_excludedElements)
         return;
     (phrase ? m_totals.phrasesCounted : m_totals.wordsCounted) += 1;
     if (text.size() < 2)
         return;
-    // Words are few and met again and again: their entries are near at hand, counted without waiting.
-    if (!phrase && m_table.CountIfMade(text, hash, elements, m_totals.wordsCounted))
-        return;
-    m_table.AddLater(text, hash, elements, m_totals.wordsCounted,
-                     phrase ? &m_totals.distinctPhrases : &m_totals.distinctWords);
+    // Words are few and met again and again: their entries are near at hand, counted at once. Phrases are
+    // mostly met once: they are sorted out at the end.
+    if (phrase)
+        m_table.AddLater(text, hash, elements, m_totals.wordsCounted, extendsLast);
+    else if (!m_table.CountIfMade(text, hash, elements, m_totals.wordsCounted) &&
+             m_table.AddKept(text, hash, elements, m_totals.wordsCounted))
+        ++m_totals.distinctWords;
 }
 
 [[gnu::always_inline]] inline void DocumentAnalyzer::AddPhrases(int shortest, int longest)
@@ -435,10 +434,13 @@ void DocumentAnalyzer::MakeRoom(int slot, size_t size)
             continue;
         const size_t size = static_cast<size_t>(m_window[k].word.data() + m_window[k].word.size() - start);
         if (size <= kMaxKeywordLength) {
-            AddEntry(std::string_view(start, size), KeywordTable::FinishHash(hash), elements, k > 1);
+            // A phrase of three or four words follows the one a word shorter, unless that one went uncounted
+            // or a text of the longest size may be cut from a longer phrase.
+            const bool extendsLast = k > 2 && size < kMaxKeywordLength && m_excludedElements == 0;
+            AddEntry(std::string_view(start, size), KeywordTable::FinishHash(hash), elements, k > 1, extendsLast);
         } else {
             const std::string_view cut(start, kMaxKeywordLength);
-            AddEntry(cut, KeywordTable::CaseBlindHash(cut), elements, cut.find(' ') != std::string_view::npos);
+            AddEntry(cut, KeywordTable::CaseBlindHash(cut), elements, cut.find(' ') != std::string_view::npos, false);
         }
     }
 }
@@ -479,7 +481,6 @@ void DocumentAnalyzer::ProcessDocument(std::string_view document)
     m_lastTag = TagKind::Other;
     m_metaKind = MetaKind::Other;
     m_table.Clear();
-    m_table.Reserve(m_document.size() / kBytesPerEntry);
     m_totals = AnalysisTotals{};
 
     int filled = 0;
@@ -498,7 +499,7 @@ void DocumentAnalyzer::ProcessDocument(std::string_view document)
         AddPhrases(1, filled - j);
         ShiftWindow();
     }
-    m_table.Flush();
+    m_totals.distinctPhrases = m_table.Flush();
 }
 
 } // namespace zerrit

@@ -76,8 +76,9 @@ private:
     void MakeRoom(int slot, size_t size);
     // Counts the phrases of shortest to longest words that start at slot 1, shortest first.
     void AddPhrases(int shortest, int longest);
-    // hash: KeywordTable::CaseBlindHash(text); text lies in the table's texts.
-    void AddEntry(std::string_view text, std::uint32_t hash, std::uint16_t elements, bool phrase);
+    // hash: KeywordTable::CaseBlindHash(text); text lies in the table's texts. extendsLast: as
+    // KeywordTable::AddLater's, for a phrase.
+    void AddEntry(std::string_view text, std::uint32_t hash, std::uint16_t elements, bool phrase, bool extendsLast);
     void ShiftWindow();
     void ClearSlot(int slot);
     bool ReadAcceptedWord(int slot);

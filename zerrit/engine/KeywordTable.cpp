@@ -3,20 +3,16 @@
 #include "zerrit/engine/Cp1252.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
-#include <new>
+#include <numeric>
+#include <utility>
 
 namespace zerrit {
 namespace {
 
 constexpr size_t kInitialIndexSize = 1u << 12;
-
-unsigned ChainOf(std::string_view text)
-{
-    return unsigned{UpperCase1252(static_cast<unsigned char>(text[0]))} << 8 |
-           UpperCase1252(static_cast<unsigned char>(text[1]));
-}
 
 } // namespace
 
@@ -32,32 +28,62 @@ KeywordTable::KeywordTable() { Clear(); }
 
 void KeywordTable::Clear()
 {
-    m_queueStart = m_queueEnd = 0;
     m_recent.assign(kRecentEntries, RecentEntry{});
     m_entryBlocks.clear();
     m_chainBlocks.clear();
-    m_size = 0;
+    m_hashBlocks.clear();
+    m_size = m_folded = m_laterEntries = m_flushedSize = 0;
+    m_extendsLast = FreshMemory();
     m_texts.Clear();
     m_index = FreshMemory(kInitialIndexSize * sizeof(IndexCell));
     m_indexMask = kInitialIndexSize - 1;
+    m_indexSlots.clear();
+    m_indexStale = false;
 }
 
-void KeywordTable::InsertIndex(std::uint32_t slot)
+void KeywordTable::AddBlocks(std::uint32_t slot)
 {
-    const std::uint32_t hash = CaseBlindHash(EntryAt(slot).text);
+    m_entryBlocks.emplace_back(kEntriesPerBlock * sizeof(KeywordEntry));
+    m_hashBlocks.emplace_back(kHashesPerBlock * sizeof(std::uint32_t));
+    // The bits of every slot so far, in one region that grows by copying (an eighth of a byte a slot).
+    FreshMemory extendsLast((slot + kEntriesPerBlock) / 8);
+    if (slot > 0)
+        std::memcpy(extendsLast.As<char>(), m_extendsLast.As<char>(), slot / 8);
+    m_extendsLast = std::move(extendsLast);
+    if (slot % kChainsPerBlock == 0)
+        m_chainBlocks.emplace_back(kChainsPerBlock * sizeof(std::uint16_t));
+}
+
+void KeywordTable::InsertIndex(std::uint32_t place)
+{
+    const std::uint32_t hash = HashAt(m_indexSlots[place]);
     size_t group = HomeGroup(hash);
     unsigned empty;
     while ((empty = LookAtGroup(group, hash).empty) == 0)
         group = NextGroup(group);
-    Cells()[group + static_cast<size_t>(std::countr_zero(empty))] = CellOf(hash, slot);
+    Cells()[group + static_cast<size_t>(std::countr_zero(empty))] = CellOf(hash, place);
 }
 
 void KeywordTable::GrowIndex(size_t cells)
 {
     m_index = FreshMemory(cells * sizeof(IndexCell));
     m_indexMask = cells - 1;
-    for (std::uint32_t slot = 0; slot < m_size; ++slot)
-        InsertIndex(slot);
+    for (std::uint32_t place = 0; place < m_indexSlots.size(); ++place)
+        InsertIndex(place);
+}
+
+void KeywordTable::RebuildIndex()
+{
+    // Entries made since the last Flush are AddLater's: it is built when first needed.
+    m_indexSlots.clear();
+    for (std::uint32_t slot = 0; slot < m_flushedSize; ++slot)
+        if (EntryAt(slot).count != 0)
+            m_indexSlots.push_back(slot);
+    size_t cells = kInitialIndexSize;
+    while (cells * 3 < m_indexSlots.size() * 4)
+        cells *= 2;
+    GrowIndex(cells);
+    m_indexStale = false;
 }
 
 std::uint64_t KeywordTable::UpperCaseBytes(std::uint64_t bytes)
@@ -81,19 +107,10 @@ std::uint32_t KeywordTable::CaseBlindHash(std::string_view text)
     }
 }
 
-void KeywordTable::Reserve(size_t entries)
+bool KeywordTable::AddKept(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position)
 {
-    size_t cells = m_indexMask + 1;
-    while (cells * 3 < entries * 4)
-        cells *= 2;
-    if (cells != m_indexMask + 1)
-        GrowIndex(cells);
-}
-
-// Counts the occurrence into its entry, or makes the entry; returns true when it is new.
-[[gnu::always_inline]] inline bool KeywordTable::AddHashed(std::string_view text, std::uint32_t hash,
-                                                          std::uint16_t elements, std::uint64_t position)
-{
+    if (m_indexStale)
+        RebuildIndex();
     const Found found = Find(text, hash);
     if (found.slot != kNone) {
         KeywordEntry& entry = EntryAt(found.slot);
@@ -102,89 +119,24 @@ void KeywordTable::Reserve(size_t entries)
         entry.positionSum += position;
         return false;
     }
-    const std::uint32_t slot = m_size++;
-    if (slot % kEntriesPerBlock == 0)
-        m_entryBlocks.emplace_back(kEntriesPerBlock * sizeof(KeywordEntry));
-    if (slot % kChainsPerBlock == 0)
-        m_chainBlocks.emplace_back(kChainsPerBlock * sizeof(std::uint16_t));
-    new (&EntryAt(slot)) KeywordEntry{KeywordText(text), elements, 1, position};
-    ChainAt(slot) = static_cast<std::uint16_t>(ChainOf(text));
-    Cells()[found.position] = CellOf(hash, slot);
-    if (size_t{m_size} * 4 > (m_indexMask + 1) * 3)
+    Cells()[found.position] = CellOf(hash, static_cast<std::uint32_t>(m_indexSlots.size()));
+    m_indexSlots.push_back(MakeEntry(text, hash, elements, position));
+    if (m_indexSlots.size() * 4 > (m_indexMask + 1) * 3)
         GrowIndex((m_indexMask + 1) * 2);
     return true;
 }
 
 bool KeywordTable::Add(std::string_view text, std::uint16_t elements, std::uint64_t position)
 {
-    CountQueued();
     // Compared where it would be kept, and kept only when it makes a new entry.
     if (m_texts.Room() < text.size())
         m_texts.StartBlock(text.size());
     std::memcpy(m_texts.End(), text.data(), text.size());
     text = std::string_view(m_texts.End(), text.size());
-    const bool made = AddHashed(text, CaseBlindHash(text), elements, position);
+    const bool made = AddKept(text, CaseBlindHash(text), elements, position);
     if (made)
         m_texts.Keep(text.size());
     return made;
-}
-
-// Most occurrences repeat the entry their first index position names: that one is counted here, the others
-// by AddHashed.
-[[gnu::always_inline]] inline void KeywordTable::Count(const Pending& pending)
-{
-    if (pending.slot != kNone) {
-        KeywordEntry& entry = EntryAt(pending.slot);
-        if (SameText(entry.text, pending.text)) {
-            entry.count += 1;
-            entry.elements |= pending.elements;
-            entry.positionSum += pending.position;
-            return;
-        }
-    }
-    if (AddHashed(pending.text, pending.hash, pending.elements, pending.position))
-        *pending.newEntries += 1;
-}
-
-void KeywordTable::AdvanceQueue()
-{
-    const size_t full = m_queueEnd - m_queueStart; // whole blocks
-    if (full == kQueueLength) {
-        for (size_t i = 0; i < kQueueBlock; ++i)
-            Count(m_queue[(m_queueStart + i) & (kQueueLength - 1)]);
-        m_queueStart += kQueueBlock;
-    }
-    if (m_queueEnd - m_queueStart >= 3 * kQueueBlock) {
-        for (size_t i = 0; i < kQueueBlock; ++i) {
-            const Pending& pending = m_queue[(m_queueStart + i) & (kQueueLength - 1)];
-            if (pending.slot != kNone) {
-                // A text may end on the next line.
-                const KeywordText& text = EntryAt(pending.slot).text;
-                __builtin_prefetch(text.data());
-                __builtin_prefetch(text.end() - 1);
-            }
-        }
-    }
-    if (m_queueEnd - m_queueStart >= 2 * kQueueBlock) {
-        for (size_t i = 0; i < kQueueBlock; ++i) {
-            Pending& pending = m_queue[(m_queueEnd - 2 * kQueueBlock + i) & (kQueueLength - 1)];
-            pending.slot = FirstMatch(pending.hash);
-            if (pending.slot != kNone) {
-                // An entry may end on the next line.
-                const KeywordEntry& entry = EntryAt(pending.slot);
-                __builtin_prefetch(&entry);
-                __builtin_prefetch(&entry.positionSum);
-            }
-        }
-    }
-}
-
-void KeywordTable::CountQueued()
-{
-    for (; m_queueStart != m_queueEnd; ++m_queueStart)
-        Count(m_queue[m_queueStart & (kQueueLength - 1)]);
-    // The queue starts again at a whole block: AdvanceQueue counts a block when four whole ones wait.
-    m_queueStart = m_queueEnd = 0;
 }
 
 void KeywordTable::AddGathered(RecentEntry& recent)
@@ -200,11 +152,190 @@ void KeywordTable::AddGathered(RecentEntry& recent)
     recent.positionSum = 0;
 }
 
-void KeywordTable::Flush()
+std::uint32_t KeywordTable::Flush()
 {
-    CountQueued();
     for (RecentEntry& recent : m_recent)
         AddGathered(recent);
+    std::uint32_t made = 0;
+    if (m_laterEntries != 0) {
+        // Entries that Add made are never folded: no earlier entry has their text. The recent ones stay.
+        made = m_laterEntries - FoldRepeats();
+        m_laterEntries = 0;
+        m_indexStale = true;
+    }
+    m_flushedSize = m_size;
+    return made;
+}
+
+namespace {
+
+// Sorts keys by their bits from `low` to `high`, kDigitBits at a time from the lowest, each pass keeping
+// the order of the one before; spare holds as many keys. The sorted keys end in `keys`.
+template <unsigned kDigitBits>
+void SortByBits(std::uint64_t* keys, std::uint64_t* spare, size_t size, unsigned low, unsigned high)
+{
+    constexpr std::uint64_t kDigitMask = (1u << kDigitBits) - 1;
+    std::uint64_t* const sorted = keys;
+    for (unsigned shift = low; shift < high; shift += kDigitBits) {
+        std::array<std::uint32_t, (1u << kDigitBits) + 1> next{};
+        for (size_t i = 0; i < size; ++i)
+            ++next[(keys[i] >> shift & kDigitMask) + 1];
+        for (size_t digit = 1; digit < next.size(); ++digit)
+            next[digit] += next[digit - 1];
+        for (size_t i = 0; i < size; ++i)
+            spare[next[keys[i] >> shift & kDigitMask]++] = keys[i];
+        std::swap(keys, spare);
+    }
+    if (keys != sorted)
+        std::copy_n(keys, size, sorted);
+}
+
+// Bit k of a set of slots (64 a word), for the word `word` of the set shifted up by one slot.
+std::uint64_t ShiftedUp(const std::vector<std::uint64_t>& bits, size_t word)
+{
+    return bits[word] << 1 | (word > 0 ? bits[word - 1] >> 63 : 0);
+}
+
+// Keys hold a hash above a slot; a repeat, a slot above the first slot of its hash.
+constexpr unsigned kBucketBits = 11;
+constexpr unsigned kBucketShift = 32 - kBucketBits;
+constexpr size_t kBuckets = size_t{1} << kBucketBits;
+std::uint32_t HashOfKey(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
+std::uint32_t SlotOfKey(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
+std::uint32_t BucketOf(std::uint32_t hash) { return hash >> kBucketShift; }
+std::uint64_t RepeatOf(std::uint32_t slot, std::uint32_t first) { return std::uint64_t{slot} << 32 | first; }
+std::uint32_t SlotOfRepeat(std::uint64_t repeat) { return static_cast<std::uint32_t>(repeat >> 32); }
+std::uint32_t FirstOfRepeat(std::uint64_t repeat) { return static_cast<std::uint32_t>(repeat); }
+
+// Sorts each bucket of keys (in slot order, bucket b ending at ends[b]) by hash where it fits the cache,
+// and writes the repeats at the front of keys, over keys already read: each key after the first of its
+// hash makes one. Returns how many there are, by hash, slots ascending within a hash.
+size_t FindRepeats(std::uint64_t* keys, const std::vector<std::uint32_t>& ends)
+{
+    std::uint32_t largest = 0;
+    for (size_t bucket = 0, start = 0; bucket < ends.size(); start = ends[bucket++])
+        largest = std::max(largest, static_cast<std::uint32_t>(ends[bucket] - start));
+    std::vector<std::uint64_t> spare(largest);
+    size_t repeats = 0;
+    for (size_t bucket = 0, start = 0; bucket < ends.size(); start = ends[bucket++]) {
+        std::uint64_t* const bucketKeys = keys + start;
+        const size_t size = ends[bucket] - start;
+        if (size < 2)
+            continue;
+        SortByBits<7>(bucketKeys, spare.data(), size, 32, 32 + kBucketShift); // small digits for small buckets
+        std::uint64_t first = bucketKeys[0];
+        for (size_t i = 1; i < size; ++i) {
+            // Without a branch: a key repeats the one before about a third of the time, in no pattern.
+            const std::uint64_t key = bucketKeys[i];
+            const bool repeat = HashOfKey(key) == HashOfKey(first);
+            keys[repeats] = RepeatOf(SlotOfKey(key), SlotOfKey(first));
+            repeats += repeat ? 1 : 0;
+            first = repeat ? first : key;
+        }
+    }
+    return repeats;
+}
+
+} // namespace
+
+std::uint32_t KeywordTable::FoldRepeats()
+{
+    // In rounds: first the entries that extend no other, then those that extend an entry of the round
+    // before whose hash was met again. A round's keys go to buckets by the hash's top bits, in slot order,
+    // where the repeats are found; then they are folded.
+    const size_t words = m_size / 64 + 1;
+    const auto* const extendsLast = m_extendsLast.As<std::uint64_t>();
+    std::vector<std::uint64_t> repeated(words, 0);
+    // Slots that extend the slot before them at least `round` times in a row; at least once more.
+    std::vector<std::uint64_t> chains(words, ~std::uint64_t{0}), longer(words), taken(words);
+    chains.back() = (std::uint64_t{1} << m_size % 64) - 1;
+    const FreshMemory keyMemory(size_t{m_size} * sizeof(std::uint64_t));
+    std::uint64_t* const keys = keyMemory.As<std::uint64_t>();
+    std::uint32_t folded = 0;
+    for (unsigned round = 0;; ++round) {
+        for (size_t word = 0; word < words; ++word) {
+            longer[word] = extendsLast[word] & ShiftedUp(chains, word);
+            taken[word] = chains[word] & ~longer[word] & (round == 0 ? ~std::uint64_t{0} : ShiftedUp(repeated, word));
+        }
+        chains.swap(longer);
+        const auto forEachTaken = [&](auto&& visit) {
+            for (size_t word = 0; word < words; ++word)
+                for (std::uint64_t bits = taken[word]; bits != 0; bits &= bits - 1) {
+                    const auto slot = static_cast<std::uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
+                    visit(std::uint64_t{HashAt(slot)} << 32 | slot);
+                }
+        };
+        std::vector<std::uint32_t> ends(kBuckets, 0);
+        forEachTaken([&](std::uint64_t key) { ++ends[BucketOf(HashOfKey(key))]; });
+        if (std::all_of(ends.begin(), ends.end(), [](std::uint32_t size) { return size == 0; }))
+            return folded;
+        std::exclusive_scan(ends.begin(), ends.end(), ends.begin(), std::uint32_t{0});
+        forEachTaken([&](std::uint64_t key) { keys[ends[BucketOf(HashOfKey(key))]++] = key; });
+        const size_t repeats = FindRepeats(keys, ends);
+        for (size_t i = 0; i < repeats; ++i)
+            for (const std::uint32_t slot : {SlotOfRepeat(keys[i]), FirstOfRepeat(keys[i])})
+                repeated[slot / 64] |= std::uint64_t{1} << slot % 64;
+        folded += FoldRepeated(keys, repeats);
+    }
+}
+
+std::uint32_t KeywordTable::FoldRepeated(const std::uint64_t* repeats, size_t count)
+{
+    // The memory a repeat touches is fetched some repeats ahead: entries, then the texts they point to.
+    constexpr size_t kEntriesAhead = 48, kTextsAhead = 24;
+    const auto fetchText = [](const KeywordText& text) {
+        __builtin_prefetch(text.data());
+        __builtin_prefetch(text.end() - 1);
+    };
+    std::uint32_t folded = 0;
+    std::vector<std::uint32_t> others; // slots whose text is not their first slot's (equal hashes, rare)
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kEntriesAhead < count) {
+            __builtin_prefetch(&EntryAt(SlotOfRepeat(repeats[i + kEntriesAhead])));
+            __builtin_prefetch(&EntryAt(FirstOfRepeat(repeats[i + kEntriesAhead])));
+        }
+        if (i + kTextsAhead < count) {
+            fetchText(EntryAt(SlotOfRepeat(repeats[i + kTextsAhead])).text);
+            fetchText(EntryAt(FirstOfRepeat(repeats[i + kTextsAhead])).text);
+        }
+        const std::uint32_t slot = SlotOfRepeat(repeats[i]), first = FirstOfRepeat(repeats[i]);
+        if (EntryAt(slot).count == 0)
+            continue; // folded at an earlier Flush
+        if (SameText(EntryAt(first).text, EntryAt(slot).text)) {
+            Fold(slot, first);
+            ++folded;
+        } else {
+            others.push_back(slot);
+        }
+    }
+    // The others go by hash like the repeats: each folds into the first of them with its hash and text.
+    std::vector<std::uint32_t> firsts;
+    for (size_t i = 0; i < others.size(); ++i) {
+        const std::uint32_t slot = others[i];
+        if (i > 0 && HashAt(others[i - 1]) != HashAt(slot))
+            firsts.clear();
+        const auto same = std::find_if(firsts.begin(), firsts.end(),
+                                       [&](std::uint32_t first) { return SameText(EntryAt(first).text, EntryAt(slot).text); });
+        if (same == firsts.end()) {
+            firsts.push_back(slot);
+        } else {
+            Fold(slot, *same);
+            ++folded;
+        }
+    }
+    m_folded += folded;
+    return folded;
+}
+
+void KeywordTable::Fold(std::uint32_t slot, std::uint32_t into)
+{
+    KeywordEntry& entry = EntryAt(slot);
+    KeywordEntry& first = EntryAt(into);
+    first.count += entry.count;
+    first.elements |= entry.elements;
+    first.positionSum += entry.positionSum;
+    entry.count = 0;
+    ChainAt(slot) = 0;
 }
 
 std::vector<std::uint32_t> KeywordTable::WalkOrder() const

@@ -3,10 +3,11 @@
 // Entries belong to 256 x 256 chains keyed by the 1252 upper case of their first two bytes, newest first;
 // that order decides the order of the result rows. Each entry records its chain, and a walk lists the
 // entries chain by chain from one counting pass over them. A hash index over the upper-cased texts finds
-// an entry; its cells are four bytes, looked at four at a time. AddLater queues occurrences for a few
-// steps and fetches the memory each will touch while the ones before it are counted. An entry's text is
-// not copied: it is the text of the occurrence that made the entry, kept in Texts(), where texts are
-// compared eight bytes at a time.
+// an entry; its cells are four bytes, looked at four at a time. Texts that are mostly met once (phrases)
+// are not looked up one by one: each occurrence becomes an entry of its own, and Flush sorts the entries
+// by hash and folds every repeat into the first entry of its text, a longer phrase only where the phrase
+// a word shorter was met again. An entry's text is not copied: it is the text of the occurrence that made
+// the entry, kept in Texts(), where texts are compared eight bytes at a time.
 #pragma once
 
 #include "zerrit/engine/ByteChunks.h"
@@ -20,6 +21,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,22 +78,27 @@ public:
     // The entry is the one whose text equals `text` ignoring 1252 letter case; a new entry goes to the head
     // of its chain and keeps a copy of text in Texts(). Returns true when the entry is new.
     bool Add(std::string_view text, std::uint16_t elements, std::uint64_t position);
+    // As Add, without copying: text lies in Texts(). hash: CaseBlindHash(text).
+    bool AddKept(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position);
 
-    // As Add, counted in the same order but a few calls later, without copying: text (2 to kMaxKeywordLength
-    // bytes) must be kept in Texts(). *newEntries (which must outlive the call of Flush) goes up by one when the entry is new.
-    // Walk and Size see the queued occurrences only after Flush.
-    // hash: CaseBlindHash(text).
+    // Counts an occurrence as Add would, in the same order, but looks for its entry only at Flush: until
+    // then it is an entry of its own. text (2 to kMaxKeywordLength bytes) lies in Texts() and equals no
+    // text given to Add or AddKept since the last Flush. hash: CaseBlindHash(text).
+    // extendsLast: text is the text given to AddLater just before, a blank and a word after it, and so is
+    // every other text given to AddLater that equals it. Then it can have been met before only where that
+    // shorter text was, and Flush looks for it only there.
     void AddLater(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position,
-                  std::uint32_t* newEntries)
+                  bool extendsLast)
     {
-        m_queue[m_queueEnd & (kQueueLength - 1)] = Pending{text, hash, elements, kNone, position, newEntries};
-        __builtin_prefetch(&Cells()[HomeGroup(hash)]);
-        if (++m_queueEnd % kQueueBlock == 0)
-            AdvanceQueue();
+        const std::uint32_t slot = MakeEntry(text, hash, elements, position);
+        m_extendsLast.As<std::uint64_t>()[slot / 64] |= std::uint64_t{extendsLast} << slot % 64;
+        ++m_laterEntries;
     }
-    // Counts what waits in the queue and what CountIfMade has gathered.
-    void Flush();
-    // Counts an occurrence as AddLater would, when its entry is already made (counting adds to an entry in
+    // Folds the occurrences given to AddLater into the entries of their texts, and counts what CountIfMade
+    // has gathered. Returns how many of the entries that AddLater's occurrences made since the last Flush
+    // are entries of texts met for the first time.
+    std::uint32_t Flush();
+    // Counts an occurrence as AddKept would, when its entry is already made (counting adds to an entry in
     // any order; only making entries keeps the order of the occurrences): text (2 to kMaxKeywordLength
     // bytes) lies in Texts(). Returns false, having counted nothing, when there is no such entry yet. The
     // counts of a text met again and again are gathered beside its hash, and go to its entry when other
@@ -108,6 +115,8 @@ public:
         RecentEntry* recent = holds(pair[0]) ? &pair[0] : holds(pair[1]) ? &pair[1] : nullptr;
         if (recent == nullptr ||
             (text.size() > 8 && !SameText(std::string_view(EntryAt(recent->slot).text).substr(8), text.substr(8)))) {
+            if (m_indexStale)
+                RebuildIndex();
             const Found found = Find(text, hash);
             if (found.slot == kNone)
                 return false;
@@ -154,9 +163,6 @@ public:
     // Mix spreads every bit over the whole hash: its low bits serve as they are.
     static std::uint32_t FinishHash(std::uint64_t phrase) { return static_cast<std::uint32_t>(phrase); }
 
-    // Makes room for about `entries` entries without growing.
-    void Reserve(size_t entries);
-
     // Calls visit(const KeywordEntry&) for every entry whose first two upper-cased bytes are 33 to 255,
     // chain by chain (first byte, then second byte ascending), each chain newest first.
     template <class Visit>
@@ -182,7 +188,7 @@ public:
         }
     }
 
-    size_t Size() const { return m_size; }
+    size_t Size() const { return m_size - m_folded; }
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -208,9 +214,19 @@ private:
     static constexpr unsigned kChainBlockBits = 20;
     static constexpr std::uint32_t kChainsPerBlock = 1u << kChainBlockBits;
     static_assert(kChainsPerBlock * sizeof(std::uint16_t) % FreshMemory::kLargePage == 0);
+    // And the texts' hashes, for sorting and for building the index.
+    static constexpr unsigned kHashBlockBits = 19;
+    static constexpr std::uint32_t kHashesPerBlock = 1u << kHashBlockBits;
+    static_assert(kHashesPerBlock * sizeof(std::uint32_t) % FreshMemory::kLargePage == 0);
+    static_assert(kChainsPerBlock % kEntriesPerBlock == 0);
+    static_assert(kHashesPerBlock == kEntriesPerBlock);
     std::uint16_t& ChainAt(std::uint32_t slot) const
     {
         return m_chainBlocks[slot >> kChainBlockBits].As<std::uint16_t>()[slot & (kChainsPerBlock - 1)];
+    }
+    std::uint32_t& HashAt(std::uint32_t slot) const
+    {
+        return m_hashBlocks[slot >> kHashBlockBits].As<std::uint32_t>()[slot & (kHashesPerBlock - 1)];
     }
     const KeywordEntry& EntryAt(std::uint32_t slot) const
     {
@@ -221,7 +237,8 @@ private:
         return m_entryBlocks[slot >> kEntryBlockBits].As<KeywordEntry>()[slot & (kEntriesPerBlock - 1)];
     }
 
-    // Walk and Scan visit the chains whose bytes are both 33 to 255.
+    // Walk and Scan visit the chains whose bytes are both 33 to 255; an entry folded into another is left
+    // in chain 0.
     static bool IsWalked(unsigned chain) { return chain >> 8 >= 33 && (chain & 0xFF) >= 33; }
 
     // Slots ahead of the one visited whose memory a walk fetches.
@@ -229,17 +246,17 @@ private:
     // The slots Walk visits, in its order.
     std::vector<std::uint32_t> WalkOrder() const;
 
-    // An index position in 2^b positions: the slot plus one in the low b bits (0 when empty), the hash's
-    // other bits above them, so that probing touches no entry until those bits match. The slots of an index
-    // at most three quarters full fit in b bits; growing recomputes the hashes from the texts.
+    // An index position in 2^b positions: the entry's place in m_indexSlots plus one in the low b bits (0 when
+    // empty), the hash's other bits above them, so that probing touches no entry until those bits match.
+    // The places of an index at most three quarters full fit in b bits.
     // Positions go by aligned groups of kGroupCells, looked at together without a branch for each: a text's
     // entry is in the first group from its hash's one that had an empty position when the entry was made.
     using IndexCell = std::uint32_t;
     static constexpr size_t kGroupCells = 4;
     IndexCell* Cells() const { return m_index.As<IndexCell>(); }
     std::uint32_t SlotMask() const { return static_cast<std::uint32_t>(m_indexMask); }
-    IndexCell CellOf(std::uint32_t hash, std::uint32_t slot) const { return (hash & ~SlotMask()) | (slot + 1); }
-    std::uint32_t SlotOf(IndexCell cell) const { return (cell & SlotMask()) - 1; }
+    IndexCell CellOf(std::uint32_t hash, std::uint32_t place) const { return (hash & ~SlotMask()) | (place + 1); }
+    std::uint32_t SlotOf(IndexCell cell) const { return m_indexSlots[(cell & SlotMask()) - 1]; }
     // The first position of the group where the positions of `hash` start, and of the group after `group`.
     size_t HomeGroup(std::uint32_t hash) const { return hash & m_indexMask & ~(kGroupCells - 1); }
     size_t NextGroup(size_t group) const { return (group + kGroupCells) & m_indexMask; }
@@ -261,21 +278,6 @@ private:
         const unsigned empty = bitsOf(_mm_cmpeq_epi32(cells, zero));
         return GroupBits{empty, bitsOf(_mm_cmpeq_epi32(hashBits, zero)) & ~empty};
     }
-
-    // An occurrence waiting in the queue.
-    struct Pending {
-        std::string_view text;
-        std::uint32_t hash;
-        std::uint16_t elements;
-        std::uint32_t slot; // the entry the first index position names when the hashes match, or kNone
-        std::uint64_t position;
-        std::uint32_t* newEntries;
-    };
-    // The queue goes by blocks of kQueueBlock occurrences. An occurrence's index position is fetched when
-    // it is queued. Each time a block is full, the oldest of four is counted, the texts of the entries that
-    // the next one names are fetched, and the entries that the block before the full one names.
-    static constexpr size_t kQueueBlock = 16;
-    static constexpr size_t kQueueLength = 4 * kQueueBlock; // a power of two
 
     // An entry last found by CountIfMade, with the counts gathered for it since.
     struct RecentEntry {
@@ -320,11 +322,28 @@ private:
         size_t position;
     };
 
-    bool AddHashed(std::string_view text, std::uint32_t hash, std::uint16_t elements, std::uint64_t position);
-    // Counts the oldest full block and moves the two after it one stage on (see kQueueBlock).
-    void AdvanceQueue();
-    void Count(const Pending& pending);
-    void CountQueued();
+    // A new entry in the next slot, not entered in the index.
+    [[gnu::always_inline]] std::uint32_t MakeEntry(std::string_view text, std::uint32_t hash, std::uint16_t elements,
+                                                   std::uint64_t position)
+    {
+        const std::uint32_t slot = m_size++;
+        if (slot % kEntriesPerBlock == 0)
+            AddBlocks(slot);
+        new (&EntryAt(slot)) KeywordEntry{KeywordText(text), elements, 1, position};
+        ChainAt(slot) = static_cast<std::uint16_t>(UpperCase1252(static_cast<unsigned char>(text[0])) << 8 |
+                                                   UpperCase1252(static_cast<unsigned char>(text[1])));
+        HashAt(slot) = hash;
+        return slot;
+    }
+    // Room for the kEntriesPerBlock entries, hashes and extension bits from `slot` on, and their chains.
+    void AddBlocks(std::uint32_t slot);
+    // Folds every entry into the first one of its text; returns how many were folded.
+    std::uint32_t FoldRepeats();
+    // Folds each repeat (a slot above the first slot whose text has the same hash) into the first slot of
+    // its text; returns how many were folded. The repeats go by hash, slots ascending within a hash.
+    std::uint32_t FoldRepeated(const std::uint64_t* repeats, size_t count);
+    // Adds the counts of `slot` to `into` and leaves `slot` folded.
+    void Fold(std::uint32_t slot, std::uint32_t into);
     [[gnu::always_inline]] Found Find(std::string_view text, std::uint32_t hash) const
     {
         for (size_t group = HomeGroup(hash);; group = NextGroup(group)) {
@@ -338,27 +357,32 @@ private:
                 return Found{kNone, group + static_cast<size_t>(std::countr_zero(bits.empty))};
         }
     }
-    // The slot of the first entry in the group of `hash` whose hash bits match: the text's for all but a
-    // few, or kNone.
-    std::uint32_t FirstMatch(std::uint32_t hash) const
-    {
-        const size_t group = HomeGroup(hash);
-        const unsigned matching = LookAtGroup(group, hash).matching;
-        return matching == 0 ? kNone : SlotOf(Cells()[group + static_cast<size_t>(std::countr_zero(matching))]);
-    }
-    void InsertIndex(std::uint32_t slot);
+    // Enters m_indexSlots[place] in the index.
+    void InsertIndex(std::uint32_t place);
+    // An index of `cells` positions, holding the entries of m_indexSlots.
     void GrowIndex(size_t cells);
+    // An index of every entry not folded, after Flush.
+    void RebuildIndex();
 
     // Slot i: entry i and the chain it belongs to (the upper case of its first two bytes), in the order the
     // entries were made.
     std::vector<FreshMemory> m_entryBlocks; // room for kEntriesPerBlock entries each
     std::vector<FreshMemory> m_chainBlocks; // room for kChainsPerBlock chains each
-    std::uint32_t m_size = 0;              // slots in use
+    std::vector<FreshMemory> m_hashBlocks;  // room for kHashesPerBlock hashes each
+    std::uint32_t m_size = 0;               // slots in use
+    std::uint32_t m_folded = 0;             // slots of entries folded into others
+    std::uint32_t m_laterEntries = 0;       // entries AddLater made since the last Flush
+    std::uint32_t m_flushedSize = 0;        // m_size at the last Flush
+    // Bit k: slot k's text extends slot k - 1's (AddLater's extendsLast).
+    FreshMemory m_extendsLast;
     TextStore m_texts;
-    FreshMemory m_index;     // open addressing, probing group by group, at most three quarters full
-    size_t m_indexMask = 0;  // the number of cells less one, a power of two less one
-    std::array<Pending, kQueueLength> m_queue{};
-    size_t m_queueStart = 0, m_queueEnd = 0; // occurrence numbers: the oldest waiting one and the next
+    // Open addressing, probing group by group, at most three quarters full. It holds the entries that Add
+    // and AddKept made, not those of AddLater: after a Flush that met such entries it is built again, of
+    // every entry then made and not folded, when next needed.
+    FreshMemory m_index;
+    size_t m_indexMask = 0;                // the number of cells less one, a power of two less one
+    std::vector<std::uint32_t> m_indexSlots; // the slots of the entries in the index
+    bool m_indexStale = false;
 };
 
 } // namespace zerrit

@@ -84,6 +84,9 @@ const std::vector<EngineCase> kEngineCases = {
     {"LastWordsDropped", "alpha beta the of", {{"alpha beta", {1, 0}}}, {"beta the", "alpha beta the"}},
     {"FourWordWindow", "one two three four five",
      {{"one two three four", {1, 0}}, {"two three four five", {1, 0}}, {"three four five", {1, 0}}}, {"one two three four five"}},
+    // A longer phrase met again where the phrase a word shorter was.
+    {"RepeatedLongPhrases", "Red fox jumps high. red FOX jumps high. Red fox jumps",
+     {{"Red fox jumps high", {2, 0}}, {"Red fox jumps", {3, 0}}, {"fox jumps high", {2, 0}}, {"Red fox", {3, 0}}}, {}},
     {"LetterCaseMerges", "Apple apple APPLE", {{"Apple", {3, 0}}, {"Apple apple", {2, 0}}}, {"apple", "APPLE"}},
     // Upper case by the 1252 table: e acute and E acute, s caron and S caron are one word.
     {"Cp1252UpperCase", "caf\xE9 CAF\xC9 \x9Aum \x8AUM", {{"caf\xE9", {2, 0}}, {"\x9Aum", {2, 0}}}, {}},
@@ -157,12 +160,33 @@ TEST(Engine, ExclusionsAndIgnoreList)
     EXPECT_EQ(result.totals.wordsCounted, 2u);
 }
 
+TEST(Engine, APhraseCountsWhereTheExcludedPhraseAWordShorterDoesNot)
+{
+    // The document word after a META tag goes on the phrase of its words; the phrase of the two META words
+    // alone is excluded.
+    const std::string meta = "<meta name=\"keywords\" content=\"alpha beta\">";
+    AnalysisFilters filters;
+    filters.excludeMetaKeywords = true;
+    const Analysis result = Analyse("one two. " + meta + "gamma. three four. " + meta + "gamma.", filters);
+    EXPECT_EQ(result.entries.count("alpha beta"), 0u);
+    EXPECT_EQ(result.entries.at("alpha beta gamma").count, 2u);
+}
+
 TEST(Engine, WordsOverTheEntryLimitAreOneEntry)
 {
     const std::string longWord(300, 'x');
     const Analysis result = Analyse(longWord + ", " + longWord);
     ASSERT_EQ(result.totals.distinctWords, 1u);
     EXPECT_EQ(result.entries.at(std::string(255, 'x')).count, 2u);
+}
+
+TEST(Engine, APhraseOfTheLongestSizeIsOneEntryWithThePhrasesCutToIt)
+{
+    // Three words of 255 bytes with their blanks, then the same with a longer last word, cut to them.
+    const std::string words = std::string(100, 'p') + " " + std::string(100, 'q') + " " + std::string(53, 'r');
+    const Analysis result = Analyse(words + ", " + words + "sss, " + words + ".");
+    EXPECT_EQ(result.entries.at(words).count, 3u);
+    EXPECT_EQ(result.entries.at(words.substr(0, 201)).count, 3u);
 }
 
 TEST(Engine, PhrasesStayWholeAcrossTextBlocks)
@@ -306,53 +330,84 @@ TEST(Figures, PositionSumsDoNotWrap)
     EXPECT_EQ(entries, 1); // one entry for both spellings
 }
 
-TEST(Figures, QueuedOccurrencesCountLikeImmediateOnes)
+// The entries of a table, in walk order.
+std::vector<std::tuple<std::string, std::uint32_t, std::uint16_t, std::uint64_t>> Entries(const KeywordTable& table)
 {
-    // Enough distinct texts to grow the index while occurrences wait, in changing letter case.
+    std::vector<std::tuple<std::string, std::uint32_t, std::uint16_t, std::uint64_t>> seen;
+    table.Walk([&](const KeywordEntry& e) { seen.emplace_back(e.text, e.count, e.elements, e.positionSum); });
+    return seen;
+}
+
+TEST(Figures, LaterOccurrencesCountLikeImmediateOnes)
+{
+    // Enough distinct texts to grow the index, in changing letter case, in two batches: the second meets
+    // the texts of the first again, and so does an Add after the last one.
     KeywordTable now, later;
     std::uint32_t newNow = 0, newLater = 0;
     for (std::uint32_t i = 0; i < 12000; ++i) {
         const std::string text = (i % 2 ? "Key " : "kEY ") + std::to_string(i * 7919 % 5000);
         newNow += now.Add(text, static_cast<std::uint16_t>(1u << (i % 12)), i) ? 1 : 0;
         const std::string_view kept = later.Texts().Copy(text);
-        later.AddLater(kept, KeywordTable::CaseBlindHash(kept), static_cast<std::uint16_t>(1u << (i % 12)), i, &newLater);
+        later.AddLater(kept, KeywordTable::CaseBlindHash(kept), static_cast<std::uint16_t>(1u << (i % 12)), i, false);
+        if (i == 4000)
+            newLater += later.Flush();
     }
-    later.Flush();
-    const auto entries = [](const KeywordTable& table) {
-        std::vector<std::tuple<std::string, std::uint32_t, std::uint16_t, std::uint64_t>> seen;
-        table.Walk([&](const KeywordEntry& e) { seen.emplace_back(e.text, e.count, e.elements, e.positionSum); });
-        return seen;
-    };
+    newLater += later.Flush();
     EXPECT_EQ(newNow, 5000u);
     EXPECT_EQ(newLater, newNow);
-    EXPECT_EQ(entries(later), entries(now));
+    EXPECT_EQ(later.Size(), now.Size());
+    EXPECT_FALSE(now.Add("KEY 17", 0, 12000));
+    EXPECT_FALSE(later.Add("KEY 17", 0, 12000));
+    EXPECT_TRUE(later.Add("key 5000", 0, 12001));
+    EXPECT_TRUE(now.Add("key 5000", 0, 12001));
+    EXPECT_EQ(Entries(later), Entries(now));
 }
 
-TEST(Figures, OccurrencesQueuedAfterAnImmediateOneCountLikeImmediateOnes)
+TEST(Figures, ImmediateOccurrencesAmongLaterOnesKeepTheirPlace)
 {
-    // Add counts the queue when it is part way through a block; what is queued after must count the same.
     KeywordTable now, later;
     std::uint32_t newLater = 0;
     const auto both = [&](std::uint32_t i) {
         const std::string text = "word" + std::to_string(i * 7 % 50);
         now.Add(text, 0, i);
         const std::string_view kept = later.Texts().Copy(text);
-        later.AddLater(kept, KeywordTable::CaseBlindHash(kept), 0, i, &newLater);
+        later.AddLater(kept, KeywordTable::CaseBlindHash(kept), 0, i, false);
     };
+    // An Add between later occurrences, and one after a Flush, before and after later ones.
     for (std::uint32_t i = 0; i < 5; ++i)
         both(i);
     now.Add("other", 0, 5);
     later.Add("other", 0, 5);
-    for (std::uint32_t i = 6; i < 300; ++i)
+    for (std::uint32_t i = 6; i < 100; ++i)
         both(i);
-    later.Flush();
-    const auto entries = [](const KeywordTable& table) {
-        std::vector<std::tuple<std::string, std::uint32_t, std::uint64_t>> seen;
-        table.Walk([&](const KeywordEntry& e) { seen.emplace_back(e.text, e.count, e.positionSum); });
-        return seen;
-    };
+    newLater += later.Flush();
+    now.Add("another", 0, 100);
+    later.Add("another", 0, 100);
+    for (std::uint32_t i = 101; i < 300; ++i)
+        both(i);
+    now.Add("other", 0, 300);
+    later.Add("other", 0, 300);
+    newLater += later.Flush();
     EXPECT_EQ(newLater, 50u);
-    EXPECT_EQ(entries(later), entries(now));
+    EXPECT_EQ(Entries(later), Entries(now));
+}
+
+TEST(Figures, TextsOfOneHashStayApart)
+{
+    // Two texts with one 32-bit hash, each met several times in turn, in changing letter case.
+    ASSERT_EQ(KeywordTable::CaseBlindHash(TextStore().Copy("key37862 word")),
+              KeywordTable::CaseBlindHash(TextStore().Copy("key63603 word")));
+    const std::vector<std::string> texts = {"key63603 word", "KEY37862 word", "key37862 WORD", "other text",
+                                            "key63603 WORD", "key37862 word", "Key63603 word"};
+    KeywordTable now, later;
+    for (std::uint32_t i = 0; i < texts.size(); ++i) {
+        now.Add(texts[i], static_cast<std::uint16_t>(1u << i), i);
+        const std::string_view kept = later.Texts().Copy(texts[i]);
+        later.AddLater(kept, KeywordTable::CaseBlindHash(kept), static_cast<std::uint16_t>(1u << i), i, false);
+    }
+    EXPECT_EQ(later.Flush(), 3u);
+    EXPECT_EQ(Entries(later), Entries(now));
+    EXPECT_EQ(later.Size(), 3u);
 }
 
 TEST(Memory, FreshMemoryIsZeroedWritableToItsEndAndLargeOnesAligned)
