@@ -170,12 +170,11 @@ std::uint32_t KeywordTable::Flush()
 namespace {
 
 // Sorts keys by their bits from `low` to `high`, kDigitBits at a time from the lowest, each pass keeping
-// the order of the one before; spare holds as many keys. The sorted keys end in `keys`.
+// the order of the one before; spare holds as many keys. Returns where the sorted keys are: keys or spare.
 template <unsigned kDigitBits>
-void SortByBits(std::uint64_t* keys, std::uint64_t* spare, size_t size, unsigned low, unsigned high)
+const std::uint64_t* SortByBits(std::uint64_t* keys, std::uint64_t* spare, size_t size, unsigned low, unsigned high)
 {
     constexpr std::uint64_t kDigitMask = (1u << kDigitBits) - 1;
-    std::uint64_t* const sorted = keys;
     for (unsigned shift = low; shift < high; shift += kDigitBits) {
         std::array<std::uint32_t, (1u << kDigitBits) + 1> next{};
         for (size_t i = 0; i < size; ++i)
@@ -186,8 +185,7 @@ void SortByBits(std::uint64_t* keys, std::uint64_t* spare, size_t size, unsigned
             spare[next[keys[i] >> shift & kDigitMask]++] = keys[i];
         std::swap(keys, spare);
     }
-    if (keys != sorted)
-        std::copy_n(keys, size, sorted);
+    return keys;
 }
 
 // Bit k of a set of slots (64 a word), for the word `word` of the set shifted up by one slot.
@@ -218,15 +216,15 @@ size_t FindRepeats(std::uint64_t* keys, const std::vector<std::uint32_t>& ends)
     std::vector<std::uint64_t> spare(largest);
     size_t repeats = 0;
     for (size_t bucket = 0, start = 0; bucket < ends.size(); start = ends[bucket++]) {
-        std::uint64_t* const bucketKeys = keys + start;
         const size_t size = ends[bucket] - start;
         if (size < 2)
             continue;
-        SortByBits<7>(bucketKeys, spare.data(), size, 32, 32 + kBucketShift); // small digits for small buckets
-        std::uint64_t first = bucketKeys[0];
+        // Small digits for small buckets. Repeats are written at or below the key just read.
+        const std::uint64_t* const sorted = SortByBits<7>(keys + start, spare.data(), size, 32, 32 + kBucketShift);
+        std::uint64_t first = sorted[0];
         for (size_t i = 1; i < size; ++i) {
             // Without a branch: a key repeats the one before about a third of the time, in no pattern.
-            const std::uint64_t key = bucketKeys[i];
+            const std::uint64_t key = sorted[i];
             const bool repeat = HashOfKey(key) == HashOfKey(first);
             keys[repeats] = RepeatOf(SlotOfKey(key), SlotOfKey(first));
             repeats += repeat ? 1 : 0;
