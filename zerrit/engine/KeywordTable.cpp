@@ -44,7 +44,7 @@ void KeywordTable::Clear()
 void KeywordTable::AddBlocks(std::uint32_t slot)
 {
     m_entryBlocks.emplace_back(kEntriesPerBlock * sizeof(KeywordEntry));
-    m_hashBlocks.emplace_back(kHashesPerBlock * sizeof(std::uint32_t));
+    m_hashBlocks.emplace_back(kEntriesPerBlock * sizeof(std::uint32_t));
     // The bits of every slot so far, in one region that grows by copying (an eighth of a byte a slot).
     FreshMemory extendsLast((slot + kEntriesPerBlock) / 8);
     if (slot > 0)
@@ -113,10 +113,7 @@ bool KeywordTable::AddKept(std::string_view text, std::uint32_t hash, std::uint1
         RebuildIndex();
     const Found found = Find(text, hash);
     if (found.slot != kNone) {
-        KeywordEntry& entry = EntryAt(found.slot);
-        entry.count += 1;
-        entry.elements |= elements;
-        entry.positionSum += position;
+        AddCounts(EntryAt(found.slot), 1, elements, position);
         return false;
     }
     Cells()[found.position] = CellOf(hash, static_cast<std::uint32_t>(m_indexSlots.size()));
@@ -143,10 +140,7 @@ void KeywordTable::AddGathered(RecentEntry& recent)
 {
     if (recent.count == 0)
         return;
-    KeywordEntry& entry = EntryAt(recent.slot);
-    entry.count += recent.count;
-    entry.elements |= recent.elements;
-    entry.positionSum += recent.positionSum;
+    AddCounts(EntryAt(recent.slot), recent.count, recent.elements, recent.positionSum);
     recent.count = 0;
     recent.elements = 0;
     recent.positionSum = 0;
@@ -159,7 +153,9 @@ std::uint32_t KeywordTable::Flush()
     std::uint32_t made = 0;
     if (m_laterEntries != 0) {
         // Entries that Add made are never folded: no earlier entry has their text. The recent ones stay.
-        made = m_laterEntries - FoldRepeats();
+        const std::uint32_t folded = FoldRepeats();
+        m_folded += folded;
+        made = m_laterEntries - folded;
         m_laterEntries = 0;
         m_indexStale = true;
     }
@@ -321,17 +317,13 @@ std::uint32_t KeywordTable::FoldRepeated(const std::uint64_t* repeats, size_t co
             ++folded;
         }
     }
-    m_folded += folded;
     return folded;
 }
 
 void KeywordTable::Fold(std::uint32_t slot, std::uint32_t into)
 {
     KeywordEntry& entry = EntryAt(slot);
-    KeywordEntry& first = EntryAt(into);
-    first.count += entry.count;
-    first.elements |= entry.elements;
-    first.positionSum += entry.positionSum;
+    AddCounts(EntryAt(into), entry.count, entry.elements, entry.positionSum);
     entry.count = 0;
     ChainAt(slot) = 0;
 }

@@ -125,9 +125,7 @@ public:
             recent = &pair[0];
             *recent = RecentEntry{hash, found.slot, prefix, static_cast<std::uint8_t>(text.size())};
         }
-        recent->count += 1;
-        recent->elements |= elements;
-        recent->positionSum += position;
+        AddCounts(*recent, 1, elements, position);
         return true;
     }
 
@@ -214,19 +212,16 @@ private:
     static constexpr unsigned kChainBlockBits = 20;
     static constexpr std::uint32_t kChainsPerBlock = 1u << kChainBlockBits;
     static_assert(kChainsPerBlock * sizeof(std::uint16_t) % FreshMemory::kLargePage == 0);
-    // And the texts' hashes, for sorting and for building the index.
-    static constexpr unsigned kHashBlockBits = 19;
-    static constexpr std::uint32_t kHashesPerBlock = 1u << kHashBlockBits;
-    static_assert(kHashesPerBlock * sizeof(std::uint32_t) % FreshMemory::kLargePage == 0);
+    // And the texts' hashes, for sorting and for building the index, in blocks of as many as the entries'.
+    static_assert(kEntriesPerBlock * sizeof(std::uint32_t) % FreshMemory::kLargePage == 0);
     static_assert(kChainsPerBlock % kEntriesPerBlock == 0);
-    static_assert(kHashesPerBlock == kEntriesPerBlock);
     std::uint16_t& ChainAt(std::uint32_t slot) const
     {
         return m_chainBlocks[slot >> kChainBlockBits].As<std::uint16_t>()[slot & (kChainsPerBlock - 1)];
     }
     std::uint32_t& HashAt(std::uint32_t slot) const
     {
-        return m_hashBlocks[slot >> kHashBlockBits].As<std::uint32_t>()[slot & (kHashesPerBlock - 1)];
+        return m_hashBlocks[slot >> kEntryBlockBits].As<std::uint32_t>()[slot & (kEntriesPerBlock - 1)];
     }
     const KeywordEntry& EntryAt(std::uint32_t slot) const
     {
@@ -294,6 +289,14 @@ private:
     static std::uint64_t Prefix(std::string_view text)
     {
         return chunks::Load8(text.data()) & chunks::FirstBytes(std::min<size_t>(text.size(), 8));
+    }
+    // Adds occurrences' counts to an entry, or to the counts gathered for one.
+    template <class Counted>
+    static void AddCounts(Counted& to, std::uint32_t count, std::uint16_t elements, std::uint64_t positionSum)
+    {
+        to.count += count;
+        to.elements |= elements;
+        to.positionSum += positionSum;
     }
     // Adds the counts gathered in `recent` to its entry.
     void AddGathered(RecentEntry& recent);
@@ -368,7 +371,7 @@ private:
     // entries were made.
     std::vector<FreshMemory> m_entryBlocks; // room for kEntriesPerBlock entries each
     std::vector<FreshMemory> m_chainBlocks; // room for kChainsPerBlock chains each
-    std::vector<FreshMemory> m_hashBlocks;  // room for kHashesPerBlock hashes each
+    std::vector<FreshMemory> m_hashBlocks;  // room for kEntriesPerBlock hashes each
     std::uint32_t m_size = 0;               // slots in use
     std::uint32_t m_folded = 0;             // slots of entries folded into others
     std::uint32_t m_laterEntries = 0;       // entries AddLater made since the last Flush
