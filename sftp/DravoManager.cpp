@@ -1,5 +1,6 @@
 #include "sftp/DravoManager.h"
 
+#include "codec/BigEndian.h"
 #include "foundation/TextConversion.h"
 #include "sftp/SftpConstants.h"
 #include "ssh2/sshlib/Manager.h"
@@ -151,6 +152,23 @@ void DravoManager::QueuePacket(CryptoPP::ByteQueue& packet, const BYTE* tail, ui
     // After the lock is left: the main thread it may wake goes straight for that lock.
     if (t_batching != this)
         SendQueuedPackets();
+}
+
+void DravoManager::EncryptWriteAhead(uint32_t id, const std::string& handle, uint64_t offset, const BYTE* data,
+                                     uint32_t length)
+{
+    {
+        CriticalSection::Guard guard(sendLock);
+        if (!sendQueue.IsEmpty())
+            return;
+    }
+    CryptoPP::ByteQueue packet = WriteRequestFields(id, handle, offset, length);
+    // As QueuePacket frames it: the length, the fields, then the data.
+    std::string head(4 + packet.CurrentSize(), '\0');
+    codec::StoreBigEndian32(reinterpret_cast<CryptoPP::byte*>(head.data()),
+                            static_cast<uint32_t>(packet.CurrentSize() + length));
+    packet.Get(reinterpret_cast<CryptoPP::byte*>(head.data() + 4), head.size() - 4);
+    EncryptAheadFromOtherThread(head, data, length);
 }
 
 void DravoManager::SendQueuedPackets()

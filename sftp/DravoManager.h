@@ -143,8 +143,16 @@ public:
 protected:
     // Marks the channel closing: input is no longer delivered, EOF and CLOSE are queued.
     void MarkClosing();
+    // For a thread other than the main one, holding no lock of this session: when nothing is
+    // queued to send, the packet that SendWrite(id, ...) would send first is encrypted ahead
+    // (SSH::Channel::EncryptAheadFromOtherThread), so that sent, it leaves at once.
+    void EncryptWriteAhead(uint32_t id, const std::string& handle, uint64_t offset, const BYTE* data,
+                           uint32_t length);
 
 private:
+    // A WRITE request's type, id and fields, without its data.
+    static CryptoPP::ByteQueue WriteRequestFields(uint32_t id, const std::string& handle, uint64_t offset,
+                                                  uint32_t length);
     // One whole packet (type byte, id, fields, then tailLength bytes of tail) framed into the send
     // queue; the tail is copied once, straight into the queue.
     void QueuePacket(CryptoPP::ByteQueue& packet, const BYTE* tail = nullptr, uint32_t tailLength = 0);

@@ -40,6 +40,10 @@ public:
     // data: length bytes, copied before the call returns.
     bool IssueWrite(const std::string& handle, uint64_t offset, const BYTE* data, uint32_t length,
                     PendingRequest& request);
+    // While a transfer waits for a reply before its next WRITE: encrypts that request ahead under
+    // the id it would be issued with now, so that issued, it leaves without waiting for its
+    // encryption. Issuing it is still IssueWrite's; this only saves the time.
+    void EncryptNextWrite(const std::string& handle, uint64_t offset, const BYTE* data, uint32_t length);
     bool IssueRemove(const widestring& path, PendingRequest& request);
     bool IssueRename(const widestring& oldPath, const widestring& newPath, PendingRequest& request);
     bool IssueMkdir(const widestring& path, const FileAttributes& attrs, PendingRequest& request);

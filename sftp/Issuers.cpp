@@ -54,6 +54,18 @@ bool DravoManager2::IssueWrite(const std::string& handle, uint64_t offset, const
     return Issue(FXP_WRITE, request, [&](uint32_t id) { return SendWrite(id, handle, offset, data, length); });
 }
 
+void DravoManager2::EncryptNextWrite(const std::string& handle, uint64_t offset, const BYTE* data, uint32_t length)
+{
+    uint32_t id = 0;
+    {
+        CriticalSection::Guard guard(requestLock);
+        if (closed)
+            return;
+        id = idMapper.NextId();
+    }
+    EncryptWriteAhead(id, handle, offset, data, length);
+}
+
 bool DravoManager2::IssueRemove(const widestring& path, PendingRequest& request)
 {
     return Issue(FXP_REMOVE, request, [&](uint32_t id) { return SendRemove(id, ToRemoteString(path)); });

@@ -12,13 +12,25 @@ PacketIdMapper::~PacketIdMapper()
     FailAll();
 }
 
-uint32_t PacketIdMapper::GetId(const PendingRequest& request)
+uint32_t PacketIdMapper::FreeId() const
 {
-    CriticalSection::Guard guard(m_lock);
     uint32_t id = nextId;
     for (uint64_t tries = 0; m_pending.count(id) != 0; ++tries, ++id)
         if (tries == 0xFFFFFFFF)
             throw Err("PacketIdMapper::GetId() failed: Unable to find unassigned packet ID.");
+    return id;
+}
+
+uint32_t PacketIdMapper::NextId() const
+{
+    CriticalSection::Guard guard(m_lock);
+    return FreeId();
+}
+
+uint32_t PacketIdMapper::GetId(const PendingRequest& request)
+{
+    CriticalSection::Guard guard(m_lock);
+    const uint32_t id = FreeId();
     if (!m_pending.emplace(id, request).second)
         throw Err("PacketIdMapper::GetId() failed: Unable to insert new packet ID.");
     nextId = id + 1;

@@ -25,6 +25,8 @@ public:
 
     // Registers a copy of the request under a free id and returns the id.
     uint32_t GetId(const PendingRequest& request);
+    // The id GetId would hand out now.
+    uint32_t NextId() const;
     // Removes and returns the request registered under the id; Err for an unknown id.
     PendingRequest GetEvent(uint32_t id);
     // Stores status 7 with empty texts into every registered request, in id order, and empties the map.
@@ -34,7 +36,10 @@ public:
     void SetNextId(uint32_t id);
 
 private:
-    CriticalSection m_lock;
+    // The first id from nextId on that is not in use; Err when none is free. Under m_lock.
+    uint32_t FreeId() const;
+
+    mutable CriticalSection m_lock;
     std::map<uint32_t, PendingRequest> m_pending;
     uint32_t nextId = 0;
 };

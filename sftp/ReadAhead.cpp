@@ -27,6 +27,13 @@ void ReadAhead::Prefetch(uint32_t size)
         Fill(size);
 }
 
+std::string_view ReadAhead::Peek(uint32_t size) const
+{
+    if (Buffered() < size && !m_end)
+        return {};
+    return std::string_view(m_buffer).substr(m_head, size);
+}
+
 bool ReadAhead::Take(uint32_t size, std::string& block)
 {
     Fill(size);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace SFTP {
 
@@ -21,6 +22,9 @@ public:
     // The next block of up to size bytes, empty at the end of the file; false when a read failed
     // (the file holds the error) and block is then untouched.
     bool Take(uint32_t size, std::string& block);
+    // What Take(size) would hand out next when that is read already, else empty; valid until the
+    // next call.
+    std::string_view Peek(uint32_t size) const;
 
 private:
     // Tops the buffered bytes up to size with one read, unless the end was met.

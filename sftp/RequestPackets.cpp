@@ -57,13 +57,20 @@ bool DravoManager::SendRead(uint32_t id, const std::string& handle, uint64_t off
     return true;
 }
 
-bool DravoManager::SendWrite(uint32_t id, const std::string& handle, uint64_t offset, const BYTE* data,
-                             uint32_t length)
+CryptoPP::ByteQueue DravoManager::WriteRequestFields(uint32_t id, const std::string& handle, uint64_t offset,
+                                                     uint32_t length)
 {
     CryptoPP::ByteQueue packet = Begin(FXP_WRITE, id);
     SSH::WriteString(packet, handle);
     SSH::WriteUint64(packet, offset);
     SSH::WriteUint32(packet, length);
+    return packet;
+}
+
+bool DravoManager::SendWrite(uint32_t id, const std::string& handle, uint64_t offset, const BYTE* data,
+                             uint32_t length)
+{
+    CryptoPP::ByteQueue packet = WriteRequestFields(id, handle, offset, length);
     QueuePacket(packet, data, length);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "foundation/TextConversion.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace SFTP {
 
@@ -38,6 +39,10 @@ private:
     // Sends blocks while the window has room, its requests leaving together; true at the end of
     // the file.
     bool FillWindow(uint64_t& next);
+    // While the window is full: the WRITE of the block at next, as SendBlock would issue it once
+    // a reply frees a slot, encrypted ahead. Not with nothing read ahead or blocks converted, nor
+    // while the block size moves, which would leave the request encrypted ahead unused.
+    void EncryptNextBlock(uint64_t next);
     // The progress report, then the conversions of the blocks sent before it join the total.
     void ReportSent();
     void SetRemoteTime();
@@ -46,6 +51,7 @@ private:
     std::unique_ptr<ReadAhead> m_source; // the data phase's reads of m_local
     uint64_t m_localSize = 0;
     std::string m_block; // the block being sent, kept between blocks
+    uint32_t m_lastBlockSize = 0; // the block size at the last EncryptNextBlock
     // The conversions' change to the total since the last report: each report counts the blocks
     // whose fill came before the previous report, as when the reports preceded the refills.
     int64_t m_totalChange = 0;
@@ -219,6 +225,18 @@ bool UploadJob::FillWindow(uint64_t& next)
     }
 }
 
+void UploadJob::EncryptNextBlock(uint64_t next)
+{
+    const uint32_t size = m_sizer.Size();
+    const bool steady = size == std::exchange(m_lastBlockSize, size);
+    if (!steady || m_progress.converted || m_window.HasRoom())
+        return;
+    const std::string_view block = m_source->Peek(size);
+    if (!block.empty())
+        m_manager.EncryptNextWrite(m_remote.Handle(), next, reinterpret_cast<const BYTE*>(block.data()),
+                                   static_cast<uint32_t>(block.size()));
+}
+
 void UploadJob::SendData(uint64_t start)
 {
     uint64_t next = start;
@@ -239,8 +257,10 @@ void UploadJob::SendData(uint64_t start)
             return;
         }
         CheckAbort();
-        if (!atEnd)
+        if (!atEnd) {
             m_source->Prefetch(m_sizer.Size());
+            EncryptNextBlock(next);
+        }
         AwaitOldest();
         WindowEntry& oldest = m_window.Oldest();
         const SftpStatus* status = oldest.request.ReplyStatus();

@@ -1,6 +1,6 @@
 // The upload's read-ahead over real files: whatever is prefetched, the blocks taken are the
-// consecutive slices that direct reads of the same sizes give, and a failed read is reported
-// when its block is taken.
+// consecutive slices that direct reads of the same sizes give, a peek shows the block taken next
+// or nothing, and a failed read is reported when its block is taken.
 #include "sftp/ReadAhead.h"
 #include "sftp/tests/TestSession.h"
 
@@ -38,11 +38,13 @@ TEST_P(ReadAheadBlocks, AreTheSlicesDirectReadsWouldGive)
     for (const Step& step : c.steps) {
         if (step.prefetch != 0)
             source.Prefetch(step.prefetch);
+        const std::string peeked(source.Peek(step.take));
         std::string block = "stale";
         ASSERT_TRUE(source.Take(step.take, block));
         const std::string expected = bytes.substr(std::min(offset, bytes.size()), step.take);
         ASSERT_EQ(block.size(), expected.size()) << "at offset " << offset;
         EXPECT_TRUE(block == expected) << "at offset " << offset;
+        EXPECT_TRUE(peeked.empty() || peeked == expected) << "peeked at offset " << offset;
         offset += block.size();
     }
     EXPECT_EQ(offset, bytes.size());

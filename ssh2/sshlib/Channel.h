@@ -76,6 +76,10 @@ public:
     size_t ChannelPut2(const std::string& subChannel, const byte* data, size_t length, int messageEnd,
                        bool blocking) override;
     bool ChannelFlush(const std::string&, bool, int, bool) override;
+    // For a thread other than the loop's, with none of the channel's output queued: encrypts ahead
+    // the first packet SendQueued would make of head and then tail were they put next, with the
+    // whole of a packet's room to send (Manager::EncryptAheadFromOtherThread).
+    void EncryptAheadFromOtherThread(const std::string& head, const byte* tail, size_t tailLength);
     bool ChannelMessageSeriesEnd(const std::string&, int, bool) override;
     bool IsolatedFlush(bool, bool) override { return false; }
     void IsolatedInitialize(const CryptoPP::NameValuePairs&) override {}

@@ -88,6 +88,7 @@ void Cipher::SetAlgorithm(const std::string& name, CryptoPP::HashTransformation&
     if (name == "none") {
         SetFilter(new CryptoPP::MeterFilter(nullptr, true));
         m_aes = nullptr;
+        m_des = nullptr;
         m_cipher.reset();
         return;
     }
@@ -103,12 +104,27 @@ void Cipher::SetAlgorithm(const std::string& name, CryptoPP::HashTransformation&
                                                             CryptoPP::BlockPaddingSchemeDef::NO_PADDING);
     SetFilter(filter);
     m_aes = dynamic_cast<AesCbcEncryption*>(cipher.get());
+    m_des = decrypt ? nullptr : dynamic_cast<TripleDesCbc*>(cipher.get());
     m_cipher = std::move(cipher);
 }
 
 unsigned int Cipher::BlockSize() const
 {
     return m_cipher ? m_cipher->MandatoryBlockSize() : 1;
+}
+
+std::unique_ptr<CryptoPP::StreamTransformation> Cipher::Fork() const
+{
+    if (m_des)
+        return std::make_unique<TripleDesCbc>(*m_des);
+    return nullptr;
+}
+
+void Cipher::Adopt(const CryptoPP::StreamTransformation& fork)
+{
+    if (!m_des)
+        throw CryptoPP::InvalidArgument("SSH::Cipher: no cipher to adopt a fork's state");
+    *m_des = dynamic_cast<const TripleDesCbc&>(fork);
 }
 
 void Cipher::ProcessInPlace(CryptoPP::byte* data, size_t length)

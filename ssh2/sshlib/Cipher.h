@@ -12,6 +12,7 @@
 namespace SSH {
 
 class AesCbcEncryption;
+class TripleDesCbc;
 
 // One row of the cipher table: the SSH name, the key and IV lengths taken from the key
 // exchange, and how to build the keyed transformation.
@@ -44,6 +45,13 @@ public:
     void ProcessInPlace(CryptoPP::byte* data, size_t length);
     // The encryption on the processor's AES instructions when that is the cipher, else null.
     AesCbcEncryption* AesEncryption() const { return m_aes; }
+    // A copy of the cipher in its current state, to encrypt ahead with while this one waits; null
+    // unless the cipher is our triple DES. Only a cipher that slow gains by it: AES on the
+    // processor's instructions encrypts a packet in less time than handing it over takes.
+    std::unique_ptr<CryptoPP::StreamTransformation> Fork() const;
+    // Goes on from where a fork of this cipher, which encrypted what this one would have
+    // encrypted next, has got to.
+    void Adopt(const CryptoPP::StreamTransformation& fork);
 
 private:
     void FirstPut(const CryptoPP::byte*) override {}
@@ -52,6 +60,7 @@ private:
 
     std::unique_ptr<CryptoPP::StreamTransformation> m_cipher;
     AesCbcEncryption* m_aes = nullptr; // m_cipher when it is one
+    TripleDesCbc* m_des = nullptr;     // m_cipher when it is the encrypting one
 };
 
 } // namespace SSH

@@ -105,6 +105,8 @@ void Mac::SetAlgorithm(const std::string& name, CryptoPP::HashTransformation& ha
         m_verifier = nullptr;
         m_mac = std::make_unique<NullMac>();
         m_sha1Key.reset();
+        m_spec = nullptr;
+        m_key.CleanNew(0);
         return;
     }
     const MacSpec* spec = FindMacSpec(name);
@@ -121,6 +123,16 @@ void Mac::SetAlgorithm(const std::string& name, CryptoPP::HashTransformation& ha
         sha1Key = std::make_unique<HmacSha1Key>(key.data(), keyLength, mac->DigestSize());
     Install(std::move(mac), generate);
     m_sha1Key = std::move(sha1Key);
+    m_spec = generate ? spec : nullptr;
+    m_key.Assign(key.data(), generate ? keyLength : 0);
+}
+
+std::unique_ptr<Mac> Mac::Fork() const
+{
+    auto fork = std::make_unique<Mac>();
+    if (m_spec)
+        fork->Install(m_spec->make(m_key.data(), m_key.size()), true);
+    return fork;
 }
 
 void Mac::Install(std::unique_ptr<CryptoPP::MessageAuthenticationCode> mac, bool generate)

@@ -74,6 +74,8 @@ public:
     // The key for a MAC computed together with the AES encryption (AesCbcEncryption::EncryptAndSign):
     // set for an outgoing HMAC-SHA1 when the processor has the SHA instructions, else null.
     const HmacSha1Key* Sha1Key() const { return m_sha1Key.get(); }
+    // An outgoing MAC keyed alike, to sign ahead with on another thread (Sign only).
+    std::unique_ptr<Mac> Fork() const;
 
 private:
     void FirstPut(const CryptoPP::byte*) override {}
@@ -82,6 +84,9 @@ private:
 
     std::unique_ptr<CryptoPP::MessageAuthenticationCode> m_mac;
     std::unique_ptr<HmacSha1Key> m_sha1Key;
+    // What an outgoing MAC was made of, for Fork; no spec for "none".
+    const MacSpec* m_spec = nullptr;
+    CryptoPP::SecByteBlock m_key;
     CryptoPP::HashVerificationFilter* m_verifier = nullptr; // owned by the proxy when set
 };
 

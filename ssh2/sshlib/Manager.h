@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ssh2/sshlib/GlobalRequestHandler.h"
+#include "ssh2/sshlib/PacketAhead.h"
 #include "ssh2/sshlib/SshErrors.h"
 #include "ssh2/sshlib/Transport.h"
 #include "ssh2/sshlib/UserAuthHandler.h"
@@ -118,6 +119,11 @@ public:
     // caller then wakes the loop as before. Only a lone open channel that has queued neither EOF
     // nor CLOSE, with the session up, sends this way.
     bool SendFromOtherThread(Channel& channel);
+    // For a thread other than the loop's, holding no lock the loop takes: when the channel has
+    // nothing queued, encrypts payload ahead as the next packet, on the calling thread and off the
+    // loop's lock (PacketAhead); it leaves as encrypted if it is the next packet made. Waits for the
+    // loop's lock twice, for the copies of the outgoing stages and to hand the packet over.
+    void EncryptAheadFromOtherThread(const Channel& channel, std::string payload);
     bool CanSendChannelData() const;
     uint32_t SendBudget() const { return m_sendBudget; }
 
@@ -171,6 +177,10 @@ protected:
     // What SendFromOtherThread runs, with the loop's lock held: the loop's own sending rules; false
     // without a loop.
     virtual bool SendOnLoopsBehalf(Channel&) { return false; }
+    // With the loop's lock held, for EncryptAheadFromOtherThread: the encoder's PrepareAhead and
+    // OfferAhead; without a loop nothing is encrypted ahead.
+    virtual std::unique_ptr<PacketAhead> PrepareAhead(std::string) { return nullptr; }
+    virtual void OfferAhead(std::unique_ptr<PacketAhead>) {}
     // The send half of a channel pass for one channel: ProduceOutput, then what the channel may send
     // of it; true when it sent.
     bool SendChannelOutput(Channel& channel);

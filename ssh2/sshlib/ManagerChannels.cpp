@@ -237,6 +237,25 @@ bool Manager::SendFromOtherThread(Channel& channel)
     }
 }
 
+void Manager::EncryptAheadFromOtherThread(const Channel& channel, std::string payload)
+{
+    if (std::this_thread::get_id() == m_loopThread.load())
+        return;
+    std::unique_ptr<PacketAhead> packet;
+    {
+        std::lock_guard<std::mutex> lock(m_loopLock);
+        if (!m_loopRunning || m_otherThreadFailure || channel.QueuedOutput() != 0)
+            return;
+        packet = PrepareAhead(std::move(payload));
+    }
+    if (!packet)
+        return;
+    packet->Encrypt();
+    std::lock_guard<std::mutex> lock(m_loopLock);
+    if (m_loopRunning)
+        OfferAhead(std::move(packet));
+}
+
 void Manager::RethrowOtherThreadFailure()
 {
     if (std::exception_ptr failure = std::exchange(m_otherThreadFailure, nullptr))

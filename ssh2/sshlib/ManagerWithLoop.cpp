@@ -216,6 +216,19 @@ bool ManagerWithLoop::SendOnLoopsBehalf(Channel& channel)
     return channel.QueuedOutput() == 0 && m_sink->GetCurrentBufferSize() == 0;
 }
 
+// Only while channel data may leave: the session up and no exchange of keys under way.
+std::unique_ptr<PacketAhead> ManagerWithLoop::PrepareAhead(std::string payload)
+{
+    if (GetTransport().m_sendState != 4 || GetTransport().m_kexInProgress)
+        return nullptr;
+    return m_encoder->PrepareAhead(std::move(payload));
+}
+
+void ManagerWithLoop::OfferAhead(std::unique_ptr<PacketAhead> packet)
+{
+    m_encoder->OfferAhead(std::move(packet));
+}
+
 bool ManagerWithLoop::RekeyDue(uint64_t now, uint64_t unsentBytes) const
 {
     if (!m_rekeyEnabled || GetTransport().m_kexInProgress)

@@ -47,6 +47,8 @@ public:
 
 protected:
     bool SendOnLoopsBehalf(Channel& channel) override;
+    std::unique_ptr<PacketAhead> PrepareAhead(std::string payload) override;
+    void OfferAhead(std::unique_ptr<PacketAhead> packet) override;
 
 private:
     void Pass(CryptoPP::WaitObjectContainer& container);

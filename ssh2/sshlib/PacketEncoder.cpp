@@ -6,6 +6,8 @@
 
 #include <cryptopp/filters.h>
 
+#include <cstring>
+
 namespace SSH {
 
 namespace {
@@ -79,28 +81,71 @@ void PacketEncoder::EmitPacket()
         compressed.Get(m_packet.Extend(length), length);
     }
     const uint32_t payloadLength = static_cast<uint32_t>(m_packet.Size() - m_current - kHeaderLength);
-    const uint32_t packetLength = m_transport.PacketSizeForPayload(payloadLength) - 4;
-    const CryptoPP::byte paddingLength = static_cast<CryptoPP::byte>(packetLength - payloadLength - 1);
+    const uint32_t packetLength = PacketLength(payloadLength);
+    const auto paddingLength = static_cast<CryptoPP::byte>(packetLength - payloadLength - 1);
     const unsigned int macLength = m_transport.m_outMac->MacLength();
     const size_t signedLength = size_t{4} + packetLength;
 
     m_packet.Extend(paddingLength + macLength);
     CryptoPP::byte* packet = m_packet.Data() + m_current;
-    m_transport.m_rng.GenerateBlock(packet + signedLength - paddingLength, paddingLength);
-    codec::StoreBigEndian32(packet, packetLength);
-    packet[4] = paddingLength;
-    AesCbcEncryption* aes = m_transport.m_outCipher->AesEncryption();
-    const HmacSha1Key* sha1Key = m_transport.m_outMac->Sha1Key();
-    if (aes && sha1Key) {
-        aes->EncryptAndSign(*sha1Key, m_transport.m_outSequence, packet, signedLength, packet + signedLength);
+    // Whatever this packet is, one encrypted ahead serves no later packet.
+    const std::unique_ptr<PacketAhead> ahead = std::move(m_ahead);
+    if (ahead && ahead->Fits(m_packetNumber, packet + kHeaderLength, payloadLength) &&
+        ahead->Bytes().size() == signedLength + macLength) {
+        std::memcpy(packet, ahead->Bytes().data(), signedLength + macLength);
+        m_transport.m_outCipher->Adopt(ahead->Cipher());
     } else {
-        m_transport.m_outMac->Sign(m_transport.m_outSequence, packet, signedLength, packet + signedLength);
-        m_transport.m_outCipher->ProcessInPlace(packet, signedLength);
+        FillHeaderAndPadding(packet, payloadLength);
+        AesCbcEncryption* aes = m_transport.m_outCipher->AesEncryption();
+        const HmacSha1Key* sha1Key = m_transport.m_outMac->Sha1Key();
+        if (aes && sha1Key) {
+            aes->EncryptAndSign(*sha1Key, m_transport.m_outSequence, packet, signedLength, packet + signedLength);
+        } else {
+            m_transport.m_outMac->Sign(m_transport.m_outSequence, packet, signedLength, packet + signedLength);
+            m_transport.m_outCipher->ProcessInPlace(packet, signedLength);
+        }
     }
     m_current = m_packet.Size();
     ++m_transport.m_outSequence;
+    ++m_packetNumber;
     if (!m_holding)
         PutFinishedPackets();
+}
+
+uint32_t PacketEncoder::PacketLength(uint32_t payloadLength) const
+{
+    return m_transport.PacketSizeForPayload(payloadLength) - 4;
+}
+
+void PacketEncoder::FillHeaderAndPadding(CryptoPP::byte* packet, uint32_t payloadLength)
+{
+    const uint32_t packetLength = PacketLength(payloadLength);
+    const auto paddingLength = static_cast<CryptoPP::byte>(packetLength - payloadLength - 1);
+    codec::StoreBigEndian32(packet, packetLength);
+    packet[4] = paddingLength;
+    m_transport.m_rng.GenerateBlock(packet + 4 + packetLength - paddingLength, paddingLength);
+}
+
+std::unique_ptr<PacketAhead> PacketEncoder::PrepareAhead(std::string payload)
+{
+    if (!CollectsPayloadDirectly())
+        return nullptr;
+    std::unique_ptr<CryptoPP::StreamTransformation> cipher = m_transport.m_outCipher->Fork();
+    if (!cipher)
+        return nullptr;
+    const auto payloadLength = static_cast<uint32_t>(payload.size());
+    std::unique_ptr<Mac> mac = m_transport.m_outMac->Fork();
+    std::vector<CryptoPP::byte> packet(size_t{4} + PacketLength(payloadLength) + mac->MacLength());
+    std::memcpy(packet.data() + kHeaderLength, payload.data(), payloadLength);
+    FillHeaderAndPadding(packet.data(), payloadLength);
+    return std::make_unique<PacketAhead>(m_packetNumber, m_transport.m_outSequence, std::move(payload),
+                                         std::move(packet), std::move(mac), std::move(cipher));
+}
+
+void PacketEncoder::OfferAhead(std::unique_ptr<PacketAhead> packet)
+{
+    if (packet->Number() == m_packetNumber)
+        m_ahead = std::move(packet);
 }
 
 void PacketEncoder::PutFinishedPackets()

@@ -5,8 +5,11 @@
 // encrypted there in place (which overwrites its plaintext), and goes to the output in one put,
 // its MAC included, unless packets are held: then finished packets collect one after another and
 // leave together in one put when the hold is released. The output sees one continuous byte stream.
+// A packet may be encrypted ahead (PacketAhead), on another thread while the encoder goes on; it
+// replaces the next packet when that has its payload and no packet was made in between.
 #pragma once
 
+#include "ssh2/sshlib/PacketAhead.h"
 #include "ssh2/sshlib/ReusedBuffer.h"
 #include "ssh2/sshlib/Transport.h"
 
@@ -33,11 +36,22 @@ public:
     // Bytes of finished packets not yet put out.
     size_t HeldSize() const { return m_current; }
 
+    // The next packet, should it carry payload, made ready to encrypt ahead (padding drawn, the
+    // MAC and the cipher copied); null where the outgoing stages cannot be copied: before the
+    // first keys, with compression, or with a cipher other than ours.
+    std::unique_ptr<PacketAhead> PrepareAhead(std::string payload);
+    // Keeps an encrypted packet for the next packet, unless a packet was made since PrepareAhead.
+    void OfferAhead(std::unique_ptr<PacketAhead> packet);
+
 private:
     // Without compression a binary packet's payload goes straight into the packet buffer.
     bool CollectsPayloadDirectly() const;
     void EmitVersionLine();
     void EmitPacket();
+    // The packet_length field of a packet of the payload.
+    uint32_t PacketLength(uint32_t payloadLength) const;
+    // The length fields and the random padding of a packet of the payload.
+    void FillHeaderAndPadding(CryptoPP::byte* packet, uint32_t payloadLength);
     void PutFinishedPackets();
 
     Transport& m_transport;
@@ -46,6 +60,8 @@ private:
     ReusedBuffer m_packet;
     size_t m_current = 0;
     bool m_holding = false;
+    uint64_t m_packetNumber = 0; // binary packets made so far
+    std::unique_ptr<PacketAhead> m_ahead;
 };
 
 } // namespace SSH

@@ -15,8 +15,9 @@ class TripleDesCbc : public CryptoPP::StreamTransformation {
 public:
     // keyLength 24 (three DES keys, parity bits ignored); the IV is 8 bytes.
     TripleDesCbc(const CryptoPP::byte* key, size_t keyLength, const CryptoPP::byte* iv, bool decrypt);
-    TripleDesCbc(const TripleDesCbc&) = delete;
-    TripleDesCbc& operator=(const TripleDesCbc&) = delete;
+    // A copy carries on from the same chaining value (a packet encrypted ahead).
+    TripleDesCbc(const TripleDesCbc&) = default;
+    TripleDesCbc& operator=(const TripleDesCbc&) = default;
     // Zeroes the subkeys and the chaining value.
     ~TripleDesCbc() override;
 

@@ -52,6 +52,27 @@ TEST_F(TransferCommands, ACommandListLeavesTheExpectedTrees)
     EXPECT_EQ(run.output.find("Press [Esc]"), std::string::npos) << "no hint without a console";
 }
 
+// With 3DES, blocks beyond the first window leave encrypted ahead of their turn; AES beside it.
+TEST_F(TransferCommands, LargeUploadsArriveWholeWithEachCipher)
+{
+    std::string content(3 * 1024 * 1024 + 777, '\0');
+    uint32_t state = 12345;
+    for (char& c : content) {
+        state = state * 1103515245 + 12345;
+        c = static_cast<char>(state >> 24);
+    }
+    WriteFile(Local("big.bin"), content);
+    const std::pair<const char*, const char*> kStages[] = {
+        {"aes128-cbc", "hmac-sha1"}, {"3des-cbc", "hmac-md5"}, {"3des-cbc", "hmac-sha1-96"}};
+    for (const auto& [cipher, mac] : kStages) {
+        const std::string name = std::string(cipher) + "-" + mac;
+        const Outcome run = Dravo(std::string("-encr=") + cipher + " -mac=" + mac + " " +
+                                  Commands("put big.bin " + RemotePath(name)));
+        EXPECT_EQ(run.status, 0) << name << "\n" << run.output;
+        EXPECT_TRUE(ReadFile(RemotePath(name)) == content) << name;
+    }
+}
+
 TEST_F(TransferCommands, ExistingFilesAreRefusedUnlessResumedOrOverwritten)
 {
     const std::string content(200000, 'r');

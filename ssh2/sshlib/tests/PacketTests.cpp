@@ -174,6 +174,71 @@ TEST_F(PacketLink, EachPacketReachesTheOutputInOnePutWithItsMac)
     }
 }
 
+// A packet encrypted ahead (on this thread here) replaces the encoder's next packet when that has
+// its payload, and the stream goes on from it; one overtaken by another packet, or offered after
+// one, is dropped.
+class EncryptedAhead : public PacketLink, public testing::WithParamInterface<std::pair<const char*, const char*>> {
+protected:
+    std::unique_ptr<SSH::PacketAhead> Ahead(const std::string& payload)
+    {
+        std::unique_ptr<SSH::PacketAhead> packet = m_encoder.PrepareAhead(payload);
+        EXPECT_NE(packet, nullptr);
+        packet->Encrypt();
+        return packet;
+    }
+    static std::string Bytes(const SSH::PacketAhead& packet)
+    {
+        return std::string(packet.Bytes().begin(), packet.Bytes().end());
+    }
+};
+
+TEST_P(EncryptedAhead, LeavesAsTheNextPacketOnly)
+{
+    UseAlgorithms(GetParam().first, GetParam().second, "none");
+    const std::string big(35000, '\x5e');
+    std::string wire = Encode("first");
+
+    std::unique_ptr<SSH::PacketAhead> used = Ahead(big);
+    const std::string usedBytes = Bytes(*used);
+    m_encoder.OfferAhead(std::move(used));
+    const std::string sent = Encode(big);
+    EXPECT_EQ(sent, usedBytes) << "the wire carries the packet encrypted ahead";
+    wire += sent;
+
+    std::unique_ptr<SSH::PacketAhead> overtaken = Ahead(big);
+    const std::string overtakenBytes = Bytes(*overtaken);
+    m_encoder.OfferAhead(std::move(overtaken));
+    wire += Encode("other");
+    const std::string after = Encode(big);
+    EXPECT_NE(after, overtakenBytes) << "another packet came first";
+    wire += after;
+
+    std::unique_ptr<SSH::PacketAhead> late = Ahead(big);
+    const std::string lateBytes = Bytes(*late);
+    wire += Encode("between");
+    m_encoder.OfferAhead(std::move(late));
+    const std::string afterLate = Encode(big);
+    EXPECT_NE(afterLate, lateBytes) << "offered after a packet was made";
+    wire += afterLate + Encode("last");
+
+    Feed(wire);
+    EXPECT_EQ(Received(), (std::vector<std::string>{"first", big, "other", big, "between", big, "last"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(TripleDes, EncryptedAhead,
+                         testing::Values(std::pair{"3des-cbc", "hmac-sha1"}, std::pair{"3des-cbc", "hmac-sha1-96"},
+                                         std::pair{"3des-cbc", "hmac-md5"}, std::pair{"3des-cbc", "none"}));
+
+TEST_F(PacketLink, NothingIsEncryptedAheadWithOtherCiphersOrCompression)
+{
+    for (const char* cipher : {"none", "aes128-cbc", "blowfish-cbc"}) {
+        UseAlgorithms(cipher, "hmac-sha1", "none");
+        EXPECT_EQ(m_encoder.PrepareAhead("payload"), nullptr) << cipher;
+    }
+    UseAlgorithms("3des-cbc", "hmac-sha1", "zlib");
+    EXPECT_EQ(m_encoder.PrepareAhead("payload"), nullptr);
+}
+
 TEST_F(PacketLink, HeldPacketsLeaveInOnePutWhenReleased)
 {
     UseAlgorithms("aes128-cbc", "hmac-sha1", "none");
