@@ -351,15 +351,17 @@ bool Channel::ChannelMessageSeriesEnd(const std::string&, int, bool)
 
 void Channel::EncryptAheadFromOtherThread(const std::string& head, const byte* tail, size_t tailLength)
 {
-    const size_t length = std::min<size_t>(m_remoteMaxPacket, head.size() + tailLength);
-    const size_t fromHead = std::min(length, head.size());
-    std::string payload(9, '\0');
-    payload[0] = static_cast<char>(MsgData);
-    codec::StoreBigEndian32(reinterpret_cast<byte*>(&payload[1]), m_remoteId);
-    codec::StoreBigEndian32(reinterpret_cast<byte*>(&payload[5]), static_cast<uint32_t>(length));
-    payload.append(head, 0, fromHead);
-    payload.append(reinterpret_cast<const char*>(tail), length - fromHead);
-    m_manager.EncryptAheadFromOtherThread(*this, std::move(payload));
+    m_manager.EncryptAheadFromOtherThread(*this, [&] {
+        const size_t length = std::min<size_t>(m_remoteMaxPacket, head.size() + tailLength);
+        const size_t fromHead = std::min(length, head.size());
+        std::string payload(9, '\0');
+        payload[0] = static_cast<char>(MsgData);
+        codec::StoreBigEndian32(reinterpret_cast<byte*>(&payload[1]), m_remoteId);
+        codec::StoreBigEndian32(reinterpret_cast<byte*>(&payload[5]), static_cast<uint32_t>(length));
+        payload.append(head, 0, fromHead);
+        payload.append(reinterpret_cast<const char*>(tail), length - fromHead);
+        return payload;
+    });
 }
 
 void Channel::SendQueued(uint32_t budget)

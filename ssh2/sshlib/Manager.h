@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -120,10 +121,11 @@ public:
     // nor CLOSE, with the session up, sends this way.
     bool SendFromOtherThread(Channel& channel);
     // For a thread other than the loop's, holding no lock the loop takes: when the channel has
-    // nothing queued, encrypts payload ahead as the next packet, on the calling thread and off the
-    // loop's lock (PacketAhead); it leaves as encrypted if it is the next packet made. Waits for the
-    // loop's lock twice, for the copies of the outgoing stages and to hand the packet over.
-    void EncryptAheadFromOtherThread(const Channel& channel, std::string payload);
+    // nothing queued, encrypts the payload (made only when it can be encrypted ahead) as the next
+    // packet, on the calling thread and off the loop's lock (PacketAhead); it leaves as encrypted
+    // if it is the next packet made. Waits for the loop's lock twice, for the copies of the
+    // outgoing stages and to hand the packet over.
+    void EncryptAheadFromOtherThread(const Channel& channel, const std::function<std::string()>& payload);
     bool CanSendChannelData() const;
     uint32_t SendBudget() const { return m_sendBudget; }
 
@@ -179,7 +181,7 @@ protected:
     virtual bool SendOnLoopsBehalf(Channel&) { return false; }
     // With the loop's lock held, for EncryptAheadFromOtherThread: the encoder's PrepareAhead and
     // OfferAhead; without a loop nothing is encrypted ahead.
-    virtual std::unique_ptr<PacketAhead> PrepareAhead(std::string) { return nullptr; }
+    virtual std::unique_ptr<PacketAhead> PrepareAhead(const std::function<std::string()>&) { return nullptr; }
     virtual void OfferAhead(std::unique_ptr<PacketAhead>) {}
     // The send half of a channel pass for one channel: ProduceOutput, then what the channel may send
     // of it; true when it sent.

@@ -237,7 +237,7 @@ bool Manager::SendFromOtherThread(Channel& channel)
     }
 }
 
-void Manager::EncryptAheadFromOtherThread(const Channel& channel, std::string payload)
+void Manager::EncryptAheadFromOtherThread(const Channel& channel, const std::function<std::string()>& payload)
 {
     if (std::this_thread::get_id() == m_loopThread.load())
         return;
@@ -246,7 +246,7 @@ void Manager::EncryptAheadFromOtherThread(const Channel& channel, std::string pa
         std::lock_guard<std::mutex> lock(m_loopLock);
         if (!m_loopRunning || m_otherThreadFailure || channel.QueuedOutput() != 0)
             return;
-        packet = PrepareAhead(std::move(payload));
+        packet = PrepareAhead(payload);
     }
     if (!packet)
         return;

@@ -217,11 +217,11 @@ bool ManagerWithLoop::SendOnLoopsBehalf(Channel& channel)
 }
 
 // Only while channel data may leave: the session up and no exchange of keys under way.
-std::unique_ptr<PacketAhead> ManagerWithLoop::PrepareAhead(std::string payload)
+std::unique_ptr<PacketAhead> ManagerWithLoop::PrepareAhead(const std::function<std::string()>& payload)
 {
     if (GetTransport().m_sendState != 4 || GetTransport().m_kexInProgress)
         return nullptr;
-    return m_encoder->PrepareAhead(std::move(payload));
+    return m_encoder->PrepareAhead(payload);
 }
 
 void ManagerWithLoop::OfferAhead(std::unique_ptr<PacketAhead> packet)

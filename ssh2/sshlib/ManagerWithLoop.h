@@ -47,7 +47,7 @@ public:
 
 protected:
     bool SendOnLoopsBehalf(Channel& channel) override;
-    std::unique_ptr<PacketAhead> PrepareAhead(std::string payload) override;
+    std::unique_ptr<PacketAhead> PrepareAhead(const std::function<std::string()>& payload) override;
     void OfferAhead(std::unique_ptr<PacketAhead> packet) override;
 
 private:

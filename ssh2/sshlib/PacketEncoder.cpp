@@ -126,13 +126,14 @@ void PacketEncoder::FillHeaderAndPadding(CryptoPP::byte* packet, uint32_t payloa
     m_transport.m_rng.GenerateBlock(packet + 4 + packetLength - paddingLength, paddingLength);
 }
 
-std::unique_ptr<PacketAhead> PacketEncoder::PrepareAhead(std::string payload)
+std::unique_ptr<PacketAhead> PacketEncoder::PrepareAhead(const std::function<std::string()>& makePayload)
 {
     if (!CollectsPayloadDirectly())
         return nullptr;
     std::unique_ptr<CryptoPP::StreamTransformation> cipher = m_transport.m_outCipher->Fork();
     if (!cipher)
         return nullptr;
+    std::string payload = makePayload();
     const auto payloadLength = static_cast<uint32_t>(payload.size());
     std::unique_ptr<Mac> mac = m_transport.m_outMac->Fork();
     std::vector<CryptoPP::byte> packet(size_t{4} + PacketLength(payloadLength) + mac->MacLength());

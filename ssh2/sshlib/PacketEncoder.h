@@ -15,6 +15,8 @@
 
 #include <cryptopp/simple.h>
 
+#include <functional>
+
 namespace SSH {
 
 class PacketEncoder : public CryptoPP::Bufferless<CryptoPP::Filter> {
@@ -36,10 +38,10 @@ public:
     // Bytes of finished packets not yet put out.
     size_t HeldSize() const { return m_current; }
 
-    // The next packet, should it carry payload, made ready to encrypt ahead (padding drawn, the
-    // MAC and the cipher copied); null where the outgoing stages cannot be copied: before the
-    // first keys, with compression, or with a cipher other than ours.
-    std::unique_ptr<PacketAhead> PrepareAhead(std::string payload);
+    // The next packet, should it carry the payload made by payload(), made ready to encrypt ahead
+    // (padding drawn, the MAC and the cipher copied); null, with no payload made, where the
+    // outgoing stages cannot be copied: with compression, or a cipher other than triple DES.
+    std::unique_ptr<PacketAhead> PrepareAhead(const std::function<std::string()>& payload);
     // Keeps an encrypted packet for the next packet, unless a packet was made since PrepareAhead.
     void OfferAhead(std::unique_ptr<PacketAhead> packet);
 

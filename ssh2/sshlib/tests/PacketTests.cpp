@@ -181,7 +181,7 @@ class EncryptedAhead : public PacketLink, public testing::WithParamInterface<std
 protected:
     std::unique_ptr<SSH::PacketAhead> Ahead(const std::string& payload)
     {
-        std::unique_ptr<SSH::PacketAhead> packet = m_encoder.PrepareAhead(payload);
+        std::unique_ptr<SSH::PacketAhead> packet = m_encoder.PrepareAhead([&] { return payload; });
         EXPECT_NE(packet, nullptr);
         packet->Encrypt();
         return packet;
@@ -231,12 +231,18 @@ INSTANTIATE_TEST_SUITE_P(TripleDes, EncryptedAhead,
 
 TEST_F(PacketLink, NothingIsEncryptedAheadWithOtherCiphersOrCompression)
 {
+    bool made = false;
+    const auto payload = [&] {
+        made = true;
+        return std::string("payload");
+    };
     for (const char* cipher : {"none", "aes128-cbc", "blowfish-cbc"}) {
         UseAlgorithms(cipher, "hmac-sha1", "none");
-        EXPECT_EQ(m_encoder.PrepareAhead("payload"), nullptr) << cipher;
+        EXPECT_EQ(m_encoder.PrepareAhead(payload), nullptr) << cipher;
     }
     UseAlgorithms("3des-cbc", "hmac-sha1", "zlib");
-    EXPECT_EQ(m_encoder.PrepareAhead("payload"), nullptr);
+    EXPECT_EQ(m_encoder.PrepareAhead(payload), nullptr);
+    EXPECT_FALSE(made) << "the payload is made only for a packet encrypted ahead";
 }
 
 TEST_F(PacketLink, HeldPacketsLeaveInOnePutWhenReleased)
