@@ -49,6 +49,7 @@ public:
     // unless the cipher is our triple DES. Only a cipher that slow gains by it: AES on the
     // processor's instructions encrypts a packet in less time than handing it over takes.
     std::unique_ptr<CryptoPP::StreamTransformation> Fork() const;
+    bool CanFork() const { return m_des != nullptr; }
     // Goes on from where a fork of this cipher, which encrypted what this one would have
     // encrypted next, has got to.
     void Adopt(const CryptoPP::StreamTransformation& fork);

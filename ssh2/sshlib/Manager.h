@@ -197,6 +197,9 @@ protected:
     bool m_loopRunning = false; // under m_loopLock
     std::atomic<std::thread::id> m_loopThread{};
     std::exception_ptr m_otherThreadFailure; // under m_loopLock
+    // Whether the outgoing cipher can encrypt ahead: EncryptAheadFromOtherThread asks it before it
+    // takes the loop's lock.
+    std::atomic<bool> m_outCipherForks{false};
 
 private:
     struct QueuedMessage {

@@ -123,6 +123,7 @@ void Manager::HandleNewKeys(const IncomingMessage& message)
 void Manager::SwitchOutgoingKeys()
 {
     SwitchKeys(m_transport, true, *m_transport.m_outCipher, *m_transport.m_outMac, *m_transport.m_outCompressor);
+    m_outCipherForks = m_transport.m_outCipher->CanFork();
 }
 
 void Manager::SwitchIncomingKeys()
