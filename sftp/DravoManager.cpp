@@ -1,12 +1,13 @@
 #include "sftp/DravoManager.h"
 
-#include "codec/BigEndian.h"
 #include "foundation/TextConversion.h"
 #include "sftp/SftpConstants.h"
 #include "ssh2/sshlib/Manager.h"
 #include "ssh2/sshlib/Wire.h"
 
 #include "cryptopp_network/wait.h"
+
+#include <cryptopp/filters.h>
 
 namespace SFTP {
 
@@ -140,12 +141,18 @@ void DravoManager::CheckWaitObjects()
     }
 }
 
+void DravoManager::FrameHead(CryptoPP::BufferedTransformation& target, CryptoPP::ByteQueue& packet,
+                             uint32_t tailLength)
+{
+    SSH::WriteUint32(target, static_cast<uint32_t>(packet.CurrentSize() + tailLength));
+    packet.TransferAllTo(target);
+}
+
 void DravoManager::QueuePacket(CryptoPP::ByteQueue& packet, const BYTE* tail, uint32_t tailLength)
 {
     {
         CriticalSection::Guard guard(sendLock);
-        SSH::WriteUint32(sendQueue, static_cast<uint32_t>(packet.CurrentSize() + tailLength));
-        packet.TransferAllTo(sendQueue);
+        FrameHead(sendQueue, packet, tailLength);
         if (tailLength != 0)
             sendQueue.Put(tail, tailLength);
     }
@@ -163,11 +170,9 @@ void DravoManager::EncryptWriteAhead(uint32_t id, const std::string& handle, uin
             return;
     }
     CryptoPP::ByteQueue packet = WriteRequestFields(id, handle, offset, length);
-    // As QueuePacket frames it: the length, the fields, then the data.
-    std::string head(4 + packet.CurrentSize(), '\0');
-    codec::StoreBigEndian32(reinterpret_cast<CryptoPP::byte*>(head.data()),
-                            static_cast<uint32_t>(packet.CurrentSize() + length));
-    packet.Get(reinterpret_cast<CryptoPP::byte*>(head.data() + 4), head.size() - 4);
+    std::string head;
+    CryptoPP::StringSink headSink(head);
+    FrameHead(headSink, packet, length);
     EncryptAheadFromOtherThread(head, data, length);
 }
 

@@ -153,6 +153,8 @@ private:
     // A WRITE request's type, id and fields, without its data.
     static CryptoPP::ByteQueue WriteRequestFields(uint32_t id, const std::string& handle, uint64_t offset,
                                                   uint32_t length);
+    // A packet's length, counting tailLength bytes to follow, then the packet, moved to target.
+    static void FrameHead(CryptoPP::BufferedTransformation& target, CryptoPP::ByteQueue& packet, uint32_t tailLength);
     // One whole packet (type byte, id, fields, then tailLength bytes of tail) framed into the send
     // queue; the tail is copied once, straight into the queue.
     void QueuePacket(CryptoPP::ByteQueue& packet, const BYTE* tail = nullptr, uint32_t tailLength = 0);

@@ -3,6 +3,7 @@
 
 #include "foundation/KvLibWait.h"
 #include "sftp/SftpConstants.h"
+#include "ssh2/sshlib/Manager.h"
 
 namespace SFTP {
 
@@ -56,6 +57,8 @@ bool DravoManager2::IssueWrite(const std::string& handle, uint64_t offset, const
 
 void DravoManager2::EncryptNextWrite(const std::string& handle, uint64_t offset, const BYTE* data, uint32_t length)
 {
+    if (!ManagerOf().EncryptsAhead())
+        return;
     uint32_t id = 0;
     {
         CriticalSection::Guard guard(requestLock);

@@ -3,7 +3,7 @@
 #include "ssh2/sshlib/Manager.h"
 #include "ssh2/sshlib/Wire.h"
 
-#include "codec/BigEndian.h"
+#include <cryptopp/filters.h>
 
 #include <algorithm>
 #include <limits>
@@ -73,6 +73,16 @@ void Channel::WriteHeader(byte number)
 {
     WriteByte(m_manager.Output(), number);
     WriteUint32(m_manager.Output(), m_remoteId);
+}
+
+void Channel::WriteDataFields(CryptoPP::BufferedTransformation& out, bool extended, uint32_t dataType,
+                              uint32_t length) const
+{
+    WriteByte(out, extended ? MsgExtendedData : MsgData);
+    WriteUint32(out, m_remoteId);
+    if (extended)
+        WriteUint32(out, dataType);
+    WriteUint32(out, length);
 }
 
 void Channel::SendOpen(CryptoPP::BufferedTransformation& out)
@@ -354,10 +364,9 @@ void Channel::EncryptAheadFromOtherThread(const std::string& head, const byte* t
     m_manager.EncryptAheadFromOtherThread(*this, [&] {
         const size_t length = std::min<size_t>(m_remoteMaxPacket, head.size() + tailLength);
         const size_t fromHead = std::min(length, head.size());
-        std::string payload(9, '\0');
-        payload[0] = static_cast<char>(MsgData);
-        codec::StoreBigEndian32(reinterpret_cast<byte*>(&payload[1]), m_remoteId);
-        codec::StoreBigEndian32(reinterpret_cast<byte*>(&payload[5]), static_cast<uint32_t>(length));
+        std::string payload;
+        CryptoPP::StringSink fields(payload);
+        WriteDataFields(fields, false, 0, static_cast<uint32_t>(length));
         payload.append(head, 0, fromHead);
         payload.append(reinterpret_cast<const char*>(tail), length - fromHead);
         return payload;
@@ -370,10 +379,7 @@ void Channel::SendQueued(uint32_t budget)
     while (!m_outSegments.empty() && budget != 0) {
         Segment& segment = m_outSegments.front();
         const uint32_t n = std::min({budget, m_remoteMaxPacket, segment.length});
-        WriteHeader(segment.extended ? MsgExtendedData : MsgData);
-        if (segment.extended)
-            WriteUint32(out, segment.dataType);
-        WriteUint32(out, n);
+        WriteDataFields(out, segment.extended, segment.dataType, n);
         out.Put(m_outData.Data(), n);
         m_outData.Consume(n);
         out.MessageEnd();

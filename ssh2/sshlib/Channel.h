@@ -157,6 +157,8 @@ private:
     void HandleRequest(CryptoPP::BufferedTransformation& reader);
     void Require(bool condition, const char* description) const;
     void WriteHeader(CryptoPP::byte number);
+    // The fields of SSH_MSG_CHANNEL_DATA, or of EXTENDED_DATA of the type, before its length bytes.
+    void WriteDataFields(CryptoPP::BufferedTransformation& out, bool extended, uint32_t dataType, uint32_t length) const;
 
     Manager& m_manager;
     int m_state = Created;

@@ -113,18 +113,16 @@ unsigned int Cipher::BlockSize() const
     return m_cipher ? m_cipher->MandatoryBlockSize() : 1;
 }
 
-std::unique_ptr<CryptoPP::StreamTransformation> Cipher::Fork() const
+std::unique_ptr<TripleDesCbc> Cipher::Fork() const
 {
-    if (m_des)
-        return std::make_unique<TripleDesCbc>(*m_des);
-    return nullptr;
+    return m_des ? std::make_unique<TripleDesCbc>(*m_des) : nullptr;
 }
 
-void Cipher::Adopt(const CryptoPP::StreamTransformation& fork)
+void Cipher::Adopt(const TripleDesCbc& fork)
 {
     if (!m_des)
         throw CryptoPP::InvalidArgument("SSH::Cipher: no cipher to adopt a fork's state");
-    *m_des = dynamic_cast<const TripleDesCbc&>(fork);
+    *m_des = fork;
 }
 
 void Cipher::ProcessInPlace(CryptoPP::byte* data, size_t length)

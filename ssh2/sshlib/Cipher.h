@@ -48,11 +48,11 @@ public:
     // A copy of the cipher in its current state, to encrypt ahead with while this one waits; null
     // unless the cipher is our triple DES. Only a cipher that slow gains by it: AES on the
     // processor's instructions encrypts a packet in less time than handing it over takes.
-    std::unique_ptr<CryptoPP::StreamTransformation> Fork() const;
+    std::unique_ptr<TripleDesCbc> Fork() const;
     bool CanFork() const { return m_des != nullptr; }
     // Goes on from where a fork of this cipher, which encrypted what this one would have
     // encrypted next, has got to.
-    void Adopt(const CryptoPP::StreamTransformation& fork);
+    void Adopt(const TripleDesCbc& fork);
 
 private:
     void FirstPut(const CryptoPP::byte*) override {}

@@ -120,6 +120,9 @@ public:
     // caller then wakes the loop as before. Only a lone open channel that has queued neither EOF
     // nor CLOSE, with the session up, sends this way.
     bool SendFromOtherThread(Channel& channel);
+    // Whether the outgoing cipher can encrypt ahead; any thread, no lock. A caller asks it before
+    // it makes anything for EncryptAheadFromOtherThread.
+    bool EncryptsAhead() const { return m_outCipherForks; }
     // For a thread other than the loop's, holding no lock the loop takes: when the channel has
     // nothing queued, encrypts the payload (made only when it can be encrypted ahead) as the next
     // packet, on the calling thread and off the loop's lock (PacketAhead); it leaves as encrypted
@@ -197,8 +200,7 @@ protected:
     bool m_loopRunning = false; // under m_loopLock
     std::atomic<std::thread::id> m_loopThread{};
     std::exception_ptr m_otherThreadFailure; // under m_loopLock
-    // Whether the outgoing cipher can encrypt ahead: EncryptAheadFromOtherThread asks it before it
-    // takes the loop's lock.
+    // EncryptsAhead's answer, set when the outgoing keys change.
     std::atomic<bool> m_outCipherForks{false};
 
 private:

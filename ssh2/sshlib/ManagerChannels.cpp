@@ -239,7 +239,7 @@ bool Manager::SendFromOtherThread(Channel& channel)
 
 void Manager::EncryptAheadFromOtherThread(const Channel& channel, const std::function<std::string()>& payload)
 {
-    if (!m_outCipherForks || std::this_thread::get_id() == m_loopThread.load())
+    if (std::this_thread::get_id() == m_loopThread.load())
         return;
     std::unique_ptr<PacketAhead> packet;
     {

@@ -6,7 +6,7 @@ namespace SSH {
 
 PacketAhead::PacketAhead(uint64_t packetNumber, uint32_t sequence, std::string payload,
                          std::vector<CryptoPP::byte> packet, std::unique_ptr<Mac> mac,
-                         std::unique_ptr<CryptoPP::StreamTransformation> cipher)
+                         std::unique_ptr<TripleDesCbc> cipher)
     : m_packetNumber(packetNumber), m_sequence(sequence), m_payload(std::move(payload)), m_packet(std::move(packet)),
       m_mac(std::move(mac)), m_cipher(std::move(cipher))
 {

@@ -6,8 +6,7 @@
 #pragma once
 
 #include "ssh2/sshlib/Mac.h"
-
-#include <cryptopp/cryptlib.h>
+#include "ssh2/sshlib/TripleDesCbc.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +19,7 @@ class PacketAhead {
 public:
     // packet: length, padding length, payload, padding and room for the MAC.
     PacketAhead(uint64_t packetNumber, uint32_t sequence, std::string payload, std::vector<CryptoPP::byte> packet,
-                std::unique_ptr<Mac> mac, std::unique_ptr<CryptoPP::StreamTransformation> cipher);
+                std::unique_ptr<Mac> mac, std::unique_ptr<TripleDesCbc> cipher);
 
     // MACs and encrypts the packet, as the encoder would; with no lock, once.
     void Encrypt();
@@ -32,7 +31,7 @@ public:
     // The packet as it goes on the wire, its MAC included.
     const std::vector<CryptoPP::byte>& Bytes() const { return m_packet; }
     // The cipher as it stands after the packet.
-    const CryptoPP::StreamTransformation& Cipher() const { return *m_cipher; }
+    const TripleDesCbc& Cipher() const { return *m_cipher; }
 
 private:
     uint64_t m_packetNumber;
@@ -40,7 +39,7 @@ private:
     std::string m_payload;
     std::vector<CryptoPP::byte> m_packet;
     std::unique_ptr<Mac> m_mac;
-    std::unique_ptr<CryptoPP::StreamTransformation> m_cipher;
+    std::unique_ptr<TripleDesCbc> m_cipher;
     bool m_encrypted = false;
 };
 

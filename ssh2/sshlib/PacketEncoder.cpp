@@ -130,7 +130,7 @@ std::unique_ptr<PacketAhead> PacketEncoder::PrepareAhead(const std::function<std
 {
     if (!CollectsPayloadDirectly())
         return nullptr;
-    std::unique_ptr<CryptoPP::StreamTransformation> cipher = m_transport.m_outCipher->Fork();
+    std::unique_ptr<TripleDesCbc> cipher = m_transport.m_outCipher->Fork();
     if (!cipher)
         return nullptr;
     std::string payload = makePayload();
