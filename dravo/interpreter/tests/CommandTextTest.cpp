@@ -52,6 +52,7 @@ TEST_F(CommandText, EachCommandPrintsItsLineOrFailure)
         {"help misspelt", "Available commands:", false},
         {"!echo shell-ran", "sftp> !echo shell-ran\nsftp> lls\n", true},
         {"lls", "local-marker", false},
+        {"get a.txt nodir/", "  Warning: Opening local file failed: The system cannot find the path specified.", true},
     };
     Shell("touch " + local.File("local-marker"));
     std::string list;
