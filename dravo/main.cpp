@@ -182,5 +182,5 @@ int main(int argc, char** argv)
         ProgramResult().Set(ExitUnknownError);
         PrintMessage(u"Unrecognized exception caught.", MessageError);
     }
-    return ProgramResult().Get();
+    return ProcessExitCode(ProgramResult().Get());
 }

@@ -14,8 +14,9 @@ namespace interpretertest {
 using namespace testsupport;
 using namespace sessiontest;
 
-// Exit codes above 255 reach the parent modulo 256.
-inline int ShellStatus(int code) { return code & 0xFF; }
+// The status the shell sees for an exit code: its low 8 bits, every command-list code above 1023
+// arriving as 255.
+inline int ShellStatus(int code) { return (code > 1023 ? 1023 : code) & 0xFF; }
 
 inline bool Exists(const std::string& path) { return Shell("test -e '" + path + "' && echo y") == "y\n"; }
 inline bool IsLink(const std::string& path) { return Shell("test -L '" + path + "' && echo y") == "y\n"; }
