@@ -113,9 +113,10 @@ widestring FromAnsi(const char* text)
 // command line (the CmdLine wiping its texts last) are gone when it returns.
 void RunCommandLine(int argc, char** argv)
 {
-    // Wiping: the caller's argument strings are zeroed at once, the copies at destruction, so
-    // passwords do not stay readable in the process's command line.
-    CmdLine commandLine(argc, argv, true);
+    // Wiping: the secrets in the caller's argument strings are overwritten at once, the copies at
+    // destruction, so passwords do not stay readable in the process's command line; the rest of it
+    // stays, so that sessions can be told apart.
+    CmdLine commandLine(argc, argv, SecretParameterNames());
     widestring program;
     commandLine.GetParam(0, program, true);
     ParameterSet set;
@@ -182,5 +183,5 @@ int main(int argc, char** argv)
         ProgramResult().Set(ExitUnknownError);
         PrintMessage(u"Unrecognized exception caught.", MessageError);
     }
-    return ProgramResult().Get();
+    return ProcessExitCode(ProgramResult().Get());
 }

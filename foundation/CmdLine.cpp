@@ -4,6 +4,7 @@
 #include "foundation/TextConversion.h"
 #include "foundation/TextScratch.h"
 
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -26,6 +27,14 @@ void ZeroCallerText(Unit* text)
     volatile Unit* units = text;
     for (; *units; ++units)
         *units = 0;
+}
+
+// Overwrites a caller's zero-terminated narrow text with '*', keeping its length.
+void MaskCallerText(char* text)
+{
+    volatile char* units = text;
+    for (; *units; ++units)
+        *units = '*';
 }
 
 std::string Narrow(const widestring& text) { return ToCodePageString(text, GetACP()); }
@@ -69,6 +78,35 @@ CmdLine::Item::~Item()
 CmdLine::CmdLine(int32_t count, char** texts, bool wipe)
     : narrowText_(GetACP()), wipe_(wipe), escapes_(false)
 {
+    AddArguments(count, texts);
+    if (wipe_)
+        for (int32_t i = 0; i < count; ++i)
+            if (texts[i])
+                ZeroCallerText(texts[i]);
+    WideToCodePage(wideText_, narrowText_, nullptr);
+    text_ = wideText_;
+    ParseTokens();
+}
+
+CmdLine::CmdLine(int32_t count, char** texts, const std::vector<widestring>& secretSwitches)
+    : narrowText_(GetACP()), wipe_(true), escapes_(false)
+{
+    AddArguments(count, texts);
+    for (int32_t i = 0; i < count; ++i)
+        if (texts[i] && texts[i][0] == '-')
+            if (char* equals = std::strchr(texts[i], '=')) {
+                const std::string name(texts[i] + 1, equals);
+                for (const widestring& secret : secretSwitches)
+                    if (Narrow(secret) == name)
+                        MaskCallerText(equals + 1);
+            }
+    WideToCodePage(wideText_, narrowText_, nullptr);
+    text_ = wideText_;
+    ParseTokens();
+}
+
+void CmdLine::AddArguments(int32_t count, char** texts)
+{
     for (int32_t i = 0; i < count; ++i) {
         if (!texts[i])
             continue;
@@ -80,13 +118,6 @@ CmdLine::CmdLine(int32_t count, char** texts, bool wipe)
         wide.Wipe();
         narrow.Wipe();
     }
-    if (wipe_)
-        for (int32_t i = 0; i < count; ++i)
-            if (texts[i])
-                ZeroCallerText(texts[i]);
-    WideToCodePage(wideText_, narrowText_, nullptr);
-    text_ = wideText_;
-    ParseTokens();
 }
 
 CmdLine::CmdLine(WCHAR* text, bool wipe, bool escapes)

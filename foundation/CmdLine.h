@@ -24,6 +24,10 @@ public:
 
     // One token per non-null, non-empty entry (ANSI code page), taken unchanged.
     CmdLine(int32_t count, char** texts, bool wipe);
+    // As the above with wipe, except that of the caller's entries only the values of the named
+    // switches are overwritten, with '*' ("-pw=secret" becomes "-pw=******"): the rest stays as the
+    // process's command line shows it.
+    CmdLine(int32_t count, char** texts, const std::vector<widestring>& secretSwitches);
     // text is zero-terminated; a null text counts as empty.
     CmdLine(WCHAR* text, bool wipe, bool escapes);
     CmdLine(widestring& text, bool wipe, bool escapes);
@@ -71,6 +75,7 @@ private:
     };
     using TokenRange = std::pair<uint32_t, uint32_t>; // [start, end) in wideText_
 
+    void AddArguments(int32_t count, char** texts);
     void AddArgument(const widestring& argument);
     void Tokenize();
     void ParseTokens();

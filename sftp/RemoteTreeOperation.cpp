@@ -201,10 +201,13 @@ bool RemoteAttributeOperation::ProcessEntries(const EntriesInfo& info)
     const widestring text = texts.action;
     const widestring prefix = texts.errorPrefix;
     const bool v4 = info.manager->Version() >= 4;
+    // The server follows a link it is asked to change: a tree's links are left alone, so that the
+    // change stays inside the tree.
+    const bool skipLinks = info.request->m_recursive;
     for (size_t i = 0; i < info.entries.size() && !m_aborted; ++i) {
         const SFTP::NameEntry& entry = info.entries[i];
         const bool more = i + 1 < info.entries.size();
-        if (!IsDots(entry.filename)) {
+        if (!IsDots(entry.filename) && !(skipLinks && entry.attrs.type == SFTP::TYPE_SYMLINK)) {
             const widestring path = Join(info.directory, entry.filename);
             m_attributes.type = entry.attrs.type;
             bool known = true;

@@ -70,7 +70,7 @@ protected:
     bool ProcessEntries(const EntriesInfo& info) override;
 };
 
-// chmod, chown, chgrp: SETSTAT of each kept entry.
+// chmod, chown, chgrp: SETSTAT of each kept entry; over a tree (-s), of each but symbolic links.
 class RemoteAttributeOperation : public RemoteTreeOperation {
 public:
     enum Kind { Mode = 0, OwnerAndGroup = 1, OwnerOnly = 2, GroupOnly = 3 };

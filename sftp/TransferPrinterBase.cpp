@@ -55,18 +55,23 @@ int32_t TransferPrinterBase::ScreenWidth()
     return m_console.Width();
 }
 
-void TransferPrinterBase::WriteFileHeader(bool download, const widestring& localPath, const widestring& remotePath)
+void TransferPrinterBase::WriteFileHeader(bool download, const widestring& localPath, const widestring& remotePath,
+                                          bool secondLineOnly)
 {
     const int32_t width = ScreenWidth();
     const widestring ellipsis(u"...");
     const widestring firstPath = download ? remotePath : localPath;
     const widestring secondPath = download ? localPath : remotePath;
-    widestring text(download ? u"remote " : u"local ");
+    widestring text;
     ColourMap colours{{0, 0}};
-    colours[static_cast<uint32_t>(text.size())] = 2;
-    text += FormatColumns(firstPath, width - (download ? 8 : 7), ellipsis);
-    colours[static_cast<uint32_t>(text.size())] = 0;
-    text += download ? u"\n -> local " : u"\n -> remote ";
+    if (!secondLineOnly) {
+        text = download ? u"remote " : u"local ";
+        colours[static_cast<uint32_t>(text.size())] = 2;
+        text += FormatColumns(firstPath, width - (download ? 8 : 7), ellipsis);
+        colours[static_cast<uint32_t>(text.size())] = 0;
+        text += u'\n';
+    }
+    text += download ? u" -> local " : u" -> remote ";
     colours[static_cast<uint32_t>(text.size())] = 2;
     text += FormatColumns(secondPath, width - (download ? 16 : 17), ellipsis);
     colours[static_cast<uint32_t>(text.size())] = 0;

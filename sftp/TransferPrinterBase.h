@@ -34,8 +34,9 @@ public:
 protected:
     // "remote PATH\n -> local PATH " (or the upload's "local ... -> remote ..."), the paths in the
     // path colour and shortened from the left to the width, then the cursor on the line's last
-    // five columns.
-    void WriteFileHeader(bool download, const widestring& localPath, const widestring& remotePath);
+    // five columns. The second line alone draws it again.
+    void WriteFileHeader(bool download, const widestring& localPath, const widestring& remotePath,
+                         bool secondLineOnly = false);
     // "  5%", " 45%", "100%": the blanks normal, the figure emphasised.
     void WritePercent(int32_t percent, const widestring& after);
     // In the normal colour, unwrapped.

@@ -12,8 +12,32 @@
 
 #include <windows.h>
 
+// A line that its writer keeps drawing in place, a transfer's progress line: while one is shown, a
+// message starts on a line of its own and the status line is drawn again below it.
+class StatusLine {
+public:
+    // Draws the line again from its start; called from any thread, with the console held.
+    virtual void RedrawStatusLine() = 0;
+
+protected:
+    ~StatusLine() = default;
+};
+
 class Console : public virtual ClientLib::UiOutput, public virtual ClientLib::UiConsole {
 public:
+    // Holds the console for writes that no other thread's output may come between (an output
+    // section and the console lock); every drawing of a status line is done holding it.
+    class ExclusiveOutput {
+    public:
+        explicit ExclusiveOutput(Console& console);
+        ~ExclusiveOutput();
+        ExclusiveOutput(const ExclusiveOutput&) = delete;
+        ExclusiveOutput& operator=(const ExclusiveOutput&) = delete;
+
+    private:
+        Console& m_console;
+    };
+
     // Determines the handle types on first use.
     Console();
     // Writes a pending redirected line out.
@@ -54,6 +78,10 @@ public:
     // An output section: waits while another thread edits a line at the prompt, then writes the
     // text wrapped or in colour runs.
     void Write(const ColoredText& text) override;
+    // The message, on a line of its own below a shown status line, which is then drawn again.
+    void WriteMessage(const widestring& text, int32_t level) override;
+    // The status line now shown; null: none. Called with the console held.
+    void ShowStatusLine(StatusLine* line);
     void WriteColored(const widestring& text, const ColourMap& colours, bool wrap);
     void WriteColored(const widestring& text, bool wrap, const ColourMap& colours);
     void WriteColorRuns(const widestring& text, const ColourMap& colours);

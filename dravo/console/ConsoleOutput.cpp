@@ -107,6 +107,42 @@ void Console::Write(const ColoredText& text)
     EndOutput();
 }
 
+// The lock is taken after the section's wait, as every writer does, so that a reader stepping
+// aside can still draw.
+Console::ExclusiveOutput::ExclusiveOutput(Console& console) : m_console(console)
+{
+    m_console.BeginOutput();
+    State().consoleLock.Enter();
+}
+
+Console::ExclusiveOutput::~ExclusiveOutput()
+{
+    State().consoleLock.Leave();
+    try {
+        m_console.EndOutput();
+    } catch (...) {
+        // Ending a section only sets events; nothing is left to report it to here.
+    }
+}
+
+void Console::WriteMessage(const widestring& text, int32_t level)
+{
+    ExclusiveOutput hold(*this);
+    StatusLine* status = State().statusLine;
+    if (status != nullptr)
+        WriteText(u"\n");
+    UiConsole::WriteMessage(text, level);
+    if (status != nullptr)
+        status->RedrawStatusLine();
+}
+
+void Console::ShowStatusLine(StatusLine* line)
+{
+    ConsoleState& state = State();
+    CriticalSection::Guard guard(state.consoleLock);
+    state.statusLine = line;
+}
+
 void Console::WriteColored(const widestring& text, const ColourMap& colours, bool wrap)
 {
     ColoredText coloured;

@@ -11,6 +11,8 @@
 
 #include <deque>
 
+class StatusLine;
+
 namespace ConsoleInternals {
 
 // File types as GetFileType gives them; any other value counts as 0.
@@ -37,6 +39,7 @@ struct ConsoleState {
     KvLib::Event noOutput{true, true};
     DWORD sectionCount = 0;
     bool overwriteMode = false;
+    StatusLine* statusLine = nullptr; // under the console lock
 
     // Redirected output: the simulated screen line and the cursor column on it.
     widestring pendingLine;

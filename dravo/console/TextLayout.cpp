@@ -39,6 +39,7 @@ public:
             Append(word);
             m_x += length;
         } else if (length < (m_width - m_indent) * 40 / 100) {
+            DropTrailingBlanks();
             Insert(u"\n" + Indent());
             Append(word);
             m_x = m_indent + length;
@@ -71,11 +72,13 @@ public:
             m_x = m_indent;
             return;
         }
-        m_text.push_back(u' ');
+        // A blank that would fill the line's last column breaks the line instead.
         if (++m_x == m_width) {
+            m_text.push_back(u'\n');
             Insert(Indent());
             m_x = m_indent;
-        }
+        } else
+            m_text.push_back(u' ');
     }
 
     const widestring& Text() const { return m_text; }
@@ -85,6 +88,21 @@ private:
     uint32_t Position() const { return static_cast<uint32_t>(m_text.size()); }
     std::u16string Indent() const { return std::u16string(m_indent, u' '); }
     void Append(const std::u16string& text) { m_text.append(text); }
+    // A broken line ends without blanks: the entries on a dropped blank go to the place of the
+    // break, those behind move back.
+    void DropTrailingBlanks()
+    {
+        const size_t end = m_text.find_last_not_of(u' ') + 1;
+        const uint32_t count = static_cast<uint32_t>(m_text.size() - end);
+        if (count == 0)
+            return;
+        ColourMap moved;
+        for (const auto& [position, index] : m_colours)
+            moved[position < end ? position : position < end + count ? static_cast<uint32_t>(end) : position - count] =
+                index;
+        m_colours.swap(moved);
+        m_text.erase(end);
+    }
     // Inserted characters push the entries at and behind the place.
     void Insert(const std::u16string& text)
     {

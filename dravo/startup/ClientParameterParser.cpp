@@ -425,6 +425,11 @@ private:
 
 } // namespace
 
+std::vector<widestring> SecretParameterNames()
+{
+    return {u"pw", u"pp", u"keypairPassphrase", u"proxyPassword"};
+}
+
 bool ParseYesNo(CmdLine& commandLine, const widestring& name, bool& value)
 {
     widestring text;

@@ -5,6 +5,8 @@
 #include "clientcfg/ClientParameters.h"
 #include "dravo/startup/ParameterMessages.h"
 
+#include <vector>
+
 class CmdLine;
 
 struct ParseOptions {
@@ -18,6 +20,9 @@ struct ParseOptions {
 // pass through.
 bool ParseClientParameters(ClientParameters& params, CmdLine& commandLine, ParameterMessages& messages,
                            const ParseOptions& options);
+
+// The parameters whose values are secrets: -pw, -pp, -keypairPassphrase, -proxyPassword.
+std::vector<widestring> SecretParameterNames();
 
 // -name or -name=y|yes|n|no (any case) into value; true when the switch was given. Raises
 // CmdLine::Err for any other value.

@@ -6,3 +6,9 @@
 
 // The program-wide exit code, constructed before main.
 ResultCode& ProgramResult();
+
+// What main returns for the code. The parent process sees the low 8 bits of it: the failures of
+// the first 24 commands of a list (1000 to 1023) arrive as 232 to 255, and every later command's
+// failure as 255 too (1023), so that a failed list never reads as success or as another stage's
+// code.
+int32_t ProcessExitCode(int32_t code);

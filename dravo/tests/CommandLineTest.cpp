@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace testsupport;
@@ -27,11 +29,10 @@ Outcome Dravo(const std::string& arguments, const TempDir& dir)
     return run;
 }
 
-// The text without the line breaks of word wrap (a blank, then the line end).
-std::string Unwrapped(std::string text)
+// The text on one line: each line end, word wrap's breaks included, as a blank.
+std::string OnOneLine(std::string text)
 {
-    for (size_t at; (at = text.find(" \n")) != std::string::npos;)
-        text.erase(at + 1, 1);
+    std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
 }
 
@@ -64,6 +65,20 @@ TEST(CommandLineTest, HelpPagesAndRefusals)
         const Outcome run = Dravo(c.arguments, dir);
         EXPECT_EQ(run.output, InFile(c.printed)) << "dravo " << c.arguments;
         EXPECT_EQ(run.status, 2) << "dravo " << c.arguments;
+    }
+}
+
+// Word wrap breaks lines without leaving a blank at their ends, in a file and in a pipe alike.
+TEST(CommandLineTest, HelpInAFileOrAPipeEndsNoLineWithABlank)
+{
+    TempDir dir;
+    for (const std::string& into : {" > " + dir.File("out"), " | cat > " + dir.File("out")}) {
+        SCOPED_TRACE(into);
+        Shell("cd " + dir.Path() + " && XDG_CONFIG_HOME=" + dir.Path() + " SUITE_REGISTRY_FILE=" +
+              dir.File("registry") + " " + BuiltProgram("dravo") + " -help < /dev/null 2>&1" + into);
+        const std::string help = ReadFile(dir.File("out"));
+        EXPECT_GT(std::count(help.begin(), help.end(), '\n'), 150) << help;
+        EXPECT_EQ(help.find(" \n"), std::string::npos) << help;
     }
 }
 
@@ -120,7 +135,8 @@ TEST(CommandLineTest, WarningsPrecedeTheSession)
     for (const auto& c : cases) {
         const Outcome run = Dravo(c.arguments, dir);
         EXPECT_EQ(run.output.rfind(Banner + "\n", 0), 0u) << c.arguments << "\n" << run.output;
-        EXPECT_NE(Unwrapped(run.output).find(c.warnings), std::string::npos) << c.arguments << "\n" << run.output;
+        EXPECT_NE(OnOneLine(run.output).find(OnOneLine(c.warnings)), std::string::npos) << c.arguments << "\n"
+                                                                                         << run.output;
         EXPECT_NE(run.status, 2) << c.arguments;
     }
 }

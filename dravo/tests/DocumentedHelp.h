@@ -14,7 +14,7 @@ inline constexpr size_t kWidth = 80;
 
 // The documented word wrap of a text starting at column 0: words move whole to the next line after
 // `indent` blanks, or are left to the console's own wrapping (long words with no indent), or cut at
-// the edge (long words with an indent).
+// the edge (long words with an indent). A line it breaks ends without a blank.
 inline std::string Wrapped(const std::string& text, size_t indent)
 {
     const size_t W = kWidth;
@@ -32,6 +32,7 @@ inline std::string Wrapped(const std::string& text, size_t indent)
             out += word;
             x += word.size();
         } else if (word.size() < (W - indent) * 40 / 100) {
+            out.erase(out.find_last_not_of(' ') + 1);
             out += "\n" + std::string(indent, ' ') + word;
             x = indent + word.size();
         } else if (indent == 0) {
@@ -61,12 +62,11 @@ inline std::string Wrapped(const std::string& text, size_t indent)
         } else if (x == 0 && !word.empty()) {
             out += std::string(indent, ' ');
             x = indent;
+        } else if (++x == W) {
+            out += "\n" + std::string(indent, ' ');
+            x = indent;
         } else {
             out += ' ';
-            if (++x == W) {
-                out += std::string(indent, ' ');
-                x = indent;
-            }
         }
     }
     return out;

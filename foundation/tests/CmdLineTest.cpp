@@ -256,6 +256,30 @@ TEST(CmdLine, ArgumentVectorKeepsEntriesWhole)
     EXPECT_EQ(dash[0], '\0');
 }
 
+TEST(CmdLine, ArgumentVectorWithSecretsMasksOnlyTheirValues)
+{
+    char program[] = "prog";
+    char host[] = "user@host";
+    char password[] = "-pw=s3cret";
+    char bare[] = "-pw";
+    char other[] = "-pwx=visible";
+    char positional[] = "pw=visible";
+    char* argv[] = {program, host, bare, password, other, positional};
+    CmdLine line(6, argv, {W(u"pw"), W(u"proxyPassword")});
+    widestring value;
+    ASSERT_TRUE(line.GetSwitch(W(u"pw"), value, true));
+    EXPECT_EQ(value, W(u"s3cret")) << "the parser keeps the value";
+    EXPECT_EQ(std::string(program), "prog");
+    EXPECT_EQ(std::string(host), "user@host");
+    EXPECT_EQ(std::string(password), "-pw=******");
+    EXPECT_EQ(std::string(bare), "-pw");
+    EXPECT_EQ(std::string(other), "-pwx=visible");
+    EXPECT_EQ(std::string(positional), "pw=visible");
+    line.Wipe();
+    ASSERT_TRUE(line.GetSwitch(W(u"pw"), value, true));
+    EXPECT_EQ(value, widestring(std::u16string(6, u'\0').c_str(), 6)) << "its own copies are wiped";
+}
+
 TEST(CmdLine, WipeZeroesCallerTextAndKeepsLengths)
 {
     WCHAR text[] = u"login  -password=secret";

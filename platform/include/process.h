@@ -23,9 +23,10 @@ enum CrtSignalNumber : int { SIGINT = 2, SIGTERM = 15, SIGBREAK = 21, SIGABRT = 
 
 typedef void(__cdecl* CrtSignalHandler)(int);
 
-// The console's control events as signals: Ctrl+C is SIGINT, every other control event
-// (Ctrl+Break, closing the terminal, shutdown) SIGBREAK. The handler runs on the control-event
-// thread, never in signal context; the handler is reset to SIG_DFL before it is called, and the
-// event counts as handled unless the handler is SIG_DFL. SIGABRT and SIGTERM handlers are kept
-// only: no console event raises them. Returns the previous handler, or SIG_ERR with errno EINVAL.
+// The console's control events as signals: Ctrl+C is SIGINT; the shutdown event, which the
+// system's terminate request (its SIGTERM) raises here, is SIGTERM; every other control event
+// (Ctrl+Break, closing the terminal) is SIGBREAK. The handler runs on the control-event thread,
+// never in signal context; the handler is reset to SIG_DFL before it is called, and the event
+// counts as handled unless the handler is SIG_DFL. SIGABRT handlers are kept only: no console
+// event raises them. Returns the previous handler, or SIG_ERR with errno EINVAL.
 CrtSignalHandler __cdecl signal(CrtSignalNumber signalNumber, CrtSignalHandler handler);

@@ -71,7 +71,8 @@ const EventCase kEventCases[] = {
     {"ctrl_c_is_interrupt", CTRL_C_EVENT, SIGINT, OnCrtSignal, SIGINT, kNone},
     {"ctrl_break_is_break", CTRL_BREAK_EVENT, SIGBREAK, OnCrtSignal, SIGBREAK, kNone},
     {"close_is_break", CTRL_CLOSE_EVENT, SIGBREAK, OnCrtSignal, SIGBREAK, kNone},
-    {"shutdown_is_break", CTRL_SHUTDOWN_EVENT, SIGBREAK, OnCrtSignal, SIGBREAK, kNone},
+    {"shutdown_is_terminate", CTRL_SHUTDOWN_EVENT, SIGTERM, OnCrtSignal, SIGTERM, kNone},
+    {"break_handler_leaves_shutdown", CTRL_SHUTDOWN_EVENT, SIGBREAK, OnCrtSignal, kNone, CTRL_SHUTDOWN_EVENT},
     {"default_passes_on", CTRL_C_EVENT, SIGINT, SIG_DFL, kNone, CTRL_C_EVENT},
     {"break_handler_leaves_ctrl_c", CTRL_C_EVENT, SIGBREAK, OnCrtSignal, kNone, CTRL_C_EVENT},
     {"ignored_is_handled", CTRL_BREAK_EVENT, SIGBREAK, SIG_IGN, kNone, kNone},
@@ -105,7 +106,7 @@ TEST_F(CrtSignal, NumbersAbortAndTerminateAndUnknownSignals)
     EXPECT_EQ(int(SIGTERM), 15);
     EXPECT_EQ(int(SIGBREAK), 21);
     EXPECT_EQ(int(SIGABRT), 22);
-    // Abort and terminate handlers are kept and given back; no control event reaches them.
+    // Abort and terminate handlers are kept and given back; Ctrl+Break reaches neither.
     EXPECT_EQ(signal(SIGABRT, OnCrtSignal), SIG_DFL);
     EXPECT_EQ(signal(SIGTERM, OnCrtSignal), SIG_DFL);
     platform::console::RaiseControlEvent(CTRL_BREAK_EVENT);

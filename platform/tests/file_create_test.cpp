@@ -63,6 +63,12 @@ TEST_F(FileTest, CreateRejectsBadArgumentsAndMissingParents)
         {"f", GENERIC_READ, 0, TRUNCATE_EXISTING, ERROR_INVALID_PARAMETER}, // needs write access
         {"missing/f", GENERIC_WRITE, 0, CREATE_ALWAYS, ERROR_PATH_NOT_FOUND},
         {"missing/f", GENERIC_READ, 0, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
+        {"missing", GENERIC_READ, 0, OPEN_EXISTING, ERROR_FILE_NOT_FOUND},
+        // A name ending in a separator is a folder's: missing, or a file, the path is not found.
+        {"missing/", GENERIC_WRITE, 0, CREATE_ALWAYS, ERROR_PATH_NOT_FOUND},
+        {"missing/", GENERIC_READ, 0, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
+        {"f/", GENERIC_WRITE, 0, CREATE_ALWAYS, ERROR_PATH_NOT_FOUND},
+        {"f/g", GENERIC_WRITE, 0, CREATE_ALWAYS, ERROR_PATH_NOT_FOUND},
     };
     WriteText("f", "x");
     for (const auto& c : cases) {

@@ -71,6 +71,8 @@ TEST_F(FileOps, AttributesOfEntries)
         {"missing", INVALID_FILE_ATTRIBUTES, ERROR_FILE_NOT_FOUND},
         {"missing/x", INVALID_FILE_ATTRIBUTES, ERROR_PATH_NOT_FOUND},
         {"file/x", INVALID_FILE_ATTRIBUTES, ERROR_PATH_NOT_FOUND},
+        {"missing/", INVALID_FILE_ATTRIBUTES, ERROR_PATH_NOT_FOUND},
+        {"dir/", FILE_ATTRIBUTE_DIRECTORY, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,12 +24,14 @@ TEST(WrapTextTest, Table)
 {
     const WrapCase cases[] = {
         {"fits", u"Warning: text\n", {{0, 2}, {7, 0}}, 80, 0, 0, u"Warning: text\n", {{0, 2}, {7, 0}}},
-        {"the console wraps at the edge by itself", u"aaaa bbbb cccc dddd eeee", {}, 20, 0, 0,
-         u"aaaa bbbb cccc dddd eeee", {}},
-        {"a short word moves to the next line", u"aaaaaaaaaaaaaaa bbbbbb", {}, 20, 0, 0,
-         u"aaaaaaaaaaaaaaa \nbbbbbb", {}},
+        {"a blank in the last column ends the line instead", u"aaaa bbbb cccc dddd eeee", {}, 20, 0, 0,
+         u"aaaa bbbb cccc dddd\neeee", {}},
+        {"a short word moves to the next line, the line keeps no blank", u"aaaaaaaaaaaaaaa bbbbbb", {}, 20, 0, 0,
+         u"aaaaaaaaaaaaaaa\nbbbbbb", {}},
         {"after the indent, its colours with it", u"aaaaaaaaaaaaaaa bbbbbb", {{16, 1}, {19, 0}}, 20, 0, 2,
-         u"aaaaaaaaaaaaaaa \n  bbbbbb", {{19, 1}, {22, 0}}},
+         u"aaaaaaaaaaaaaaa\n  bbbbbb", {{18, 1}, {21, 0}}},
+        {"blanks before a break go, the colour on them with the word", u"aaaaaaaaaaaaaa  bbbbbb",
+         {{15, 1}, {16, 2}}, 20, 0, 0, u"aaaaaaaaaaaaaa\nbbbbbb", {{15, 2}}},
         {"the cursor column counts", u"abcdef", {}, 20, 17, 0, u"\nabcdef", {}},
         {"a long word without indent is left whole", u"abcdefghij", {}, 20, 15, 0, u"abcdefghij", {}},
         {"a word just below 40 percent moves", u"abcdefg", {}, 20, 15, 0, u"\nabcdefg", {}},
@@ -40,10 +42,10 @@ TEST(WrapTextTest, Table)
         {"a line feed after an empty word stays", u"a\n\nb", {}, 10, 0, 0, u"a\n\nb", {}},
         {"a space after a full line becomes the indent", u"aaaaaaaaaa bb", {{11, 1}}, 10, 0, 2,
          u"aaaaaaaaaa  bb", {{12, 1}}},
-        {"a space that fills the line is followed by the indent", u"aaaaaaaaa bb", {}, 10, 0, 2,
-         u"aaaaaaaaa   bb", {}},
+        {"a space that would fill the line breaks it", u"aaaaaaaaa bb", {{10, 1}}, 10, 0, 2, u"aaaaaaaaa\n  bb",
+         {{12, 1}}},
         {"an indent of the width counts as 0", u"aaaaaaaaaaaaaaa bbbbbb", {}, 20, 0, 20,
-         u"aaaaaaaaaaaaaaa \nbbbbbb", {}},
+         u"aaaaaaaaaaaaaaa\nbbbbbb", {}},
     };
     for (const WrapCase& c : cases) {
         const WrappedText wrapped = WrapText(LayoutW(c.text), c.colours, c.width, c.x, c.indent);

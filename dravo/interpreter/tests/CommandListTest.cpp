@@ -54,6 +54,30 @@ TEST_F(CommandList, RemoteAndLocalCommandsLeaveTheirTrees)
               run.output.find("removing local directory " + local.File("d") + " "));
 }
 
+// The shell sees 8 bits: the 1st to 24th failed command as 232 to 255, every later one as 255,
+// never 0 (1024) or the codes of other stages (1025 and on: 1, 2, ...).
+TEST_F(CommandList, EveryFailedCommandOfAListGivesAFailingStatus)
+{
+    const struct {
+        int failing; // the command's number in the list
+        int status;
+    } cases[] = {{1, 232}, {24, 255}, {25, 255}, {300, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        std::string list;
+        for (int n = 1; n < c.failing; ++n)
+            list += "pwd;";
+        const Outcome run = Dravo(Commands(list + "EXIT;pwd"));
+        EXPECT_EQ(run.status, c.status) << run.output;
+        int ran = 0;
+        for (size_t at = run.output.find("Remote working directory: "); at != std::string::npos;
+             at = run.output.find("Remote working directory: ", at + 1))
+            ++ran;
+        EXPECT_EQ(ran, c.failing - 1) << "the commands before the failing one ran, none after it";
+        EXPECT_NE(run.output.find("Session terminated on user's request."), std::string::npos) << run.output;
+    }
+}
+
 TEST_F(CommandList, TheFirstFailureSetsTheExitCodeAndStopsTheListUnlessContinued)
 {
     const std::string third = Remote() + "/third";

@@ -52,6 +52,7 @@ TEST_F(CommandText, EachCommandPrintsItsLineOrFailure)
         {"help misspelt", "Available commands:", false},
         {"!echo shell-ran", "sftp> !echo shell-ran\nsftp> lls\n", true},
         {"lls", "local-marker", false},
+        {"get a.txt nodir/", "  Warning: Opening local file failed: The system cannot find the path specified.", true},
     };
     Shell("touch " + local.File("local-marker"));
     std::string list;
@@ -121,6 +122,33 @@ TEST_F(CommandText, LocalRemovalRemovesLinksAndNeverEntersThem)
         << run.output;
     EXPECT_NE(run.output.find("removing local file " + local.File("tree/sub/link")), std::string::npos)
         << run.output;
+}
+
+// A tree holding links to a folder and a file outside it: the recursive changes change the tree,
+// not what the links point to, and print nothing for the links.
+TEST_F(CommandText, RecursiveChangesLeaveTheLinksOfTheTreeAlone)
+{
+    const std::string r = Remote();
+    const std::string user = SshTest::kSshdUser;
+    const std::string uid = Shell("printf %s $(id -u " + user + ")");
+    const std::string gid = Shell("printf %s $(id -g " + user + ")");
+    Shell("mkdir -p " + r + "/tree/sub " + r + "/victim && echo k > " + r + "/victim/keep.txt && echo f > " + r +
+          "/tree/file.txt && echo g > " + r + "/tree/sub/g.txt && chown -R " + user + ":" + gid + " " + r +
+          " && chown -R " + user + ":root " + r + "/victim && chmod 755 " + r + "/victim && chmod 644 " + r +
+          "/victim/keep.txt && ln -s ../victim " + r + "/tree/lnk && ln -s ../victim/keep.txt " + r +
+          "/tree/flnk && chown -h " + user + ":" + gid + " " + r + "/tree/lnk " + r + "/tree/flnk");
+    const Outcome run =
+        Dravo(Commands("cd " + r + "; chmod 700 tree -s; chgrp " + gid + " tree -s; chown " + uid + " tree -s"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Shell("stat -c '%a %G' " + r + "/victim " + r + "/victim/keep.txt"), "755 root\n644 root\n");
+    EXPECT_EQ(Shell("stat -c %a " + r + "/tree/file.txt " + r + "/tree/sub/g.txt"), "700\n700\n");
+    for (const char* action : {"mode", "group", "owner"}) {
+        SCOPED_TRACE(action);
+        const std::string line = std::string("changing remote ") + action + " on " + r + "/tree/";
+        EXPECT_NE(run.output.find(line + "sub/g.txt"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(line + "lnk"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(line + "flnk"), std::string::npos) << run.output;
+    }
 }
 
 TEST_F(CommandText, ShellLinesCarryMultiByteTextWhole)

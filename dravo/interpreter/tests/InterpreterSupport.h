@@ -7,15 +7,33 @@
 #include <gtest/gtest.h>
 #include <winsock2.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <sys/types.h>
+#include <thread>
 
 namespace interpretertest {
 
 using namespace testsupport;
 using namespace sessiontest;
 
-// Exit codes above 255 reach the parent modulo 256.
-inline int ShellStatus(int code) { return code & 0xFF; }
+// The status the shell sees for an exit code: its low 8 bits, every command-list code above 1023
+// arriving as 255.
+inline int ShellStatus(int code) { return (code > 1023 ? 1023 : code) & 0xFF; }
+
+// Polls every 2 ms until done() holds; false at the limit.
+inline bool PollUntilTrue(const std::function<bool()>& done, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 inline bool Exists(const std::string& path) { return Shell("test -e '" + path + "' && echo y") == "y\n"; }
 inline bool IsLink(const std::string& path) { return Shell("test -L '" + path + "' && echo y") == "y\n"; }
@@ -77,6 +95,24 @@ protected:
                "; echo exit-status=\\$?";
     }
     static constexpr char kLocalShellPrompt[] = "local-shell:";
+    // The command of a TerminalSession: dravo with the switches, its pid written to the file (the
+    // shell that writes it becomes dravo), then "exit-status=" and dravo's exit code.
+    std::string TerminalLoginWritingPid(const std::string& switches, const std::string& pidFile) const
+    {
+        return "cd " + local.Path() + " && sh -c 'echo \\$\\$ > " + pidFile + " && exec env " + Login() + " " +
+               switches + "'; echo exit-status=\\$?";
+    }
+    static pid_t PidIn(const std::string& pidFile)
+    {
+        std::string text;
+        PollUntilTrue(
+            [&] {
+                text = ReadFile(pidFile);
+                return text.find('\n') != std::string::npos;
+            },
+            std::chrono::seconds(60));
+        return static_cast<pid_t>(std::atoi(text.c_str()));
+    }
 
     // -cmd with the commands, quoted for the shell.
     static std::string Commands(const std::string& list) { return "'-cmd=" + list + "'"; }

@@ -125,25 +125,6 @@ protected:
         return std::make_unique<BackgroundRun>("cd " + local.Path() + " && exec env " + Login() + " " + arguments +
                                                " > " + out + " 2>&1 < /dev/null");
     }
-    // The command of a TerminalSession: dravo with the switches, its pid written to the file (the
-    // shell that writes it becomes dravo), then "exit-status=" and dravo's exit code.
-    std::string TerminalLoginWritingPid(const std::string& switches, const std::string& pidFile) const
-    {
-        return "cd " + local.Path() + " && sh -c 'echo \\$\\$ > " + pidFile + " && exec env " + Login() + " " +
-               switches + "'; echo exit-status=\\$?";
-    }
-    static pid_t PidIn(const std::string& pidFile)
-    {
-        std::string text;
-        PollUntilTrue(
-            [&] {
-                text = ReadFile(pidFile);
-                return text.find('\n') != std::string::npos;
-            },
-            std::chrono::seconds(60));
-        return static_cast<pid_t>(std::atoi(text.c_str()));
-    }
-
     // The program, its output going to the file, ends after the stall as a session failure once its
     // keep-alive has gone unanswered: not before the request was due, not long after the answer
     // was. Its output.

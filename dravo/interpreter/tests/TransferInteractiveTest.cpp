@@ -4,6 +4,10 @@
 #include "dravo/interpreter/tests/TransferPeer.h"
 #include "testsupport/TextAfterMark.h"
 
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
 namespace {
 
 using namespace interpretertest;
@@ -125,6 +129,55 @@ TEST_F(TransferQueueCommand, EscapeEndsTheForegroundWait)
     terminal.Keys("Enter");
     const std::string screen = terminal.WaitFor("exit-status=");
     EXPECT_NE(screen.find("exit-status=0"), std::string::npos) << screen;
+}
+
+// A server that re-keys after every 256 KiB, many times in one download.
+class RekeyingServerTransfer : public DravoRun {
+protected:
+    static void SetUpTestSuite() { StartServer(std::string("RekeyLimit 256K\n") + kSftp); }
+};
+
+// Each key-exchange line stands on its own, and while the download runs its progress line is drawn
+// again below it; the last one shows OK.
+TEST_F(RekeyingServerTransfer, KeyExchangeLinesStandApartFromTheProgressLine)
+{
+    RemoteFile("big.bin", std::string(4 << 20, 'r'));
+    TerminalSession terminal(TerminalLogin());
+    ASSERT_TRUE(terminal.Started());
+    terminal.WaitFor("sftp>");
+    const size_t exchangesBefore = terminal.Shown("Key exchange #");
+    terminal.TypeLine("get " + Remote() + "/big.bin");
+    terminal.WaitInHistory([](const std::string& s) { return s.find("  Downloaded 4194304 bytes") != std::string::npos; },
+                           "the download's statistics");
+    std::vector<std::string> lines;
+    std::istringstream history(terminal.History());
+    for (std::string line; std::getline(history, line);)
+        lines.push_back(line);
+    const std::string status = " -> local " + local.File("big.bin");
+    size_t during = 0;
+    size_t seen = 0;
+    bool downloading = false;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        downloading = (downloading || line.rfind(status, 0) == 0) && line.find("  Downloaded ") != 0;
+        if (line.find("Key exchange #") == std::string::npos)
+            continue;
+        EXPECT_EQ(line.rfind("Key exchange #", 0), 0u) << line;
+        if (++seen <= exchangesBefore || !downloading)
+            continue;
+        ++during;
+        const std::string& next = lines[i + 1];
+        EXPECT_TRUE(next.rfind(status, 0) == 0 || next.rfind("Key exchange #", 0) == 0) << next;
+    }
+    EXPECT_GT(during, 0u) << terminal.History();
+    const auto statistics = std::find_if(lines.begin(), lines.end(),
+                                         [](const std::string& l) { return l.rfind("  Downloaded ", 0) == 0; });
+    ASSERT_NE(statistics, lines.begin());
+    const std::string& last = *(statistics - 1);
+    EXPECT_EQ(last.rfind(status, 0), 0u) << last;
+    EXPECT_EQ(last.substr(last.size() - 4), "  OK") << last;
+    terminal.TypeLine("exit");
+    EXPECT_NE(terminal.WaitFor("exit-status=").find("exit-status=0"), std::string::npos);
 }
 
 } // namespace

@@ -22,18 +22,6 @@ inline long long SizeOf(const std::string& path)
     return ::stat(path.c_str(), &status) == 0 ? static_cast<long long>(status.st_size) : -1;
 }
 
-// Polls every 2 ms until done() holds; false at the limit.
-inline bool PollUntilTrue(const std::function<bool()>& done, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 inline std::string RandomBinary(size_t size, std::mt19937& random)
 {
     std::string bytes(size, '\0');

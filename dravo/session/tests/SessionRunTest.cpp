@@ -107,7 +107,7 @@ TEST_F(SessionRun, ReportsTheServerTheExchangeAndTheLogin)
     const Outcome run = Session(Target(*peer) + TrustHostKeys(*peer) + " -pw=" + kSshdPassword, dir);
     for (const char* line : {"Connecting to SSH2 server 127.0.0.1:", "Connected.", "Server version string: SSH-2.0-",
                              "Starting first key exchange.", "First key exchange completed.",
-                             "Key exchange: diffie-hellman", ". Session encryption: ", ", MAC: ", ", compression: ",
+                             "Key exchange: diffie-hellman", ". Session encryption: ", ", MAC:", ", compression: ",
                              "New host key received. Algorithm: ", "MD5 Fingerprint: ", "Bubble-Babble: ",
                              "Attempting 'password' authentication.", "Authentication completed."})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;

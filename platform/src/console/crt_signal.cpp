@@ -31,10 +31,17 @@ CrtSignalHandler* SlotOf(CrtHandlers& handlers, int signalNumber)
     return nullptr;
 }
 
+// Ctrl+C is SIGINT; the terminate request (the system's SIGTERM, the shutdown event here) is
+// SIGTERM; every other event is SIGBREAK.
+CrtSignalNumber SignalOfEvent(DWORD event)
+{
+    return event == CTRL_C_EVENT ? SIGINT : event == CTRL_SHUTDOWN_EVENT ? SIGTERM : SIGBREAK;
+}
+
 BOOL WINAPI DeliverAsSignal(DWORD event)
 {
     CrtHandlers& handlers = TheCrtHandlers();
-    const CrtSignalNumber signalNumber = event == CTRL_C_EVENT ? SIGINT : SIGBREAK;
+    const CrtSignalNumber signalNumber = SignalOfEvent(event);
     CrtSignalHandler handler;
     {
         std::lock_guard guard(handlers.lock);

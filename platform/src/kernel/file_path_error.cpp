@@ -22,11 +22,23 @@ bool ParentIsDirectory(const std::string& linuxPath)
     return stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A path ending in a separator names a directory; true when there is no directory of that name.
+bool NamesMissingDirectory(const std::string& linuxPath)
+{
+    if (linuxPath.empty() || linuxPath.back() != '/')
+        return false;
+    struct stat st {};
+    return !(stat(linuxPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
 } // namespace
 
 DWORD PathError(int error, const std::string& linuxPath, DWORD whenExists)
 {
     if (error == ENOENT && (linuxPath.empty() || !ParentIsDirectory(linuxPath)))
+        return ERROR_PATH_NOT_FOUND;
+    // Creating a file under a directory's name ("x/") fails with EISDIR whether or not x exists.
+    if ((error == ENOENT || error == EISDIR) && NamesMissingDirectory(linuxPath))
         return ERROR_PATH_NOT_FOUND;
     return ErrorFromErrno(error, whenExists);
 }
