@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QStringList>
+#include <QStyle>
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,13 +47,26 @@ int InkLines(const QImage& shot, const QRect& area)
     return lines;
 }
 
-// What is wrong with the text on the screenshot; empty when it is whole.
-std::string Fault(const QImage& shot, const ShownText& text)
+// The ink width of the text's widest line drawn whole in the font.
+int WholeWidth(const ShownText& text, const QFont& font)
+{
+    int width = 0;
+    for (const QString& line : text.lines)
+        width = std::max(width, test::WholeTextInk(line, font).width());
+    return width;
+}
+
+// What is wrong with the text on the screenshot; empty when it is whole. The text is drawn in the
+// application's font, or with `smallest` in a font of smallest points or more, up to the application's.
+std::string Fault(const QImage& shot, const ShownText& text, double smallest = 0)
 {
     const QRect ink = test::InkBox(shot, text.area);
-    int wholeWidth = 0;
-    for (const QString& line : text.lines)
-        wholeWidth = std::max(wholeWidth, test::WholeTextInk(line, QApplication::font()).width());
+    QFont font = QApplication::font();
+    int wholeWidth = WholeWidth(text, font);
+    while (smallest > 0 && std::abs(ink.width() - wholeWidth) > 1 && font.pointSizeF() - 0.5 >= smallest) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        wholeWidth = WholeWidth(text, font);
+    }
     std::ostringstream fault;
     if (ink.isEmpty())
         fault << text.what << ": no ink\n";
@@ -96,14 +111,26 @@ std::string MainWindowFaults(const QImage& shot, const WidgetDump& dump)
             continue;
         }
         const QRect box = test::BoxOf(section->box);
-        if (!header.contains(box))
+        // The tags column may reach past the list's right edge, which scrolls it into view.
+        const bool inside = std::string(caption) == "Tags" ? header.contains(box.topLeft()) : header.contains(box);
+        if (!inside)
             faults += std::string(caption) + ": the section lies outside the list\n";
         faults += Fault(shot, ShownText{caption, box.intersected(header), {caption}});
     }
+    // The tags column is wide enough for every row's tags and the margins a cell keeps around its text.
+    const int cellMargins = 2 * (QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    if (const DumpLine* tags = dump.Part("section", "Tags"))
+        for (const DumpLine* row : dump.All("row", "QTreeWidget", [](const DumpLine&) { return true; }))
+            if (row->columns.size() == 5 &&
+                QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromStdString(row->columns[4])) + cellMargins > tags->box.width)
+                faults += "the tags \"" + row->columns[4] + "\" are wider than their column\n";
+    // The totals line is one line, its halves three blanks apart, in a smaller font where it needs one.
     const auto totals = dump.All("widget", "QLabel", [](const DumpLine& line) { return line.text.rfind("Total words", 0) == 0; });
     if (totals.size() != 1)
         return faults + "no totals line\n";
-    return faults + Fault(shot, LabelText(*totals.front()));
+    if (totals.front()->text.find("   unique words/phrases found: ") == std::string::npos)
+        faults += "the totals' halves are not three blanks apart\n";
+    return faults + Fault(shot, LabelText(*totals.front()), 6);
 }
 
 std::string AboutWindowFaults(const QImage& shot, const WidgetDump& dump)

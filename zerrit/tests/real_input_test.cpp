@@ -81,5 +81,59 @@ TEST(ZerritOnScreen, AnalysesATypedAddressIgnoresAWordFromTheOptionsAndShowsAbou
     EXPECT_NE(settings.find("spade"), std::string::npos) << settings;
 }
 
+// A port that is no number: OK and X are refused with the conversion error, the options stay open with
+// every typed field, and once the port is a number they close and the settings file holds them all.
+TEST(ZerritOnScreen, APortThatIsNoNumberKeepsTheOptionsOpenWithEveryTypedField)
+{
+    test::EnsureApplication();
+    test::TestFolder dir;
+    testsupport::WriteFile(dir.File("zerrit.INI"), "[PROXY]\r\nUSE=1\r\nPORT=3128\r\n");
+    testsupport::ProgramOnScreen zerrit(dir.File(""), {testsupport::BinaryDir() + "zerrit"},
+                                        {"ZERRIT_INI=" + dir.File("zerrit.INI")}, kLimits);
+    ASSERT_TRUE(zerrit.AwaitStart([](const WidgetDump& dump) { return OnlyIn(dump, kMain, "QLineEdit") != nullptr; }));
+    zerrit.Click(zerrit.AwaitIn(kMain, "QPushButton", "Options"));
+    zerrit.Click(zerrit.Await("the Proxy tab", [](const WidgetDump& dump) {
+        return dump.Window("Options") ? dump.Part("tab", "Proxy") : nullptr;
+    }));
+    const auto typeInto = [&](const std::string& caption, const std::string& text) {
+        zerrit.Click(zerrit.Await(caption, [&](const WidgetDump& dump) { return dump.Beside(caption, "QLineEdit"); }));
+        zerrit.X().Key("ctrl+a");
+        zerrit.X().Type(text);
+    };
+    typeInto("IP:", "127.0.0.1");
+    typeInto("Port:", "abc");
+    typeInto("Username:", "proxyuser");
+    typeInto("Password:", "secret");
+    const auto fieldsKept = [](const WidgetDump& dump) {
+        const DumpLine* port = dump.Beside("Port:", "QLineEdit");
+        const DumpLine* user = dump.Beside("Username:", "QLineEdit");
+        return dump.Window("Options") && port && port->text == "abc" && user && user->text == "proxyuser";
+    };
+    for (const char* button : {"OK", "X"}) {
+        zerrit.Click(zerrit.AwaitIn("Options", "QPushButton", button));
+        zerrit.AwaitState("the conversion error in an active box", [](const WidgetDump& dump) {
+            const auto boxes = dump.All("widget", "QMessageBox", [](const DumpLine& box) { return box.Has('A'); });
+            return !boxes.empty() && dump.Widget("QLabel", "'abc' is not a valid integer");
+        });
+        zerrit.X().Key("Return");
+        zerrit.AwaitState(std::string("the options open with the typed fields after ") + button, [&](const WidgetDump& dump) {
+            return !dump.Widget("QLabel", "'abc' is not a valid integer") && fieldsKept(dump);
+        });
+    }
+    typeInto("Port:", "8080");
+    zerrit.Click(zerrit.AwaitIn("Options", "QPushButton", "OK"));
+    zerrit.AwaitState("the options closed", [](const WidgetDump& dump) { return !dump.Window("Options"); });
+    std::ifstream ini(dir.File("zerrit.INI"));
+    const std::string settings((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    for (const char* line : {"IP=127.0.0.1\r\n", "PORT=8080\r\n", "USER=proxyuser\r\n"})
+        EXPECT_NE(settings.find(line), std::string::npos) << line << " in " << settings;
+
+    zerrit.Click(zerrit.AwaitIn(kMain, "QPushButton", "Options"));
+    zerrit.AwaitState("the user name on reopening", [](const WidgetDump& dump) {
+        const DumpLine* user = dump.Beside("Username:", "QLineEdit");
+        return dump.Window("Options") && user && user->text == "proxyuser";
+    });
+}
+
 } // namespace
 } // namespace zerrit

@@ -8,11 +8,14 @@
 #include "zerrit/windows/FileDialogs.h"
 #include "zerrit/windows/QtText.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCollator>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSet>
+#include <QStyle>
 
 #include <algorithm>
 #include <array>
@@ -22,6 +25,7 @@ namespace {
 
 const QColor kListColour(245, 245, 245);
 constexpr int kAlphaStep = 15;
+constexpr double kSmallestTotalsPoints = 6;
 
 enum Column { kKeyword = 0, kCount = 1, kDensity = 2, kProminence = 3, kTags = 4 };
 
@@ -109,13 +113,12 @@ TForm1::TForm1(std::string settingsFile)
     ListView1->setSortingEnabled(false);
     ListView1->setStyleSheet("QTreeWidget { background: rgb(245, 245, 245); gridline-color: silver; }"
                              "QTreeWidget::item { border-right: 1px solid silver; border-bottom: 1px solid silver; }");
-    // The number columns are as wide as their captions; the tags take what is left, at least their caption.
+    // The number columns are as wide as their captions; the tags take what is left, at least their texts.
     ListView1->setColumnWidth(kKeyword, 150);
-    for (int column : {kCount, kDensity, kProminence, kTags})
+    for (int column : {kCount, kDensity, kProminence})
         ListView1->setColumnWidth(column, ListView1->header()->sectionSizeHint(column));
-    ListView1->header()->setStretchLastSection(true);
+    ListView1->header()->setStretchLastSection(false);
     ListView1->header()->setSectionsClickable(true);
-    // Two lines: the totals line breaks where its halves meet.
     Label2 = new QLabel("Total words found:", this);
     Label2->setGeometry(15, 364, 388, 32);
     Label2->setAttribute(Qt::WA_NoMousePropagation);
@@ -136,6 +139,15 @@ TForm1::TForm1(std::string settingsFile)
         return false;
     });
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int column) { columnclick(column); });
+    connect(ListView1->header(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column != kTags)
+            FitTagsColumn();
+    });
+    new EventHook(*ListView1->viewport(), [this](QEvent& event) {
+        if (event.type() == QEvent::Resize)
+            FitTagsColumn();
+        return false;
+    });
     connect(Timer1, &QTimer::timeout, this, [this] { fade(); });
     formcreate();
 
@@ -238,6 +250,7 @@ void TForm1::LoadSettings()
 void TForm1::Image5Click()
 {
     ListView1->clear();
+    FitTagsColumn();
     Analyse(Edit1->text().left(static_cast<qsizetype>(kMaxAddressLength)).toStdString());
 }
 
@@ -254,7 +267,7 @@ void TForm1::Analyse(const std::string& address)
     }
     if (!outcome)
         return;
-    Label2->setText(FromCp1252(TotalsLine(outcome->totals)).replace(QStringLiteral("   "), QStringLiteral("\n")));
+    ShowTotals(FromCp1252(TotalsLine(outcome->totals)));
     FillList(*outcome);
 }
 
@@ -375,6 +388,36 @@ void TForm1::FillList(const AnalysisOutcome& outcome)
     for (const KeywordEntry* entry : FirstRowsByColumn(outcome, kept, m_sortColumn))
         items.push_back(new QTreeWidgetItem(RowTexts(FormatRow(FiguresOf(*entry, outcome.totals)))));
     ListView1->addTopLevelItems(items);
+    FitTagsColumn();
+}
+
+// The tags column fills the list's width beside the other columns and is never narrower than its caption
+// or a row's tags: a wider column scrolls the list sideways rather than cutting the tags.
+void TForm1::FitTagsColumn()
+{
+    // A cell's text keeps the focus frame's margin and a pixel on each side, and the grid line.
+    const int margins = 2 * (ListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 1) + 1;
+    int needed = ListView1->header()->sectionSizeHint(kTags);
+    QSet<QString> texts;
+    for (int row = 0; row < ListView1->topLevelItemCount(); ++row)
+        texts.insert(ListView1->topLevelItem(row)->text(kTags));
+    for (const QString& text : texts)
+        needed = std::max(needed, ListView1->fontMetrics().horizontalAdvance(text) + margins);
+    int others = 0;
+    for (int column = kKeyword; column < kTags; ++column)
+        others += ListView1->columnWidth(column);
+    ListView1->setColumnWidth(kTags, std::max(needed, ListView1->viewport()->width() - others));
+}
+
+// The totals line on one line: a line wider than its box is drawn in a smaller font, down to kSmallestTotalsPoints.
+void TForm1::ShowTotals(const QString& line)
+{
+    QFont font = QApplication::font(Label2);
+    const int room = Label2->contentsRect().width() - 2;
+    while (font.pointSizeF() > kSmallestTotalsPoints && QFontMetrics(font).horizontalAdvance(line) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    Label2->setFont(font);
+    Label2->setText(line);
 }
 
 int TForm1::statcompare(const QTreeWidgetItem& a, const QTreeWidgetItem& b) const

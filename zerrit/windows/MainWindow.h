@@ -91,6 +91,9 @@ private:
     void ApplyStayOnTopToAll(bool onTop);
     void ShowError(const std::exception& error);
     void FillList(const AnalysisOutcome& outcome);
+    void FitTagsColumn();
+    // The totals line, in a font small enough to show it on one line.
+    void ShowTotals(const QString& line);
 
     std::string m_settingsFile;
     MessageSink m_messages;

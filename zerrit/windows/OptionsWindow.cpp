@@ -261,6 +261,28 @@ void TForm2::Image2Click()
 
 void TForm2::Image3Click() { reject(); }
 
+void TForm2::done(int result)
+{
+    if (!PortConverts())
+        return;
+    QDialog::done(result);
+}
+
+bool TForm2::PortConverts()
+{
+    if (Edit6->text().isEmpty())
+        return true;
+    try {
+        IntegerOrThrow(Text(*Edit6));
+        return true;
+    } catch (const ConversionError& e) {
+        PageControl1->setCurrentWidget(Edit6->parentWidget());
+        Edit6->setFocus();
+        m_messages(kProgramTitle, QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
 void TForm2::Image4Click()
 {
     QString text = Edit4->text();

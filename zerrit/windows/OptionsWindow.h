@@ -89,6 +89,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // OK, X, Escape and the window's close: refused while the port field holds a text that is no whole
+    // number, which saving the settings could not write; every field then keeps what was typed.
+    void done(int result) override;
 
 private:
     void optcreate();
@@ -97,6 +100,8 @@ private:
     QWidget* MakeIgnoreTab();
     QWidget* MakeProxyTab();
     void AddIgnoreItem(const IgnoreItem& item);
+    // Whether the port field is empty or a whole number; if not, says so and shows the field.
+    bool PortConverts();
 
     AnalysisParameters& m_parameters;
     MessageSink m_messages;
