@@ -1,8 +1,8 @@
 // Text-mode uploads and downloads of files of many blocks, with binary ones beside them, against
 // three version-4 servers: the scripted peer, which honours the text flag, the scripted peer told
 // to ignore it, and proftpd, which ignores it. All three announce LF as their newline.
-#include "dravo/interpreter/tests/ProftpdPeer.h"
 #include "dravo/interpreter/tests/TransferPeer.h"
+#include "testsupport/ProftpdPeer.h"
 
 #include <memory>
 #include <ostream>
@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         if (GetParam() == TextServer::Proftpd) {
-            proftpd = std::make_unique<ProftpdPeer>();
+            proftpd = std::make_unique<SshTest::ProftpdPeer>();
             ASSERT_TRUE(proftpd->Available()) << proftpd->Failure();
             Shell("mkdir " + Remote() + " && chown " + SshTest::kSshdUser + " " + remote.Path() + " " + Remote());
             remoteDir = Remote();
@@ -46,7 +46,7 @@ protected:
     }
     std::string ServerFile(const std::string& name) const { return serverDir + "/" + name; }
 
-    std::unique_ptr<ProftpdPeer> proftpd;
+    std::unique_ptr<SshTest::ProftpdPeer> proftpd;
     std::string remoteDir; // as the client names it
     std::string serverDir; // the same directory on this machine
 };
