@@ -19,6 +19,19 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
+// A text-mode file's first READ asks this far past its end: a server that reads at the offsets
+// asked answers it with EOF (no file grows this much during a transfer), one that honours the text
+// flag streams and answers with the first bytes. Short replies cannot tell the two apart.
+constexpr uint64_t kPastAnyEnd = uint64_t{1} << 40;
+
+// How the server places a file's READs.
+enum class ReadPlacement {
+    AtOffsets,  // READs in flight at the offsets that follow; re-aimed after a short reply
+    Probing,    // the text-mode probe is in flight, alone
+    Streamed,   // the server ignores offsets: a short reply leaves the READs in flight as they are
+    OneAtATime, // the probe was refused: one READ at a time, at the bytes received so far
+};
+
 class DownloadJob : public TransferJob {
 public:
     using TransferJob::TransferJob;
@@ -37,8 +50,12 @@ private:
     // Pipelined READs until EOF, the start reported once the first have left; each reply's slot
     // is refilled before its data is stored.
     void ReceiveData(uint64_t start);
-    // Fills the window with READs from next on.
+    // Fills the window with READs from next on (one while the placement allows no more).
     void RequestData(uint64_t& next);
+    // The text-mode READ past the end that shows how the server places READs.
+    void RequestProbe();
+    // The placement the probe's reply shows: its status, or none for data.
+    void LearnPlacement(const SftpStatus* status);
     // Converts, writes and reports one block received.
     void StoreData(const datavect<BYTE>& data);
     void WriteLocal(const void* bytes, size_t length);
@@ -47,6 +64,7 @@ private:
 
     FileAttributes m_attributes;
     std::unique_ptr<KvLib::FileHandle> m_local;
+    ReadPlacement m_placement = ReadPlacement::AtOffsets;
 };
 
 void DownloadJob::TransferFile()
@@ -203,15 +221,30 @@ void DownloadJob::WriteLocal(const void* bytes, size_t length)
 void DownloadJob::RequestData(uint64_t& next)
 {
     DravoManager::RequestBatch batch(m_manager);
-    while (m_window.HasRoom()) {
+    while (m_window.HasRoom() && (m_placement != ReadPlacement::OneAtATime || m_window.Empty())) {
         PendingRequest read;
         const uint32_t size = m_sizer.Size();
         m_manager.IssueRead(m_remote.Handle(), next, size, read);
         m_window.Append(read, next, size);
-        // Advanced in text mode too: a server that honours the text flag ignores the offset, and
-        // one that ignores the flag would otherwise send the first block again and again.
         next += size;
     }
+}
+
+void DownloadJob::RequestProbe()
+{
+    m_placement = ReadPlacement::Probing;
+    PendingRequest read;
+    const uint64_t offset = m_attributes.size + kPastAnyEnd;
+    m_manager.IssueRead(m_remote.Handle(), offset, m_sizer.Size(), read);
+    m_window.Append(read, offset, m_sizer.Size());
+}
+
+void DownloadJob::LearnPlacement(const SftpStatus* status)
+{
+    if (!status)
+        m_placement = ReadPlacement::Streamed;
+    else
+        m_placement = status->code == FX_EOF ? ReadPlacement::AtOffsets : ReadPlacement::OneAtATime;
 }
 
 void DownloadJob::ReceiveData(uint64_t start)
@@ -230,14 +263,28 @@ void DownloadJob::ReceiveData(uint64_t start)
             throw WindowsFailure(m_basic, OpWriteLocal, m_local->ErrorCode());
     }
     CheckAbort();
-    RequestData(next);
+    if (m_textMode)
+        RequestProbe();
+    else
+        RequestData(next);
     ReportProgress(); // the start, once the first requests have left
     for (;;) {
         AwaitOldest();
         // The reply leaves the window first, so that its slot is refilled before the data is written.
         const WindowEntry oldest = m_window.Oldest();
         m_window.RemoveOldest();
-        if (const SftpStatus* status = oldest.request.ReplyStatus()) {
+        const SftpStatus* status = oldest.request.ReplyStatus();
+        if (m_placement == ReadPlacement::Probing) {
+            LearnPlacement(status);
+            if (status) {
+                // Nothing received: the file is read from its start, at offsets or one READ at a time.
+                CheckAbort();
+                RequestData(next);
+                continue;
+            }
+            next += oldest.size; // where the offsets that a streaming server ignores go on
+        }
+        if (status) {
             if (status->code != FX_EOF)
                 throw StatusFailure(m_basic, OpReadRemote, *status, false);
             WriteLocal(m_carry);
@@ -249,9 +296,9 @@ void DownloadJob::ReceiveData(uint64_t start)
         const datavect<BYTE>& data = oldest.request.Data()->data;
         if (data.empty())
             throw StatusFailure(m_basic, OpReadRemote, SftpStatus(FX_FAILURE, widestring(), ascstring()), false);
-        // A short reply in text mode keeps the reads in flight: a server that honours the flag
-        // streams, so their replies carry what follows.
-        if (!m_textMode && data.size() != oldest.size) {
+        // A short reply leaves a streaming server's READs in flight, as their replies carry what
+        // follows; READs at offsets are asked again from the reply's end.
+        if (m_placement != ReadPlacement::Streamed && data.size() != oldest.size) {
             m_window.Clear();
             next = oldest.offset + data.size();
         }

@@ -3,6 +3,7 @@
 // removal. The queue threads run the transfers; these commands only decide what goes where.
 #include "dravo/console/FileMask.h"
 #include "dravo/console/MessagePrinting.h"
+#include "dravo/console/ScopedLock.h"
 #include "dravo/interpreter/CommandInterpreter.h"
 #include "dravo/interpreter/InterpreterText.h"
 #include "dravo/startup/UsageTexts.h"
@@ -106,7 +107,7 @@ TransferSettings MakeSettings(const TransferChoice& choice, uint32_t direction, 
 // Under the foreground queue's lock: a busy queue makes the loop wait before the next prompt.
 void AwaitForeground(CommandInterpreter& interpreter, TransferQueue& queue)
 {
-    CriticalSection::Guard guard(queue);
+    ScopedLock lock(queue);
     if (!queue.IsIdle())
         interpreter.ResetForegroundEvent();
 }

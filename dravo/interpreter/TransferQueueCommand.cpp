@@ -1,6 +1,7 @@
 // queue: lists a background queue, removes one of its transfers by id, or clears it. Only at the
 // interactive prompt; in command-list mode or with redirected input it fails without a word.
 #include "dravo/console/MessagePrinting.h"
+#include "dravo/console/ScopedLock.h"
 #include "dravo/interpreter/CommandInterpreter.h"
 #include "dravo/interpreter/InterpreterText.h"
 #include "foundation/CmdLine.h"
@@ -102,7 +103,7 @@ void CommandInterpreter::CommandQueue(CmdLine& commandLine)
         QueueEntryInfo entry;
         bool removed = false;
         {
-            CriticalSection::Guard guard(queue);
+            ScopedLock lock(queue);
             entry = queue.GetEntry(id);
             removed = id != 0 && queue.Cancel(id);
         }

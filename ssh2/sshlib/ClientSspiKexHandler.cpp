@@ -266,7 +266,8 @@ bool ClientSspiKexHandler::ReceiveComplete(CryptoPP::BufferedTransformation& mes
     // Without a host key K_S is empty; a key accepted in an earlier exchange stays the
     // connection's.
     const CryptoPP::SecByteBlock noHostKey;
-    m_dh.Agree(f, transport);
+    // A server's own group need not have its generator in the subgroup of order (p-1)/2.
+    m_dh.Agree(f, transport, m_groupExchange ? ServerValueCheck::Range : ServerValueCheck::Subgroup);
     const CryptoPP::SecByteBlock hash = m_dh.ComputeExchangeHash(
         m_hash, transport, m_hostKeyReceived ? transport.m_serverHostKey : noHostKey, *this);
     VerifyMic(hash, mic);

@@ -50,9 +50,7 @@ const CryptoPP::Integer& DhAgreement::GenerateKeyPair(CryptoPP::RandomNumberGene
     return m_e;
 }
 
-// Subgroup membership is not asked for: servers' generators need not generate the subgroup of
-// order (p-1)/2.
-void DhAgreement::Agree(const CryptoPP::Integer& f, Transport& transport)
+void DhAgreement::Agree(const CryptoPP::Integer& f, Transport& transport, ServerValueCheck check)
 {
     m_f = f;
     if (f <= 1 || f >= m_p - 1)
@@ -60,7 +58,7 @@ void DhAgreement::Agree(const CryptoPP::Integer& f, Transport& transport)
     CryptoPP::SecByteBlock otherPublic(m_domain->PublicKeyLength());
     f.Encode(otherPublic.data(), otherPublic.size());
     CryptoPP::SecByteBlock agreed(m_domain->AgreedValueLength());
-    if (!m_domain->Agree(agreed, m_privateKey, otherPublic, false))
+    if (!m_domain->Agree(agreed, m_privateKey, otherPublic, check == ServerValueCheck::Subgroup))
         Disconnect(DisconnectKeyExchangeFailed, "invalid DH value");
     transport.m_sharedSecret.Decode(agreed.data(), agreed.size());
 }

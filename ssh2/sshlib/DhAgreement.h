@@ -13,6 +13,12 @@
 
 namespace SSH {
 
+// What the agreement asks of the server's value f.
+enum class ServerValueCheck {
+    Range,    // f in 2 .. p-2 (0, 1 and p-1 would fix K whatever our exponent)
+    Subgroup, // and, by the agreement's full validation, in the subgroup of order (p-1)/2
+};
+
 class DhAgreement {
 public:
     // A fixed group: p with generator g, subgroup order (p - 1) / 2.
@@ -27,8 +33,8 @@ public:
     // A new key pair in the current group; returns e.
     const CryptoPP::Integer& GenerateKeyPair(CryptoPP::RandomNumberGenerator& rng);
     // Takes the server's f and stores K = f^x mod p in the transport; reason 3 "invalid DH value"
-    // for f outside 2 .. p-2 (0, 1 and p-1 would fix K whatever our exponent).
-    void Agree(const CryptoPP::Integer& f, Transport& transport);
+    // for an f that fails the check.
+    void Agree(const CryptoPP::Integer& f, Transport& transport, ServerValueCheck check);
     // H over V_C, V_S, I_C, I_S, K_S, the group request and group when the exchange is a group
     // exchange, e, f and K.
     CryptoPP::SecByteBlock ComputeExchangeHash(CryptoPP::HashTransformation& hash, const Transport& transport,

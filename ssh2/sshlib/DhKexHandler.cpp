@@ -105,7 +105,7 @@ void DhKexHandler::ReceiveReply(CryptoPP::BufferedTransformation& message)
     if (algorithm != m_transport->NegotiatedHostKeyAlgorithm())
         Disconnect(DisconnectProtocolError, "invalid host key algorithm");
 
-    m_dh.Agree(f, *m_transport);
+    m_dh.Agree(f, *m_transport, ServerValueCheck::Range);
     const CryptoPP::SecByteBlock hash = m_dh.ComputeExchangeHash(m_hash, *m_transport, keyBlob, *this);
     if (!VerifySignature(keyBlob.data(), keyBlob.size(), hash.data(), hash.size(), signature.data(), signature.size()))
         Disconnect(DisconnectHostKeyNotVerifiable, "signature check failed");

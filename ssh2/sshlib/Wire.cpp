@@ -8,6 +8,7 @@
 #include <cryptopp/filters.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace SSH {
@@ -155,7 +156,7 @@ std::string Uint32ToString(uint32_t value)
 uint32_t StringToUint32(const std::string& text)
 {
     unsigned char bytes[4] = {}; // the bytes a short text lacks are zero; bytes past four are ignored
-    std::copy_n(text.begin(), std::min<size_t>(text.size(), sizeof bytes), bytes);
+    std::memcpy(bytes, text.data(), std::min<size_t>(text.size(), sizeof bytes));
     return codec::LoadBigEndian32(bytes);
 }
 

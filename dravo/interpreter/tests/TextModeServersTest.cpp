@@ -1,8 +1,9 @@
 // Text-mode uploads and downloads of files of many blocks, with binary ones beside them, against
 // three version-4 servers: the scripted peer, which honours the text flag, the scripted peer told
-// to ignore it, and proftpd, which ignores it. All three announce LF as their newline.
-#include "dravo/interpreter/tests/ProftpdPeer.h"
+// to ignore it, and proftpd, which ignores it. All three announce LF as their newline. Then the
+// peer that ignores the flag with short, reordered and failing answers.
 #include "dravo/interpreter/tests/TransferPeer.h"
+#include "testsupport/ProftpdPeer.h"
 
 #include <memory>
 #include <ostream>
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         if (GetParam() == TextServer::Proftpd) {
-            proftpd = std::make_unique<ProftpdPeer>();
+            proftpd = std::make_unique<SshTest::ProftpdPeer>();
             ASSERT_TRUE(proftpd->Available()) << proftpd->Failure();
             Shell("mkdir " + Remote() + " && chown " + SshTest::kSshdUser + " " + remote.Path() + " " + Remote());
             remoteDir = Remote();
@@ -46,7 +47,7 @@ protected:
     }
     std::string ServerFile(const std::string& name) const { return serverDir + "/" + name; }
 
-    std::unique_ptr<ProftpdPeer> proftpd;
+    std::unique_ptr<SshTest::ProftpdPeer> proftpd;
     std::string remoteDir; // as the client names it
     std::string serverDir; // the same directory on this machine
 };
@@ -86,6 +87,51 @@ TEST_P(TextModeServers, TextFilesOfManyBlocksArriveWholeAndGetTEnds)
                              "OPEN bin.dat 0x1"})
         EXPECT_NE(requests.find(std::string(open) + "\n"), std::string::npos) << open << "\n" << requests;
 }
+
+// A version-4 peer that ignores the text flag and shapes its answers: each command either moves
+// the file whole and ends with status 0, or prints why it failed and ends with another status.
+struct ShapedCase {
+    const char* name;
+    const char* peerArguments;
+    const char* command;
+    const char* failure; // none: the file arrives whole
+};
+
+const ShapedCase kShapedCases[] = {
+    {"GetOfAtMost16384", "--max-read 16384", "get /text.txt got.txt -t", nullptr},
+    {"GetShortAndOutOfOrder", "--short-reads every --reorder", "get /text.txt got.txt -t", nullptr},
+    {"GetServerEndsMidway", "--end-after 5", "get /text.txt got.txt -t", "EOF from server received."},
+    {"PutWriteRefused", "--refuse-write-at 40000", "put text.txt /up.txt -t", "Writing remote file failed"},
+};
+
+void PrintTo(const ShapedCase& c, std::ostream* out) { *out << c.name; }
+
+class ShapedAnswers : public ScriptedPeerRun, public testing::WithParamInterface<ShapedCase> {};
+
+TEST_P(ShapedAnswers, MoveTheTextFileWholeOrFail)
+{
+    std::string text;
+    while (text.size() < 100000)
+        text += "line " + std::to_string(text.size()) + " of a text file\n";
+    text.resize(100000);
+    StartPeer(std::string("--ext newline=0a --ignore-text-flag ") + GetParam().peerArguments);
+    WriteFile(root + "/text.txt", text);
+    WriteFile(local.File("text.txt"), text);
+    Shell("chown -R " + std::string(SshTest::kSshdUser) + " " + root);
+    const Outcome run = Dravo(Commands(GetParam().command));
+    const bool download = GetParam().command[0] == 'g';
+    if (GetParam().failure) {
+        EXPECT_NE(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find(GetParam().failure), std::string::npos) << run.output;
+    } else {
+        const std::string moved = ReadFile(download ? local.File("got.txt") : root + "/up.txt");
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(moved == text) << moved.size() << " bytes\n" << run.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ShapedAnswers, testing::ValuesIn(kShapedCases),
+                         [](const testing::TestParamInfo<ShapedCase>& info) { return std::string(info.param.name); });
 
 std::string ServerName(const testing::TestParamInfo<TextServer>& info)
 {

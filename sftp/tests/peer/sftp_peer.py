@@ -5,11 +5,14 @@ Written from the public SFTP protocol drafts (versions 1 to 4). It serves the fi
 --root, announces min(--version, client's version) unless --announce forces a version, and can
 break the protocol on purpose (--fault) to show how a client copes with a hostile server.
 A file opened with the text flag (version 4) is streamed, its offsets ignored, unless
---ignore-text-flag makes it a binary file as some version-4 servers do.
+--ignore-text-flag makes it a binary file as some version-4 servers do. READ replies can be cut
+short (--max-read, --short-reads), READ and WRITE replies sent out of order (--reorder), a READ past
+the end refused (--refuse-read-past-end), and the output ended after some of them (--end-after).
 --log names a file that receives one line per request: the type name and its main fields.
 """
 import argparse
 import os
+import select
 import stat
 import struct
 import sys
@@ -74,6 +77,30 @@ def string(b):
     return u32(len(b)) + b
 
 
+class Input:
+    """The packets on standard input, and whether another one is waiting."""
+
+    def __init__(self):
+        self.buffer = bytearray()
+
+    def waiting(self):
+        return len(self.buffer) > 0 or bool(select.select([0], [], [], 0)[0])
+
+    def take(self, n):
+        while len(self.buffer) < n:
+            chunk = os.read(0, 65536)
+            if not chunk:
+                return None
+            self.buffer += chunk
+        part = bytes(self.buffer[:n])
+        del self.buffer[:n]
+        return part
+
+    def packet(self):
+        head = self.take(4)
+        return None if head is None else self.take(struct.unpack(">I", head)[0])
+
+
 class Peer:
     def __init__(self, args):
         self.args = args
@@ -85,11 +112,25 @@ class Peer:
         self.faulted = False
         self.log = open(args.log, "a", buffering=1) if args.log else None
         self.out = sys.stdout.buffer
+        self.input = Input()
+        self.captured = None  # the replies of the request being served, when they may be held back
+        self.reordered = None  # a READ or WRITE reply held back until the next one has gone
+        self.reads = 0
+        self.transfer_replies = 0
 
     # -- framing --------------------------------------------------------------------------
     def send(self, body):
+        if self.captured is not None:
+            self.captured.append(u32(len(body)) + body)
+            return
         self.out.write(u32(len(body)) + body)
         self.out.flush()
+
+    def send_reordered(self):
+        """Sends the reply held back by --reorder."""
+        if self.reordered is not None:
+            self.send_raw(self.reordered)
+            self.reordered = None
 
     def send_raw(self, raw):
         self.out.write(raw)
@@ -250,10 +291,39 @@ class Peer:
             self.held = None
         if self.fault_reply(kind, rid):
             return
+        transfer = kind in (READ, WRITE)
+        if transfer and self.args.reorder:
+            self.captured = []
         try:
             self.serve(kind, rid, r)
         except OSError as error:
             self.fail(rid, error)
+        if self.captured is not None:
+            replies, self.captured = b"".join(self.captured), None
+            # Held back while another request waits, and sent after that one's reply.
+            if self.reordered is None and self.input.waiting():
+                self.reordered = replies
+            else:
+                self.send_raw(replies)
+                self.send_reordered()
+        if transfer:
+            self.transfer_replies += 1
+            if self.args.end_after is not None and self.transfer_replies >= self.args.end_after:
+                self.send_reordered()
+                sys.exit(0)
+
+    def read_length(self, fd, offset, length, text):
+        """The bytes a READ of length at offset gets: --max-read and --short-reads cut it."""
+        self.reads += 1
+        if self.args.max_read:
+            length = min(length, self.args.max_read)
+        shape = self.args.short_reads
+        remaining = os.fstat(fd).st_size - (os.lseek(fd, 0, os.SEEK_CUR) if text else offset)
+        if shape == "every" or (shape == "some" and self.reads % 3 == 0):
+            length = max(1, length // 2)
+        elif shape == "last" and length >= remaining > 1:
+            length = remaining // 2  # the end is reached by later READs
+        return length
 
     def serve(self, kind, rid, r):
         v = self.version
@@ -284,11 +354,11 @@ class Peer:
             h, offset, length = r.string().decode(), r.u64(), r.u32()
             fd, path, text = self.handles[h]
             self.note("READ %d %d" % (offset, length))
+            if not text and self.args.refuse_read_past_end and offset > os.fstat(fd).st_size:
+                return self.status(rid, FAILURE, "offset out of range")
             if not text:
                 os.lseek(fd, offset, os.SEEK_SET)
-            if self.args.max_read:
-                length = min(length, self.args.max_read)
-            data = os.read(fd, length)
+            data = os.read(fd, self.read_length(fd, offset, length, text))
             if not data:
                 return self.status(rid, EOF_, "end of file")
             self.send(bytes([DATA]) + u32(rid) + string(data))
@@ -381,12 +451,12 @@ class Peer:
             self.status(rid, OP_UNSUPPORTED, "unsupported")
 
     def run(self):
-        inp = sys.stdin.buffer
         while True:
-            head = inp.read(4)
-            if len(head) < 4:
+            if not self.input.waiting():
+                self.send_reordered()
+            body = self.input.packet()
+            if body is None:
                 return
-            body = inp.read(struct.unpack(">I", head)[0])
             r = Reader(body)
             kind = r.u8()
             if kind == INIT:
@@ -415,6 +485,16 @@ def main():
     parser.add_argument("--ext", action="append", default=[], help="NAME=HEXDATA extension pair")
     parser.add_argument("--fault")
     parser.add_argument("--max-read", type=int, default=0)
+    parser.add_argument("--short-reads", choices=["every", "some", "last"],
+                        help="DATA replies carry half the bytes asked: for every READ, every third, or the "
+                             "READs that would reach the end of the file (half of what remains)")
+    parser.add_argument("--reorder", action="store_true",
+                        help="a READ or WRITE reply is held back while another request waits, and sent after "
+                             "that one's reply")
+    parser.add_argument("--refuse-read-past-end", action="store_true",
+                        help="a READ past the end of a file read at offsets is answered with a failure, not EOF")
+    parser.add_argument("--end-after", type=int,
+                        help="the output ends once this many READ and WRITE requests are answered")
     parser.add_argument("--refuse-write-at", type=int)
     parser.add_argument("--ignore-text-flag", action="store_true",
                         help="files opened with the text flag are read and written at the offsets asked for")

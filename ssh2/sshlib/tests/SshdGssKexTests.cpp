@@ -297,6 +297,12 @@ INSTANTIATE_TEST_SUITE_P(
         HostileRow{"PublicValueOne", kGroup1, false,
                    [] { return AlteringComplete([](CompleteFields& fields) { fields.f = CryptoPP::Integer::One(); }); },
                    SSH::DisconnectKeyExchangeFailed, "invalid DH value"},
+        // Inside the range, outside the built-in group's subgroup of order (p-1)/2.
+        HostileRow{"PublicValueOutsideTheSubgroup", kGroup1, false,
+                   [] {
+                       return AlteringComplete([](CompleteFields& fields) { fields.f = SSH::DhGroup1.prime - 2; });
+                   },
+                   SSH::DisconnectKeyExchangeFailed, "invalid DH value"},
         HostileRow{"CompleteWithoutTheFinalToken", kGroup1, false,
                    [] { return AlteringComplete([](CompleteFields& fields) { fields.hasToken = false; }); },
                    SSH::DisconnectProtocolError,

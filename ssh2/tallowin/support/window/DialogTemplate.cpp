@@ -13,7 +13,8 @@ constexpr std::size_t kMaxItemCount = 65534;
 
 void Put16(std::vector<BYTE>& out, WORD value) { codec::AppendLittleEndian16(out, value); }
 
-void Put32(std::vector<BYTE>& out, DWORD value) { codec::AppendLittleEndian32(out, value); }
+// Stored in place: g++ 12 falsely reports an appended range here as overflowing (-Wstringop-overflow).
+void Put32(std::vector<BYTE>& out, DWORD value) { codec::StoreLittleEndian32(&*out.insert(out.end(), 4, 0), value); }
 
 void PutText(std::vector<BYTE>& out, const widestring& text)
 {

@@ -1,12 +1,13 @@
 // A throw-away proftpd with its SFTP module, a second SSH and SFTP server beside sshd: its own host
 // key and configuration in a temporary directory, listening on 127.0.0.1 only, on a free port, for
-// password logins of the sshd tests' account. It offers SFTP version 4 and ignores the text flag
-// of OPEN: a file opened in text mode is read and written at the offsets asked for.
+// password and publickey logins of the sshd tests' account. It offers SFTP version 4 and ignores the
+// text flag of OPEN: a file opened in text mode is read and written at the offsets asked for.
 #pragma once
 
 #include <string>
+#include <vector>
 
-namespace interpretertest {
+namespace SshTest {
 
 class ProftpdPeer {
 public:
@@ -22,6 +23,9 @@ public:
     unsigned int Port() const { return m_port; }
     // " -hostKeyMD5=..." for the server's host key.
     std::string TrustHostKey() const;
+    // The command line of OpenSSH's client logged in with the account's key and speaking the
+    // server's "sftp" subsystem on its standard input and output.
+    std::vector<std::string> SftpSubsystemCommand() const;
 
 private:
     void WriteConfiguration(unsigned int port) const;
@@ -34,4 +38,4 @@ private:
     std::string m_failure;
 };
 
-} // namespace interpretertest
+} // namespace SshTest

@@ -1,4 +1,4 @@
-#include "dravo/interpreter/tests/ProftpdPeer.h"
+#include "testsupport/ProftpdPeer.h"
 
 #include "testsupport/Files.h"
 #include "testsupport/Processes.h"
@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-namespace interpretertest {
+namespace SshTest {
 
 using testsupport::ReadFile;
 
@@ -56,10 +56,14 @@ std::string LastLines(const std::string& text, size_t count)
 ProftpdPeer::ProftpdPeer() : m_dir(testsupport::MakeTempTree("proftpd"))
 {
     using testsupport::Shell;
-    const std::string user = SshTest::kSshdUser;
+    const std::string user = kSshdUser;
     Shell("id " + user + " >/dev/null 2>&1 || useradd -m " + user + " >/dev/null 2>&1");
-    Shell("echo '" + user + ":" + SshTest::kSshdPassword + "' | chpasswd");
+    Shell("echo '" + user + ":" + kSshdPassword + "' | chpasswd");
     Shell("mkdir " + m_dir + "/run && ssh-keygen -q -t rsa -m PEM -N '' -f " + m_dir + "/host_rsa");
+    // The account's key, in the server's file of authorised keys in the RFC 4716 form it reads.
+    Shell("mkdir " + m_dir + "/authkeys && ssh-keygen -q -t rsa -N '' -f " + m_dir + "/client && ssh-keygen -e -f " +
+          m_dir + "/client.pub > " + m_dir + "/authkeys/" + user + " && chmod 755 " + m_dir + " " + m_dir +
+          "/authkeys && chmod 644 " + m_dir + "/authkeys/" + user);
     // A port taken between the check and the server's bind costs one more try on another port.
     for (int attempt = 0; attempt < 3 && m_port == 0; ++attempt) {
         const unsigned int port = static_cast<unsigned int>(kerberos_test::FreePort());
@@ -98,7 +102,8 @@ void ProftpdPeer::WriteConfiguration(unsigned int port) const
                                             "  SFTPEngine on\n"
                                             "  SFTPLog " + dir + "/sftp.log\n"
                                             "  SFTPHostKey " + dir + "/host_rsa\n"
-                                            "  SFTPAuthMethods password\n"
+                                            "  SFTPAuthorizedUserKeys file:" + dir + "/authkeys/%u\n"
+                                            "  SFTPAuthMethods publickey password\n"
                                             "  SFTPCompression off\n"
                                             "  RequireValidShell off\n"
                                             "  AllowOverwrite on\n"
@@ -140,6 +145,13 @@ void ProftpdPeer::Stop()
     std::remove((m_dir + "/run/proftpd.pid").c_str());
 }
 
+std::vector<std::string> ProftpdPeer::SftpSubsystemCommand() const
+{
+    return {"/usr/bin/ssh", "-q", "-p", std::to_string(m_port), "-i", m_dir + "/client", "-o", "BatchMode=yes",
+            "-o", "StrictHostKeyChecking=no", "-o", "UserKnownHostsFile=/dev/null", "-s",
+            std::string(kSshdUser) + "@127.0.0.1", "sftp"};
+}
+
 std::string ProftpdPeer::TrustHostKey() const
 {
     const std::string line = testsupport::Shell("ssh-keygen -l -E md5 -f " + m_dir + "/host_rsa.pub");
@@ -147,4 +159,4 @@ std::string ProftpdPeer::TrustHostKey() const
     return at == std::string::npos ? std::string() : " -hostKeyMD5=" + line.substr(at + 4, 47);
 }
 
-} // namespace interpretertest
+} // namespace SshTest
