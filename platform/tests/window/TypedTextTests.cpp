@@ -1,6 +1,6 @@
 // Typed text from the key to the control: the WM_CHAR bytes of the ANSI code page that a subclass sees
 // on their way become the characters in the text of every control that takes typing, and Alt with a
-// character key types nothing.
+// character key types nothing, in the layer's controls as in the toolkit's own widgets.
 #include "window_test_support.h"
 
 #include <richedit.h>
@@ -8,7 +8,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +146,32 @@ TEST(TypedBytes, BytesSentOneAMessageMakeTheirCharacter)
     for (const char byte : std::string("\xE2\x82\xAC" "\xC3" "a" "\xF0\x9F\x98\x80"))
         SendMessageA(edit, WM_CHAR, static_cast<BYTE>(byte), 1);
     EXPECT_EQ(window_test::TextOf(edit), "€\xEF\xBF\xBD" "a\U0001F600");
+}
+
+// The toolkit's own widgets, which a program may use beside the layer's windows: Alt with a letter
+// presses its mnemonic and types nothing, Ctrl and Alt (AltGr) types.
+TEST(TypedBytes, AltLetterTypesNothingInTheToolkitsWidgets)
+{
+    window_test::Recorder layerFirst;  // the application the layer makes
+    QWidget window;
+    auto* line = new QLineEdit(&window);
+    auto* button = new QPushButton("&Options", &window);
+    button->move(0, 40);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    line->setFocus();
+    // Through the window, as the window system's keys come: shortcuts first, then the focus widget.
+    QWindow* keys = window.windowHandle();
+    QTest::keyClick(keys, 'a');
+    QTest::keyClick(keys, 'b');
+    QTest::keyClick(keys, 'x', Qt::AltModifier);
+    QTest::keyClick(keys, 'o', Qt::AltModifier);
+    QTest::keyClick(keys, '@', Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(line->text(), "ab@");
+    EXPECT_TRUE(QTest::qWaitFor([&clicks] { return clicks == 1; }, 5000));  // a button's mnemonic clicks it shortly after
 }
 
 } // namespace
