@@ -7,8 +7,10 @@ target_include_directories(platform_window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/s
 target_compile_definitions(platform_window PRIVATE
     PLATFORM_WINDOW_FONTCONFIG="${CMAKE_CURRENT_SOURCE_DIR}/src/window/fonts.conf")
 target_link_libraries(platform_window PUBLIC platform Qt6::Widgets)
-# The kernel finds the layer's modules ("Comctl32.dll", ...) by a weak reference; this keeps them linked.
-target_link_options(platform_window INTERFACE "LINKER:--undefined=platform_window_modules")
+# The kernel finds the layer's modules ("Comctl32.dll", ...) by a weak reference, and the system keys'
+# filter installs itself as the application starts; these keep them linked.
+target_link_options(platform_window INTERFACE "LINKER:--undefined=platform_window_modules"
+                    "LINKER:--undefined=platform_window_system_keys")
 
 file(GLOB PLATFORM_WINDOW_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/*.cpp)
 add_executable(platform_window_tests ${PLATFORM_WINDOW_TEST_SOURCES})

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -248,6 +249,42 @@ public:
     void Key(const std::string& key) const { Key(std::vector<std::string>{key}); }
     // Types the text key by key (with Shift where the layout needs it).
     void Type(const std::string& text) const { XdoTool({"type", "--delay", "60", "--", text}); }
+
+    // Gives every keyboard of the display the layout (setxkbmap's name: "us", "de") and each character of
+    // `extra` (at most 16) a key of its own (from key 240, which the tests never press), so that Type
+    // presses keys of the map for them: for a character the map lacks, xdotool changes the map while it
+    // types, and a program can read the key with the map changed back. The core keyboard takes on the
+    // map of the XTEST keyboard with its first key, so both get it. Whether one did.
+    bool SetKeyboard(const std::string& layout, const std::u32string& extra = {}) const
+    {
+        std::string keymap = RunToEnd({"setxkbmap", "-display", m_name, "-layout", layout, "-print"}, {});
+        const std::size_t symbols = keymap.find("xkb_symbols");
+        const std::size_t opening = keymap.find('"', symbols);
+        const std::size_t closing = opening == std::string::npos ? opening : keymap.find('"', opening + 1);
+        if (symbols == std::string::npos || closing == std::string::npos || extra.size() > 16)
+            return false;
+        std::string keys;
+        for (std::size_t i = 0; i < extra.size(); ++i) {
+            char key[96];
+            std::snprintf(key, sizeof key, " key <I%zu> { type=\"ONE_LEVEL\", symbols[Group1]=[ U%04X ] };", 240 + i,
+                          static_cast<unsigned>(extra[i]));
+            keys += key;
+        }
+        keymap.insert(closing + 1, keys);
+        char path[] = "/tmp/keymap-XXXXXX";
+        const int file = mkstemp(path);
+        if (file < 0)
+            return false;
+        const bool written = write(file, keymap.data(), keymap.size()) == static_cast<ssize_t>(keymap.size());
+        close(file);
+        bool loaded = false;
+        for (int device = 0; written && device < 16; ++device) {
+            ChildProcess load({"xkbcomp", "-w", "0", "-i", std::to_string(device), path, m_name}, {}, "/dev/null");
+            loaded = load.WaitForExit(std::chrono::seconds(30)) == 0 || loaded;
+        }
+        unlink(path);
+        return loaded;
+    }
 
     // Each action moves the pointer and uses the buttons in one run of xdotool, so the window system
     // takes them in that order.

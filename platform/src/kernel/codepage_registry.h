@@ -16,6 +16,7 @@ struct DecodedChar {
     std::size_t length;  // bytes consumed, at least 1
     char32_t codePoint;  // the character, its replacement when !valid, or kNoCodePoint
     bool valid;          // false for invalid or unmapped input
+    bool incomplete;     // the input ends inside a character that further bytes may complete
 };
 
 struct CodePageInfo {

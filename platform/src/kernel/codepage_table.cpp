@@ -132,16 +132,16 @@ public:
         if (!m_lead[first]) {
             const char16_t unit = m_single[first];
             if (unit == kUnmapped)
-                return {1, m_info.unicodeDefaultChar, false};
-            return {1, unit, true};
+                return {1, m_info.unicodeDefaultChar, false, false};
+            return {1, unit, true, false};
         }
         if (count < 2)
-            return {1, kNoCodePoint, false};
+            return {1, kNoCodePoint, false, true};
         const char16_t unit = m_double[first * 256u + bytes[1]];
         if (unit != kUnmapped)
-            return {2, unit, true};
+            return {2, unit, true, false};
         const std::size_t length = bytes[1] < kLowestTrail ? 1 : 2; // a control byte is no trail byte
-        return {length, m_info.unicodeDefaultChar, false};
+        return {length, m_info.unicodeDefaultChar, false, false};
     }
 
     std::size_t Encode(char32_t codePoint, bool bestFit, BYTE* out) const override

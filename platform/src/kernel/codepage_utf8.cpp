@@ -17,7 +17,8 @@ public:
     DecodedChar Decode(const BYTE* bytes, std::size_t count) const override
     {
         const codec::Utf8Char decoded = codec::DecodeUtf8Char(bytes, count);
-        return {decoded.length, decoded.codePoint, decoded.status == codec::Utf8Status::Complete};
+        return {decoded.length, decoded.codePoint, decoded.status == codec::Utf8Status::Complete,
+                decoded.status == codec::Utf8Status::Incomplete};
     }
 
     std::size_t Encode(char32_t codePoint, bool, BYTE* out) const override

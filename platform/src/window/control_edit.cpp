@@ -2,7 +2,10 @@
 #include "window/control_edit_line.h"
 #include "window/control_notify.h"
 #include "window/window_class.h"
+#include "window/window_input.h"
 #include "window/window_table.h"
+
+#include "codec/Utf16.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -85,12 +88,30 @@ void Select(QLineEdit& line, WPARAM start, LPARAM end)
         line.deselect();
 }
 
-// ES_NUMBER (read at each character, so a style set later counts) keeps printable non-digits out.
-bool RefusedByNumberStyle(HWND handle, WPARAM character)
+bool IsRefusedByNumberStyle(char16_t unit)
 {
-    const WindowObject* window = PeekWindowObject(handle);
-    return window && (window->style & ES_NUMBER) && character >= 0x20 && character != 0x7F &&
-           (character < '0' || character > '9');
+    return unit >= 0x20 && unit != 0x7F && (unit < u'0' || unit > u'9');
+}
+
+// ES_NUMBER (read at each character, so a style set later counts) keeps printable non-digits out, with
+// a beep for each; the others are typed.
+void TypeChars(WindowObject& window, const std::u16string& typed)
+{
+    if (!(window.style & ES_NUMBER)) {
+        DeliverTyped(window, typed);
+        return;
+    }
+    std::u16string kept;
+    for (std::size_t at = 0; at < typed.size(); ++at) {
+        if (!IsRefusedByNumberStyle(typed[at])) {
+            kept += typed[at];
+            continue;
+        }
+        MessageBeep(0);
+        if (codec::IsHighSurrogate(typed[at]) && at + 1 < typed.size() && codec::IsLowSurrogate(typed[at + 1]))
+            ++at;
+    }
+    DeliverTyped(window, kept);
 }
 
 bool IsMultiLine(HWND handle)
@@ -181,11 +202,9 @@ LRESULT CALLBACK EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM 
         line->del();
         return 0;
     case WM_CHAR:
-        if (RefusedByNumberStyle(handle, wParam)) {
-            MessageBeep(0);
-            return 0;
-        }
-        return DefWindowProcA(handle, message, wParam, lParam);
+        if (WindowObject* window = PeekWindowObject(handle))
+            TypeChars(*window, CompletedChars(*window, wParam));
+        return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (IsMultiLine(handle) ? DLGC_WANTALLKEYS : 0);
     case WM_KEYDOWN:

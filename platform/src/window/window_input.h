@@ -29,6 +29,11 @@ LRESULT SendDispatched(const MSG& message);
 // behind the message itself when the message came from one of the widget's own events).
 void DeliverKeyDown(WindowObject& window, WPARAM virtualKey);
 void DeliverChar(WindowObject& window, WPARAM ansiUnit);
+// WM_CHAR's parts: the characters that the message's byte (or double-byte pair) completes, the bytes of
+// a character still incomplete kept in the window for its next WM_CHAR; and their key events, one a
+// character, handed to the widget.
+std::u16string CompletedChars(WindowObject& window, WPARAM ansiUnit);
+void DeliverTyped(WindowObject& window, const std::u16string& text);
 void DeliverMouse(WindowObject& window, UINT message, WPARAM keys, LPARAM position);
 // The wheel comes to the window with the focus, whose default procedure passes it on to the parent
 // (DefWindowProc); a control that uses it hands it to its widget (a scroll area's viewport) here.

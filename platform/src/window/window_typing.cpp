@@ -2,7 +2,8 @@
 // TranslateMessage turns it into character messages; dead keys wait there for the next key as the
 // keyboard layout does (WM_DEADCHAR, then the composed character, or the accent and the character when
 // they do not compose). Character and key messages that reach a default procedure become the widget's
-// own key events.
+// own key events: the bytes of WM_CHAR, one a message as a subclass sees them, wait in their window until
+// they make a character, which the widget then gets whole.
 #include "window/window_input.h"
 
 #include "window/window_keys.h"
@@ -10,11 +11,13 @@
 #include "kernel/codepage_registry.h"
 
 #include "codec/BigEndian.h"
+#include "codec/Utf16.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 
 #include <map>
+#include <string_view>
 
 namespace platform::window {
 namespace {
@@ -182,25 +185,47 @@ void DeliverKeyDown(WindowObject& window, WPARAM virtualKey)
     DeliverEvent(window.widget.data(), event);
 }
 
-void DeliverChar(WindowObject& window, WPARAM ansiUnit)
+std::u16string CompletedChars(WindowObject& window, WPARAM ansiUnit)
 {
-    if (!window.widget)
-        return;
     // A double-byte character comes as its lead and trail bytes in one big-endian 16-bit unit.
     unsigned char bytes[2];
     codec::StoreBigEndian16(bytes, static_cast<std::uint16_t>(ansiUnit));
+    std::string& pending = window.pendingBytes;
     if (ansiUnit > 0xFF)
-        window.pendingBytes += static_cast<char>(bytes[0]);
-    window.pendingBytes += static_cast<char>(bytes[1]);
-    const std::size_t whole = WholeCharPrefix(*FindCodePage(CP_ACP), window.pendingBytes, window.pendingBytes.size());
-    if (whole == 0)
-        return;
-    const std::u16string text = AnsiToWide(window.pendingBytes.substr(0, whole));
-    window.pendingBytes.erase(0, whole);
-    if (text.size() == 1 && Untyped(*window.widget, text[0]))
-        return;
-    QKeyEvent event = CharEvent(text);
-    DeliverEvent(window.widget.data(), event);
+        pending += static_cast<char>(bytes[0]);
+    pending += static_cast<char>(bytes[1]);
+    // The bytes of a character that the next messages may still complete wait; an invalid sequence is
+    // one replacement character.
+    const CodePage& page = *FindCodePage(CP_ACP);
+    const auto* at = reinterpret_cast<const BYTE*>(pending.data());
+    std::size_t whole = 0;
+    while (whole < pending.size()) {
+        const DecodedChar decoded = page.Decode(at + whole, pending.size() - whole);
+        if (decoded.incomplete)
+            break;
+        whole += decoded.length;
+    }
+    const std::u16string text = AnsiToWide(std::string_view(pending).substr(0, whole));
+    pending.erase(0, whole);
+    return text;
+}
+
+void DeliverTyped(WindowObject& window, const std::u16string& text)
+{
+    for (std::size_t at = 0; at < text.size() && window.widget;) {
+        const bool pair = codec::IsHighSurrogate(text[at]) && at + 1 < text.size() && codec::IsLowSurrogate(text[at + 1]);
+        const std::u16string character = text.substr(at, pair ? 2 : 1);
+        at += character.size();
+        if (Untyped(*window.widget, character[0]))
+            continue;
+        QKeyEvent event = CharEvent(character);
+        DeliverEvent(window.widget.data(), event);
+    }
+}
+
+void DeliverChar(WindowObject& window, WPARAM ansiUnit)
+{
+    DeliverTyped(window, CompletedChars(window, ansiUnit));
 }
 
 } // namespace platform::window

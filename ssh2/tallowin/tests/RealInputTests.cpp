@@ -631,35 +631,7 @@ class RealInput : public testing::TestWithParam<Story> {};
 
 TEST_P(RealInput, TheStoryEndsInTheSavedFile)
 {
-    const std::string folder = testsupport::MakeTempTree("tallowin-screen");
-    struct Removed {
-        std::string path;
-        ~Removed() { testsupport::RemoveTempTree(path); }
-    } removed{folder};
-    const std::filesystem::path file = std::filesystem::path(folder) / "settings.zmk";
-    {
-        PellmarSettings settings(true);
-        SettingsRoot working;
-        ASSERT_TRUE(settings.GetSettings(working));
-        if (GetParam().prepare)
-            GetParam().prepare(working);
-        ASSERT_TRUE(settings.SetSettings(working));
-        ASSERT_TRUE(settings.Save(KvLib::WindowsPath(AnsiText(file.string()))));
-    }
-    const std::string before = testsupport::ReadFile(file.string());
-    {
-        EditorOnScreen editor(folder, file);
-        ASSERT_TRUE(editor.Started());
-        GetParam().act(editor);
-        EXPECT_EQ(editor.AwaitExit(), GetParam().exitCode) << editor.Report();
-    }
-    if (!GetParam().saved) {
-        EXPECT_EQ(testsupport::ReadFile(file.string()), before);
-        return;
-    }
-    PellmarSettings reloaded(true);
-    ASSERT_TRUE(reloaded.Load(KvLib::WindowsPath(AnsiText(file.string()))));
-    GetParam().saved(reloaded.Settings());
+    screentest::RunStory({GetParam().prepare, GetParam().act, GetParam().exitCode, GetParam().saved});
 }
 
 INSTANTIATE_TEST_SUITE_P(Stories, RealInput, testing::ValuesIn(kStories),
