@@ -349,6 +349,8 @@ struct ResizeCase {
     std::vector<COORD> sizes;
 };
 
+void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
+
 const ResizeCase kResizeCases[] = {
     {"both_directions_smaller", {{79, 23}, {70, 20}, {60, 15}}},
     {"both_directions_larger", {{100, 30}, {132, 50}}},
