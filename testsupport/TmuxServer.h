@@ -43,10 +43,12 @@ public:
     TmuxServer(const TmuxServer&) = delete;
     TmuxServer& operator=(const TmuxServer&) = delete;
 
-    // A detached 80 x 24 session running `command` (shell text without single quotes).
-    void NewSession(const std::string& session, const std::string& command)
+    // A detached session of 80 x 24 (or the size given) running `command` (shell text without single
+    // quotes).
+    void NewSession(const std::string& session, const std::string& command, int columns = 80, int rows = 24)
     {
-        Shell(m_tmux + "new-session -d -s " + session + " -x 80 -y 24 '" + command + "' 2>/dev/null");
+        Shell(m_tmux + "new-session -d -s " + session + " -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+              " '" + command + "' 2>/dev/null");
     }
     // send-keys with `keys` as tmux takes them (key names, or "-l 'text'").
     void Keys(const std::string& session, const std::string& keys) { Shell(m_tmux + "send-keys -t " + session + " " + keys); }

@@ -11,6 +11,7 @@ namespace qlr {
 namespace {
 
 constexpr SHORT kMaxBufferColumns = 255;
+constexpr int kFollowAttempts = 3;
 
 CONSOLE_SCREEN_BUFFER_INFO ReadInfo(HANDLE output, const char* label)
 {
@@ -54,6 +55,24 @@ void TerminalEmulator::KeepInsideScreen()
 
 void TerminalEmulator::FollowConsole()
 {
+    // A resize of the terminal between reading the console's size and setting one can make a call
+    // fail (the largest window shrank meanwhile): the next attempt starts from the new size.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            FollowConsoleOnce();
+            return;
+        } catch (const KvLib::ConsoleException&) {
+            if (attempt == kFollowAttempts)
+                throw;
+        } catch (const TEmException&) {
+            if (attempt == kFollowAttempts)
+                throw;
+        }
+    }
+}
+
+void TerminalEmulator::FollowConsoleOnce()
+{
     CONSOLE_SCREEN_BUFFER_INFO info = ReadInfo(m_output, "CheckTerminal0");
     COORD window{WindowWidth(info), WindowHeight(info)};
     if (window.Y > info.dwMaximumWindowSize.Y || window.X > info.dwMaximumWindowSize.X) {
@@ -62,8 +81,10 @@ void TerminalEmulator::FollowConsole()
         ConsoleSizeSetter(m_output, info.dwSize, window);
         info = ReadInfo(m_output, "CheckTerminal0");
     }
-    if (info.dwSize.X > kMaxBufferColumns) {
-        ConsoleSizeSetter setter(m_output, {kMaxBufferColumns, info.dwSize.Y}, {std::min(WindowWidth(info), kMaxBufferColumns), WindowHeight(info)});
+    // No wider than the terminal shows either: columns beyond the window could never be seen.
+    const SHORT widest = std::min(kMaxBufferColumns, info.dwMaximumWindowSize.X);
+    if (info.dwSize.X > widest) {
+        ConsoleSizeSetter setter(m_output, {widest, info.dwSize.Y}, {std::min(WindowWidth(info), widest), WindowHeight(info)});
         info = ReadInfo(m_output, "CheckTerminal0");
     }
     const COORD buffer = info.dwSize;
@@ -74,11 +95,15 @@ void TerminalEmulator::FollowConsole()
         return;
     }
     if (m_alternate) {
-        if (buffer.X == m_active->width && buffer.Y == m_active->height)
-            return; // a change of the window alone
-        if (buffer.Y != m_active->height) {
-            const SHORT height = std::min(buffer.Y, info.dwMaximumWindowSize.Y);
+        // The window alone changed: ignored, unless the terminal lost rows, which the alternate
+        // screen follows (a person could not see the rows below the window).
+        const bool shorter = window.Y < buffer.Y;
+        if (buffer.X == m_active->width && buffer.Y == m_active->height && !shorter)
+            return;
+        if (buffer.Y != m_active->height || shorter) {
+            const SHORT height = std::min({buffer.Y, info.dwMaximumWindowSize.Y, window.Y});
             ConsoleSizeSetter(m_output, {buffer.X, height}, {window.X, height});
+            window.Y = height;
         }
         const SHORT mainHeight = SHORT(std::max<LONG>(m_main.height, buffer.Y));
         ConsoleSizeSetter(m_main.output, {buffer.X, mainHeight}, window);
@@ -95,6 +120,8 @@ void TerminalEmulator::FollowConsole()
         if (!FillConsoleOutputAttribute(m_output, 0, cells, below, &done))
             throw TEmException(6, "CheckTerminal6", int(GetLastError()));
     }
+    // The console placed the resized window by its own rule: it shows the screen again.
+    ShowWindowAtOrigin("CheckTerminal7");
 }
 
 void TerminalEmulator::SetConsole()
@@ -111,7 +138,9 @@ void TerminalEmulator::SetConsole()
         if (height < m_main.height && origin + rows > height) {
             origin = SHORT(height - rows);
         } else if (rows < oldRows) {
-            const int free = oldRows - 1 - LastUsedRow();
+            Screen resized = m_main; // the rows are read at the buffer's new width
+            resized.width = info.dwSize.X;
+            const int free = oldRows - 1 - LastUsedRow(resized, oldRows);
             if (free < oldRows - rows) {
                 origin = SHORT(origin + (oldRows - rows) - free);
                 if (origin + rows > height)
@@ -124,17 +153,20 @@ void TerminalEmulator::SetConsole()
             m_row = SHORT(m_row + (before - origin));
         }
     } else if (info.dwSize.X != m_active->width || height != m_active->height) {
+        // The hidden main screen follows as the shown one would: it moves down only as far as its
+        // rows in use and the saved cursor need, and the saved cursor stays on its line.
         m_main.width = info.dwSize.X;
         const LONG m = std::max(m_main.height, height);
-        if (height < m_active->height) {
-            m_main.originRow = SHORT(m_main.originRow + (m_active->height - height));
-            if (m_main.originRow + rows > m)
-                m_main.originRow = SHORT(m - rows);
-        } else if (m_main.originRow + rows > m) {
-            const SHORT before = m_main.originRow;
-            m_main.originRow = SHORT(m - rows);
-            m_savedRow = SHORT(m_savedRow - (m_main.originRow - before));
+        SHORT& origin = m_main.originRow;
+        const SHORT before = origin;
+        if (rows < oldRows) {
+            const int free = oldRows - 1 - std::max<int>(LastUsedRow(m_main, oldRows), m_savedRow);
+            if (free < oldRows - rows)
+                origin = SHORT(origin + (oldRows - rows) - free);
         }
+        if (origin + rows > m)
+            origin = SHORT(m - rows);
+        m_savedRow = SHORT(m_savedRow - (origin - before));
         m_main.height = m;
     }
     if (m_bottom >= rows || (m_top == 0 && m_bottom == oldRows - 1))

@@ -118,6 +118,7 @@ void TerminalEmulator::SwitchToMain()
     m_output = m_main.output;
     m_alternateScreen = Screen{};
     SetConsole();
+    ShowWindowAtOrigin("exit_mode3"); // sizes taken over while it was hidden may have moved its screen
     if (!CloseHandle(screen))
         throw TEmException(6, "exit_mode0", int(GetLastError()));
 }

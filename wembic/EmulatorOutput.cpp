@@ -188,18 +188,24 @@ int TerminalEmulator::outputRaw(const BYTE*& start, const BYTE* stop, const BYTE
 void TerminalEmulator::ReadCells(COORD at, DWORD count, std::vector<WCHAR>* characters, std::vector<WORD>* attributes,
                                  const char* label)
 {
+    ReadCells(*m_active, at, count, characters, attributes, label);
+}
+
+void TerminalEmulator::ReadCells(const Screen& screen, COORD at, DWORD count, std::vector<WCHAR>* characters,
+                                 std::vector<WORD>* attributes, const char* label)
+{
     if (characters)
         characters->assign(count, u' ');
     if (attributes)
         attributes->assign(count, 0);
     for (DWORD done = 0; done < count;) {
         const DWORD piece = std::min(kCellsPerCall, count - done);
-        const LONG cell = LONG(at.Y) * m_active->width + at.X + LONG(done);
-        const COORD from{SHORT(cell % m_active->width), SHORT(cell / m_active->width)};
+        const LONG cell = LONG(at.Y) * screen.width + at.X + LONG(done);
+        const COORD from{SHORT(cell % screen.width), SHORT(cell / screen.width)};
         DWORD read = 0;
-        if (attributes && !ReadConsoleOutputAttribute(m_output, attributes->data() + done, piece, from, &read))
+        if (attributes && !ReadConsoleOutputAttribute(screen.output, attributes->data() + done, piece, from, &read))
             throw TEmException(6, label, int(GetLastError()));
-        if (characters && !ReadConsoleOutputCharacterW(m_output, characters->data() + done, piece, from, &read))
+        if (characters && !ReadConsoleOutputCharacterW(screen.output, characters->data() + done, piece, from, &read))
             throw TEmException(6, label, int(GetLastError()));
         if (read < piece)
             break; // the buffer's last row was reached
@@ -247,11 +253,14 @@ void TerminalEmulator::repaintScreen(WORD attribute)
         throw TEmException(6, "repaintScreen", int(GetLastError()));
 }
 
-int TerminalEmulator::LastUsedRow()
+int TerminalEmulator::LastUsedRow() { return LastUsedRow(*m_active, Rows()); }
+
+int TerminalEmulator::LastUsedRow(const Screen& screen, int rows)
 {
     std::vector<WCHAR> characters;
-    const int columns = Columns();
-    ReadCells(toConsole(0, 0), DWORD(columns) * DWORD(Rows()), &characters, nullptr, "LastUsedRow");
+    const LONG columns = screen.width;
+    ReadCells(screen, {screen.originColumn, screen.originRow}, DWORD(columns) * DWORD(rows), &characters, nullptr,
+              "LastUsedRow");
     for (size_t i = characters.size(); i-- > 0;) {
         if (characters[i] != u' ' && characters[i] != 0)
             return int(i / size_t(columns));

@@ -70,6 +70,9 @@ public:
     unsigned int GetMaxWaitObjectCount() const override;
     void GetWaitObjects(CryptoPP::WaitObjectContainer& container, const CryptoPP::CallStack& callStack) override;
 
+    // Tells the peer the terminal's columns and rows (a window-change request).
+    void SendWindowChange();
+
     bool FlushPending() const { return m_flushPending; }
     // A non-blocking flush of the link chain; remembers whether it is still pending.
     void FlushAttachment();
@@ -124,7 +127,9 @@ private:
     void ScrollDown(int top, int bottom, int n, WORD fill, const char* label);
     void ShowWindowAtOrigin(const char* label);
     void FillCells(COORD at, DWORD count, WCHAR character, WORD attribute, const char* label);
+    // The last row of the screen holding a character other than a blank; 0 when there is none.
     int LastUsedRow();
+    int LastUsedRow(const Screen& screen, int rows);
     bool ScreenCanMoveDown() const;
     void SetCursorShape(DWORD size, bool visible, const char* label);
     DWORD NormalCursorSize() const { return Flag(block::SmallCursor) ? 1 : 50; }
@@ -138,9 +143,12 @@ private:
     void repaintScreen(WORD attribute);
     void ReadCells(COORD at, DWORD count, std::vector<WCHAR>* characters, std::vector<WORD>* attributes,
                    const char* label);
+    void ReadCells(const Screen& screen, COORD at, DWORD count, std::vector<WCHAR>* characters,
+                   std::vector<WORD>* attributes, const char* label);
 
     // EmulatorGeometry
     void FollowConsole();
+    void FollowConsoleOnce();
     void KeepInsideScreen();
     void resizeConsole(int columns, int rows, int bufferRows);
     void SetConsole();
@@ -148,7 +156,6 @@ private:
     // EmulatorKeys
     void AppendKeyString(std::string& out, size_t k);
     void ScrollWindow(int lines, const char* readLabel, const char* setLabel);
-    void SendWindowChange();
 
     // EmulatorModes
     void SwitchToAlternate();

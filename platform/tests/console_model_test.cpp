@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -193,6 +195,19 @@ TEST_P(ConsoleGeometry, SizeAndWindowChecks)
 INSTANTIATE_TEST_SUITE_P(Cases, ConsoleGeometry, testing::ValuesIn(kGeometryCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A buffer may shrink to its window's size wherever the window lies: the window moves inside it.
+TEST_F(ConsoleBuffer, BufferShrinksToItsWindowWhereverTheWindowLies)
+{
+    const SMALL_RECT low{0, 275, 79, 299};
+    ASSERT_TRUE(SetConsoleWindowInfo(m_handle, TRUE, &low));
+    EXPECT_FALSE(SetConsoleScreenBufferSize(m_handle, {80, 24}));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    ASSERT_TRUE(SetConsoleScreenBufferSize(m_handle, {80, 25}));
+    const CONSOLE_SCREEN_BUFFER_INFO info = Info();
+    EXPECT_EQ(info.srWindow.Top, 0);
+    EXPECT_EQ(info.srWindow.Bottom, 24);
+}
+
 TEST_F(ConsoleBuffer, CursorInfoChecksItsSize)
 {
     CONSOLE_CURSOR_INFO info{50, FALSE};
@@ -248,6 +263,162 @@ TEST(ConsoleHandles, ActiveBufferOutlivesItsHandleAndRefusesOtherObjects)
     ASSERT_TRUE(SetConsoleActiveScreenBuffer(initial));
     EXPECT_EQ(console.active, console.initial);
     CloseHandle(initial);
+}
+
+// A terminal resize on a console whose active buffer is an 80 x 24 second screen and whose hidden
+// main buffer is 80 x 500 with its window at row 200, as a terminal emulator has them.
+class TerminalResize : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::console::Console& console = platform::console::TheConsole();
+        {
+            std::lock_guard guard(console.lock);
+            m_active = console.active;
+            m_terminal = console.terminalSize;
+            m_inputMode = console.inputMode;
+            console.terminalSize = kStart;
+            console.inputMode |= ENABLE_WINDOW_INPUT;
+        }
+        m_main = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+        m_alternate = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+        ASSERT_TRUE(Apply(m_main, {80, 500}, kStart));
+        const SMALL_RECT low{0, 200, 79, 223};
+        ASSERT_TRUE(SetConsoleWindowInfo(m_main, TRUE, &low));
+        ASSERT_TRUE(Apply(m_alternate, kStart, kStart));
+        ASSERT_TRUE(SetConsoleActiveScreenBuffer(m_alternate));
+        ASSERT_TRUE(FlushConsoleInputBuffer(m_input));
+    }
+    void TearDown() override
+    {
+        platform::console::Console& console = platform::console::TheConsole();
+        {
+            std::lock_guard guard(console.lock);
+            console.active = m_active;
+            console.terminalSize = m_terminal;
+            console.inputMode = m_inputMode;
+        }
+        FlushConsoleInputBuffer(m_input);
+        CloseHandle(m_alternate);
+        CloseHandle(m_main);
+    }
+
+    static CONSOLE_SCREEN_BUFFER_INFO Info(HANDLE buffer)
+    {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        EXPECT_TRUE(GetConsoleScreenBufferInfo(buffer, &info));
+        return info;
+    }
+    static COORD WindowSize(const CONSOLE_SCREEN_BUFFER_INFO& info)
+    {
+        return {SHORT(info.srWindow.Right - info.srWindow.Left + 1), SHORT(info.srWindow.Bottom - info.srWindow.Top + 1)};
+    }
+    // A program's calls for new sizes: the window shrunk where the new buffer would not hold it,
+    // the buffer, then the window at its place, moved back where it would pass the buffer's edge.
+    static bool Apply(HANDLE buffer, COORD size, COORD window)
+    {
+        CONSOLE_SCREEN_BUFFER_INFO info = Info(buffer);
+        SMALL_RECT rect = info.srWindow;
+        if (WindowSize(info).X > size.X || WindowSize(info).Y > size.Y) {
+            rect.Right = std::min<SHORT>(rect.Right, SHORT(rect.Left + size.X - 1));
+            rect.Bottom = std::min<SHORT>(rect.Bottom, SHORT(rect.Top + size.Y - 1));
+            if (!SetConsoleWindowInfo(buffer, TRUE, &rect))
+                return false;
+        }
+        if (!SetConsoleScreenBufferSize(buffer, size))
+            return false;
+        rect = Info(buffer).srWindow;
+        rect.Left = std::min<SHORT>(rect.Left, SHORT(size.X - window.X));
+        rect.Top = std::min<SHORT>(rect.Top, SHORT(size.Y - window.Y));
+        rect.Right = SHORT(rect.Left + window.X - 1);
+        rect.Bottom = SHORT(rect.Top + window.Y - 1);
+        return SetConsoleWindowInfo(buffer, TRUE, &rect) != FALSE;
+    }
+
+    static constexpr COORD kStart{80, 24};
+    HANDLE m_main = nullptr;
+    HANDLE m_alternate = nullptr;
+    OwnedHandle m_input{platform::console::NewInputHandle()};
+    std::shared_ptr<platform::console::ScreenBuffer> m_active;
+    COORD m_terminal{};
+    DWORD m_inputMode = 0;
+};
+
+struct ResizeCase {
+    const char* name;
+    std::vector<COORD> sizes;
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
+
+const ResizeCase kResizeCases[] = {
+    {"both_directions_smaller", {{79, 23}, {70, 20}, {60, 15}}},
+    {"both_directions_larger", {{100, 30}, {132, 50}}},
+    {"one_direction_at_a_time", {{80, 20}, {80, 24}, {60, 24}, {60, 40}}},
+    {"shrink_then_grow", {{40, 10}, {120, 45}, {80, 24}}},
+    {"tiny_and_back", {{1, 1}, {80, 24}}},
+};
+
+class TerminalResizes : public TerminalResize, public testing::WithParamInterface<ResizeCase> {};
+
+// After each resize: the largest window is the terminal, the shown buffer's window is the terminal
+// with the buffer around it, no window is larger than the terminal, one size record is queued, and
+// the calls a program makes for the new size succeed on both buffers.
+TEST_P(TerminalResizes, EveryWindowFitsAndTheProgramsCallsSucceed)
+{
+    COORD before = kStart;
+    for (const COORD size : GetParam().sizes) {
+        SCOPED_TRACE(std::to_string(size.X) + "x" + std::to_string(size.Y));
+        platform::console::ResizeTerminal(size);
+        for (HANDLE buffer : {m_main, m_alternate}) {
+            const COORD largest = GetLargestConsoleWindowSize(buffer);
+            EXPECT_EQ(largest.X, size.X);
+            EXPECT_EQ(largest.Y, size.Y);
+            const CONSOLE_SCREEN_BUFFER_INFO info = Info(buffer);
+            EXPECT_LE(WindowSize(info).X, size.X);
+            EXPECT_LE(WindowSize(info).Y, size.Y);
+            EXPECT_LT(info.srWindow.Right, info.dwSize.X);
+            EXPECT_LT(info.srWindow.Bottom, info.dwSize.Y);
+        }
+        const CONSOLE_SCREEN_BUFFER_INFO shown = Info(m_alternate);
+        EXPECT_EQ(shown.dwSize.X, size.X);
+        EXPECT_GE(shown.dwSize.Y, size.Y);
+        EXPECT_EQ(WindowSize(shown).X, size.X);
+        EXPECT_EQ(WindowSize(shown).Y, size.Y);
+        INPUT_RECORD records[2]{};
+        DWORD count = 0;
+        ASSERT_TRUE(GetNumberOfConsoleInputEvents(m_input, &count));
+        ASSERT_EQ(count, 1u);
+        ASSERT_TRUE(ReadConsoleInputW(m_input, records, 2, &count));
+        EXPECT_EQ(records[0].EventType, WINDOW_BUFFER_SIZE_EVENT);
+        EXPECT_EQ(records[0].Event.WindowBufferSizeEvent.dwSize.X, shown.dwSize.X);
+        EXPECT_EQ(records[0].Event.WindowBufferSizeEvent.dwSize.Y, shown.dwSize.Y);
+        if (size.Y < before.Y) { // the hidden window as it was no longer fits
+            const SMALL_RECT old{0, 0, SHORT(before.X - 1), SHORT(before.Y - 1)};
+            EXPECT_FALSE(SetConsoleWindowInfo(m_main, TRUE, &old));
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+        }
+        EXPECT_TRUE(Apply(m_alternate, size, size));
+        EXPECT_TRUE(Apply(m_main, {size.X, 500}, size));
+        before = size;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TerminalResizes, testing::ValuesIn(kResizeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A new buffer's window has the shown window's size and starts at its top-left corner, so the
+// buffer can shrink to it at once.
+TEST_F(TerminalResize, NewBufferWindowStartsAtTheTopLeft)
+{
+    ASSERT_TRUE(SetConsoleActiveScreenBuffer(m_main));
+    OwnedHandle fresh(CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr));
+    const CONSOLE_SCREEN_BUFFER_INFO info = Info(fresh);
+    EXPECT_EQ(info.dwSize.Y, 500);
+    EXPECT_EQ(info.srWindow.Top, 0);
+    EXPECT_EQ(info.srWindow.Left, 0);
+    EXPECT_EQ(WindowSize(info).Y, kStart.Y);
+    EXPECT_TRUE(SetConsoleScreenBufferSize(fresh, kStart));
 }
 
 INPUT_RECORD KeyRecord(char16_t ch)

@@ -20,6 +20,7 @@
 
 #include <crypto++/channels.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -58,6 +59,17 @@ KvLib::Handle StandardOutput()
     return KvLib::Handle(output, true);
 }
 
+// The sizes asked for, made to fit a console smaller than them: the window no larger than the
+// largest one, and the buffer no wider, since its columns beyond the window could not be seen.
+void FitLargestWindow(HANDLE output, COORD& buffer, COORD& window)
+{
+    const COORD largest = GetLargestConsoleWindowSize(output);
+    if (largest.X <= 0 || largest.Y <= 0)
+        return; // not known: the sizes are set as asked, and fail if they do not fit
+    window = {std::min(window.X, largest.X), std::min(window.Y, largest.Y)};
+    buffer.X = std::min(buffer.X, largest.X);
+}
+
 // The beeper's thread runs while this lives.
 struct BeeperRun {
     BeeperRun() { StartAsyncBeeper(); }
@@ -86,8 +98,10 @@ private:
 
 Session::Session(char* argv[]) : m_output(StandardOutput())
 {
-    const COORD buffer{ParseSizeArgument(argv[4]), ParseSizeArgument(argv[5])};
-    const COORD window{ParseSizeArgument(argv[6]), ParseSizeArgument(argv[7])};
+    const COORD askedBuffer{ParseSizeArgument(argv[4]), ParseSizeArgument(argv[5])};
+    const COORD askedWindow{ParseSizeArgument(argv[6]), ParseSizeArgument(argv[7])};
+    COORD buffer = askedBuffer, window = askedWindow;
+    FitLargestWindow(m_output.Get(), buffer, window);
     ConsoleSizeSetter(m_output.Get(), buffer, window);
     m_beeper = std::make_unique<BeeperRun>();
     const std::string path = argv[2];
@@ -96,6 +110,8 @@ Session::Session(char* argv[]) : m_output(StandardOutput())
     m_emulator = std::make_unique<TerminalEmulator>(path, title, new Multiplexer(new CryptoPP::Redirector(m_socket.m_sink)));
     m_sink = std::make_unique<TerminalInputSink>(*m_emulator, std::make_unique<InstructionResolver>(path));
     m_emulator->SetInputSink(m_sink.get());
+    if (m_emulator->Columns() != askedBuffer.X || m_emulator->Rows() != askedWindow.Y)
+        m_emulator->SendWindowChange(); // the peer knows the sizes asked for
     auto* routes = new CryptoPP::ChannelSwitch;
     routes->AddRoute(CryptoPP::DEFAULT_CHANNEL, *m_sink, CryptoPP::DEFAULT_CHANNEL);
     routes->AddRoute(std::string("\0\0\0\1", 4), *m_sink, CryptoPP::DEFAULT_CHANNEL);

@@ -4,9 +4,11 @@
 #include "wembic/tests/DescriptionBuilder.h"
 #include "wembic/tests/TerminalFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -328,15 +330,70 @@ TEST_F(Emulator, ConsoleSizeChangeIsReportedOnce)
     EXPECT_EQ(m_emulator->Tabs().Stops(), (std::vector<USHORT>{8, 16, 24}));
 }
 
-TEST_F(Emulator, ABufferOfMoreThan255ColumnsIsNarrowedTo255)
+// The in-memory console's largest window (the terminal it would have), for one test.
+class LargestWindow {
+public:
+    explicit LargestWindow(COORD size)
+    {
+        auto& console = platform::console::TheConsole();
+        std::lock_guard guard(console.lock);
+        m_before = std::exchange(console.terminalSize, size);
+    }
+    ~LargestWindow()
+    {
+        auto& console = platform::console::TheConsole();
+        std::lock_guard guard(console.lock);
+        console.terminalSize = m_before;
+    }
+    LargestWindow(const LargestWindow&) = delete;
+    LargestWindow& operator=(const LargestWindow&) = delete;
+
+private:
+    COORD m_before{};
+};
+
+// Narrowed to 255 columns, or to the terminal's width where that is less: no column is out of sight.
+TEST_F(Emulator, ABufferWiderThan255ColumnsOrTheTerminalIsNarrowed)
 {
-    ConsoleSizeSetter(m_output, {300, kBufferRows}, {kColumns, kRows});
-    m_emulator->CheckTerminal();
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    GetConsoleScreenBufferInfo(m_output, &info);
-    EXPECT_EQ(info.dwSize.X, 255);
-    EXPECT_EQ(m_emulator->Columns(), 255);
-    EXPECT_NE(m_sent.find(std::string("window-change\0\0\0\0\xff\0\0\0\x0a", 22)), std::string::npos);
+    for (const SHORT terminal : {SHORT(300), SHORT(120)}) {
+        const SHORT narrowed = std::min<SHORT>(terminal, 255);
+        LargestWindow largest({terminal, 25});
+        m_sent.clear();
+        ConsoleSizeSetter(m_output, {300, kBufferRows}, {kColumns, kRows});
+        m_emulator->CheckTerminal();
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        GetConsoleScreenBufferInfo(m_output, &info);
+        EXPECT_EQ(info.dwSize.X, narrowed);
+        EXPECT_EQ(m_emulator->Columns(), narrowed);
+        const std::string request = std::string("window-change\0\0\0\0", 17) + char(narrowed) + std::string("\0\0\0\x0a", 4);
+        EXPECT_NE(m_sent.find(request), std::string::npos) << terminal;
+    }
+}
+
+// The terminal loses rows (and columns) while the alternate screen is shown: the alternate screen
+// takes each new size, shown from its top, and the peer is told; the main screen comes back with
+// its lines and the cursor on the line it left.
+TEST_F(Emulator, TerminalResizedOnTheAlternateScreen)
+{
+    LargestWindow largest({kColumns, kRows});
+    Feed("AAA\r\nBBB\r\n\x1b[?1049hvim");
+    for (const COORD size : {COORD{kColumns, 8}, COORD{15, 6}, COORD{18, 9}}) {
+        m_sent.clear();
+        platform::console::ResizeTerminal(size);
+        m_emulator->CheckTerminal();
+        EXPECT_EQ(m_emulator->Columns(), size.X);
+        EXPECT_EQ(m_emulator->Rows(), size.Y);
+        const std::string request = std::string("window-change\0\0\0\0", 17) + char(size.X) + std::string("\0\0\0", 3) + char(size.Y);
+        EXPECT_NE(m_sent.find(request), std::string::npos) << size.X << "x" << size.Y;
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        GetConsoleScreenBufferInfo(m_emulator->ActiveOutput(), &info);
+        EXPECT_EQ(info.srWindow.Top, 0);
+        EXPECT_EQ(info.srWindow.Bottom, size.Y - 1);
+    }
+    Feed("\x1b[?1049l");
+    EXPECT_EQ(Screen(), "AAA|BBB");
+    EXPECT_EQ(Cursor(), "0,2");
+    FlushConsoleInputBuffer(m_input); // the size records
 }
 
 TEST_F(Emulator, WindowChangeOnTheAlternateScreenSendsNothing)

@@ -1,6 +1,8 @@
 // wembic end to end: the test peer (tests/peer/wembic_peer.py) starts the program in a tmux session
 // of its own and bridges a pseudo-terminal running bash, vi, less or top to the link; the tests type
 // keys, resize the terminal and read the screen.
+#include <windows.h>
+
 #include "testsupport/KeptOpen.h"
 #include "testsupport/TmuxServer.h"
 
@@ -9,8 +11,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,9 +26,9 @@ class Tmux {
 public:
     explicit Tmux(const std::string& id) : m_server("wembic_test_" + id) {}
 
-    void Run(const std::string& command, const std::string& session = "w")
+    void Run(const std::string& command, const std::string& session = "w", COORD pane = {80, 24})
     {
-        m_server.NewSession(session, testsupport::KeptOpenForTheTest(command));
+        m_server.NewSession(session, testsupport::KeptOpenForTheTest(command), pane.X, pane.Y);
     }
     void Keys(const std::string& keys, const std::string& session = "w") { m_server.Keys(session, keys); }
     std::string Screen(const std::string& session = "w", const char* options = "") { return m_server.Screen(session, options); }
@@ -50,8 +54,8 @@ protected:
     {
         ASSERT_FALSE(Shell("command -v tmux").empty()) << "tmux is not installed";
         ASSERT_FALSE(Shell("command -v python3").empty()) << "python3 is not installed";
-        std::string id = std::to_string(getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(id.begin(), id.end(), '/', '_');
+        static int tests = 0; // short names: tmux's socket path is bounded, and vim shows the file's
+        const std::string id = std::to_string(getpid()) + "_" + std::to_string(++tests);
         m_files = testing::TempDir() + "wembic_" + id;
         m_tmux = std::make_unique<Tmux>(id);
     }
@@ -63,11 +67,14 @@ protected:
     }
 
     // Starts the peer with `command` as the child of its pseudo-terminal, wembic's standard error going to
-    // `errors` (by default the file Errors() reads); then the shell runs `after`.
+    // `errors` (by default the file Errors() reads); then the shell runs `after`. wembic is asked for
+    // an 80 x 24 window in a buffer of m_bufferRows, in a pane of m_pane.
     void Start(const std::string& command, const std::string& after = "true", const std::string& errors = "")
     {
         m_tmux->Run(std::string("python3 ") + WEMBIC_PEER + " " + m_files + ".rec " + WEMBIC_PROGRAM + " " + WEMBIC_XTERM +
-                    " 80 24 200 " + (errors.empty() ? m_files + ".err" : errors) + " -- " + command + "; " + after);
+                        " 80 24 " + std::to_string(m_bufferRows) + " " + (errors.empty() ? m_files + ".err" : errors) +
+                        " -- " + command + "; " + after,
+                    "w", m_pane);
     }
     void StartBash()
     {
@@ -83,6 +90,8 @@ protected:
 
     std::string m_files;
     std::unique_ptr<Tmux> m_tmux;
+    int m_bufferRows = 200;
+    COORD m_pane{80, 24};
 };
 
 TEST_F(WembicUnderTmux, BashRunsAndItsReportsAreAnswered)
@@ -230,6 +239,172 @@ TEST_F(WembicUnderTmux, UnreachablePortEndsWithTheConnectionError)
     EXPECT_EQ(WaitFor([&] { return ReadFile(result); }, "EXIT"), "EXIT 254\n");
     const std::string ended = WaitFor([this] { return Screen(); }, "PROGRAM ENDED");
     EXPECT_EQ(ended.find("Lantry Error"), std::string::npos) << ended;
+}
+
+std::string SizeRecord(COORD size)
+{
+    return "{\"kind\": \"window-change\", \"cols\": " + std::to_string(size.X) + ", \"rows\": " + std::to_string(size.Y) + "}";
+}
+
+// What the pane shows, row by row, when `lines` are on top and the rest of its rows is blank.
+std::string PaneWith(const std::string& lines, int rows)
+{
+    std::string pane = lines;
+    for (int row = int(std::count(lines.begin(), lines.end(), '\n')); row < rows; ++row)
+        pane += '\n';
+    return pane;
+}
+
+// A full-screen program on the alternate screen, as a person reads it on a pane of `size`.
+struct FullScreenProgram {
+    const char* name;
+    std::string command; // after "clear; echo AAA; echo BBB; "
+    std::string quit;    // tmux keys
+    std::string (*screen)(COORD size);
+};
+
+// less on the numbers 1 to 300: as many as fit above its prompt.
+std::string LessScreen(COORD size)
+{
+    std::string lines;
+    for (int n = 1; n < size.Y; ++n)
+        lines += std::to_string(n) + "\n";
+    return lines + ":\n";
+}
+
+// vim (no settings read) on lines "line 1" to "line 300": as many as fit above its command line,
+// which is blank or still shows the file's name.
+std::string VimScreen(COORD size)
+{
+    std::string lines;
+    for (int n = 1; n < size.Y; ++n)
+        lines += "line " + std::to_string(n) + "\n";
+    return lines;
+}
+
+const FullScreenProgram kLess{"less", "seq 1 300 | less", "q", LessScreen};
+const FullScreenProgram kVim{"vim", "vim -u NONE -n -i NONE FILE", ": q Enter", VimScreen};
+
+struct ResizeCase {
+    const char* name;
+    const FullScreenProgram* program;
+    int bufferRows;              // of the buffer asked for behind the 80 x 24 window
+    COORD pane;                  // when wembic starts
+    std::vector<COORD> atPrompt; // resizes before the program starts
+    std::vector<COORD> sizes;    // resizes while it runs
+    bool quick;                  // one after another, without waiting for the screen
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
+
+const ResizeCase kResizeCases[] = {
+    {"less_both_directions_smaller", &kLess, 500, {80, 24}, {}, {{79, 23}, {70, 20}, {60, 15}}, false},
+    {"vim_both_directions_smaller", &kVim, 500, {80, 24}, {}, {{79, 23}, {70, 20}, {60, 15}}, false},
+    {"less_grows_and_shrinks", &kLess, 500, {80, 24}, {}, {{100, 30}, {80, 20}, {120, 40}, {80, 24}}, false},
+    {"less_one_direction_at_a_time", &kLess, 500, {80, 24}, {}, {{80, 20}, {60, 20}, {60, 30}, {80, 30}}, false},
+    {"vim_quick_succession", &kVim, 500, {80, 24},
+     {}, {{79, 23}, {70, 20}, {60, 15}, {90, 35}, {50, 10}, {120, 40}, {81, 25}, {79, 22}}, true},
+    {"less_without_a_resize", &kLess, 500, {80, 24}, {}, {}, false},
+    {"vim_buffer_of_the_window_after_losing_rows", &kVim, 24, {80, 24}, {{80, 20}}, {}, false},
+    {"vim_buffer_of_the_window_after_growing_back", &kVim, 24, {80, 24}, {{80, 30}, {80, 24}}, {{70, 20}}, false},
+    {"less_started_in_a_smaller_pane", &kLess, 500, {60, 15}, {}, {{80, 24}}, false},
+};
+
+class WembicResized : public WembicUnderTmux, public testing::WithParamInterface<ResizeCase> {
+protected:
+    // Resizes the pane; unless `quick`, waits until wembic has told the peer and `shown` holds.
+    void Resize(COORD size, bool quick, const std::function<bool(const std::string&)>& shown)
+    {
+        m_tmux->Resize(size.X, size.Y);
+        if (quick)
+            return;
+        EXPECT_TRUE(Recorded(SizeRecord(size))) << Record() << Errors();
+        const std::string screen = testsupport::PollUntil([this] { return Screen(); }, shown, kWaitReads);
+        EXPECT_TRUE(shown(screen)) << size.X << "x" << size.Y << "\n" << screen;
+    }
+};
+
+// After each resize the program fills the pane at its new size, and once it ends the main screen
+// shows what it showed before, at the final size, which the shell has been told.
+TEST_P(WembicResized, TheProgramFollowsAndTheMainScreenComesBack)
+{
+    const ResizeCase& c = GetParam();
+    m_bufferRows = c.bufferRows;
+    m_pane = c.pane;
+    std::ofstream file(m_files + ".txt");
+    for (int n = 1; n <= 300; ++n)
+        file << "line " << n << "\n";
+    file.close();
+    StartBash();
+    COORD size = c.pane;
+    const auto pane = [&](const std::string& lines) {
+        return [&size, lines](const std::string& screen) { return screen == PaneWith(lines, size.Y); };
+    };
+    for (const COORD next : c.atPrompt) {
+        size = next;
+        Resize(next, false, [](const std::string& screen) { return screen.find('%') != std::string::npos; });
+    }
+    std::string command = c.program->command;
+    if (const size_t at = command.find("FILE"); at != std::string::npos)
+        command.replace(at, 4, m_files + ".txt");
+    Type("clear; echo AAA; echo BBB; " + command);
+    const auto programShown = [&](const std::string& screen) { return screen.rfind(c.program->screen(size), 0) == 0; };
+    ASSERT_TRUE(programShown(testsupport::PollUntil([this] { return Screen(); }, programShown, kWaitReads))) << Screen();
+    for (const COORD next : c.sizes) {
+        size = next;
+        Resize(next, c.quick, programShown);
+    }
+    if (c.quick) {
+        EXPECT_TRUE(Recorded(SizeRecord(size))) << Record();
+        const std::string screen = testsupport::PollUntil([this] { return Screen(); }, programShown, kWaitReads);
+        EXPECT_TRUE(programShown(screen)) << screen;
+    }
+    m_tmux->Keys(c.program->quit);
+    const std::string back = testsupport::PollUntil([this] { return Screen(); }, pane("AAA\nBBB\n%\n"), kWaitReads);
+    EXPECT_EQ(back, PaneWith("AAA\nBBB\n%\n", size.Y));
+    Type("stty size");
+    EXPECT_TRUE(Shown(std::to_string(size.Y) + " " + std::to_string(size.X) + "\n%")) << Screen();
+    EXPECT_EQ(Record().find("\"exit\""), std::string::npos) << Record();
+    EXPECT_EQ(Errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WembicResized, testing::ValuesIn(kResizeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each way in to the alternate screen shows it alone, and each way out shows the main screen again.
+TEST_F(WembicUnderTmux, AlternateScreenStandsApartFromTheMainScreen)
+{
+    m_bufferRows = 500;
+    StartBash();
+    Type("clear; echo AAA; echo BBB");
+    ASSERT_TRUE(Shown("BBB\n%")) << Screen();
+    for (const char* mode : {"1049", "47", "1047"}) {
+        Type(std::string("printf \"\\e[?") + mode + "h\"");
+        const auto alone = [](const std::string& screen) {
+            return screen.find("AAA") == std::string::npos && screen.find('%') != std::string::npos;
+        };
+        EXPECT_TRUE(alone(testsupport::PollUntil([this] { return Screen(); }, alone, kWaitReads))) << mode << "\n" << Screen();
+        Type(std::string("printf \"\\e[?") + mode + "l\"");
+        EXPECT_TRUE(Shown("AAA\nBBB\n")) << mode << "\n" << Screen();
+    }
+}
+
+// At the shell prompt the lines stay whole and the prompt follows the last of them at every size.
+TEST_F(WembicUnderTmux, ShellLinesStayThroughResizes)
+{
+    m_bufferRows = 500;
+    StartBash();
+    Type("clear; seq 101 110");
+    ASSERT_TRUE(Shown("110\n%")) << Screen();
+    for (const COORD size : {COORD{79, 23}, COORD{60, 8}, COORD{100, 30}, COORD{40, 5}, COORD{80, 24}}) {
+        m_tmux->Resize(size.X, size.Y);
+        ASSERT_TRUE(Recorded(SizeRecord(size))) << Record();
+        const std::string screen = WaitFor([this] { return Screen(); }, "109\n110\n%");
+        EXPECT_NE(screen.find("109\n110\n%"), std::string::npos) << size.X << "x" << size.Y << "\n" << screen;
+    }
+    Type("echo hi");
+    EXPECT_TRUE(Shown("110\n%echo hi\nhi\n%")) << Screen();
+    EXPECT_EQ(Errors(), "");
 }
 
 TEST(WembicCommandLine, WrongArgumentCountPrintsTheCountAndReturnsMinusOne)

@@ -57,10 +57,11 @@ protected:
     // Row y of the terminal screen (of the active screen), trailing blanks removed, as UTF-8.
     std::string Row(int y)
     {
-        std::u16string text(size_t(kColumns), u' ');
+        const int columns = m_emulator->Columns();
+        std::u16string text(size_t(columns), u' ');
         DWORD read = 0;
         const COORD at{0, SHORT(m_emulator->OriginRow() + y)};
-        ReadConsoleOutputCharacterW(m_emulator->ActiveOutput(), reinterpret_cast<LPWSTR>(text.data()), kColumns, at, &read);
+        ReadConsoleOutputCharacterW(m_emulator->ActiveOutput(), reinterpret_cast<LPWSTR>(text.data()), DWORD(columns), at, &read);
         while (!text.empty() && text.back() == u' ')
             text.pop_back();
         std::string out;

@@ -12,11 +12,12 @@ HANDLE WINAPI CreateConsoleScreenBuffer(DWORD, DWORD, const void*, DWORD dwFlags
     Console& console = TheConsole();
     std::shared_ptr<ScreenBuffer> buffer;
     {
+        // The active buffer's size, with a window of its window's size at the top-left corner.
         std::lock_guard guard(console.lock);
         const SMALL_RECT& window = console.active->window;
         buffer = std::make_shared<ScreenBuffer>(console.active->Size(),
                                                 COORD{SHORT(window.Right - window.Left + 1), SHORT(window.Bottom - window.Top + 1)});
-        buffer->SetWindow(window);
+        AddBuffer(console, buffer);
     }
     HANDLE handle = NewOutputHandle(std::move(buffer));
     return handle ? handle : INVALID_HANDLE_VALUE;

@@ -115,6 +115,7 @@ Console& TheConsole()
         auto* made = new Console; // never destroyed: used during exit
         made->initial = std::make_shared<ScreenBuffer>(COORD{kDefaultWindow.X, kDefaultBufferRows}, kDefaultWindow);
         made->active = made->initial;
+        made->buffers.push_back(made->initial);
         return made;
     }();
     return *console;
@@ -250,16 +251,23 @@ std::shared_ptr<ConsoleInput> InputQueue(HANDLE handle)
     return input;
 }
 
-void OnTerminalResized()
+void AddBuffer(Console& console, std::shared_ptr<ScreenBuffer> buffer)
+{
+    std::erase_if(console.buffers, [](const std::weak_ptr<ScreenBuffer>& kept) { return kept.expired(); });
+    console.buffers.push_back(std::move(buffer));
+}
+
+void ResizeTerminal(COORD size)
 {
     Console& console = TheConsole();
     INPUT_RECORD record{};
     {
         std::lock_guard guard(console.lock);
-        if (console.outputFd < 0)
-            return;
-        console.terminalSize = TerminalSize(console.outputFd);
-        console.active->FitTerminal(console.terminalSize);
+        console.terminalSize = size;
+        for (const std::weak_ptr<ScreenBuffer>& kept : console.buffers)
+            if (const std::shared_ptr<ScreenBuffer> buffer = kept.lock(); buffer && buffer != console.active)
+                buffer->ClipWindow(size); // a window never exceeds the largest one
+        console.active->FitTerminal(size);
         if (console.renderer)
             console.renderer->Forget();
         MarkChanged(console);
@@ -269,6 +277,19 @@ void OnTerminalResized()
         record.Event.WindowBufferSizeEvent.dwSize = console.active->Size();
     }
     console.input->Push(&record, 1);
+}
+
+void OnTerminalResized()
+{
+    Console& console = TheConsole();
+    COORD size{};
+    {
+        std::lock_guard guard(console.lock);
+        if (console.outputFd < 0)
+            return;
+        size = TerminalSize(console.outputFd);
+    }
+    ResizeTerminal(size);
 }
 
 } // namespace platform::console

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace platform::console {
 
@@ -52,6 +53,7 @@ struct Console {
 
     std::shared_ptr<ScreenBuffer> initial; // the buffer of the standard output handles
     std::shared_ptr<ScreenBuffer> active;
+    std::vector<std::weak_ptr<ScreenBuffer>> buffers; // every buffer made, the two above too
     std::shared_ptr<ConsoleInput> input = std::make_shared<ConsoleInput>(Descriptor());
     DWORD inputMode = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
     std::u16string title;
@@ -93,7 +95,13 @@ HANDLE NewInputHandle();
 std::shared_ptr<ScreenBuffer> OutputBuffer(HANDLE handle);
 std::shared_ptr<ConsoleInput> InputQueue(HANDLE handle);
 
-// A terminal resize: the active buffer is fitted and a size record queued.
+// With the console lock held: a buffer made by a program, kept track of for terminal resizes.
+void AddBuffer(Console& console, std::shared_ptr<ScreenBuffer> buffer);
+// The terminal now has `size`, the largest window: the active buffer is fitted around it (its
+// window is the terminal), every other buffer's window shrunk to fit in it, and a size record
+// queued when the input mode asks for window input.
+void ResizeTerminal(COORD size);
+// A terminal resize, read from the terminal.
 void OnTerminalResized();
 
 } // namespace platform::console

@@ -51,7 +51,8 @@ bool ScreenBuffer::Resize(COORD size)
 {
     if (size.X <= 0 || size.Y <= 0 || size.X > kMaxDimension || size.Y > kMaxDimension)
         return false;
-    if (window.Right >= size.X || window.Bottom >= size.Y)
+    const SHORT windowWidth = SHORT(window.Right - window.Left + 1), windowHeight = SHORT(window.Bottom - window.Top + 1);
+    if (windowWidth > size.X || windowHeight > size.Y)
         return false;
     std::vector<CHAR_INFO> cells(std::size_t(size.X) * std::size_t(size.Y), BlankCell(kDefaultAttribute));
     const SHORT keepX = std::min(size.X, m_size.X);
@@ -63,6 +64,10 @@ bool ScreenBuffer::Resize(COORD size)
     ResetRowStarts();
     cursor.X = std::min<SHORT>(cursor.X, SHORT(size.X - 1));
     cursor.Y = std::min<SHORT>(cursor.Y, SHORT(size.Y - 1));
+    window.Left = std::min<SHORT>(window.Left, SHORT(size.X - windowWidth));
+    window.Top = std::min<SHORT>(window.Top, SHORT(size.Y - windowHeight));
+    window.Right = SHORT(window.Left + windowWidth - 1);
+    window.Bottom = SHORT(window.Top + windowHeight - 1);
     return true;
 }
 
@@ -82,6 +87,12 @@ void ScreenBuffer::FitTerminal(COORD terminal)
     Resize(size);
     const SHORT top = std::clamp<SHORT>(SHORT(cursor.Y - terminal.Y + 1), 0, SHORT(size.Y - terminal.Y));
     window = {0, std::max<SHORT>(top, 0), SHORT(terminal.X - 1), SHORT(std::max<SHORT>(top, 0) + terminal.Y - 1)};
+}
+
+void ScreenBuffer::ClipWindow(COORD largest)
+{
+    window.Right = std::min<SHORT>(window.Right, SHORT(window.Left + largest.X - 1));
+    window.Bottom = std::min<SHORT>(window.Bottom, SHORT(window.Top + largest.Y - 1));
 }
 
 void ScreenBuffer::ScrollUp()

@@ -29,13 +29,16 @@ public:
     // held; no cell is copied.
     void RotateRows(SHORT top, SHORT bottom, SHORT up);
 
-    // New size; the top-left cells are kept, new cells blank. False when the window would not fit.
+    // New size; the top-left cells are kept, new cells blank, and the window moves up and left as
+    // far as it must to stay inside. False when the size is smaller than the window's.
     bool Resize(COORD size);
     // The window; false when it leaves the buffer or is empty.
     bool SetWindow(const SMALL_RECT& window);
     // The buffer is fitted around a new terminal size: width follows it, height at least it; the
     // window becomes the terminal size inside the buffer.
     void FitTerminal(COORD terminal);
+    // The window made no larger than `largest`, its top-left corner kept.
+    void ClipWindow(COORD largest);
 
     // Processed output at the cursor: CR, LF, BS, TAB and BEL act, every other unit is stored.
     // Returns the number of BEL units met.
