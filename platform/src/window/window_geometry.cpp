@@ -124,6 +124,9 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable)
     const BOOL wasDisabled = (window->style & WS_DISABLED) ? TRUE : FALSE;
     window->style = bEnable ? (window->style & ~static_cast<DWORD>(WS_DISABLED)) : (window->style | WS_DISABLED);
     window->widget->setEnabled(bEnable != FALSE);
+    // The toolkit gives no focus to a disabled widget: the focus window enabled takes it now.
+    if (bEnable && wasDisabled && GetFocus() == hWnd)
+        window->widget->setFocus(Qt::OtherFocusReason);
     if (wasDisabled != (bEnable ? FALSE : TRUE))
         SendMessageA(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
     return wasDisabled;
