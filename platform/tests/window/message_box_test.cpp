@@ -1,5 +1,5 @@
 // The window-system message box answers with the button pressed; Escape chooses Cancel where the box has
-// one, and the one button of an OK box.
+// one, and the one button of an OK box; the keyboard then goes back to the focus window.
 #include <windows.h>
 #include <window_layer.h>
 
@@ -68,6 +68,24 @@ TEST(WindowMessageBox, EscapeChoosesCancelOrTheOnlyButton)
         EscapeLater();
         EXPECT_EQ(MessageBoxA(owner, "Remove?", "Confirm", c.type), c.answer) << "type " << c.type;
     }
+    DestroyWindow(owner);
+}
+
+// As Windows activates the owner again, the keyboard is back with the layer's focus window once the
+// box has gone.
+TEST(WindowMessageBox, TheKeyboardGoesBackToTheFocusWindow)
+{
+    HWND owner = CreateWindowExA(0, "#32770", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                                 nullptr);
+    HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 80, 20, owner, nullptr,
+                                nullptr, nullptr);
+    SetFocus(edit);
+    platform::UseWindowMessageBoxes();
+    PressLater("OK");
+    EXPECT_EQ(MessageBoxA(owner, "Done", "Settings", MB_OK), IDOK);
+    QApplication::processEvents();
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(QApplication::focusWidget(), platform::WidgetOfWindow(edit));
     DestroyWindow(owner);
 }
 
