@@ -4,12 +4,9 @@
 #include "EditorOnScreen.h"
 
 #include "ssh2/tallowin/codec/LogLevel.h"
-#include "ssh2/tallowin/codec/PellmarSettings.h"
 #include "ssh2/tallowin/model/ProxyPasswordEvaluator.h"
 #include "ssh2/tallowin/model/SettingsEnums.h"
 #include "ssh2/tallowin/pages/WindowErrors.h"
-
-#include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +17,11 @@
 namespace {
 
 using screentest::EditorOnScreen;
+using screentest::Story;
 using testsupport::DumpLine;
 using testsupport::WidgetDump;
 
 constexpr const char* kHint = "type \"q\" for help";
-
-struct Story {
-    const char* name;
-    std::function<void(SettingsRoot&)> prepare;  // the file's settings before the program starts
-    std::function<void(EditorOnScreen&)> act;
-    int exitCode;
-    std::function<void(const SettingsRoot&)> saved;  // null: the file is left as it was
-};
 
 bool Holds(const WidgetDump& dump, const std::string& className, const std::string& text, char flag)
 {
@@ -631,35 +621,7 @@ class RealInput : public testing::TestWithParam<Story> {};
 
 TEST_P(RealInput, TheStoryEndsInTheSavedFile)
 {
-    const std::string folder = testsupport::MakeTempTree("tallowin-screen");
-    struct Removed {
-        std::string path;
-        ~Removed() { testsupport::RemoveTempTree(path); }
-    } removed{folder};
-    const std::filesystem::path file = std::filesystem::path(folder) / "settings.zmk";
-    {
-        PellmarSettings settings(true);
-        SettingsRoot working;
-        ASSERT_TRUE(settings.GetSettings(working));
-        if (GetParam().prepare)
-            GetParam().prepare(working);
-        ASSERT_TRUE(settings.SetSettings(working));
-        ASSERT_TRUE(settings.Save(KvLib::WindowsPath(AnsiText(file.string()))));
-    }
-    const std::string before = testsupport::ReadFile(file.string());
-    {
-        EditorOnScreen editor(folder, file);
-        ASSERT_TRUE(editor.Started());
-        GetParam().act(editor);
-        EXPECT_EQ(editor.AwaitExit(), GetParam().exitCode) << editor.Report();
-    }
-    if (!GetParam().saved) {
-        EXPECT_EQ(testsupport::ReadFile(file.string()), before);
-        return;
-    }
-    PellmarSettings reloaded(true);
-    ASSERT_TRUE(reloaded.Load(KvLib::WindowsPath(AnsiText(file.string()))));
-    GetParam().saved(reloaded.Settings());
+    screentest::PlayStory(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stories, RealInput, testing::ValuesIn(kStories),
