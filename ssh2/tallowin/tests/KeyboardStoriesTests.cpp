@@ -115,6 +115,21 @@ void TreeFocusedAtStart(EditorOnScreen& editor)
     });
 }
 
+// The key moves the focus to the list button, Enter on it opens the profile editor on the profile's
+// name; the name typed, Enter on the editor's OK puts the row in the list.
+void ProfileNamedThroughEnter(EditorOnScreen& editor, const std::string& key, const std::string& button,
+                              const std::string& title, const std::string& name)
+{
+    ASSERT_TRUE(KeyFocusTo(editor, key, button, ButtonIn(kMain, button)));
+    editor.X().Key("Return");
+    AwaitOpenedOnItsPage(editor, title, ControlBeside("Profile name", "QLineEdit"));
+    editor.X().Type(name);
+    ASSERT_TRUE(KeyFocusTo(editor, "shift+Tab", title + "'s OK", ButtonIn(title, "OK")));
+    editor.X().Key("Return");
+    AwaitClosed(editor, title);
+    editor.AwaitRow(name);
+}
+
 // Enter on a list page's buttons clicks them, in the main window and in an entry editor; the
 // editors open on their page's first control, and as each closes the focus is back where it was.
 // Enter in a page's edit moves on. The change made first is saved with the rest.
@@ -165,23 +180,8 @@ void EnterOnListButtons(EditorOnScreen& editor)
     const std::string profileEditor = "Edit existing entry of Proxy profiles";
     editor.OpenPage("Settings/Proxy profiles");
     editor.Click(editor.AwaitRow("office"));
-    ASSERT_TRUE(TabTo(editor, "Edit", ButtonIn(kMain, "Edit")));
-    editor.X().Key("Return");
-    AwaitOpenedOnItsPage(editor, profileEditor, ControlBeside("Profile name", "QLineEdit"));
-    editor.X().Type("lab");
-    ASSERT_TRUE(KeyFocusTo(editor, "shift+Tab", "the profile editor's OK", ButtonIn(profileEditor, "OK")));
-    editor.X().Key("Return");
-    AwaitClosed(editor, profileEditor);
-    editor.AwaitRow("lab");
-    const std::string profileAdder = "Adding new entry to Proxy profiles";
-    ASSERT_TRUE(KeyFocusTo(editor, "shift+Tab", "Add", ButtonIn(kMain, "Add")));
-    editor.X().Key("Return");
-    AwaitOpenedOnItsPage(editor, profileAdder, ControlBeside("Profile name", "QLineEdit"));
-    editor.X().Type("home");
-    ASSERT_TRUE(KeyFocusTo(editor, "shift+Tab", "the adding editor's OK", ButtonIn(profileAdder, "OK")));
-    editor.X().Key("Return");
-    AwaitClosed(editor, profileAdder);
-    editor.AwaitRow("home");
+    ProfileNamedThroughEnter(editor, "Tab", "Edit", profileEditor, "lab");
+    ProfileNamedThroughEnter(editor, "shift+Tab", "Add", "Adding new entry to Proxy profiles", "home");
     // Enter on Remove removes the selected row and opens nothing.
     editor.Click(editor.AwaitRow("spare"));
     ASSERT_TRUE(TabTo(editor, "Remove", ButtonIn(kMain, "Remove")));
