@@ -58,7 +58,7 @@ std::string EditorOnScreen::ConsoleText()
     return output ? output->text : std::string();
 }
 
-void PlayStory(const Story& story)
+void RunStory(const EditorStory& story)
 {
     const std::string folder = testsupport::MakeTempTree("tallowin-screen");
     struct Removed {

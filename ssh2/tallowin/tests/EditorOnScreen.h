@@ -2,8 +2,6 @@
 // and clicks, and what its windows show read from the widget dump.
 #pragma once
 
-#include "ssh2/tallowin/model/SettingsRoot.h"
-
 #include "testsupport/ProgramOnScreen.h"
 
 #include <QImage>
@@ -12,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+
+class SettingsRoot;
 
 namespace screentest {
 
@@ -42,17 +42,14 @@ private:
     bool m_started = false;
 };
 
-// What a person does in the editor, from a settings file written by the codec to the file the program
+// What a user does with the editor, from a settings file written by the codec to the file the program
 // leaves, read back with the codec.
-struct Story {
-    const char* name;
-    std::function<void(SettingsRoot&)> prepare;  // the file's settings before the program starts
+struct EditorStory {
+    std::function<void(SettingsRoot&)> prepare;  // the file's settings before the program starts; may be null
     std::function<void(EditorOnScreen&)> act;
     int exitCode;
     std::function<void(const SettingsRoot&)> saved;  // null: the file is left as it was
 };
-
-// Runs the story in a folder of its own and checks the program's end and the file.
-void PlayStory(const Story& story);
+void RunStory(const EditorStory& story);
 
 } // namespace screentest

@@ -3,6 +3,8 @@
 // that change nothing. Real keys under Xvfb; the saved file read back with the codec.
 #include "EditorOnScreen.h"
 
+#include "ssh2/tallowin/model/SettingsRoot.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 namespace {
 
 using screentest::EditorOnScreen;
-using screentest::Story;
 using testsupport::DumpLine;
 using testsupport::WidgetDump;
 
@@ -418,19 +419,25 @@ void KeysThatChangeNothing(EditorOnScreen& editor)
     editor.X().Key("Escape");
 }
 
-const Story kKeyboardStories[] = {
-    {"EnterClicksTheFocusedListButtonAndTheEditsAreSaved", AddProfiles, EnterOnListButtons, 0, EnterEditsSaved},
-    {"EntryEditorOkRefusesRequiredNamesLeftEmpty", nullptr, RequiredNamesRefused, 0, RequiredNamesSaved},
-    {"EscapeCancelsAConfirmationEnterTakesItsOk", AddWindowsAccount, ConfirmationEscaped, 0,
-     [](const SettingsRoot& saved) { EXPECT_EQ(saved.m_access.m_winAccounts.EntryCount(), 0u); }},
-    {"KeysThatChangeNoTextLeaveTheSettingsUnmodified", nullptr, KeysThatChangeNothing, 1, nullptr},
+struct KeyboardStory {
+    const char* name;
+    screentest::EditorStory story;
 };
 
-class KeyboardOnScreen : public testing::TestWithParam<Story> {};
+const KeyboardStory kKeyboardStories[] = {
+    {"EnterClicksTheFocusedListButtonAndTheEditsAreSaved", {AddProfiles, EnterOnListButtons, 0, EnterEditsSaved}},
+    {"EntryEditorOkRefusesRequiredNamesLeftEmpty", {nullptr, RequiredNamesRefused, 0, RequiredNamesSaved}},
+    {"EscapeCancelsAConfirmationEnterTakesItsOk",
+     {AddWindowsAccount, ConfirmationEscaped, 0,
+      [](const SettingsRoot& saved) { EXPECT_EQ(saved.m_access.m_winAccounts.EntryCount(), 0u); }}},
+    {"KeysThatChangeNoTextLeaveTheSettingsUnmodified", {nullptr, KeysThatChangeNothing, 1, nullptr}},
+};
+
+class KeyboardOnScreen : public testing::TestWithParam<KeyboardStory> {};
 
 TEST_P(KeyboardOnScreen, TheStoryEndsInTheSavedFile)
 {
-    screentest::PlayStory(GetParam());
+    screentest::RunStory(GetParam().story);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stories, KeyboardOnScreen, testing::ValuesIn(kKeyboardStories),
