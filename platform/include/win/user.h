@@ -568,6 +568,9 @@ INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA hDia
 BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult);
 BOOL WINAPI MapDialogRect(HWND hDlg, LPRECT lpRect);
 BOOL WINAPI IsDialogMessageA(HWND hDlg, LPMSG lpMsg);
+// The next (or, with bPrevious, the previous) tab stop after hCtl in the dialog's order; from a null
+// hCtl the first (or the last). Null when the dialog has none.
+HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 LRESULT WINAPI DefDlgProcA(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam);
 
 // Hooks of the thread's message loops.

@@ -74,18 +74,6 @@ bool CreateItems(HWND dialog, const DialogTemplate& parsed, HFONT font)
     return true;
 }
 
-HWND FirstTabStop(HWND dialog)
-{
-    WindowObject* window = PeekWindowObject(dialog);
-    if (!window)
-        return nullptr;
-    for (HWND child : window->children)
-        if (WindowObject* item = PeekWindowObject(child);
-            item && (item->style & WS_TABSTOP) && !(item->style & WS_DISABLED))
-            return child;
-    return nullptr;
-}
-
 // The default button's id as DM_GETDEFID tells it: the one DM_SETDEFID set, else the push button made
 // with BS_DEFPUSHBUTTON; 0 (no DC_HASDEFID) when there is neither.
 LRESULT DefaultId(HWND dialog, const DialogState& state)
@@ -242,9 +230,12 @@ HWND WINAPI CreateDialogIndirectParamA(HINSTANCE, LPCDLGTEMPLATEA lpTemplate, HW
         DestroyWindow(dialog);
         return platform::Fail(ERROR_CANNOT_FIND_WND_CLASS, HWND{nullptr});
     }
-    HWND first = FirstTabStop(dialog);
-    if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), dwInitParam) && first && IsWindow(first))
-        SetFocus(first);
+    // The default focus is the first tab stop in the order WM_INITDIALOG leaves: the procedure may
+    // have added controls and moved others.
+    const HWND first = NextTabStop(dialog, nullptr, false);
+    if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), dwInitParam) && IsWindow(dialog))
+        if (const HWND focus = NextTabStop(dialog, nullptr, false))
+            FocusControl(focus);
     if (IsWindow(dialog) && (style & WS_VISIBLE))
         ShowWindow(dialog, SW_SHOW);
     return IsWindow(dialog) ? dialog : nullptr;

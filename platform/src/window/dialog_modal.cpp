@@ -4,6 +4,8 @@
 #include "window/dialog_navigation.h"
 #include "window/dialog_state.h"
 
+#include "kernel/fail.h"
+
 namespace platform::window {
 namespace {
 
@@ -12,12 +14,26 @@ void Command(HWND dialog, int id)
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-// Enter presses the focused push button, else the default one (unless it is disabled), else IDOK.
-void PressEnter(HWND dialog, HWND focus)
+bool IsPushButtonCode(LRESULT code)
 {
-    const LRESULT code = focus ? SendMessageA(focus, WM_GETDLGCODE, 0, 0) : 0;
-    if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
-        Command(dialog, GetDlgCtrlID(focus));
+    return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
+
+// Enter presses the push button it was typed at (`code` is that control's answer to WM_GETDLGCODE with
+// the key), else the dialog's push button that had the focus as the key came (a key typed ahead went to
+// the control focused before), else the default one (unless it is disabled), else IDOK. What the
+// control did while it answered (a click that opened a window and moved the focus there) changes
+// nothing of this.
+void PressEnter(HWND dialog, HWND typedAt, LRESULT code, HWND focus)
+{
+    HWND pressed = nullptr;
+    if (IsPushButtonCode(code))
+        pressed = typedAt;
+    else if (focus && focus != typedAt && IsChild(dialog, focus) && IsPushButtonCode(SendMessageA(focus, WM_GETDLGCODE, 0, 0)))
+        pressed = focus;
+    if (pressed) {
+        if (IsWindow(pressed))
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(pressed), BN_CLICKED), reinterpret_cast<LPARAM>(pressed));
         return;
     }
     const LRESULT defaultId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
@@ -57,6 +73,7 @@ bool HandleDialogKey(HWND dialog, MSG& message)
         return PressMnemonic(dialog, static_cast<char>(key));
     if (kind != WM_KEYDOWN && kind != WM_CHAR)
         return false;
+    const HWND focus = GetFocus();
     const LRESULT code = SendMessageA(message.hwnd, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&message));
     if (code & DLGC_WANTALLKEYS)
         return false;
@@ -79,7 +96,7 @@ bool HandleDialogKey(HWND dialog, MSG& message)
         Command(dialog, IDCANCEL);
         return true;
     case VK_RETURN:
-        PressEnter(dialog, GetFocus());
+        PressEnter(dialog, message.hwnd, code, focus);
         return true;
     case VK_LEFT:
     case VK_UP:
@@ -109,6 +126,13 @@ BOOL WINAPI IsDialogMessageA(HWND hDlg, LPMSG lpMsg)
         DispatchMessageA(lpMsg);
     }
     return TRUE;
+}
+
+HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious)
+{
+    if (!IsWindow(hDlg))
+        return platform::Fail(ERROR_INVALID_WINDOW_HANDLE, HWND{nullptr});
+    return NextTabStop(hDlg, hCtl, bPrevious != FALSE);
 }
 
 INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA hDialogTemplate, HWND hWndParent,

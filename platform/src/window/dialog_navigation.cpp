@@ -15,10 +15,11 @@ namespace {
 
 constexpr std::size_t kLongestWalk = 4096;
 
-// Enabled and shown (a hidden container's controls are never reached).
+// A child window, enabled and shown (a hidden container's controls are never reached; a window the
+// dialog owns is none of its controls).
 bool IsUsable(const WindowObject& window)
 {
-    return !(window.style & WS_DISABLED) && window.widget && !window.widget->isHidden();
+    return (window.style & WS_CHILD) && !(window.style & WS_DISABLED) && window.widget && !window.widget->isHidden();
 }
 
 bool IsTabStop(HWND handle)

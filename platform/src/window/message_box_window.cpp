@@ -1,6 +1,7 @@
 // Message boxes as window-system dialogs, for programs that call UseWindowMessageBoxes.
 #include "kernel/message_box.h"
 #include "window/window_application.h"
+#include "window/window_focus.h"
 #include "window/window_table.h"
 
 #include <window_layer.h>
@@ -60,13 +61,18 @@ int ShowWindowBox(HWND owner, std::u16string_view text, std::u16string_view capt
                     QString::fromStdU16String(std::u16string(text)), QMessageBox::NoButton,
                     window ? window->widget.data() : nullptr);
     std::vector<std::pair<QPushButton*, int>> buttons;
-    for (int id : kButtonSets[type & MB_TYPEMASK]) {
+    const std::vector<int>& set = kButtonSets[type & MB_TYPEMASK];
+    for (int id : set) {
         QPushButton* button = box.addButton(QString::fromUtf8(NameOf(id)), QMessageBox::AcceptRole);
         buttons.emplace_back(button, id);
         if (id == defaultButton)
             box.setDefaultButton(button);
+        // Escape chooses Cancel, and the one button of an OK box; a box without either keeps it open.
+        if (id == IDCANCEL || set.size() == 1)
+            box.setEscapeButton(button);
     }
     box.exec();
+    GiveKeyboardBackToFocus();
     for (const auto& [button, id] : buttons)
         if (box.clickedButton() == button)
             return id;

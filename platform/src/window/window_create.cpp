@@ -2,6 +2,7 @@
 // after them, as on Windows; the widget goes with the last message.
 #include "window/window_application.h"
 #include "window/window_class.h"
+#include "window/window_focus.h"
 #include "window/window_input.h"
 #include "window/window_paint.h"
 #include "window/window_queue.h"
@@ -96,6 +97,9 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     if (window->destroying)
         return TRUE;
     window->destroying = true;
+    const HWND focus = GetFocus();
+    const bool topLevel = !(window->style & WS_CHILD);
+    const HWND owner = topLevel && focus && (focus == hWnd || IsChild(hWnd, focus)) ? window->parent : nullptr;
     if (window->widget)
         window->widget->hide();
     SendMessageA(hWnd, WM_DESTROY, 0, 0);
@@ -109,6 +113,8 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     SendMessageA(hWnd, WM_NCDESTROY, 0, 0);
     Unlink(*window);
     RemoveWindowObject(hWnd);
+    if (owner && !GetFocus())
+        ReturnFocusToOwner(owner);
     return TRUE;
 }
 

@@ -1,5 +1,7 @@
 // Keyboard focus. The layer keeps the focus window itself, so WM_KILLFOCUS and WM_SETFOCUS follow SetFocus
 // at once whether or not the window system has activated the top-level window.
+#include "window/window_focus.h"
+
 #include "window/window_table.h"
 
 namespace {
@@ -7,6 +9,43 @@ namespace {
 HWND g_focus = nullptr;
 
 } // namespace
+
+namespace platform::window {
+
+HWND TopLevelOf(HWND window)
+{
+    const WindowObject* at = PeekWindowObject(window);
+    while (at && (at->style & WS_CHILD) && PeekWindowObject(at->parent))
+        at = PeekWindowObject(at->parent);
+    return at ? at->handle : nullptr;
+}
+
+HWND LastFocusIn(HWND topLevel)
+{
+    const WindowObject* window = PeekWindowObject(topLevel);
+    if (!window)
+        return nullptr;
+    const HWND last = window->lastFocus;
+    return last && (last == topLevel || IsChild(topLevel, last)) ? last : topLevel;
+}
+
+void ReturnFocusToOwner(HWND owner)
+{
+    const WindowObject* top = PeekWindowObject(TopLevelOf(owner));
+    if (top && !top->destroying)
+        SetFocus(LastFocusIn(top->handle));
+}
+
+void GiveKeyboardBackToFocus()
+{
+    const WindowObject* window = PeekWindowObject(GetFocus());
+    if (!window || !window->widget || !window->widget->isVisible())
+        return;
+    window->widget->activateWindow();
+    window->widget->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace platform::window
 
 using namespace platform::window;
 
@@ -19,6 +58,8 @@ HWND WINAPI SetFocus(HWND hWnd)
     if (previous == hWnd)
         return previous;
     g_focus = hWnd;
+    if (WindowObject* top = window ? PeekWindowObject(TopLevelOf(hWnd)) : nullptr)
+        top->lastFocus = hWnd;
     if (previous && IsWindow(previous))
         SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
     if (window && g_focus == hWnd) {

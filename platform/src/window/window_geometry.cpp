@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform::window {
@@ -51,6 +52,27 @@ HWND Sibling(const WindowObject& window, UINT command)
     default:
         return at > list.begin() ? *(at - 1) : nullptr;
     }
+}
+
+// A child window's place among its siblings, which is its place in a dialog's tab order too: the first
+// child is the top of the z-order. HWND_TOP (and the topmost values) put it first, HWND_BOTTOM last, a
+// sibling's handle right after that sibling; anything else, and a top-level window, keep their place.
+void PlaceInZOrder(WindowObject& window, HWND insertAfter)
+{
+    WindowObject* parent = PeekWindowObject(window.parent);
+    if (!parent || !(window.style & WS_CHILD) || insertAfter == window.handle)
+        return;
+    std::vector<HWND>& siblings = parent->children;
+    const bool toTop = insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST;
+    if (!toTop && insertAfter != HWND_BOTTOM && std::find(siblings.begin(), siblings.end(), insertAfter) == siblings.end())
+        return;
+    std::erase(siblings, window.handle);
+    if (toTop)
+        siblings.insert(siblings.begin(), window.handle);
+    else if (insertAfter == HWND_BOTTOM)
+        siblings.push_back(window.handle);
+    else
+        siblings.insert(std::find(siblings.begin(), siblings.end(), insertAfter) + 1, window.handle);
 }
 
 // WM_SIZE with the client size.
@@ -102,6 +124,9 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable)
     const BOOL wasDisabled = (window->style & WS_DISABLED) ? TRUE : FALSE;
     window->style = bEnable ? (window->style & ~static_cast<DWORD>(WS_DISABLED)) : (window->style | WS_DISABLED);
     window->widget->setEnabled(bEnable != FALSE);
+    // The toolkit gives no focus to a disabled widget: the focus window enabled takes it now.
+    if (bEnable && wasDisabled && GetFocus() == hWnd)
+        window->widget->setFocus(Qt::OtherFocusReason);
     if (wasDisabled != (bEnable ? FALSE : TRUE))
         SendMessageA(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
     return wasDisabled;
@@ -113,11 +138,13 @@ BOOL WINAPI IsWindowEnabled(HWND hWnd)
     return window && !(window->style & WS_DISABLED) ? TRUE : FALSE;
 }
 
-BOOL WINAPI SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFlags)
+BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags)
 {
     WindowObject* window = FindWindowObject(hWnd);
     if (!window || !window->widget)
         return FALSE;
+    if (!(uFlags & SWP_NOZORDER))
+        PlaceInZOrder(*window, hWndInsertAfter);
     QWidget& widget = *window->widget;
     // An unchanged position or size is no change: no WM_SIZE for a window given its own size.
     const QSize size =

@@ -15,6 +15,7 @@
 #include "window/window_input.h"
 
 #include "window/window_class.h"
+#include "window/window_focus.h"
 #include "window/window_keys.h"
 #include "window/window_paint.h"
 #include "window/window_pointer.h"
@@ -93,6 +94,18 @@ void FocusForUnqueuedPress()
 {
     if (const HWND window = TakeClickFocus(); window && IsWindow(window))
         SetFocus(window);
+}
+
+// A window the window system activates takes the focus back where the layer had it last in that
+// window, as the dialog manager gives it back on activation, not on the widget the toolkit picks (which
+// moves on by itself past a control that is disabled); a focus already there stays.
+void FocusActivatedWindow(HWND picked)
+{
+    const HWND top = TopLevelOf(picked);
+    if (const HWND focus = GetFocus(); focus && TopLevelOf(focus) == top)
+        return;
+    const HWND last = LastFocusIn(top);
+    SetFocus(last && last != top ? last : picked);
 }
 
 void SendToWidget(QWidget* widget, QEvent& event)
@@ -271,13 +284,6 @@ bool PostMouse(WindowObject& window, QWidget& watched, QMouseEvent& mouse)
     return true;
 }
 
-HWND TopLevelOf(HWND window)
-{
-    while (window && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
-        window = GetParent(window);
-    return window;
-}
-
 // The window of the layer that a widget's input belongs to: the widget's own, else the nearest one
 // around it inside the same top-level widget (a scroll area around its viewport and bars); null for a
 // widget of no window (a combo box's open list, the toolkit's own dialogs).
@@ -392,6 +398,10 @@ public:
             const Qt::FocusReason reason = static_cast<QFocusEvent&>(*event).reason();
             if (reason == Qt::MouseFocusReason) {
                 g_clickFocus = handle_;
+                return false;
+            }
+            if (reason == Qt::ActiveWindowFocusReason) {
+                FocusActivatedWindow(handle_);
                 return false;
             }
             if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && GetFocus() != handle_)

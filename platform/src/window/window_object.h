@@ -31,6 +31,7 @@ struct WindowObject {
     HFONT font = nullptr;          // from WM_SETFONT; null is the system font
     std::string text;              // window text of windows whose widget holds none
     std::string pendingBytes;      // ANSI bytes of a character still incomplete
+    HWND lastFocus = nullptr;       // a top-level window: the window in it that had the focus last
     bool destroying = false;
     bool sizeUntold = false;       // made hidden and never sized since: its first showing sends WM_SIZE
 };

@@ -124,11 +124,13 @@ void CallHooks(int kind, int code, WPARAM wParam, LPARAM lParam)
             hook->procedure(code, wParam, lParam);
 }
 
+// The key state follows the key as it leaves the queue, also when a hook then turns its message into
+// another (a modeless dialog's keys become WM_NULL once its IsDialogMessage handled them).
 void Removed(MSG& message)
 {
     RoutePointerMessage(message);
-    CallHooks(WH_GETMESSAGE, HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&message));
     NoteKeyMessage(message);
+    CallHooks(WH_GETMESSAGE, HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&message));
 }
 
 // Appends the message to one of the queue's lists and wakes the loop.

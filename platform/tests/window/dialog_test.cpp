@@ -1,5 +1,6 @@
 // Dialogs from template bytes: positions in dialog units, the modal loop and keyboard navigation, with
-// keys as the window system gives them: mnemonics with Alt and bare, and the arrows round a group.
+// keys as the window system gives them: mnemonics with Alt and bare, the arrows round a group, Enter
+// on a button; the tab order and the default focus.
 #include "window_test_support.h"
 
 #include <window_layer.h>
@@ -219,6 +220,53 @@ TEST(Dialog, MessageFilterHookSeesTheModalLoopFirst)
     UnhookWindowsHookEx(hook);
 }
 
+constexpr int kFirstId = 101, kSecondId = 102, kThirdId = 103;
+HWND g_ownedPopup = nullptr;
+
+// Moves its first edit to the end of the tab order and opens a window of its own, then asks for the
+// default focus.
+INT_PTR CALLBACK ReorderingDialog(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message != WM_INITDIALOG)
+        return FALSE;
+    SetWindowPos(GetDlgItem(dialog, kFirstId), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    g_ownedPopup = CreateWindowExA(0, "Edit", "", WS_POPUP | WS_VISIBLE | WS_TABSTOP, 0, 0, 40, 20, dialog, nullptr,
+                                   nullptr, nullptr);
+    return TRUE;
+}
+
+// The tab order is the children's z-order, as SetWindowPos places them; a window the dialog owns is no
+// stop of it. The default focus is the first stop in the order WM_INITDIALOG left.
+TEST(Dialog, TabOrderFollowsTheZOrderAndTheDefaultFocusTheOrderInitDialogLeft)
+{
+    TemplateBytes bytes(WS_POPUP | WS_CAPTION, 10, 20, 160, 60, "Order", 3);
+    for (const int id : {kFirstId, kSecondId, kThirdId})
+        bytes.Item(WS_TABSTOP | ES_AUTOHSCROLL, 5, static_cast<short>(5 + 15 * (id - kFirstId)), 100, 12,
+                   static_cast<WORD>(id), kEdit, "");
+    HWND dialog = CreateDialogIndirectParamA(nullptr, bytes.Get(), nullptr, ReorderingDialog, 0);
+    ASSERT_NE(dialog, nullptr);
+    HWND first = GetDlgItem(dialog, kFirstId), second = GetDlgItem(dialog, kSecondId), third = GetDlgItem(dialog, kThirdId);
+    EXPECT_EQ(GetFocus(), second);
+    const auto order = [dialog] {
+        std::vector<HWND> stops;
+        for (HWND at = GetNextDlgTabItem(dialog, nullptr, FALSE); at && stops.size() < 5;
+             at = GetNextDlgTabItem(dialog, at, FALSE))
+            stops.push_back(at);
+        return stops;
+    };
+    EXPECT_EQ(order(), (std::vector<HWND>{second, third, first, second, third}));
+    EXPECT_EQ(GetNextDlgTabItem(dialog, nullptr, TRUE), first);
+    EXPECT_EQ(GetNextDlgTabItem(dialog, second, TRUE), first);
+    SetWindowPos(first, second, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // right after a sibling
+    EXPECT_EQ(GetNextDlgTabItem(dialog, second, FALSE), first);
+    SetWindowPos(third, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(second, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);  // stays
+    EXPECT_EQ(order(), (std::vector<HWND>{third, second, first, third, second}));
+    EXPECT_EQ(GetWindow(third, GW_HWNDNEXT), second);
+    DestroyWindow(g_ownedPopup);
+    EXPECT_TRUE(DestroyWindow(dialog));
+}
+
 // A dialog of labels, a check box, two groups of automatic radio buttons and push buttons, kept open
 // while keys go through IsDialogMessage as a modeless dialog's loop gives them.
 class DialogKeys : public testing::Test {
@@ -298,6 +346,30 @@ TEST_F(DialogKeys, MnemonicsReachTheirControlsWithAltAndBareWhereTheFocusTakesNo
     Press(Qt::Key_Z, 44, u"z", Qt::AltModifier);
     EXPECT_EQ(g_commands, (std::vector<int>{kCheckId, kOptionsId}));
     EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kOptionsId));
+}
+
+WNDPROC g_optionsProcedure = nullptr;
+
+// Asked about an Enter key, the button moves the focus away (as a click that opens a window does).
+LRESULT CALLBACK FocusMovingButton(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const MSG* asked = reinterpret_cast<const MSG*>(lParam);
+    if (message == WM_GETDLGCODE && asked && asked->message == WM_KEYDOWN && asked->wParam == VK_RETURN)
+        SetFocus(GetDlgItem(GetParent(button), IDCANCEL));
+    return CallWindowProcA(g_optionsProcedure, button, message, wParam, lParam);
+}
+
+// Enter presses the button it was typed at, whatever has the focus once the button has answered.
+TEST_F(DialogKeys, EnterPressesTheButtonItWasTypedAtOnly)
+{
+    HWND options = GetDlgItem(dialog, kOptionsId);
+    g_optionsProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(options, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FocusMovingButton)));
+    SetFocus(options);
+    Press(Qt::Key_Return, 28, u"\r");
+    EXPECT_EQ(g_commands, (std::vector<int>{kOptionsId}));
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDCANCEL));
+    SetWindowLongPtrA(options, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_optionsProcedure));
 }
 
 TEST_F(DialogKeys, ArrowsGoRoundTheGroupAndCheckTheRadioButtonTheyReach)

@@ -50,6 +50,23 @@ void CheckWide(MemberInfo& member, const std::u16string& value, InputParser& par
         parser.Fail(error);
 }
 
+// Whether the text member holds this text already. Giving it again changes nothing and is not checked,
+// so that a record's "*" answer types back with a required name that was left empty.
+bool HoldsText(const MemberInfo& member, const std::u16string& text)
+{
+    switch (member.m_kind) {
+    case KindWideString:
+        return member.m_wide && *member.m_wide == text;
+    case KindNarrowString:
+        return member.m_narrow &&
+               BytesToWide(member.m_narrow->data(), static_cast<DWORD>(member.m_narrow->size()), member.m_codePage) == text;
+    case KindBufferString:
+        return member.m_buffer && BytesToWide(member.m_buffer->c_str(), member.m_buffer->size(), member.m_codePage) == text;
+    default:
+        return false;
+    }
+}
+
 DWORD EnumArgument(MemberInfo& member, const ExpressionResult& argument, InputParser& parser)
 {
     DWORD value = 0;
@@ -225,7 +242,8 @@ void MemberMapEvaluator::StoreValue(MemberInfo& member, InputParser& parser)
     case KindNarrowString:
     case KindBufferString:
         RequireType(argument, ExpressionResult::String, parser, u"Expression must be a string");
-        CheckWide(member, argument.text, parser);
+        if (!HoldsText(member, argument.text))
+            CheckWide(member, argument.text, parser);
         if (member.m_kind == KindWideString)
             *member.m_wide = argument.text;
         else if (member.m_kind == KindNarrowString)

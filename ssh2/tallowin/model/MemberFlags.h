@@ -18,20 +18,11 @@ inline MemberInfo& InSortOrder(MemberInfo& member)
     return member;
 }
 
-// Refuses an empty text ("This field cannot be left empty") unless the member already holds it: a
-// record's empty default, or a name left empty while it was not in use, then types back as the
-// "*" answer writes it, while clearing a name is still refused.
-class HeldOrNonEmptyValidator : public NonEmptyValidator {
-public:
-    bool CheckString(const MemberInfo& member, bool final, const std::string& value, std::u16string& error) override;
-    bool CheckWideString(const MemberInfo& member, bool final, const std::u16string& value,
-                         std::u16string& error) override;
-};
-
-// Refuses an empty text, as HeldOrNonEmptyValidator does.
+// Refuses an empty text ("This field cannot be left empty") where the value is checked finally: when
+// its control is left, at OK, and in an instruction that would change it.
 inline MemberInfo& NonEmpty(MemberInfo& member)
 {
-    member.m_validator = ValidatorRef::Create(new HeldOrNonEmptyValidator());
+    member.m_validator = ValidatorRef::Create(new NonEmptyValidator());
     return member;
 }
 
@@ -39,7 +30,7 @@ inline MemberInfo& NonEmpty(MemberInfo& member)
 inline MemberInfo& NonEmptyWhileEnabled(MemberInfo& member)
 {
     FieldValidator* whenEnabled = new ConditionalValidator();
-    whenEnabled->m_alternative.reset(new HeldOrNonEmptyValidator());
+    whenEnabled->m_alternative.reset(new NonEmptyValidator());
     member.m_validator = ValidatorRef::Create(whenEnabled);
     return member;
 }

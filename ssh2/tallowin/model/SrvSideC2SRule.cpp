@@ -1,6 +1,7 @@
 #include "ssh2/tallowin/model/SrvSideC2SRule.h"
 
 #include "ssh2/tallowin/model/MemberDescription.h"
+#include "ssh2/tallowin/model/MemberFlags.h"
 #include "ssh2/tallowin/model/OfferedValues.h"
 #include "ssh2/tallowin/model/RecordCoding.h"
 #include "ssh2/tallowin/model/RecordDefaults.h"
@@ -52,9 +53,10 @@ void SrvSideC2SRule::DescribeMembers(MemberMap& map)
                          1, 65535));
     MemberInfo profile(u"proxyProfile", &m_sProxyProfile, DuDarString(), 65001);
     profile.m_restrictedValues = u"$proxyProfiles.All.profileName";
-    map.Insert(profile.SetCaption(u"Proxy profile")
-                   .SetHelp(u"The proxy profile through which the server makes the connection. A profile of type "
-                            u"None, such as the default profile \"Default\", means a direct connection."));
+    map.Insert(NonEmpty(profile.SetCaption(u"Proxy profile")
+                            .SetHelp(u"The proxy profile through which the server makes the connection. A profile "
+                                     u"of type None, such as the default profile \"Default\", means a direct "
+                                     u"connection.")));
 }
 
 void SrvSideC2SRule::ProcessInstruction(const std::u16string& instruction, RootEvaluator& root)

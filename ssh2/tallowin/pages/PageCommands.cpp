@@ -235,8 +235,9 @@ INT MemberPage::OnCommand(HWND page, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     MemberInfo* member = MemberOfControl(m_record, window);
-    // The address field's octet edits report their focus through the field: they stand for its member.
-    if (!member && window && (code == EN_SETFOCUS || code == EN_KILLFOCUS) && id == IdAddress)
+    // The address field's octet edits report their focus and text through the field: they stand for
+    // its member.
+    if (!member && window && (code == EN_SETFOCUS || code == EN_KILLFOCUS || code == EN_CHANGE) && id == IdAddress)
         if ((member = MemberOfControl(m_record, GetParent(window))))
             window = GetParent(window);
     switch (code) {
@@ -244,9 +245,11 @@ INT MemberPage::OnCommand(HWND page, WPARAM wParam, LPARAM lParam)
         if (!member)
             return 0;
         // Texts the program sets (the control without the focus) are not read back; a text the user
-        // changed marks the settings modified, however it was changed (typed, pasted, dropped).
-        if (GetFocus() == window) {
-            StoreControlText(false, *member, ControlText(window), window);
+        // changed marks the settings modified, however it was changed (typed, pasted, dropped). An
+        // address is read when its field is left.
+        if (id == IdAddress ? IsChild(window, GetFocus()) : GetFocus() == window) {
+            if (id != IdAddress)
+                StoreControlText(false, *member, ControlText(window), window);
             MarkModified(root);
         }
         UpdateControlStates();

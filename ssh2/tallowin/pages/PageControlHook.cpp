@@ -43,7 +43,7 @@ LRESULT PageControlHook::WindowProc(HWND window, UINT message, WPARAM wParam, LP
                 MemberPage(*record).ScrollIntoView(PartToShow(*record, window));
             if (root->m_balloonControl)
                 root->PositionBalloonTip(root->m_balloonControl);
-        } else if (message == WM_KEYDOWN || message == WM_PASTE) {
+        } else if (message == WM_PASTE) {
             root->MarkModified();
         }
     }

@@ -1,5 +1,6 @@
-// The handler of a member page control: typing or pasting into it marks the settings modified, and
-// the error balloon follows the focus when the keyboard moves it.
+// The handler of a member page control: a paste into it marks the settings modified (the text a key
+// changes marks them through the page's EN_CHANGE; a key that changes nothing marks nothing), and the
+// error balloon follows the focus when the keyboard moves it.
 #pragma once
 
 #include "ssh2/tallowin/support/window/SubclassWindow.h"

@@ -1,6 +1,7 @@
 // The main window and the entry editor windows: life, creation, layout and commands.
 #include "ssh2/tallowin/pages/RootWindow.h"
 
+#include "ssh2/tallowin/pages/MemberPage.h"
 #include "ssh2/tallowin/pages/MessageHooks.h"
 #include "ssh2/tallowin/pages/TemplateDialogs.h"
 #include "ssh2/tallowin/pages/WindowErrors.h"
@@ -55,6 +56,13 @@ void DeleteFont(HFONT& font)
     if (font)
         DeleteObject(font);
     font = nullptr;
+}
+
+// A member's help button or a page's "Expand / Collapse all help" link.
+bool IsHelpControl(HWND control)
+{
+    const MemberMapEvaluator* record = MemberPage::RecordOf(GetParent(control));
+    return GetDlgCtrlID(control) == IdHelpToggle || (record && control == record->m_allHelpLink);
 }
 
 RootWindow* RootOfDialog(HWND window)
@@ -197,6 +205,21 @@ void RootWindow::CreateModeless(HWND parent)
                                           DialogProc, reinterpret_cast<LPARAM>(this));
     if (!m_window)
         RaiseWindowError("CreateDialogIndirectParam call failed", "CreateDialogIndirectParam");
+    FocusFirstPageControl();
+}
+
+// The first tab stop of the edited entry's page that is not one of its help buttons or links, rather
+// than the tree or the header's link that come before it in the window.
+void RootWindow::FocusFirstPageControl()
+{
+    HWND page = m_editedEvaluator ? m_editedEvaluator->m_hwnd : nullptr;
+    const HWND first = page ? GetNextDlgTabItem(page, nullptr, FALSE) : nullptr;
+    HWND control = first;
+    while (control && IsHelpControl(control))
+        if ((control = GetNextDlgTabItem(page, control, FALSE)) == first)
+            return;
+    if (control)
+        SendMessageA(m_window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
 }
 
 void RootWindow::CreateFonts()

@@ -30,6 +30,7 @@ public:
                   HINSTANCE instance);
     INT_PTR RunDialog(HWND parent);
     std::vector<BYTE> BuildWindowTemplate() const;
+    // An entry editor's window, modeless; it opens with the focus on the first control of its page.
     void CreateModeless(HWND parent);
     // Clears the window state (see the fields); the top evaluator, title, rectangle, header controls
     // and the title, path and page fonts stay.
@@ -127,6 +128,7 @@ public:
 
 private:
     void OnInitDialog(HWND window);
+    void FocusFirstPageControl();
     void CreateFonts();
     void DeleteOwnedFonts();
     void Layout(INT width, INT height);

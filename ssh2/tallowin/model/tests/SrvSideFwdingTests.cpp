@@ -59,14 +59,12 @@ TEST(SrvSideC2SRule, DefaultsValidityAndStoredForm)
     }
 }
 
-// The profile is left to the settings validation: the member has no validator of its own, so a
-// new rule's empty profile can be committed from the page.
-TEST(SrvSideC2SRule, ProxyProfileMemberOffersTheProfiles)
+// The profile is required (a page's OK refuses a new rule's empty one) and offers the profile names.
+TEST(SrvSideC2SRule, ProxyProfileIsRequiredAndOffersTheProfiles)
 {
     SrvSideC2SRule rule;
-    MemberInfo& profile = rule.AccessMemberInfo(u"proxyProfile");
-    EXPECT_TRUE(profile.m_validator.IsEmpty());
-    EXPECT_EQ(profile.m_restrictedValues, u"$proxyProfiles.All.profileName");
+    modeltest::ExpectNameRequired(rule, u"proxyProfile");
+    EXPECT_EQ(rule.AccessMemberInfo(u"proxyProfile").m_restrictedValues, u"$proxyProfiles.All.profileName");
     modeltest::ExpectRange(rule, {u"listenPort", 1, 65535});
 }
 

@@ -318,7 +318,8 @@ TEST(MemberPageValues, EveryKindShowsItsValue)
     }});
 }
 
-TEST(MemberPageValues, AnAddressTypedIntoItsPartsIsStoredWhenAPartLosesTheFocus)
+// Typing marks the settings modified at once; the address is stored when the field is left.
+TEST(MemberPageValues, AnAddressTypedIntoItsPartsMarksAndIsStoredWhenAPartLosesTheFocus)
 {
     WithSample({[](RootWindow& window) {
         SampleRecord& record = Sample(window);
@@ -328,9 +329,13 @@ TEST(MemberPageValues, AnAddressTypedIntoItsPartsIsStoredWhenAPartLosesTheFocus)
             parts.push_back(part);
         ASSERT_EQ(parts.size(), 4u);
         SetFocus(parts[3]);
+        const DWORD before = record.address;
+        EXPECT_FALSE(window.IsModified());
         const char* typed[] = {"192", "168", "10", "20"};
         for (std::size_t i = 0; i < parts.size(); ++i)
             SetWindowTextA(parts[i], typed[i]);
+        EXPECT_TRUE(window.IsModified());
+        EXPECT_EQ(record.address, before);
         SetFocus(Member(record, u"count").m_control);
         EXPECT_EQ(record.address, 0xC0A80A14u);
     }});

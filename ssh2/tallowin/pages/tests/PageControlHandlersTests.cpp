@@ -165,21 +165,23 @@ TEST(InfoBoxBorder, AMemberHelpBoxIsFramed)
     }});
 }
 
-TEST(PageControlHookMarks, TypingOrPastingMarksTheSettingsModified)
+// Keys that change no text (the edit's own changes are marked from its notifications) leave the
+// settings as they were; a paste marks them, even of the text the edit holds.
+TEST(PageControlHookMarks, APasteMarksTheSettingsModifiedKeysDoNot)
 {
     pagetest::WithEditor({[](RootWindow& window) {
         Evaluator& page = window.Top();
         HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, page.m_hwnd, nullptr,
                                     nullptr, nullptr);
         SubclassWindow(edit, RefPtr<SubclassHandler>(new PageControlHook(page.m_hwnd)));
+        for (const int key : {VK_HOME, VK_END, VK_LEFT, VK_RIGHT, VK_SHIFT, VK_CONTROL, int{'C'}, VK_TAB})
+            SendMessageA(edit, WM_KEYDOWN, key, 1);
         SendMessageA(edit, WM_CHAR, 'x', 1);
         EXPECT_FALSE(window.IsModified());
+        EXPECT_FALSE(IsWindowEnabled(window.m_okButton));
         SendMessageA(edit, WM_PASTE, 0, 0);
         EXPECT_TRUE(window.IsModified());
         EXPECT_TRUE(IsWindowEnabled(window.m_okButton));
-        window.m_modified = 0;
-        SendMessageA(edit, WM_KEYDOWN, 'x', 1);
-        EXPECT_TRUE(window.IsModified());
     }});
 }
 

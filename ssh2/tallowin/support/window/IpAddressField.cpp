@@ -64,7 +64,7 @@ LRESULT IpAddressField::WindowProc(HWND host, UINT message, WPARAM wParam, LPARA
         return total;
     }
     case WM_COMMAND:
-        if (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == EN_KILLFOCUS)
+        if (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == EN_KILLFOCUS || HIWORD(wParam) == EN_CHANGE)
             SendMessageA(GetParent(host), WM_COMMAND, wParam, lParam);
         return 0;
     case IPM_GETADDRESS_VALUE:

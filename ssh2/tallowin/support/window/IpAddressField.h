@@ -1,5 +1,6 @@
 // The IPv4 address field: a host window with four numeric octet edits. The address is a 32-bit value
-// with the first octet in the high byte.
+// with the first octet in the high byte. The octets' focus and text changes reach the host's parent as
+// the host's own edit notifications.
 #pragma once
 
 #include "ssh2/tallowin/support/window/SubclassWindow.h"

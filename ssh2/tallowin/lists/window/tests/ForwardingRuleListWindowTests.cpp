@@ -1,7 +1,7 @@
-// The server-side forwarding lists in their pages: a new client-to-server rule is committed with its
-// empty target host and proxy profile (only saving refuses them), its proxy profile offers the
-// names of the profiles; a server-to-client rule's editor edits its accept rules in their own list
-// pages, and Cancel gives the rule its accept rules back.
+// The server-side forwarding lists in their pages: a new client-to-server rule needs its proxy profile,
+// which offers the names of the profiles, and is committed with its empty target host (only saving
+// refuses that); a server-to-client rule's editor edits its accept rules in their own list pages, and
+// Cancel gives the rule its accept rules back.
 #include "ListWindowSession.h"
 
 #include "ssh2/tallowin/evaluator/MemberMapEvaluator.h"
@@ -25,7 +25,7 @@ std::vector<std::string> ComboItems(HWND combo)
     return items;
 }
 
-TEST(ForwardingRuleListWindow, NewClientToServerRuleCommitsEmptyAndOffersTheProfiles)
+TEST(ForwardingRuleListWindow, NewClientToServerRuleNeedsAProfileOfThoseOffered)
 {
     WithListPages({[](RootWindow& window) {
         ASSERT_EQ(RunLine(window, u"proxyProfiles.New.profileName \"Office\""), "");
@@ -43,11 +43,16 @@ TEST(ForwardingRuleListWindow, NewClientToServerRuleCommitsEmptyAndOffersTheProf
         EXPECT_EQ(ComboItems(profile), (std::vector<std::string>{"Default", "Office"}));
 
         Click(EditorOf(rules).m_okButton);
+        ASSERT_TRUE(EditorOpen(rules));
+        EXPECT_EQ(BalloonText(EditorOf(rules)), "This field cannot be left empty (Proxy profile)");
+        EXPECT_EQ(rules.EntryCount(), 0u);
+        TypeMember(rule, u"proxyProfile", "Office");
+        Click(EditorOf(rules).m_okButton);
         ASSERT_FALSE(EditorOpen(rules)) << BalloonText(EditorOf(rules));
         EXPECT_EQ(rules.EntryCount(), 1u);
-        EXPECT_EQ(RowTexts(rules.m_listView, 0), (Row{"0.0.0.0", "999", "", "999", ""}));
+        EXPECT_EQ(RowTexts(rules.m_listView, 0), (Row{"0.0.0.0", "999", "", "999", "Office"}));
         const std::u16string added = u"access.winGroups.1.srvSideFwding.c2s." + DecimalText(rules.EntryIdAt(0));
-        EXPECT_EQ(Query(window, added + u".proxyProfile"), "");
+        EXPECT_EQ(Query(window, added + u".proxyProfile"), "Office");
         EXPECT_EQ(Query(window, added + u".targetHost"), "");
         Click(groupEditor.m_cancelButton);
     }});
