@@ -1,15 +1,12 @@
 // The editor driven as a person drives it: the program on an X display of its own, real keys and clicks
 // (xdotool), from a settings file written by the codec to the file the program leaves, read back with the
 // codec. Each story says what the user does and what the saved file then holds.
-#include "EditorOnScreen.h"
+#include "StorySteps.h"
 
 #include "ssh2/tallowin/codec/LogLevel.h"
-#include "ssh2/tallowin/codec/PellmarSettings.h"
 #include "ssh2/tallowin/model/ProxyPasswordEvaluator.h"
 #include "ssh2/tallowin/model/SettingsEnums.h"
 #include "ssh2/tallowin/pages/WindowErrors.h"
-
-#include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +16,18 @@
 
 namespace {
 
+using screentest::AnswerTo;
+using screentest::ClickOk;
 using screentest::EditorOnScreen;
+using screentest::Holds;
+using screentest::ListEntry;
+using screentest::RunLine;
+using screentest::SelectByDoubleClick;
+using screentest::Story;
 using testsupport::DumpLine;
 using testsupport::WidgetDump;
 
 constexpr const char* kHint = "type \"q\" for help";
-
-struct Story {
-    const char* name;
-    std::function<void(SettingsRoot&)> prepare;  // the file's settings before the program starts
-    std::function<void(EditorOnScreen&)> act;
-    int exitCode;
-    std::function<void(const SettingsRoot&)> saved;  // null: the file is left as it was
-};
-
-bool Holds(const WidgetDump& dump, const std::string& className, const std::string& text, char flag)
-{
-    const DumpLine* line = dump.Widget(className, text);
-    return line && line->Has(flag);
-}
 
 bool Lacks(const WidgetDump& dump, const std::string& className, const std::string& text, char flag)
 {
@@ -50,31 +40,6 @@ bool FocusedWith(const WidgetDump& dump, const std::optional<DumpLine>& line, co
 {
     const DumpLine* focused = dump.Focused();
     return line && focused && focused->widget == line->widget && focused->text == text;
-}
-
-// Clicks OK once the edits have enabled it.
-void ClickOk(EditorOnScreen& editor)
-{
-    editor.AwaitState("OK enabled", [](const WidgetDump& dump) { return Holds(dump, "QPushButton", "OK", 'E'); });
-    editor.Click(editor.AwaitWidget("QPushButton", "OK"));
-}
-
-// Types a line into the console and presses the key that runs it; waits for its echo.
-void RunLine(EditorOnScreen& editor, const std::string& line, const std::string& enter = "Return")
-{
-    editor.X().Type(line);
-    editor.X().Key(enter);
-    editor.AwaitState("the echo of " + line, [&](const WidgetDump&) {
-        return editor.ConsoleText().find("> " + line + "\n") != std::string::npos;
-    });
-}
-
-// The text that follows the echo of the line in the console: the answer.
-std::string AnswerTo(EditorOnScreen& editor, const std::string& line)
-{
-    const std::string text = editor.ConsoleText();
-    const std::size_t echo = text.find("> " + line + "\n");
-    return echo == std::string::npos ? std::string() : text.substr(echo + line.size() + 3);
 }
 
 void ConsoleInstructions(EditorOnScreen& editor)
@@ -131,13 +96,6 @@ void CheckBoxesByMouse(EditorOnScreen& editor)
     ClickOk(editor);
 }
 
-// An entry of a combo box's open list (the tree's rows are paths from "Settings").
-const DumpLine* ListEntry(const WidgetDump& dump, const std::string& text)
-{
-    const auto rows = dump.All("row", "", [&text](const DumpLine& row) { return row.text == text; });
-    return rows.empty() ? nullptr : rows.front();
-}
-
 void ComboChoices(EditorOnScreen& editor)
 {
     editor.OpenPage("Settings/Server/Logging");
@@ -157,21 +115,6 @@ void ComboChoices(EditorOnScreen& editor)
         return combo && combo->text == "Errors, Warnings, Info, Trace";
     });
     ClickOk(editor);
-}
-
-// Double-clicks the line edit until the dump shows its text selected (or it has none), so that what is
-// typed next replaces it: on a loaded machine two clicks can arrive too far apart to be one double-click.
-void SelectByDoubleClick(EditorOnScreen& editor, const std::optional<DumpLine>& line)
-{
-    const auto selected = [&] {
-        const WidgetDump dump = editor.Dump();
-        for (const DumpLine* shown :
-             dump.All("widget", "QLineEdit", [&](const DumpLine& each) { return each.widget == line->widget; }))
-            return shown->Has('S') || shown->text.empty();
-        return false;
-    };
-    if (!line || !testsupport::RetryUntil(5, std::chrono::seconds(20), [&] { editor.DoubleClick(line); }, selected))
-        ADD_FAILURE() << "the text of the field was never selected";
 }
 
 // The IP address of a new binding typed with dots and digits into its address field: a dot moves on
@@ -631,35 +574,7 @@ class RealInput : public testing::TestWithParam<Story> {};
 
 TEST_P(RealInput, TheStoryEndsInTheSavedFile)
 {
-    const std::string folder = testsupport::MakeTempTree("tallowin-screen");
-    struct Removed {
-        std::string path;
-        ~Removed() { testsupport::RemoveTempTree(path); }
-    } removed{folder};
-    const std::filesystem::path file = std::filesystem::path(folder) / "settings.zmk";
-    {
-        PellmarSettings settings(true);
-        SettingsRoot working;
-        ASSERT_TRUE(settings.GetSettings(working));
-        if (GetParam().prepare)
-            GetParam().prepare(working);
-        ASSERT_TRUE(settings.SetSettings(working));
-        ASSERT_TRUE(settings.Save(KvLib::WindowsPath(AnsiText(file.string()))));
-    }
-    const std::string before = testsupport::ReadFile(file.string());
-    {
-        EditorOnScreen editor(folder, file);
-        ASSERT_TRUE(editor.Started());
-        GetParam().act(editor);
-        EXPECT_EQ(editor.AwaitExit(), GetParam().exitCode) << editor.Report();
-    }
-    if (!GetParam().saved) {
-        EXPECT_EQ(testsupport::ReadFile(file.string()), before);
-        return;
-    }
-    PellmarSettings reloaded(true);
-    ASSERT_TRUE(reloaded.Load(KvLib::WindowsPath(AnsiText(file.string()))));
-    GetParam().saved(reloaded.Settings());
+    RunStory(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stories, RealInput, testing::ValuesIn(kStories),
