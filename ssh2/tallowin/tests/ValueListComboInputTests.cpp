@@ -59,6 +59,17 @@ public:
         AwaitShown(shown, false);
     }
 
+    // Types a prefix that completes to the value, kept on leaving, then a text that begins no value,
+    // after which leaving puts the value back.
+    void CompleteThenStray(const std::string& prefix, const std::string& value, const std::string& stray)
+    {
+        TypeOver(prefix);
+        AwaitShown(value, true);
+        TabAway(value);
+        TypeOver(stray);
+        TabAway(value);
+    }
+
     // Opens the list with the field's button and clicks the item.
     void Choose(const std::string& item)
     {
@@ -91,6 +102,13 @@ private:
     EditorOnScreen& m_editor;
     std::string m_caption;
 };
+
+// Types the text over the text of the line edit with that caption.
+void TypeInto(EditorOnScreen& editor, const std::string& caption, const std::string& text)
+{
+    screentest::SelectByDoubleClick(editor, editor.AwaitControl(caption, "QLineEdit"));
+    editor.X().Type(text);
+}
 
 const DumpLine* Button(const WidgetDump& dump, const std::string& window, const std::string& text)
 {
@@ -125,8 +143,8 @@ void RepeatTime(EditorOnScreen& editor)
     EXPECT_EQ(screentest::AnswerTo(editor, "q server.logging.logFileRolloverRepeatHr").substr(0, 3), "12\n");
     editor.X().Key("alt+c");
     editor.OpenPage("Settings/Server/Logging");
-    repeat.TypeOver("5");
-    repeat.TabAway("12");
+    // "2" is a value itself, not completed to "24".
+    repeat.CompleteThenStray("2", "2", "5");
     repeat.Choose("8");
     repeat.Keys({"alt+Down", "Up", "Return"}, "6");
     screentest::ClickOk(editor);
@@ -170,11 +188,7 @@ void LocalDrive(EditorOnScreen& editor)
     drive.TypeOver("QQ");
     drive.AwaitShown("QQ", true);
     drive.TabAway("Q:");
-    drive.TypeOver("e");
-    drive.AwaitShown("E:", true);
-    drive.TabAway("E:");
-    drive.TypeOver("5");
-    drive.TabAway("E:");
+    drive.CompleteThenStray("e", "E:", "5");
     drive.Choose("F:");
     drive.Keys({"alt+Down", "Down", "Down", "Return"}, "H:");
     CommitEntryOfTheGroup(editor, kShareEditor, "H:");
@@ -185,14 +199,9 @@ constexpr const char* kRuleEditor = "Adding new entry to Client-2-server";
 void ProxyProfileOfRule(EditorOnScreen& editor)
 {
     OpenEntryOfTheGroup(editor, "Server-side forwarding: Client-2-server", kRuleEditor);
-    screentest::SelectByDoubleClick(editor, editor.AwaitControl("Target host", "QLineEdit"));
-    editor.X().Type("intranet");
+    TypeInto(editor, "Target host", "intranet");
     ValueField profile(editor, "Proxy profile");
-    profile.TypeOver("of");
-    profile.AwaitShown("office", true);
-    profile.TabAway("office");
-    profile.TypeOver("x");
-    profile.TabAway("office");
+    profile.CompleteThenStray("of", "office", "x");
     profile.Choose("Default");
     profile.Keys({"alt+Down", "Down", "Return"}, "office");
     CommitEntryOfTheGroup(editor, kRuleEditor, "0.0.0.0");
@@ -204,14 +213,9 @@ void VirtualGroup(EditorOnScreen& editor)
 {
     editor.OpenPage("Settings/Access control/Virtual accounts");
     ClickIn(editor, "Pellmar Settings", "Add");
-    screentest::SelectByDoubleClick(editor, editor.AwaitControl("Virtual account name", "QLineEdit"));
-    editor.X().Type("alice");
+    TypeInto(editor, "Virtual account name", "alice");
     ValueField group(editor, "Virtual group");
-    group.TypeOver("s");
-    group.AwaitShown("staff", true);
-    group.TabAway("staff");
-    group.TypeOver("nobody");
-    group.TabAway("staff");
+    group.CompleteThenStray("s", "staff", "nobody");
     group.ClickText();
     group.Keys({"Up"}, "guests");
     ClickIn(editor, kAccountEditor, "OK", true);
