@@ -7,8 +7,11 @@
 #include <QImage>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+
+class SettingsRoot;
 
 namespace screentest {
 
@@ -38,5 +41,15 @@ public:
 private:
     bool m_started = false;
 };
+
+// What a user does with the editor, from a settings file written by the codec to the file the program
+// leaves, read back with the codec.
+struct EditorStory {
+    std::function<void(SettingsRoot&)> prepare;  // the file's settings before the program starts; may be null
+    std::function<void(EditorOnScreen&)> act;
+    int exitCode;
+    std::function<void(const SettingsRoot&)> saved;  // null: the file is left as it was
+};
+void RunStory(const EditorStory& story);
 
 } // namespace screentest

@@ -4,9 +4,12 @@
 #include "StorySteps.h"
 
 #include "ssh2/tallowin/codec/LogLevel.h"
+#include "ssh2/tallowin/codec/PellmarSettings.h"
 #include "ssh2/tallowin/model/ProxyPasswordEvaluator.h"
 #include "ssh2/tallowin/model/SettingsEnums.h"
 #include "ssh2/tallowin/pages/WindowErrors.h"
+
+#include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +26,18 @@ using screentest::Holds;
 using screentest::ListEntry;
 using screentest::RunLine;
 using screentest::SelectByDoubleClick;
-using screentest::Story;
 using testsupport::DumpLine;
 using testsupport::WidgetDump;
 
 constexpr const char* kHint = "type \"q\" for help";
+
+struct Story {
+    const char* name;
+    std::function<void(SettingsRoot&)> prepare;  // the file's settings before the program starts
+    std::function<void(EditorOnScreen&)> act;
+    int exitCode;
+    std::function<void(const SettingsRoot&)> saved;  // null: the file is left as it was
+};
 
 bool Lacks(const WidgetDump& dump, const std::string& className, const std::string& text, char flag)
 {
@@ -574,7 +584,7 @@ class RealInput : public testing::TestWithParam<Story> {};
 
 TEST_P(RealInput, TheStoryEndsInTheSavedFile)
 {
-    RunStory(GetParam());
+    screentest::RunStory({GetParam().prepare, GetParam().act, GetParam().exitCode, GetParam().saved});
 }
 
 INSTANTIATE_TEST_SUITE_P(Stories, RealInput, testing::ValuesIn(kStories),

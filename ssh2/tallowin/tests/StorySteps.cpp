@@ -1,45 +1,8 @@
 #include "StorySteps.h"
 
-#include "ssh2/tallowin/codec/PellmarSettings.h"
-
-#include "testsupport/Files.h"
-
 #include <gtest/gtest.h>
 
 namespace screentest {
-
-void RunStory(const Story& story)
-{
-    const std::string folder = testsupport::MakeTempTree("tallowin-screen");
-    struct Removed {
-        std::string path;
-        ~Removed() { testsupport::RemoveTempTree(path); }
-    } removed{folder};
-    const std::filesystem::path file = std::filesystem::path(folder) / "settings.zmk";
-    {
-        PellmarSettings settings(true);
-        SettingsRoot working;
-        ASSERT_TRUE(settings.GetSettings(working));
-        if (story.prepare)
-            story.prepare(working);
-        ASSERT_TRUE(settings.SetSettings(working));
-        ASSERT_TRUE(settings.Save(KvLib::WindowsPath(AnsiText(file.string()))));
-    }
-    const std::string before = testsupport::ReadFile(file.string());
-    {
-        EditorOnScreen editor(folder, file);
-        ASSERT_TRUE(editor.Started());
-        story.act(editor);
-        EXPECT_EQ(editor.AwaitExit(), story.exitCode) << editor.Report();
-    }
-    if (!story.saved) {
-        EXPECT_EQ(testsupport::ReadFile(file.string()), before);
-        return;
-    }
-    PellmarSettings reloaded(true);
-    ASSERT_TRUE(reloaded.Load(KvLib::WindowsPath(AnsiText(file.string()))));
-    story.saved(reloaded.Settings());
-}
 
 bool Holds(const WidgetDump& dump, const std::string& className, const std::string& text, char flag)
 {

@@ -5,6 +5,7 @@
 #include "StorySteps.h"
 
 #include "ssh2/tallowin/model/Group.h"
+#include "ssh2/tallowin/model/SettingsRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@ namespace {
 
 using screentest::EditorOnScreen;
 using screentest::ListEntry;
-using screentest::Story;
 using testsupport::DumpLine;
 using testsupport::WidgetDump;
 
@@ -243,44 +243,58 @@ const Group& OnlyWindowsGroup(const SettingsRoot& saved)
     return *saved.m_access.m_winGroups.ElementAt(0);
 }
 
-const Story kComboStories[] = {
-    {"RepeatTimeOfTheLoggingPage",
-     [](SettingsRoot& settings) {
-         settings.m_server.m_logging.m_logToFile = true;
-         settings.m_server.m_logging.m_logFileRolloverByTime = true;
-     },
-     RepeatTime, 0, [](const SettingsRoot& saved) { EXPECT_EQ(saved.m_server.m_logging.m_logFileRolloverRepeatHr, 6); }},
-    {"LocalDriveOfAShare", nullptr, LocalDrive, 0,
-     [](const SettingsRoot& saved) {
-         const Group& group = OnlyWindowsGroup(saved);
-         ASSERT_EQ(group.m_shares.EntryCount(), 1u);
-         EXPECT_EQ(group.m_shares.ElementAt(0)->m_localDrive, u"H:");
-     }},
-    {"ProxyProfileOfAForwardingRule", [](SettingsRoot& settings) { AddProfile(settings, "office"); }, ProxyProfileOfRule, 0,
-     [](const SettingsRoot& saved) {
-         const Group& group = OnlyWindowsGroup(saved);
-         ASSERT_EQ(group.m_srvSideFwding.m_c2s.EntryCount(), 1u);
-         EXPECT_STREQ(group.m_srvSideFwding.m_c2s.ElementAt(0)->m_sTargetHost.c_str(), "intranet");
-         EXPECT_STREQ(group.m_srvSideFwding.m_c2s.ElementAt(0)->m_sProxyProfile.c_str(), "office");
-     }},
-    {"VirtualGroupOfAVirtualAccount",
-     [](SettingsRoot& settings) {
-         AddVirtualGroup(settings, u"staff");
-         AddVirtualGroup(settings, u"guests");
-     },
-     VirtualGroup, 0,
-     [](const SettingsRoot& saved) {
-         ASSERT_EQ(saved.m_access.m_virtAccounts.EntryCount(), 1u);
-         EXPECT_EQ(saved.m_access.m_virtAccounts.ElementAt(0)->m_virtAccount, u"alice");
-         EXPECT_EQ(saved.m_access.m_virtAccounts.ElementAt(0)->m_group, u"guests");
-     }},
+struct ComboStory {
+    const char* name;
+    screentest::EditorStory story;
 };
 
-class ValueListComboInput : public testing::TestWithParam<Story> {};
+// A failing story names itself.
+void PrintTo(const ComboStory& story, std::ostream* out)
+{
+    *out << story.name;
+}
+
+const ComboStory kComboStories[] = {
+    {"RepeatTimeOfTheLoggingPage",
+     {[](SettingsRoot& settings) {
+          settings.m_server.m_logging.m_logToFile = true;
+          settings.m_server.m_logging.m_logFileRolloverByTime = true;
+      },
+      RepeatTime, 0,
+      [](const SettingsRoot& saved) { EXPECT_EQ(saved.m_server.m_logging.m_logFileRolloverRepeatHr, 6); }}},
+    {"LocalDriveOfAShare",
+     {nullptr, LocalDrive, 0,
+      [](const SettingsRoot& saved) {
+          const Group& group = OnlyWindowsGroup(saved);
+          ASSERT_EQ(group.m_shares.EntryCount(), 1u);
+          EXPECT_EQ(group.m_shares.ElementAt(0)->m_localDrive, u"H:");
+      }}},
+    {"ProxyProfileOfAForwardingRule",
+     {[](SettingsRoot& settings) { AddProfile(settings, "office"); }, ProxyProfileOfRule, 0,
+      [](const SettingsRoot& saved) {
+          const Group& group = OnlyWindowsGroup(saved);
+          ASSERT_EQ(group.m_srvSideFwding.m_c2s.EntryCount(), 1u);
+          EXPECT_STREQ(group.m_srvSideFwding.m_c2s.ElementAt(0)->m_sTargetHost.c_str(), "intranet");
+          EXPECT_STREQ(group.m_srvSideFwding.m_c2s.ElementAt(0)->m_sProxyProfile.c_str(), "office");
+      }}},
+    {"VirtualGroupOfAVirtualAccount",
+     {[](SettingsRoot& settings) {
+          AddVirtualGroup(settings, u"staff");
+          AddVirtualGroup(settings, u"guests");
+      },
+      VirtualGroup, 0,
+      [](const SettingsRoot& saved) {
+          ASSERT_EQ(saved.m_access.m_virtAccounts.EntryCount(), 1u);
+          EXPECT_EQ(saved.m_access.m_virtAccounts.ElementAt(0)->m_virtAccount, u"alice");
+          EXPECT_EQ(saved.m_access.m_virtAccounts.ElementAt(0)->m_group, u"guests");
+      }}},
+};
+
+class ValueListComboInput : public testing::TestWithParam<ComboStory> {};
 
 TEST_P(ValueListComboInput, TheStoryEndsInTheSavedFile)
 {
-    screentest::RunStory(GetParam());
+    screentest::RunStory(GetParam().story);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stories, ValueListComboInput, testing::ValuesIn(kComboStories),
