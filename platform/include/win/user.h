@@ -479,6 +479,8 @@ typedef struct _POINTL {
 #define CBN_EDITUPDATE 6
 #define CBN_DROPDOWN 7
 #define CBN_CLOSEUP 8
+#define CBN_SELENDOK 9
+#define CBN_SELENDCANCEL 10
 
 // Dialog messages.
 #define DM_GETDEFID (WM_USER + 0)

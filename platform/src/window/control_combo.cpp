@@ -1,15 +1,17 @@
-// The combo box over a combo widget. An editable combo (CBS_DROPDOWN, CBS_SIMPLE) has a child window of
-// the edit class around the widget's own line edit, with the identifier 1001, so it can be subclassed;
-// its notifications come to the combo, which turns them into CBN_ codes for its parent. Notifications
-// follow what the user does: CB_SETCURSEL and WM_SETTEXT send none. A drop-down combo (CBS_DROPDOWN,
-// CBS_DROPDOWNLIST) is one field high, from its font; the height it is given is its drop-down list's.
-#include "window/control_edit_line.h"
+// The combo box over the layer's combo widget (control_combo_box.h). An editable combo (CBS_DROPDOWN,
+// CBS_SIMPLE) has a child window of the edit class around the widget's own line edit, with the
+// identifier 1001, so it can be subclassed; the combo is the first to subclass it, and takes from it
+// the keys that work the list (F4, Alt+Up and Alt+Down, Up, Down, Page Up and Page Down, and Enter and
+// Escape while the list is open), so that the list never takes what the user types into the edit. The
+// edit's notifications come to the combo, which turns them into CBN_ codes for its parent.
+// Notifications follow what the user does: CB_SETCURSEL and WM_SETTEXT send none. A drop-down combo
+// (CBS_DROPDOWN, CBS_DROPDOWNLIST) is one field high, from its font; the height it is given is its
+// drop-down list's.
+#include "window/control_combo_box.h"
 #include "window/control_notify.h"
 #include "window/window_class.h"
-#include "window/window_input.h"
 #include "window/window_table.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -20,50 +22,15 @@ namespace {
 
 constexpr int kEditId = 1001;
 
-// Depth of the combo's own changes to its text, whose edit notifications are not passed on.
-thread_local int t_quiet = 0;
-
-struct Quiet {
-    Quiet() { ++t_quiet; }
-    ~Quiet() { --t_quiet; }
-};
-
-class ComboBox final : public QComboBox {
-public:
-    ComboBox(HWND handle, QWidget* parent) : QComboBox(parent), handle_(handle) {}
-
-    bool dropped = false;
-    int listHeight = 0; // the height given to a drop-down combo: its field and its list
-
-    void showPopup() override
-    {
-        Notify(CBN_DROPDOWN);
-        dropped = true;
-        QComboBox::showPopup();
-    }
-
-    void hidePopup() override
-    {
-        QComboBox::hidePopup();
-        if (dropped) {
-            dropped = false;
-            Notify(CBN_CLOSEUP);
-        }
-    }
-
-private:
-    void Notify(WORD code)
-    {
-        if (WindowObject* window = PeekWindowObject(handle_))
-            NotifyParent(*window, code);
-    }
-
-    HWND handle_;
-};
-
 ComboBox* ComboOf(const WindowObject& window)
 {
     return dynamic_cast<ComboBox*>(window.widget.data());
+}
+
+ComboBox* ComboOf(HWND handle)
+{
+    const WindowObject* window = PeekWindowObject(handle);
+    return window ? ComboOf(*window) : nullptr;
 }
 
 bool IsEditable(DWORD style)
@@ -88,46 +55,41 @@ void FitField(ComboBox& combo)
 
 QWidget* CreateCombo(WindowObject& window, const CREATESTRUCTA& create, QWidget* parent)
 {
-    auto* combo = new ComboBox(window.handle, parent);
-    if (IsEditable(static_cast<DWORD>(create.style))) {
-        combo->setEditable(true);
-        combo->setLineEdit(new EditLine(combo));
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->setCompleter(nullptr);
-    }
-    if (DropsDown(static_cast<DWORD>(create.style))) {
+    const auto style = static_cast<DWORD>(create.style);
+    auto* combo = new ComboBox(window.handle, parent, IsEditable(style), DropsDown(style));
+    if (DropsDown(style)) {
         combo->listHeight = std::max(create.cy, 0);
         FitField(*combo);
     }
-    const HWND handle = window.handle;
-    QObject::connect(combo, &QComboBox::activated, [handle] {
-        if (WindowObject* activated = PeekWindowObject(handle))
-            NotifyParent(*activated, CBN_SELCHANGE);
-    });
     return combo;
 }
 
 std::string ComboText(const WindowObject& window)
 {
     ComboBox* combo = ComboOf(window);
-    return combo ? AnsiText(combo->currentText()) : std::string();
+    if (!combo)
+        return {};
+    if (combo->lineEdit())
+        return AnsiText(combo->lineEdit()->text());
+    return combo->Selection() >= 0 ? AnsiText(combo->itemText(combo->Selection())) : std::string();
 }
 
+// A drop-down list selects the item of that text.
 void SetComboText(WindowObject& window, const std::string& text)
 {
     ComboBox* combo = ComboOf(window);
     if (!combo)
         return;
-    Quiet quiet;
+    ComboEditQuiet quiet;
     if (combo->lineEdit())
         combo->lineEdit()->setText(QtText(text));
     else
-        combo->setCurrentIndex(combo->findText(QtText(text), Qt::MatchFixedString));
+        combo->SetSelection(combo->Find(QtText(text), -1, true));
 }
 
-bool SortsItems(const WindowObject& window)
+QString ItemOf(LPARAM text)
 {
-    return (window.style & CBS_SORT) != 0;
+    return QtText(text ? reinterpret_cast<LPCSTR>(text) : "");
 }
 
 int SortedPosition(const QComboBox& combo, const QString& text)
@@ -138,25 +100,19 @@ int SortedPosition(const QComboBox& combo, const QString& text)
     return at;
 }
 
-LRESULT Insert(WindowObject& window, ComboBox& combo, WPARAM index, LPARAM text, bool append)
+LRESULT Insert(const WindowObject& window, ComboBox& combo, WPARAM index, LPARAM text, bool append)
 {
-    const QString item = QtText(text ? reinterpret_cast<LPCSTR>(text) : "");
+    const QString item = ItemOf(text);
     const int count = combo.count();
     int at = static_cast<int>(static_cast<INT_PTR>(index));
     if (append)
-        at = SortsItems(window) ? SortedPosition(combo, item) : count;
+        at = (window.style & CBS_SORT) ? SortedPosition(combo, item) : count;
     else if (at == -1)
         at = count;
     if (at < 0 || at > count)
         return CB_ERR;
-    Quiet quiet;
-    const int selected = combo.currentIndex();
-    const QString kept = combo.lineEdit() ? combo.lineEdit()->text() : QString();
+    ComboEditQuiet quiet;
     combo.insertItem(at, item);
-    if (selected < 0)
-        combo.setCurrentIndex(-1);
-    if (combo.lineEdit())
-        combo.lineEdit()->setText(kept);
     return at;
 }
 
@@ -165,32 +121,20 @@ bool ValidIndex(const QComboBox& combo, WPARAM index)
     return static_cast<INT_PTR>(index) >= 0 && static_cast<INT_PTR>(index) < combo.count();
 }
 
-// The first item after `start` (wrapping round) whose text is the given one, or begins with it.
-LRESULT Find(const QComboBox& combo, WPARAM start, LPARAM text, bool exact)
+// The search of CB_FINDSTRING and its kin starts after the item given, or at the top for -1.
+LRESULT Find(const ComboBox& combo, WPARAM start, LPARAM text, bool exact)
 {
-    const QString wanted = QtText(text ? reinterpret_cast<LPCSTR>(text) : "");
-    const int count = combo.count();
-    const int first = ValidIndex(combo, start) ? static_cast<int>(start) + 1 : 0;
-    for (int step = 0; step < count; ++step) {
-        const int at = (first + step) % count;
-        const QString item = combo.itemText(at);
-        if (exact ? item.compare(wanted, Qt::CaseInsensitive) == 0 : item.startsWith(wanted, Qt::CaseInsensitive))
-            return at;
-    }
-    return CB_ERR;
+    const int found = combo.Find(ItemOf(text), ValidIndex(combo, start) ? static_cast<int>(start) : -1, exact);
+    return found < 0 ? CB_ERR : found;
 }
 
+// The edit shows the item selected; -1, or an index past the list, selects none and empties it.
 LRESULT Select(ComboBox& combo, WPARAM index)
 {
-    Quiet quiet;
-    if (!ValidIndex(combo, index)) {
-        combo.setCurrentIndex(-1);
-        if (combo.lineEdit())
-            combo.lineEdit()->clear();
-        return CB_ERR;
-    }
-    combo.setCurrentIndex(static_cast<int>(index));
-    return static_cast<LRESULT>(index);
+    const bool valid = ValidIndex(combo, index);
+    combo.SetSelection(valid ? static_cast<int>(index) : -1);
+    combo.ShowSelectionInEdit();
+    return valid ? static_cast<LRESULT>(index) : CB_ERR;
 }
 
 LRESULT CopyItemText(const QComboBox& combo, WPARAM index, LPARAM buffer)
@@ -216,38 +160,143 @@ bool HasFocus(HWND handle, const WindowObject& window)
     return focus && (focus == handle || focus == EditChild(window));
 }
 
-// The edit's notifications as the combo's: focus changes and user edits.
-LRESULT FromEdit(const WindowObject& window, WPARAM wParam)
+// The dialog manager asking whether the control takes Enter or Escape: the open list does.
+bool OpenListTakes(const ComboBox& combo, LPARAM asked)
 {
+    const auto* message = reinterpret_cast<const MSG*>(asked);
+    return combo.Dropped() && message && message->message == WM_KEYDOWN &&
+           (message->wParam == VK_RETURN || message->wParam == VK_ESCAPE);
+}
+
+// The keys that work the list, at the combo; the edit of an editable combo hands them on.
+void ListKey(ComboBox& combo, WPARAM key)
+{
+    const bool listOnly = !combo.lineEdit();
+    switch (key) {
+    case VK_F4:
+        combo.Toggle();
+        break;
+    case VK_UP:
+    case VK_DOWN:
+        combo.Step(key == VK_UP ? -1 : 1);
+        break;
+    case VK_PRIOR:
+    case VK_NEXT:
+        combo.Step(key == VK_PRIOR ? -combo.PageRows() : combo.PageRows());
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (listOnly)
+            combo.Step(key == VK_LEFT ? -1 : 1);
+        break;
+    case VK_HOME:
+    case VK_END:
+        if (listOnly)
+            combo.StepTo(key == VK_HOME ? 0 : combo.count() - 1);
+        break;
+    case VK_RETURN:
+        if (combo.Dropped())
+            combo.Enter();
+        break;
+    case VK_ESCAPE:
+        combo.Close(false);
+        break;
+    default:
+        break;
+    }
+}
+
+bool IsListKey(const ComboBox& combo, UINT message, WPARAM key)
+{
+    if (message == WM_SYSKEYDOWN)
+        return key == VK_UP || key == VK_DOWN;
+    if (message != WM_KEYDOWN)
+        return false;
+    switch (key) {
+    case VK_F4:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+        return true;
+    case VK_RETURN:
+    case VK_ESCAPE:
+        return combo.Dropped();
+    default:
+        return false;
+    }
+}
+
+// A drop-down list goes to the next item that begins with a typed letter.
+void TypeAhead(ComboBox& combo, WPARAM character)
+{
+    if (character < 0x20 || character >= 0x7F)
+        return;
+    const int row = combo.Find(QString(QChar(static_cast<char16_t>(character))), combo.Selection(), false);
+    if (row >= 0)
+        combo.StepTo(row);
+}
+
+WNDPROC g_editProcedure = nullptr;  // what the combos' edits had before the combo: the edit class's
+
+LRESULT CALLBACK ComboEditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const HWND handle = GetParent(edit);
+    if (ComboBox* combo = ComboOf(handle); combo && IsListKey(*combo, message, wParam))
+        return SendMessageA(handle, message, wParam, lParam);
+    LRESULT result = CallWindowProcA(g_editProcedure, edit, message, wParam, lParam);
+    if (ComboBox* combo = ComboOf(handle); combo && message == WM_GETDLGCODE && OpenListTakes(*combo, lParam))
+        result |= DLGC_WANTALLKEYS;
+    return result;
+}
+
+bool CreateEdit(HWND handle, const ComboBox& combo)
+{
+    const HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, combo.width(),
+                                      combo.height(), handle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)),
+                                      nullptr, nullptr);
+    if (!edit)
+        return false;
+    g_editProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ComboEditProcedure)));
+    return true;
+}
+
+// The edit's notifications as the combo's: focus changes and user edits. Leaving the combo closes its
+// list without a choice; an edit of the user's moves the open list's highlight.
+void FromEdit(HWND handle, WPARAM wParam)
+{
+    const auto notify = [handle](WORD code) {
+        if (const WindowObject* window = PeekWindowObject(handle))
+            NotifyParent(*window, code);
+        return ComboOf(handle);
+    };
     switch (HIWORD(wParam)) {
     case EN_SETFOCUS:
-        NotifyParent(window, CBN_SETFOCUS);
+        notify(CBN_SETFOCUS);
         break;
     case EN_KILLFOCUS:
-        NotifyParent(window, CBN_KILLFOCUS);
+        if (ComboBox* combo = ComboOf(handle); combo && combo->Close(false))
+            notify(CBN_KILLFOCUS);
         break;
     case EN_CHANGE:
-        if (t_quiet == 0) {
-            NotifyParent(window, CBN_EDITUPDATE);
-            NotifyParent(window, CBN_EDITCHANGE);
+        if (ComboChangesItsEdit())
+            break;
+        if (ComboBox* combo = notify(CBN_EDITUPDATE)) {
+            combo->FollowEdit();
+            notify(CBN_EDITCHANGE);
         }
         break;
     default:
         break;
     }
-    return 0;
 }
 
 LRESULT ComboMessage(HWND handle, WindowObject& window, ComboBox& combo, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE:
-        if (combo.lineEdit() &&
-            !CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, combo.width(),
-                             combo.height(), handle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), nullptr,
-                             nullptr))
-            return -1;
-        return 0;
+        return combo.lineEdit() && !CreateEdit(handle, combo) ? -1 : 0;
     case CB_ADDSTRING:
         return Insert(window, combo, 0, lParam, true);
     case CB_INSERTSTRING:
@@ -256,22 +305,21 @@ LRESULT ComboMessage(HWND handle, WindowObject& window, ComboBox& combo, UINT me
         if (!ValidIndex(combo, wParam))
             return CB_ERR;
         {
-            Quiet quiet;
+            ComboEditQuiet quiet;
             combo.removeItem(static_cast<int>(wParam));
+            combo.SetSelection(combo.Selection());
         }
         return combo.count();
     case CB_RESETCONTENT: {
-        Quiet quiet;
-        const QString kept = combo.lineEdit() ? combo.lineEdit()->text() : QString();
+        ComboEditQuiet quiet;
         combo.clear();
-        if (combo.lineEdit())
-            combo.lineEdit()->setText(kept);
+        Select(combo, static_cast<WPARAM>(-1));
         return CB_OKAY;
     }
     case CB_GETCOUNT:
         return combo.count();
     case CB_GETCURSEL:
-        return combo.currentIndex() < 0 ? CB_ERR : combo.currentIndex();
+        return combo.Selection() < 0 ? CB_ERR : combo.Selection();
     case CB_SETCURSEL:
         return Select(combo, wParam);
     case CB_SELECTSTRING: {
@@ -297,10 +345,10 @@ LRESULT ComboMessage(HWND handle, WindowObject& window, ComboBox& combo, UINT me
         combo.setItemData(static_cast<int>(wParam), QVariant::fromValue(static_cast<qlonglong>(lParam)));
         return CB_OKAY;
     case CB_SHOWDROPDOWN:
-        wParam ? combo.showPopup() : combo.hidePopup();
+        wParam ? combo.Open() : combo.Close(false);
         return TRUE;
     case CB_GETDROPPEDSTATE:
-        return combo.dropped ? TRUE : FALSE;
+        return combo.Dropped() ? TRUE : FALSE;
     case CB_LIMITTEXT:
         if (HWND edit = EditChild(window))
             SendMessageA(edit, EM_LIMITTEXT, wParam, 0);
@@ -317,7 +365,9 @@ LRESULT ComboMessage(HWND handle, WindowObject& window, ComboBox& combo, UINT me
         }
         return CB_ERR;
     case WM_COMMAND:
-        return reinterpret_cast<HWND>(lParam) == EditChild(window) ? FromEdit(window, wParam) : 0;
+        if (reinterpret_cast<HWND>(lParam) == EditChild(window))
+            FromEdit(handle, wParam);
+        return 0;
     case WM_SETFOCUS:
         if (HWND edit = EditChild(window))
             SetFocus(edit);
@@ -325,16 +375,28 @@ LRESULT ComboMessage(HWND handle, WindowObject& window, ComboBox& combo, UINT me
             NotifyParent(window, CBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
-        if (!EditChild(window))
+        if (!EditChild(window) && combo.Close(false))
             NotifyParent(window, CBN_KILLFOCUS);
         return 0;
+    case WM_KEYDOWN:
+        ListKey(combo, wParam);
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam != VK_UP && wParam != VK_DOWN)
+            return DefWindowProcA(handle, message, wParam, lParam);
+        combo.Toggle();
+        return 0;
+    case WM_CHAR:
+        if (!combo.lineEdit())
+            TypeAhead(combo, wParam);
+        return 0;
     case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_WANTARROWS;
+        return DLGC_WANTCHARS | DLGC_WANTARROWS | (OpenListTakes(combo, lParam) ? DLGC_WANTALLKEYS : 0);
     case WM_MOUSEWHEEL:
         // The wheel turns the selection of a combo box only while it has the focus (its open list
         // scrolls by itself); otherwise it goes on to the parent.
         if (HasFocus(handle, window)) {
-            DeliverWheel(window, wParam, lParam);
+            combo.Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
             return 0;
         }
         return DefWindowProcA(handle, message, wParam, lParam);

@@ -129,6 +129,7 @@ void CallHooks(int kind, int code, WPARAM wParam, LPARAM lParam)
 void Removed(MSG& message)
 {
     RoutePointerMessage(message);
+    // The key state follows each key as it is taken, also one a hook deals with itself.
     NoteKeyMessage(message);
     CallHooks(WH_GETMESSAGE, HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&message));
 }

@@ -207,6 +207,40 @@ TEST_F(Keyboard, ShiftStatesAreKeptForBothSides)
     EXPECT_GE(GetKeyState(VK_RSHIFT), 0);
 }
 
+std::vector<bool> g_shiftSeenByHook;
+
+// Takes every key from the loop, as the hook of a modeless dialog's keys does that hands them to
+// IsDialogMessage itself.
+LRESULT CALLBACK KeyTakingHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    MSG* message = reinterpret_cast<MSG*>(lParam);
+    if (code >= 0 && wParam == PM_REMOVE && message->message >= WM_KEYFIRST && message->message <= WM_KEYLAST) {
+        if (message->message == WM_KEYDOWN)
+            g_shiftSeenByHook.push_back(GetKeyState(VK_SHIFT) < 0);
+        message->message = WM_NULL;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(Keyboard, TheKeyStateFollowsTheKeysAGetMessageHookTakes)
+{
+    g_shiftSeenByHook.clear();
+    HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, KeyTakingHook, nullptr, GetCurrentThreadId());
+    const Press shift{Qt::Key_Shift, kShift, 42, u""};
+    const Press home{Qt::Key_Home, kShift, 102, u""};
+    Send(QEvent::KeyPress, shift);
+    Send(QEvent::KeyPress, home);
+    Send(QEvent::KeyRelease, home);
+    window_test::Pump();
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+    Send(QEvent::KeyRelease, shift);
+    window_test::Pump();
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(g_shiftSeenByHook, (std::vector<bool>{true, true}));
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    EXPECT_TRUE(g_keyMessages.empty());
+}
+
 TEST_F(Keyboard, KeysGoToTheFocusWindowWhicheverWidgetTheWindowSystemGaveThemTo)
 {
     SetFocus(parent.window);

@@ -1,7 +1,7 @@
 // The editor driven as a person drives it: the program on an X display of its own, real keys and clicks
 // (xdotool), from a settings file written by the codec to the file the program leaves, read back with the
 // codec. Each story says what the user does and what the saved file then holds.
-#include "EditorOnScreen.h"
+#include "StorySteps.h"
 
 #include "ssh2/tallowin/codec/LogLevel.h"
 #include "ssh2/tallowin/codec/PellmarSettings.h"
@@ -19,7 +19,13 @@
 
 namespace {
 
+using screentest::AnswerTo;
+using screentest::ClickOk;
 using screentest::EditorOnScreen;
+using screentest::Holds;
+using screentest::ListEntry;
+using screentest::RunLine;
+using screentest::SelectByDoubleClick;
 using testsupport::DumpLine;
 using testsupport::WidgetDump;
 
@@ -33,12 +39,6 @@ struct Story {
     std::function<void(const SettingsRoot&)> saved;  // null: the file is left as it was
 };
 
-bool Holds(const WidgetDump& dump, const std::string& className, const std::string& text, char flag)
-{
-    const DumpLine* line = dump.Widget(className, text);
-    return line && line->Has(flag);
-}
-
 bool Lacks(const WidgetDump& dump, const std::string& className, const std::string& text, char flag)
 {
     const DumpLine* line = dump.Widget(className, text);
@@ -50,31 +50,6 @@ bool FocusedWith(const WidgetDump& dump, const std::optional<DumpLine>& line, co
 {
     const DumpLine* focused = dump.Focused();
     return line && focused && focused->widget == line->widget && focused->text == text;
-}
-
-// Clicks OK once the edits have enabled it.
-void ClickOk(EditorOnScreen& editor)
-{
-    editor.AwaitState("OK enabled", [](const WidgetDump& dump) { return Holds(dump, "QPushButton", "OK", 'E'); });
-    editor.Click(editor.AwaitWidget("QPushButton", "OK"));
-}
-
-// Types a line into the console and presses the key that runs it; waits for its echo.
-void RunLine(EditorOnScreen& editor, const std::string& line, const std::string& enter = "Return")
-{
-    editor.X().Type(line);
-    editor.X().Key(enter);
-    editor.AwaitState("the echo of " + line, [&](const WidgetDump&) {
-        return editor.ConsoleText().find("> " + line + "\n") != std::string::npos;
-    });
-}
-
-// The text that follows the echo of the line in the console: the answer.
-std::string AnswerTo(EditorOnScreen& editor, const std::string& line)
-{
-    const std::string text = editor.ConsoleText();
-    const std::size_t echo = text.find("> " + line + "\n");
-    return echo == std::string::npos ? std::string() : text.substr(echo + line.size() + 3);
 }
 
 void ConsoleInstructions(EditorOnScreen& editor)
@@ -131,13 +106,6 @@ void CheckBoxesByMouse(EditorOnScreen& editor)
     ClickOk(editor);
 }
 
-// An entry of a combo box's open list (the tree's rows are paths from "Settings").
-const DumpLine* ListEntry(const WidgetDump& dump, const std::string& text)
-{
-    const auto rows = dump.All("row", "", [&text](const DumpLine& row) { return row.text == text; });
-    return rows.empty() ? nullptr : rows.front();
-}
-
 void ComboChoices(EditorOnScreen& editor)
 {
     editor.OpenPage("Settings/Server/Logging");
@@ -157,21 +125,6 @@ void ComboChoices(EditorOnScreen& editor)
         return combo && combo->text == "Errors, Warnings, Info, Trace";
     });
     ClickOk(editor);
-}
-
-// Double-clicks the line edit until the dump shows its text selected (or it has none), so that what is
-// typed next replaces it: on a loaded machine two clicks can arrive too far apart to be one double-click.
-void SelectByDoubleClick(EditorOnScreen& editor, const std::optional<DumpLine>& line)
-{
-    const auto selected = [&] {
-        const WidgetDump dump = editor.Dump();
-        for (const DumpLine* shown :
-             dump.All("widget", "QLineEdit", [&](const DumpLine& each) { return each.widget == line->widget; }))
-            return shown->Has('S') || shown->text.empty();
-        return false;
-    };
-    if (!line || !testsupport::RetryUntil(5, std::chrono::seconds(20), [&] { editor.DoubleClick(line); }, selected))
-        ADD_FAILURE() << "the text of the field was never selected";
 }
 
 // The IP address of a new binding typed with dots and digits into its address field: a dot moves on
