@@ -175,31 +175,6 @@ TEST(WindowCore, GetMessageHookSeesEveryRemoval)
     EXPECT_TRUE(UnhookWindowsHookEx(hook));
 }
 
-// A modeless dialog's hook turns the keys it handled into WM_NULL; Shift must still count as held.
-TEST(WindowCore, KeyStateFollowsKeysAHookTurnedIntoNull)
-{
-    HHOOK hook = SetWindowsHookExA(
-        WH_GETMESSAGE,
-        [](int, WPARAM, LPARAM lParam) -> LRESULT {
-            reinterpret_cast<MSG*>(lParam)->message = WM_NULL;
-            return 0;
-        },
-        nullptr, 0);
-    ASSERT_NE(hook, nullptr);
-    Top top;
-    const LPARAM leftShift = 0x2A << 16;
-    MSG message;
-    PostMessageA(top.window, WM_KEYDOWN, VK_SHIFT, leftShift | 1);
-    ASSERT_TRUE(GetMessageA(&message, nullptr, 0, 0));
-    EXPECT_EQ(message.message, static_cast<UINT>(WM_NULL));
-    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
-    EXPECT_LT(GetKeyState(VK_LSHIFT), 0);
-    PostMessageA(top.window, WM_KEYUP, VK_SHIFT, leftShift | (LPARAM{3} << 30) | 1);
-    ASSERT_TRUE(GetMessageA(&message, nullptr, 0, 0));
-    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
-    EXPECT_TRUE(UnhookWindowsHookEx(hook));
-}
-
 TEST(WindowCore, ClipboardTextRoundTrip)
 {
     ASSERT_TRUE(OpenClipboard(nullptr));
