@@ -671,9 +671,9 @@ typedef struct tagTRACKMOUSEEVENT {
 BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
 
 // Hit-test code of WM_SETCURSOR's lParam low word. The layer sends WM_SETCURSOR (wParam the window,
-// lParam MAKELPARAM(HTCLIENT, mouse message)) before every mouse message of the window under the
-// pointer while no window has the capture; the default procedure asks the parent first, then shows the
-// window's own cursor.
+// lParam MAKELPARAM(the WM_NCHITTEST answer, mouse message)) before every mouse message of the window
+// under the pointer while no window has the capture; the default procedure asks the parent first, then
+// shows the sizing cursor for HTBOTTOMRIGHT or else the window's own cursor.
 #define HTCLIENT 1
 // The system cursors; LoadCursorA knows only these, with a null instance.
 #define IDC_ARROW MAKEINTRESOURCEA(32512)

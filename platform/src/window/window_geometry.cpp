@@ -1,6 +1,7 @@
 // Visibility, enabling, positions, rectangles and the window tree.
 #include "window/scroll_bars.h"
 #include "window/window_class.h"
+#include "window/window_frame.h"
 #include "window/window_table.h"
 
 #include "kernel/fail.h"
@@ -51,15 +52,6 @@ HWND Sibling(const WindowObject& window, UINT command)
     default:
         return at > list.begin() ? *(at - 1) : nullptr;
     }
-}
-
-// WM_SIZE with the client size.
-void TellSize(WindowObject& window)
-{
-    window.sizeUntold = false;
-    RECT client{};
-    GetClientRect(window.handle, &client);
-    SendMessageA(window.handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
 }
 
 } // namespace
@@ -119,9 +111,12 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFl
     if (!window || !window->widget)
         return FALSE;
     QWidget& widget = *window->widget;
-    // An unchanged position or size is no change: no WM_SIZE for a window given its own size.
-    const QSize size =
-        QSize(std::max(cx, 0), std::max(cy, 0)).boundedTo(widget.maximumSize()).expandedTo(widget.minimumSize());
+    // The size asked for is the whole window's, frame included; an unchanged position or size is no
+    // change: no WM_SIZE for a window given its own size.
+    const QSize whole(std::max(cx, 0), std::max(cy, 0));
+    const QSize size = ((uFlags & SWP_NOSIZE) ? widget.size() : ClientSizeOf(*window, whole))
+                           .boundedTo(widget.maximumSize())
+                           .expandedTo(widget.minimumSize());
     if (widget.pos() == QPoint(X, Y))
         uFlags |= SWP_NOMOVE;
     if (widget.size() == size)
@@ -130,6 +125,7 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFl
         widget.move(X, Y);
     if (!(uFlags & SWP_NOSIZE)) {
         widget.resize(size);
+        NoteClientSized(*window);
         TellSize(*window);
     }
     if (uFlags & SWP_SHOWWINDOW)
@@ -149,8 +145,14 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect)
     WindowObject* window = FindWindowObject(hWnd);
     if (!window || !lpRect)
         return window ? platform::Fail(ERROR_INVALID_PARAMETER) : FALSE;
-    const QSize size = window->widget ? window->widget->size() : QSize();
-    *lpRect = RectOf(QRect(ScreenOrigin(*window), size));
+    if (!window->widget) {
+        *lpRect = RECT{};
+        return TRUE;
+    }
+    // A top-level window's place is its frame's (where SetWindowPos puts it), and its frame is part of it.
+    const QWidget& widget = *window->widget;
+    const QRect client(ScreenOrigin(*window), widget.size());
+    *lpRect = RectOf(widget.isWindow() ? QRect(widget.pos(), widget.size().grownBy(FrameOf(*window))) : client);
     return TRUE;
 }
 

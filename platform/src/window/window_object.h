@@ -3,10 +3,12 @@
 
 #include <windows.h>
 
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,15 @@ struct WindowObject {
     std::string pendingBytes;      // ANSI bytes of a character still incomplete
     bool destroying = false;
     bool sizeUntold = false;       // made hidden and never sized since: its first showing sends WM_SIZE
+    QSize toldSize;                // the client size and the kind of the last WM_SIZE (or of the creation)
+    WPARAM toldKind = 0;
+    // A top-level window sized as a whole before its frame was drawn: the frame taken and the client size
+    // it gave, for the client to give way once the frame comes out otherwise.
+    struct SizedUnframed {
+        QMargins frame;
+        QSize client;
+    };
+    std::optional<SizedUnframed> sizedUnframed;
 };
 
 } // namespace platform::window
