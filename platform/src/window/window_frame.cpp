@@ -143,12 +143,9 @@ public:
             return false;
         switch (event->type()) {
         case QEvent::Show:
-            if (HasTrackingSizes(*window))
-                GiveLimitsToWidget(*window, AskTrackingSizes(*window));
-            FitToDrawnFrame(*window);  // a frame known at once (as the offscreen platform's is)
-            break;
-        case QEvent::Move:
-            FitToDrawnFrame(*window);
+        case QEvent::Move:  // the window manager's frame is known once the framed window has moved
+            KeepLimitsFramed(*window);
+            FitToDrawnFrame(*window);  // at once for a frame known before (as the offscreen platform's is)
             break;
         case QEvent::Resize:
             if (event->spontaneous())
@@ -164,6 +161,17 @@ public:
     }
 
 private:
+    // The widget's limits are the window's less its frame: given again whenever the frame changes (a
+    // window shown before the window manager framed it took none).
+    void KeepLimitsFramed(WindowObject& window)
+    {
+        const QMargins frame = FrameOf(window);
+        if (!HasTrackingSizes(window) || limitsFrame_ == frame)
+            return;
+        limitsFrame_ = frame;
+        GiveLimitsToWidget(window, AskTrackingSizes(window));
+    }
+
     // The window system changes a size and a state one after the other (a maximised window is sized,
     // then said to be maximised): the window hears them together, once the events in hand are done.
     void TellSoon()
@@ -175,6 +183,7 @@ private:
             WindowObject* window = PeekWindowObject(window_);
             if (!window || window->destroying || !window->widget || !window->widget->isVisible())
                 return;
+            KeepLimitsFramed(*window);
             FitToDrawnFrame(*window);
             KeepTrackingMinimum(*window);
             TellIfChanged(*window);
@@ -183,6 +192,7 @@ private:
 
     HWND window_;
     bool tellPending_ = false;
+    std::optional<QMargins> limitsFrame_;
 };
 
 } // namespace

@@ -297,6 +297,16 @@ TEST(SystemSizingOnAWindowManager, DISABLED_AWindowsRectangleHoldsItsFrame)
     GetWindowRect(first, &rect);
     EXPECT_EQ(rect.left, 40);
     EXPECT_EQ(rect.top, 30);
+    // Sized from outside below its minimum, as the window manager sizes it for a person, the whole
+    // window stops at the minimum: the limits the manager keeps count the frame drawn after them.
+    testsupport::RunToEnd({"xdotool", "windowsize", std::to_string(WidgetOf(first)->winId()), "10", "10"}, {});
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] {
+            Settle();
+            return WindowSize(first).cx == 300 && WindowSize(first).cy == 200;
+        },
+        std::chrono::seconds(20)))
+        << WindowSize(first).cx << "x" << WindowSize(first).cy;
     // A size set now is the whole window's.
     ASSERT_TRUE(SetWindowPos(first, nullptr, 0, 0, 700, 520, SWP_NOMOVE | SWP_NOZORDER));
     GetClientRect(first, &client);
@@ -314,16 +324,15 @@ TEST(SystemSizingOnAWindowManager, DISABLED_AWindowsRectangleHoldsItsFrame)
 
 TEST(SystemSizingOnAWindowManager, AWindowsRectangleHoldsItsFrame)
 {
-    if (std::system("command -v openbox >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "openbox or Xvfb is not installed (debian-packages.txt lists them)";
+    if (!testsupport::WindowManager::Installed())
+        GTEST_SKIP() << "openbox is not installed (debian-packages.txt lists it)";
     testsupport::XvfbDisplay display;
     ASSERT_FALSE(display.Name().empty());
     char folder[] = "/tmp/system-sizing-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string ready = std::string(folder) + "/openbox.ready";
-    testsupport::ChildProcess manager({"openbox", "--sm-disable", "--startup", "touch " + ready},
-                                      {"DISPLAY=" + display.Name()}, "/dev/null");
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return access(ready.c_str(), F_OK) == 0; }, std::chrono::seconds(30)));
+    testsupport::WindowManager manager(display, ready);
+    ASSERT_TRUE(manager.Up());
     char program[MAX_PATH] = {};
     ASSERT_NE(GetModuleFileNameA(nullptr, program, MAX_PATH), 0u);
     const std::string output = testsupport::RunToEnd(
