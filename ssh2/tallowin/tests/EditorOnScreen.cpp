@@ -10,8 +10,10 @@ constexpr const char* kConsoleStart = "Results will appear here.";
 
 } // namespace
 
-EditorOnScreen::EditorOnScreen(const std::filesystem::path& folder, const std::filesystem::path& settingsFile)
-    : ProgramOnScreen(folder.string(), {testsupport::BinaryDir() + "tallowin", settingsFile.string()}, {}, kLimits)
+EditorOnScreen::EditorOnScreen(const std::filesystem::path& folder, const std::filesystem::path& settingsFile,
+                               bool windowManager)
+    : ProgramOnScreen(folder.string(), {testsupport::BinaryDir() + "tallowin", settingsFile.string()}, {}, kLimits,
+                      windowManager)
 {
     m_started = AwaitStart([](const WidgetDump& dump) { return dump.Window(kMainTitle) && dump.Part("row", "Settings"); });
 }

@@ -17,8 +17,9 @@ using testsupport::WidgetDump;
 
 class EditorOnScreen : public testsupport::ProgramOnScreen {
 public:
-    // Starts the editor on the settings file; `folder` takes the dump and the logs.
-    EditorOnScreen(const std::filesystem::path& folder, const std::filesystem::path& settingsFile);
+    // Starts the editor on the settings file, under a window manager with `windowManager`; `folder`
+    // takes the dump and the logs.
+    EditorOnScreen(const std::filesystem::path& folder, const std::filesystem::path& settingsFile, bool windowManager = false);
 
     // Whether the main window came up with its tree.
     bool Started() const { return m_started; }
