@@ -166,8 +166,9 @@ private:
     void KeepLimitsFramed(WindowObject& window)
     {
         const QMargins frame = FrameOf(window);
-        if (!HasTrackingSizes(window) || limitsFrame_ == frame)
+        if (!HasTrackingSizes(window) || (limitsGiven_ && limitsFrame_ == frame))
             return;
+        limitsGiven_ = true;
         limitsFrame_ = frame;
         GiveLimitsToWidget(window, AskTrackingSizes(window));
     }
@@ -192,7 +193,8 @@ private:
 
     HWND window_;
     bool tellPending_ = false;
-    std::optional<QMargins> limitsFrame_;
+    bool limitsGiven_ = false;
+    QMargins limitsFrame_;
 };
 
 } // namespace
