@@ -487,7 +487,9 @@ typedef struct _POINTL {
 
 // Windows and classes. Class names of the standard controls: "Button", "Edit", "Static", "ComboBox"
 // (an editable one has a child "Edit" window, identifier 1001);
-// the dialog class is "#32770". Unknown classes fail with ERROR_CANNOT_FIND_WND_CLASS.
+// the dialog class is "#32770". Unknown classes fail with ERROR_CANNOT_FIND_WND_CLASS. A window that is
+// no child, made with a child window as its parent, is owned by that child's top-level window, which
+// GetParent then answers; it is destroyed with the child, though.
 ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass);
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
                             int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,

@@ -35,7 +35,7 @@ bool ReadLong(WindowObject& window, int index, LONG_PTR& out)
         out = reinterpret_cast<LONG_PTR>(window.procedure);
         return true;
     case GWLP_HWNDPARENT:
-        out = reinterpret_cast<LONG_PTR>(window.parent);
+        out = reinterpret_cast<LONG_PTR>(ParentOrOwner(window));
         return true;
     case GWLP_HINSTANCE:
         out = 0;

@@ -200,7 +200,7 @@ BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint)
 HWND WINAPI GetParent(HWND hWnd)
 {
     WindowObject* window = FindWindowObject(hWnd);
-    return window ? window->parent : nullptr;
+    return window ? ParentOrOwner(*window) : nullptr;
 }
 
 BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd)
@@ -221,7 +221,7 @@ HWND WINAPI GetWindow(HWND hWnd, UINT uCmd)
     case GW_CHILD:
         return window->children.empty() ? nullptr : window->children.front();
     case GW_OWNER:
-        return (window->style & WS_CHILD) ? nullptr : window->parent;
+        return (window->style & WS_CHILD) ? nullptr : ParentOrOwner(*window);
     case GW_HWNDFIRST:
     case GW_HWNDLAST:
     case GW_HWNDNEXT:

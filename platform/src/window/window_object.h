@@ -22,7 +22,7 @@ struct WindowObject {
     QPointer<QWidget> widget;      // null once the widget is gone
     bool adoptedWidget = false;    // the widget belongs to the parent's widget (a combo box's edit)
     WNDPROC procedure = nullptr;   // head of the chain; the class procedure is the last link
-    HWND parent = nullptr;         // parent of a child window, owner of a top-level one
+    HWND parent = nullptr;         // parent of a child window; of a top-level one the window it was made over
     std::vector<HWND> children;    // in creation order (the tab order of a dialog)
     DWORD style = 0;
     DWORD exStyle = 0;
