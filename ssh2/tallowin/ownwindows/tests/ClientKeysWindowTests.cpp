@@ -243,6 +243,15 @@ TEST_F(ClientKeysWindowTest, DetailsShowForOneSelectedKeyWhileThereIsRoom)
         EXPECT_FALSE(IsWindowVisible(Item(kMd5Label)));
         EXPECT_FALSE(IsWindowEnabled(Item(kEdit)));
         EXPECT_TRUE(IsWindowEnabled(Item(kRemove)));
+        // Once the shown key is removed no key is selected: its details go with it.
+        Select({1});
+        ASSERT_TRUE(IsWindowVisible(Item(kMd5Label)));
+        SendMessageA(List(), WM_KEYDOWN, VK_DELETE, 0);
+        EXPECT_FALSE(IsWindowVisible(Item(kMd5Label))) << "removed with Delete";
+        Select({0});
+        ASSERT_TRUE(IsWindowVisible(Item(kMd5Label)));
+        Click(Item(kRemove));
+        EXPECT_FALSE(IsWindowVisible(Item(kMd5Label))) << "removed with Remove";
         Click(Item(kClose));
     }});
 }
