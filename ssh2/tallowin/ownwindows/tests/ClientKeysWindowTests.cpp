@@ -204,8 +204,11 @@ TEST_F(ClientKeysWindowTest, ShowNextKeyWrapsAndModifyChangesTheComment)
             EXPECT_EQ(TextOf(GetDlgItem(details, kSlot)), "2");
             EXPECT_EQ(TextOf(GetDlgItem(details, kAlgorithm)), "ssh-dss");
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(details, 2001)));
-            SetFocus(GetDlgItem(details, kComment));
-            SetWindowTextA(GetDlgItem(details, kComment), "renamed");
+            // Typed over (a multi-line edit tells no change of a text set with WM_SETTEXT).
+            HWND comment = GetDlgItem(details, kComment);
+            SetFocus(comment);
+            SendMessageA(comment, EM_SETSEL, 0, -1);
+            SendMessageA(comment, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("renamed"));
             EXPECT_TRUE(IsWindowEnabled(GetDlgItem(details, 2001)));
             EXPECT_FALSE(test.RootModified());
             Click(GetDlgItem(details, 2001));
