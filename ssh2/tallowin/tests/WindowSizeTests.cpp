@@ -1,4 +1,4 @@
-// The main window and an entry editor sized as a person and a window manager size them, with and
+// The main window and the entry editors sized as a person and a window manager size them, with and
 // without a window manager: set from outside (as a window manager sets a size), dragged by the sizing
 // corner or the frame's, held at the minimum, maximised and restored. At every size the window lays
 // out again: its tab control, buttons and size grip stand where the window's size puts them, and the
@@ -14,7 +14,7 @@
 #include <functional>
 #include <sstream>
 
-namespace {
+namespace windowsize {
 
 using screentest::EditorOnScreen;
 using testsupport::DumpBox;
@@ -22,7 +22,6 @@ using testsupport::DumpLine;
 using testsupport::WidgetDump;
 
 constexpr const char* kMainTitle = "Pellmar Settings";
-constexpr const char* kGroupEditor = "Adding new entry to Windows groups";
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024;  // the test display's
 constexpr int kMinimumWidth = 500, kMinimumHeight = 240;  // whole windows, frame included
 
@@ -331,38 +330,47 @@ TEST_P(WindowSize, TheMainWindowLaysOutAtEverySize)
     CancelMainWindow();
 }
 
-TEST_P(WindowSize, AnEntryEditorFitsTheWorkAreaAndLaysOutAtEverySize)
+// The group and the account editors: their pages are taller than the screen, so the whole window,
+// frame included, is as tall as the work area but for a margin, and stands in the middle of it.
+TEST_P(WindowSize, EntryEditorsFitTheWorkAreaAndLayOutAtEverySize)
 {
     EditorOnScreen& editor = *m_editor;
-    editor.OpenPage("Settings/Access control/Windows groups");
-    editor.Click(editor.AwaitIn(kMainTitle, "QPushButton", "Add"));
-    ASSERT_TRUE(editor.AwaitState("the group editor active", [](const WidgetDump& dump) {
-        const DumpLine* window = dump.Window(kGroupEditor);
-        return window && window->Has('A');
-    }));
-    SizedWindow group(editor, kGroupEditor, GetParam());
-    // Its page is taller than the screen: the whole window, frame included, is as tall as the work
-    // area but for a margin, and stands in the middle of it.
-    const DumpBox box = group.Box();
-    const Frame frame = group.FrameNow();
-    const int top = box.y - frame.top, bottom = box.y + box.height + frame.bottom;
-    EXPECT_EQ(bottom - top, kScreenHeight - 30) << BoxText(box);
-    EXPECT_EQ(top, kScreenHeight - bottom) << BoxText(box);
-    const int left = box.x - frame.left, right = box.x + box.width + frame.right;
-    EXPECT_NEAR(left, kScreenWidth - right, 1) << BoxText(box);
+    const struct {
+        const char* list;
+        const char* title;
+    } editors[] = {{"Settings/Access control/Windows groups", "Adding new entry to Windows groups"},
+                   {"Settings/Access control/Windows accounts", "Adding new entry to Windows accounts"}};
+    for (const auto& [list, title] : editors) {
+        SCOPED_TRACE(title);
+        const std::string shown = title;
+        editor.OpenPage(list);
+        editor.Click(editor.AwaitIn(kMainTitle, "QPushButton", "Add"));
+        ASSERT_TRUE(editor.AwaitState("the editor active", [&](const WidgetDump& dump) {
+            const DumpLine* window = dump.Window(shown);
+            return window && window->Has('A');
+        }));
+        SizedWindow entry(editor, shown, GetParam());
+        const DumpBox box = entry.Box();
+        const Frame frame = entry.FrameNow();
+        const int top = box.y - frame.top, bottom = box.y + box.height + frame.bottom;
+        EXPECT_EQ(bottom - top, kScreenHeight - 30) << BoxText(box);
+        EXPECT_EQ(top, kScreenHeight - bottom) << BoxText(box);
+        const int left = box.x - frame.left, right = box.x + box.width + frame.right;
+        EXPECT_NEAR(left, kScreenWidth - right, 1) << BoxText(box);
 
-    group.Follow(
-        "a stretched value", Edges::Right, [](const WidgetDump& dump) { return dump.WidgetIn(kGroupEditor, "QLineEdit", "cmd.exe"); },
-        Smallest{140, -1});
-    group.Follow("the page's bar", Edges::Both, [](const WidgetDump& dump) -> const DumpLine* {
-        for (const DumpLine* bar : dump.WidgetsIn(kGroupEditor, "QScrollBar"))
-            if (bar->box.height > bar->box.width)
-                return bar;
-        return nullptr;
-    });
-    group.SizedEveryWay();
-    editor.Click(editor.AwaitIn(kGroupEditor, "QPushButton", "Cancel"));
-    editor.AwaitState("the group editor closed", [](const WidgetDump& dump) { return !dump.Window(kGroupEditor); });
+        entry.Follow(
+            "a stretched value", Edges::Right, [&](const WidgetDump& dump) { return dump.WidgetIn(shown, "QLineEdit", "cmd.exe"); },
+            Smallest{140, -1});
+        entry.Follow("the page's bar", Edges::Both, [&](const WidgetDump& dump) -> const DumpLine* {
+            for (const DumpLine* bar : dump.WidgetsIn(shown, "QScrollBar"))
+                if (bar->box.height > bar->box.width)
+                    return bar;
+            return nullptr;
+        });
+        entry.SizedEveryWay();
+        editor.Click(editor.AwaitIn(shown, "QPushButton", "Cancel"));
+        editor.AwaitState("the editor closed", [&](const WidgetDump& dump) { return !dump.Window(shown); });
+    }
     CancelMainWindow();
 }
 
@@ -370,4 +378,4 @@ INSTANTIATE_TEST_SUITE_P(Managed, WindowSize, testing::Bool(), [](const auto& in
     return std::string(info.param ? "UnderAWindowManager" : "WithoutAWindowManager");
 });
 
-} // namespace
+} // namespace windowsize
