@@ -1,5 +1,5 @@
-// The edit control over a line edit, or with ES_MULTILINE a plain text edit (control_edit_box.cpp).
-// Positions count UTF-16 units of the text.
+// The edit control over a line edit, or a plain text edit (control_edit_box.cpp) for a read-only
+// multi-line edit, whose lines break at its edge. Positions count UTF-16 units of the text.
 #include "window/control_edit_box.h"
 #include "window/control_edit_line.h"
 #include "window/control_notify.h"
@@ -33,7 +33,7 @@ QLineEdit* LineToUse(WindowObject& window, QWidget* parent)
 QWidget* CreateEdit(WindowObject& window, const CREATESTRUCTA& create, QWidget* parent)
 {
     const DWORD style = static_cast<DWORD>(create.style);
-    if ((style & ES_MULTILINE) && !qobject_cast<QComboBox*>(parent))
+    if ((style & ES_MULTILINE) && (style & ES_READONLY) && !(style & ES_AUTOHSCROLL) && !qobject_cast<QComboBox*>(parent))
         return CreateEditBox(window, create, parent);
     QLineEdit* line = LineToUse(window, parent);
     if (style & ES_PASSWORD)
@@ -94,6 +94,13 @@ void Select(QLineEdit& line, WPARAM start, LPARAM end)
         line.deselect();
 }
 
+// A multi-line edit made editable or with ES_AUTOHSCROLL is a line edit: its text stays on one line.
+bool IsMultiLine(HWND handle)
+{
+    const WindowObject* window = PeekWindowObject(handle);
+    return window && (window->style & ES_MULTILINE);
+}
+
 LRESULT CALLBACK EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WindowObject* window = PeekWindowObject(handle);
@@ -151,7 +158,11 @@ LRESULT CALLBACK EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM 
         }
         return DefWindowProcA(handle, message, wParam, lParam);
     case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (IsMultiLine(handle) ? DLGC_WANTALLKEYS : 0);
+    case WM_KEYDOWN:
+        if (IsMultiLine(handle) && EditInDialog(handle) && MultiLineDialogKey(handle, wParam))
+            return 0;
+        return DefWindowProcA(handle, message, wParam, lParam);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         if (window)

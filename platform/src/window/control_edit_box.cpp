@@ -101,15 +101,26 @@ LRESULT LineCount(const QPlainTextEdit& box)
     return std::max<LRESULT>(lines, 1);
 }
 
-bool InDialog(HWND handle)
+// The characters of the keys the dialog took type nothing, and none goes past the text limit.
+bool Untyped(HWND handle, const QPlainTextEdit& box, WPARAM character)
+{
+    if (EditInDialog(handle) &&
+        (character == '\t' || character == 0x1B || (character == '\r' && !(StyleOf(handle) & ES_WANTRETURN))))
+        return true;
+    const bool adds = character >= 0x20 || character == '\t' || character == '\r';
+    return adds && !box.textCursor().hasSelection() &&
+           ControlLength(box.toPlainText()) >= box.property(kLimit).toInt();
+}
+
+} // namespace
+
+bool EditInDialog(HWND handle)
 {
     const HWND parent = GetParent(handle);
     return parent && GetWindowLongPtrA(parent, DWLP_DLGPROC) != 0;
 }
 
-// In a dialog the edit takes every key and hands Tab and Escape back: Tab moves on to the next
-// control, Escape closes the dialog; Enter presses the default button unless ES_WANTRETURN.
-bool DialogKey(HWND handle, WPARAM key)
+bool MultiLineDialogKey(HWND handle, WPARAM key)
 {
     const HWND dialog = GetParent(handle);
     switch (key) {
@@ -135,24 +146,12 @@ bool DialogKey(HWND handle, WPARAM key)
     }
 }
 
-// The characters of the keys DialogKey took type nothing, and none goes past the text limit.
-bool Untyped(HWND handle, const QPlainTextEdit& box, WPARAM character)
-{
-    if (InDialog(handle) && (character == '\t' || character == 0x1B || (character == '\r' && !(StyleOf(handle) & ES_WANTRETURN))))
-        return true;
-    const bool adds = character >= 0x20 || character == '\t' || character == '\r';
-    return adds && !box.textCursor().hasSelection() &&
-           ControlLength(box.toPlainText()) >= box.property(kLimit).toInt();
-}
-
-} // namespace
-
 QWidget* CreateEditBox(WindowObject& window, const CREATESTRUCTA& create, QWidget* parent)
 {
     auto* box = new QPlainTextEdit(parent);
     const DWORD style = static_cast<DWORD>(create.style);
     box->setReadOnly(style & ES_READONLY);
-    box->setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     box->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     box->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -238,7 +237,7 @@ LRESULT EditBoxMessage(HWND handle, QPlainTextEdit& box, UINT message, WPARAM wP
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | DLGC_WANTALLKEYS;
     case WM_KEYDOWN:
-        if (InDialog(handle) && DialogKey(handle, wParam))
+        if (EditInDialog(handle) && MultiLineDialogKey(handle, wParam))
             return 0;
         return DefWindowProcA(handle, message, wParam, lParam);
     case WM_SETFOCUS:

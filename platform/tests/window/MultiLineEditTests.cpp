@@ -1,6 +1,6 @@
-// The multi-line edit control (ES_MULTILINE), driven by messages: a text too long for its width shown
-// on as many lines as it takes (on one, scrolled, with ES_AUTOHSCROLL), line breaks as "\r\n" in its
-// text and positions, the change notices, and in a dialog the keys it hands back.
+// The read-only multi-line edit control, driven by messages: a text too long for its width shown on as
+// many lines as it takes (on one, scrolled, with ES_AUTOHSCROLL); made editable, line breaks as "\r\n"
+// in its text and positions, the change notices, and in a dialog the keys it hands back.
 #include "window_test_support.h"
 
 #include <window_layer.h>
@@ -18,6 +18,14 @@ HWND MultiLineEditIn(HWND parent, DWORD style, int width = 200, int height = 40)
 {
     return CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | style, 0, 0, width, height,
                            parent, reinterpret_cast<HMENU>(20), nullptr, nullptr);
+}
+
+// A read-only one made editable.
+HWND EditableMultiLineEditIn(HWND parent, DWORD style)
+{
+    HWND edit = MultiLineEditIn(parent, ES_READONLY | style);
+    SendMessageA(edit, EM_SETREADONLY, FALSE, 0);
+    return edit;
 }
 
 // A dialog of no items from a template.
@@ -50,7 +58,7 @@ TEST(MultiLineEdit, ATextWiderThanTheEditIsShownOnAsManyLinesAsItTakes)
 TEST(MultiLineEdit, LineBreaksAreTwoCharactersOfTheTextAndItsPositions)
 {
     Recorder parent;
-    HWND edit = MultiLineEditIn(parent.window, ES_WANTRETURN);
+    HWND edit = EditableMultiLineEditIn(parent.window, ES_WANTRETURN);
     ShowWindow(parent.window, SW_SHOW);
     SetWindowTextA(edit, "one\r\ntwo");
     EXPECT_EQ(TextOf(edit), "one\r\ntwo");
@@ -72,7 +80,7 @@ TEST(MultiLineEdit, LineBreaksAreTwoCharactersOfTheTextAndItsPositions)
 TEST(MultiLineEdit, ChangesOfTheTextAreToldButOneSetWithWindowText)
 {
     Recorder parent;
-    HWND edit = MultiLineEditIn(parent.window, 0);
+    HWND edit = EditableMultiLineEditIn(parent.window, 0);
     ShowWindow(parent.window, SW_SHOW);
     const auto changes = [&] {
         int count = 0;
@@ -97,9 +105,9 @@ TEST(MultiLineEdit, InADialogTabEscapeAndEnterTypeNothing)
 {
     HWND dialog = DialogOfNoItems();
     ASSERT_NE(dialog, nullptr);
-    HWND edit = MultiLineEditIn(dialog, WS_TABSTOP);
+    HWND edit = EditableMultiLineEditIn(dialog, WS_TABSTOP);
     HWND next = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 50, 100, 20, dialog, nullptr, nullptr, nullptr);
-    HWND breaking = MultiLineEditIn(dialog, WS_TABSTOP | ES_WANTRETURN);
+    HWND breaking = EditableMultiLineEditIn(dialog, WS_TABSTOP | ES_WANTRETURN);
     EXPECT_EQ(SendMessageA(edit, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, DLGC_WANTALLKEYS);
     SetFocus(edit);
     for (WPARAM character : {WPARAM{'\t'}, WPARAM{0x1B}, WPARAM{'\r'}})
