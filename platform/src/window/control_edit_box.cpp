@@ -3,6 +3,7 @@
 #include "window/control_edit_box.h"
 
 #include "window/control_notify.h"
+#include "window/control_text_document.h"
 #include "window/window_table.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -184,6 +185,8 @@ void SetEditBoxText(QPlainTextEdit& box, const std::string& text)
 
 LRESULT EditBoxMessage(HWND handle, QPlainTextEdit& box, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (LRESULT result; TextDocumentMessage(box, message, wParam, result))
+        return result;
     switch (message) {
     case EM_GETSEL:
         return Selection(box, wParam, lParam);
@@ -201,31 +204,8 @@ LRESULT EditBoxMessage(HWND handle, QPlainTextEdit& box, UINT message, WPARAM wP
     case EM_SETREADONLY:
         box.setReadOnly(wParam != 0);
         return TRUE;
-    case EM_GETMODIFY:
-        return box.document()->isModified() ? TRUE : FALSE;
-    case EM_SETMODIFY:
-        box.document()->setModified(wParam != 0);
-        return 0;
     case EM_GETLINECOUNT:
         return LineCount(box);
-    case EM_CANUNDO:
-        return box.document()->isUndoAvailable() ? TRUE : FALSE;
-    case EM_UNDO:
-    case WM_UNDO:
-        box.undo();
-        return TRUE;
-    case WM_CUT:
-        box.cut();
-        return 0;
-    case WM_COPY:
-        box.copy();
-        return 0;
-    case WM_PASTE:
-        box.paste();
-        return 0;
-    case WM_CLEAR:
-        box.textCursor().removeSelectedText();
-        return 0;
     case WM_CHAR:
         if (RefusedByNumberStyle(handle, wParam)) {
             MessageBeep(0);
