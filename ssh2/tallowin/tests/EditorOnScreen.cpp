@@ -1,5 +1,8 @@
 #include "EditorOnScreen.h"
 
+#include "ssh2/tallowin/codec/PellmarSettings.h"
+#include "ssh2/tallowin/pages/WindowErrors.h"
+
 namespace screentest {
 namespace {
 
@@ -9,6 +12,20 @@ constexpr const char* kMainTitle = "Pellmar Settings";
 constexpr const char* kConsoleStart = "Results will appear here.";
 
 } // namespace
+
+std::filesystem::path WriteSettingsFile(const std::filesystem::path& folder, const std::function<void(SettingsRoot&)>& prepare)
+{
+    const std::filesystem::path file = folder / "settings.zmk";
+    PellmarSettings settings(true);
+    SettingsRoot working;
+    if (!settings.GetSettings(working))
+        return {};
+    if (prepare)
+        prepare(working);
+    if (!settings.SetSettings(working) || !settings.Save(KvLib::WindowsPath(AnsiText(file.string()))))
+        return {};
+    return file;
+}
 
 EditorOnScreen::EditorOnScreen(const std::filesystem::path& folder, const std::filesystem::path& settingsFile,
                                bool windowManager)

@@ -7,13 +7,20 @@
 #include <QImage>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+
+class SettingsRoot;
 
 namespace screentest {
 
 using testsupport::DumpLine;
 using testsupport::WidgetDump;
+
+// A settings file for a story: the defaults, changed by `prepare` when there is one, written by the
+// codec as "settings.zmk" in the folder; its path, empty when it could not be written.
+std::filesystem::path WriteSettingsFile(const std::filesystem::path& folder, const std::function<void(SettingsRoot&)>& prepare);
 
 class EditorOnScreen : public testsupport::ProgramOnScreen {
 public:

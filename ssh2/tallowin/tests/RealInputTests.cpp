@@ -636,16 +636,8 @@ TEST_P(RealInput, TheStoryEndsInTheSavedFile)
         std::string path;
         ~Removed() { testsupport::RemoveTempTree(path); }
     } removed{folder};
-    const std::filesystem::path file = std::filesystem::path(folder) / "settings.zmk";
-    {
-        PellmarSettings settings(true);
-        SettingsRoot working;
-        ASSERT_TRUE(settings.GetSettings(working));
-        if (GetParam().prepare)
-            GetParam().prepare(working);
-        ASSERT_TRUE(settings.SetSettings(working));
-        ASSERT_TRUE(settings.Save(KvLib::WindowsPath(AnsiText(file.string()))));
-    }
+    const std::filesystem::path file = screentest::WriteSettingsFile(folder, GetParam().prepare);
+    ASSERT_FALSE(file.empty());
     const std::string before = testsupport::ReadFile(file.string());
     {
         EditorOnScreen editor(folder, file);

@@ -4,7 +4,6 @@
 #include "EditorOnScreen.h"
 
 #include "ssh2/tallowin/codec/ClientKey.h"
-#include "ssh2/tallowin/codec/PellmarSettings.h"
 #include "ssh2/tallowin/model/Group.h"
 #include "ssh2/tallowin/model/SettingsRoot.h"
 
@@ -218,22 +217,10 @@ class WindowDrawing : public testing::TestWithParam<Drawing> {};
 
 TEST_P(WindowDrawing, LooksAsItShould)
 {
-    const std::string folder = testsupport::MakeTempTree("tallowin-drawing");
-    struct Removed {
-        std::string path;
-        ~Removed() { testsupport::RemoveTempTree(path); }
-    } removed{folder};
-    const std::filesystem::path file = std::filesystem::path(folder) / "settings.zmk";
-    {
-        PellmarSettings settings(true);
-        SettingsRoot working;
-        ASSERT_TRUE(settings.GetSettings(working));
-        if (GetParam().prepare)
-            GetParam().prepare(working);
-        ASSERT_TRUE(settings.SetSettings(working));
-        ASSERT_TRUE(settings.Save(KvLib::WindowsPath(AnsiText(file.string()))));
-    }
-    EditorOnScreen editor(folder, file);
+    const testsupport::TempDir folder("tallowin-drawing");
+    const std::filesystem::path file = screentest::WriteSettingsFile(folder.Path(), GetParam().prepare);
+    ASSERT_FALSE(file.empty());
+    EditorOnScreen editor(folder.Path(), file);
     ASSERT_TRUE(editor.Started());
     GetParam().look(editor);
     EXPECT_EQ(editor.AwaitExit(), 1) << editor.Report();

@@ -5,8 +5,6 @@
 // page's controls keep their distance from the window's right and bottom edges.
 #include "EditorOnScreen.h"
 
-#include "ssh2/tallowin/codec/PellmarSettings.h"
-
 #include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
@@ -274,23 +272,15 @@ protected:
     {
         if (GetParam() && !testsupport::WindowManager::Installed())
             GTEST_SKIP() << "openbox is not installed (debian-packages.txt lists it)";
-        m_folder = testsupport::MakeTempTree("tallowin-size");
-        m_file = std::filesystem::path(m_folder) / "settings.zmk";
-        PellmarSettings settings(true);
-        ASSERT_TRUE(settings.Save(KvLib::WindowsPath(AnsiText(m_file.string()))));
-        m_editor.emplace(m_folder, m_file, GetParam());
+        m_file = screentest::WriteSettingsFile(m_folder.Path(), nullptr);
+        ASSERT_FALSE(m_file.empty());
+        m_editor.emplace(m_folder.Path(), m_file, GetParam());
         ASSERT_TRUE(m_editor->Started());
         // A window manager activates the window it has framed and placed.
         m_editor->AwaitState("the main window active", [](const WidgetDump& dump) {
             const DumpLine* window = dump.Window(kMainTitle);
             return window && window->Has('A');
         });
-    }
-    void TearDown() override
-    {
-        m_editor.reset();
-        if (!m_folder.empty())
-            testsupport::RemoveTempTree(m_folder);
     }
 
     // Cancels the main window: the program ends with 1 and the file as it was.
@@ -302,9 +292,9 @@ protected:
         EXPECT_EQ(testsupport::ReadFile(m_file.string()), before);
     }
 
-    std::string m_folder;
+    testsupport::TempDir m_folder{"tallowin-size"};
     std::filesystem::path m_file;
-    std::optional<EditorOnScreen> m_editor;
+    std::optional<EditorOnScreen> m_editor;  // ended before the folder goes
 };
 
 TEST_P(WindowSize, TheMainWindowLaysOutAtEverySize)
