@@ -23,15 +23,20 @@ public:
         std::chrono::milliseconds step;   // for each state after an action, and for the program's end
     };
 
-    // Starts the program (argv, with `environment` over the display's) once the display is up; the
-    // dump, the program's output and the display's log go into `folder`.
+    // Starts the program (argv, with `environment` over the display's) once the display is up, and with
+    // `windowManager` once a window manager runs on it (WindowManager::Installed() tells whether one
+    // can); the dump, the program's output and the display's log go into `folder`.
     ProgramOnScreen(const std::string& folder, const std::vector<std::string>& argv, std::vector<std::string> environment,
-                    Limits limits)
+                    Limits limits, bool windowManager = false)
         : m_dumpFile(folder + "/widgets.txt"), m_logFile(folder + "/program.log"), m_limits(limits),
           m_display(folder + "/xvfb.log")
     {
         if (m_display.Name().empty()) {
             ADD_FAILURE() << "Xvfb did not start: " << ReadFile(folder + "/xvfb.log");
+            return;
+        }
+        if (windowManager && !m_manager.emplace(m_display, folder + "/manager.ready", folder + "/manager.log").Up()) {
+            ADD_FAILURE() << "the window manager did not start: " << ReadFile(folder + "/manager.log");
             return;
         }
         std::vector<std::string> full = m_display.ProgramEnvironment(m_dumpFile);
@@ -128,7 +133,8 @@ private:
     std::string m_logFile;
     Limits m_limits;
     XvfbDisplay m_display;
-    std::optional<ChildProcess> m_program;  // ended before the display goes
+    std::optional<WindowManager> m_manager;
+    std::optional<ChildProcess> m_program;  // ended before the manager and the display go
 };
 
 } // namespace testsupport

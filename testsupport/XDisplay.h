@@ -1,5 +1,5 @@
 // End-to-end tests of window programs on a real X server: an Xvfb display of the test's own (no window
-// manager) that goes with the object, programs started on it (the xcb platform, whatever the suite's
+// manager unless a test starts one) that goes with the object, programs started on it (the xcb platform, whatever the suite's
 // QT_QPA_PLATFORM says) and stopped with their object, and real key and mouse input through xdotool
 // (XTEST events, as a keyboard and a mouse give them). What the program's widgets show comes from the
 // widget dump (WidgetDump.h), which every program started here writes.
@@ -313,6 +313,27 @@ public:
 private:
     std::optional<ChildProcess> m_server;
     std::string m_name;
+};
+
+// openbox on the display, as a person's desktop has a window manager that frames, places, sizes and
+// maximises windows; up once it has run its start-up command; stopped with the object.
+class WindowManager {
+public:
+    static bool Installed() { return std::system("command -v openbox >/dev/null 2>&1") == 0; }
+
+    // `readyFile`: a file that does not exist yet, which the manager makes once it is up.
+    WindowManager(const XvfbDisplay& display, const std::string& readyFile, const std::string& log = "/dev/null")
+        : m_manager(std::vector<std::string>{"openbox", "--sm-disable", "--startup", "touch '" + readyFile + "'"},
+                    std::vector<std::string>{"DISPLAY=" + display.Name()}, log)
+    {
+        m_up = WaitUntil([&] { return access(readyFile.c_str(), F_OK) == 0; }, std::chrono::seconds(60));
+    }
+
+    bool Up() const { return m_up; }
+
+private:
+    ChildProcess m_manager;
+    bool m_up = false;
 };
 
 } // namespace testsupport

@@ -489,7 +489,9 @@ typedef struct _POINTL {
 
 // Windows and classes. Class names of the standard controls: "Button", "Edit", "Static", "ComboBox"
 // (an editable one has a child "Edit" window, identifier 1001);
-// the dialog class is "#32770". Unknown classes fail with ERROR_CANNOT_FIND_WND_CLASS.
+// the dialog class is "#32770". Unknown classes fail with ERROR_CANNOT_FIND_WND_CLASS. A window that is
+// no child, made with a child window as its parent, is owned by that child's top-level window, which
+// GetParent then answers; it is destroyed with the child, though.
 ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass);
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
                             int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
@@ -676,9 +678,9 @@ typedef struct tagTRACKMOUSEEVENT {
 BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
 
 // Hit-test code of WM_SETCURSOR's lParam low word. The layer sends WM_SETCURSOR (wParam the window,
-// lParam MAKELPARAM(HTCLIENT, mouse message)) before every mouse message of the window under the
-// pointer while no window has the capture; the default procedure asks the parent first, then shows the
-// window's own cursor.
+// lParam MAKELPARAM(the WM_NCHITTEST answer, mouse message)) before every mouse message of the window
+// under the pointer while no window has the capture; the default procedure asks the parent first, then
+// shows the sizing cursor for HTBOTTOMRIGHT or else the window's own cursor.
 #define HTCLIENT 1
 // The system cursors; LoadCursorA knows only these, with a null instance.
 #define IDC_ARROW MAKEINTRESOURCEA(32512)

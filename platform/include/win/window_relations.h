@@ -13,8 +13,17 @@
 #define SIZE_MINIMIZED 1
 #define SIZE_MAXIMIZED 2
 
-// Answers of WM_NCHITTEST beyond HTCLIENT.
+// Answers of WM_NCHITTEST beyond HTCLIENT. The layer asks the window under the pointer before each
+// mouse message while no window has the capture (lParam the screen point); a window that answers
+// HTTRANSPARENT (a static control without SS_NOTIFY) hands the question to its parent. The default
+// answer is HTCLIENT inside the window and HTNOWHERE outside. A press of the left button where a
+// top-level window with a sizing border answers HTBOTTOMRIGHT comes to that window as
+// WM_NCLBUTTONDOWN (wParam the answer, lParam the screen point), whose default handling sizes the
+// window with the pointer until the button is let go (Escape puts the size back).
+#define HTTRANSPARENT (-1)
+#define HTNOWHERE 0
 #define HTBOTTOMRIGHT 17
+#define WM_NCLBUTTONDOWN 0x00A1
 
 // SetWindowPos: no WM_SYNCPAINT erase of the uncovered area (the layer repaints in any case).
 #define SWP_DEFERERASE 0x2000

@@ -9,14 +9,24 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <algorithm>
 
 namespace platform::window {
 namespace {
 
-// A check box whose state changes on a click only when it is an automatic one.
+// A check box's box is 13 pixels square, its caption 2 pixels beside it.
+constexpr int kCheckBoxSize = 13;
+constexpr int kCaptionGap = 2;
+
+// A check box whose state changes on a click only when it is an automatic one. Its box stands at the
+// left, vertically centred, or at the right with BS_LEFTTEXT, its caption beside it in the rest of the
+// control, aligned left and broken into lines at spaces with BS_MULTILINE.
 class CheckBox final : public QCheckBox {
 public:
-    CheckBox(QWidget* parent, bool automatic) : QCheckBox(parent), automatic_(automatic) {}
+    CheckBox(HWND handle, QWidget* parent, bool automatic) : QCheckBox(parent), handle_(handle), automatic_(automatic) {}
 
 protected:
     void nextCheckState() override
@@ -25,7 +35,34 @@ protected:
             QCheckBox::nextCheckState();
     }
 
+    void paintEvent(QPaintEvent*) override
+    {
+        const WindowObject* window = PeekWindowObject(handle_);
+        const DWORD style = window ? window->style : 0;
+        const bool captionLeft = (style & BS_LEFTTEXT) != 0;
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        QStyleOptionButton box = option;
+        box.rect = QRect(captionLeft ? width() - kCheckBoxSize : 0, (height() - kCheckBoxSize) / 2, kCheckBoxSize, kCheckBoxSize);
+        painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, box);
+
+        const int captionWidth = std::max(width() - kCheckBoxSize - kCaptionGap, 0);
+        const QRect caption(captionLeft ? 0 : kCheckBoxSize + kCaptionGap, 0, captionWidth, height());
+        const bool underline = this->style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this) != 0;
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter | (underline ? Qt::TextShowMnemonic : Qt::TextHideMnemonic) |
+                          ((style & BS_MULTILINE) ? Qt::TextWordWrap : Qt::TextSingleLine);
+        painter.drawItemText(caption, flags, option.palette, isEnabled(), text(), QPalette::WindowText);
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = painter.boundingRect(caption, flags, text()).adjusted(-1, 0, 1, 0).intersected(rect());
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+
 private:
+    HWND handle_;
     bool automatic_;
 };
 
@@ -67,7 +104,7 @@ QAbstractButton* MakeButton(HWND handle, DWORD kind, QWidget* parent)
     case BS_AUTOCHECKBOX:
     case BS_3STATE:
     case BS_AUTO3STATE: {
-        auto* box = new CheckBox(parent, kind == BS_AUTOCHECKBOX || kind == BS_AUTO3STATE);
+        auto* box = new CheckBox(handle, parent, kind == BS_AUTOCHECKBOX || kind == BS_AUTO3STATE);
         box->setTristate(kind == BS_3STATE || kind == BS_AUTO3STATE);
         return box;
     }

@@ -1,4 +1,6 @@
-// The edit control over a line edit. Positions count UTF-16 units of the text.
+// The edit control over a line edit, or a plain text edit (control_edit_box.cpp) for a read-only
+// multi-line edit, whose lines break at its edge. Positions count UTF-16 units of the text.
+#include "window/control_edit_box.h"
 #include "window/control_edit_line.h"
 #include "window/control_notify.h"
 #include "window/window_class.h"
@@ -9,6 +11,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace platform::window {
 namespace {
@@ -32,8 +35,10 @@ QLineEdit* LineToUse(WindowObject& window, QWidget* parent)
 
 QWidget* CreateEdit(WindowObject& window, const CREATESTRUCTA& create, QWidget* parent)
 {
-    QLineEdit* line = LineToUse(window, parent);
     const DWORD style = static_cast<DWORD>(create.style);
+    if ((style & ES_MULTILINE) && (style & ES_READONLY) && !(style & ES_AUTOHSCROLL) && !qobject_cast<QComboBox*>(parent))
+        return CreateEditBox(window, create, parent);
+    QLineEdit* line = LineToUse(window, parent);
     if (style & ES_PASSWORD)
         line->setEchoMode(QLineEdit::Password);
     line->setReadOnly(style & ES_READONLY);
@@ -49,13 +54,17 @@ QWidget* CreateEdit(WindowObject& window, const CREATESTRUCTA& create, QWidget* 
 
 std::string EditText(const WindowObject& window)
 {
+    if (auto* box = qobject_cast<QPlainTextEdit*>(window.widget.data()))
+        return EditBoxText(*box);
     auto* line = qobject_cast<QLineEdit*>(window.widget.data());
     return line ? AnsiText(line->text()) : std::string();
 }
 
 void SetEditText(WindowObject& window, const std::string& text)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(window.widget.data()))
+    if (auto* box = qobject_cast<QPlainTextEdit*>(window.widget.data()))
+        SetEditBoxText(*box, text);
+    else if (auto* line = qobject_cast<QLineEdit*>(window.widget.data()))
         line->setText(QtText(text));
 }
 
@@ -114,48 +123,18 @@ void TypeChars(WindowObject& window, const std::u16string& typed)
     DeliverTyped(window, kept);
 }
 
+// A multi-line edit made editable or with ES_AUTOHSCROLL is a line edit: its text stays on one line.
 bool IsMultiLine(HWND handle)
 {
     const WindowObject* window = PeekWindowObject(handle);
     return window && (window->style & ES_MULTILINE);
 }
 
-bool InDialog(HWND handle)
-{
-    const HWND parent = GetParent(handle);
-    return parent && GetWindowLongPtrA(parent, DWLP_DLGPROC) != 0;
-}
-
-// A multi-line edit takes every key in a dialog, and hands Tab and Escape back to it: Tab moves on to
-// the next control, Escape closes the dialog; Enter presses the default button unless ES_WANTRETURN.
-bool MultiLineDialogKey(HWND handle, WPARAM key)
-{
-    const HWND dialog = GetParent(handle);
-    switch (key) {
-    case VK_TAB:
-        SendMessageA(dialog, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
-        return true;
-    case VK_ESCAPE:
-        PostMessageA(dialog, WM_CLOSE, 0, 0);
-        return true;
-    case VK_RETURN: {
-        if (GetWindowLongPtrA(handle, GWL_STYLE) & ES_WANTRETURN)
-            return false;
-        const LRESULT defaultId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
-        if (HIWORD(defaultId) == DC_HASDEFID)
-            if (HWND button = GetDlgItem(dialog, LOWORD(defaultId))) {
-                SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
-                PostMessageA(button, WM_KEYDOWN, VK_RETURN, 0);
-            }
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
 LRESULT CALLBACK EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    WindowObject* window = PeekWindowObject(handle);
+    if (auto* box = window ? qobject_cast<QPlainTextEdit*>(window->widget.data()) : nullptr)
+        return EditBoxMessage(handle, *box, message, wParam, lParam);
     QLineEdit* line = LineOf(handle);
     if (!line)
         return DefWindowProcA(handle, message, wParam, lParam);
@@ -208,12 +187,12 @@ LRESULT CALLBACK EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM 
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (IsMultiLine(handle) ? DLGC_WANTALLKEYS : 0);
     case WM_KEYDOWN:
-        if (IsMultiLine(handle) && InDialog(handle) && MultiLineDialogKey(handle, wParam))
+        if (IsMultiLine(handle) && EditInDialog(handle) && MultiLineDialogKey(handle, wParam))
             return 0;
         return DefWindowProcA(handle, message, wParam, lParam);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        if (WindowObject* window = PeekWindowObject(handle))
+        if (window)
             NotifyParent(*window, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
         return 0;
     default:
@@ -222,6 +201,13 @@ LRESULT CALLBACK EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM 
 }
 
 } // namespace
+
+bool RefusedByNumberStyle(HWND handle, WPARAM character)
+{
+    const WindowObject* window = PeekWindowObject(handle);
+    return window && (window->style & ES_NUMBER) && character >= 0x20 && character != 0x7F &&
+           (character < '0' || character > '9');
+}
 
 const WindowClass& EditClass()
 {

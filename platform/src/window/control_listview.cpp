@@ -2,7 +2,8 @@
 // boxes (LVS_EX_CHECKBOXES) are state images 1 and 2 and change only through ChangeState, which asks
 // the parent with LVN_ITEMCHANGING first; a click on the box or the space bar asks too. Selection made
 // with the mouse or keys is reported afterwards with LVN_ITEMCHANGED. Rows are painted through
-// NM_CUSTOMDRAW when the parent asks for item notifications at the prepaint stage.
+// NM_CUSTOMDRAW when the parent asks for item notifications at the prepaint stage. Cells are aligned
+// as their column's format (and header) is.
 #include "window/control_header_view.h"
 #include "window/custom_draw.h"
 #include "window/window_class.h"
@@ -25,6 +26,18 @@ constexpr int kParamRole = Qt::UserRole;
 constexpr int kStateImageRole = Qt::UserRole + 1;
 constexpr UINT kChecked = INDEXTOSTATEIMAGEMASK(2);
 constexpr UINT kUnchecked = INDEXTOSTATEIMAGEMASK(1);
+
+// A row whose cells are aligned as their column's header is (LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_CENTER).
+class Row final : public QTreeWidgetItem {
+public:
+    QVariant data(int column, int role) const override
+    {
+        if (role != Qt::TextAlignmentRole || !treeWidget())
+            return QTreeWidgetItem::data(column, role);
+        const QVariant header = treeWidget()->headerItem()->data(column, role);
+        return header.isValid() ? QVariant((header.toInt() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter) : header;
+    }
+};
 
 class ListView final : public QTreeWidget {
 public:
@@ -274,12 +287,18 @@ LRESULT InsertColumn(ListView& list, WPARAM index, const LVCOLUMNA* column)
     const int at = std::clamp(static_cast<int>(static_cast<INT_PTR>(index)), 0, count);
     QTreeWidgetItem* header = list.headerItem();
     std::vector<QString> texts;
-    for (int i = 0; i < count; ++i)
+    std::vector<QVariant> alignments;
+    for (int i = 0; i < count; ++i) {
         texts.push_back(header->text(i));
+        alignments.push_back(header->data(i, Qt::TextAlignmentRole));
+    }
     texts.insert(texts.begin() + at, (column->mask & LVCF_TEXT) && column->pszText ? QtText(column->pszText) : QString());
+    alignments.insert(alignments.begin() + at, QVariant());
     list.setColumnCount(count + 1);
-    for (int i = 0; i < count + 1; ++i)
+    for (int i = 0; i < count + 1; ++i) {
         header->setText(i, texts[static_cast<std::size_t>(i)]);
+        header->setData(i, Qt::TextAlignmentRole, alignments[static_cast<std::size_t>(i)]);
+    }
     for (int row = 0; row < list.topLevelItemCount(); ++row) {
         QTreeWidgetItem* item = list.topLevelItem(row);
         for (int i = count; i > at; --i)
@@ -304,7 +323,7 @@ LRESULT InsertRow(ListView& list, const LVITEMA* item)
     if (!item || item->iSubItem != 0)
         return -1;
     const int at = std::clamp(item->iItem, 0, list.topLevelItemCount());
-    auto* row = new QTreeWidgetItem();
+    auto* row = new Row();
     row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     row->setData(0, kParamRole, QVariant::fromValue(static_cast<qlonglong>((item->mask & LVIF_PARAM) ? item->lParam : 0)));
     ++list.applying;

@@ -2,6 +2,7 @@
 // procedure. The parts of the procedure live beside it (control_richedit_widget.h).
 #include "window/control_richedit_widget.h"
 
+#include "window/control_text_document.h"
 #include "window/window_class.h"
 #include "window/window_input.h"
 #include "window/window_table.h"
@@ -91,6 +92,8 @@ LRESULT DialogCode(const WindowObject& window, const RichEditWidget& edit)
 
 LRESULT RichEditMessage(WindowObject& window, RichEditWidget& edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (LRESULT result; TextDocumentMessage(edit, message, wParam, result))
+        return result;
     switch (message) {
     case WM_SETTEXT:
         return ReplaceAllText(edit, lParam ? reinterpret_cast<LPCSTR>(lParam) : "") ? TRUE : FALSE;
@@ -157,29 +160,6 @@ LRESULT RichEditMessage(WindowObject& window, RichEditWidget& edit, UINT message
         edit.setReadOnly(wParam != 0);
         window.style = wParam ? window.style | ES_READONLY : window.style & ~ES_READONLY;
         return TRUE;
-    case EM_GETMODIFY:
-        return edit.document()->isModified() ? TRUE : FALSE;
-    case EM_SETMODIFY:
-        edit.document()->setModified(wParam != 0);
-        return 0;
-    case EM_CANUNDO:
-        return edit.document()->isUndoAvailable() ? TRUE : FALSE;
-    case EM_UNDO:
-    case WM_UNDO:
-        edit.undo();
-        return TRUE;
-    case WM_CUT:
-        edit.cut();
-        return 0;
-    case WM_COPY:
-        edit.copy();
-        return 0;
-    case WM_PASTE:
-        edit.paste();
-        return 0;
-    case WM_CLEAR:
-        edit.textCursor().removeSelectedText();
-        return 0;
     case WM_GETDLGCODE:
         return DialogCode(window, edit);
     case WM_MOUSEWHEEL:

@@ -4,6 +4,8 @@
 #include "window/window_class.h"
 #include "window/window_table.h"
 
+#include <win/window_relations.h>
+
 #include <QFrame>
 #include <QLabel>
 
@@ -92,6 +94,9 @@ LRESULT CALLBACK StaticProcedure(HWND handle, UINT message, WPARAM wParam, LPARA
         return DefWindowProcA(handle, message, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_STATIC;
+    case WM_NCHITTEST:  // only a static that notifies takes the pointer
+        return (GetWindowLongA(handle, GWL_STYLE) & SS_NOTIFY) ? DefWindowProcA(handle, message, wParam, lParam)
+                                                               : HTTRANSPARENT;
     case STM_SETICON:
     case STM_GETICON:
         return StaticIconMessage(handle, message, wParam);

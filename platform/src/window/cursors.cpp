@@ -6,6 +6,8 @@
 
 #include "kernel/fail.h"
 
+#include <win/window_relations.h>
+
 #include <QAbstractScrollArea>
 #include <QCursor>
 #include <QVariant>
@@ -83,6 +85,10 @@ LRESULT DefaultSetCursor(WindowObject& window, WPARAM wParam, LPARAM lParam)
 {
     if ((window.style & WS_CHILD) && window.parent && SendMessageA(window.parent, WM_SETCURSOR, wParam, lParam))
         return TRUE;
+    if (LOWORD(lParam) == HTBOTTOMRIGHT) {
+        SetCursor(LoadCursorA(nullptr, IDC_SIZENWSE));
+        return TRUE;
+    }
     if (LOWORD(lParam) != HTCLIENT)
         return FALSE;
     const WindowObject* under = PeekWindowObject(reinterpret_cast<HWND>(wParam));

@@ -6,8 +6,12 @@
 
 #include <window_layer.h>
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace platform::window {
 namespace {
@@ -53,6 +57,19 @@ const char* NameOf(int id)
     return "OK";
 }
 
+// The box is at least as wide as its title needs beside the title bar's icon and three buttons (each
+// as wide as the bar is high), the title in bold as window managers draw it.
+void WidenForTitle(QMessageBox& box, const QString& title)
+{
+    QFont font = box.font();
+    font.setBold(true);
+    const int button = box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int wanted = QFontMetrics(font).horizontalAdvance(title) + 4 * button + 16;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 int ShowWindowBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type, int defaultButton)
 {
     EnsureApplication();
@@ -71,6 +88,7 @@ int ShowWindowBox(HWND owner, std::u16string_view text, std::u16string_view capt
         if (id == IDCANCEL || set.size() == 1)
             box.setEscapeButton(button);
     }
+    WidenForTitle(box, box.windowTitle());
     box.exec();
     GiveKeyboardBackToFocus();
     for (const auto& [button, id] : buttons)

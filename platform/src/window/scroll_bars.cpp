@@ -5,6 +5,7 @@
 
 #include "window/child_object.h"
 #include "window/window_class.h"
+#include "window/window_frame.h"
 #include "window/window_table.h"
 
 #include "kernel/fail.h"
@@ -188,9 +189,8 @@ private:
 
     void ClientChanged()
     {
-        RECT client{};
-        GetClientRect(handle_, &client);
-        SendMessageA(handle_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+        if (WindowObject* window = PeekWindowObject(handle_))
+            TellSize(*window);
     }
 
     HWND handle_;

@@ -3,6 +3,7 @@
 #include "window/window_application.h"
 #include "window/window_class.h"
 #include "window/window_focus.h"
+#include "window/window_frame.h"
 #include "window/window_input.h"
 #include "window/window_paint.h"
 #include "window/window_queue.h"
@@ -71,10 +72,22 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
                          static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
     QWidget* parentWidget = (dwStyle & WS_CHILD) ? parent->widget.data() : nullptr;
     window.widget = MakeWidget(window, create, parentWidget);
-    window.widget->setGeometry(OrZero(X), OrZero(Y), std::max(OrZero(nWidth), 0), std::max(OrZero(nHeight), 0));
+    const QSize size(std::max(OrZero(nWidth), 0), std::max(OrZero(nHeight), 0));
+    if (window.widget->isWindow()) {  // placed by its frame, which is part of its size
+        if ((dwStyle & WS_CAPTION) != WS_CAPTION)
+            window.widget->setWindowFlag(Qt::FramelessWindowHint);  // no caption, no frame, as on Windows
+        window.widget->move(OrZero(X), OrZero(Y));
+        window.widget->resize(ClientSizeOf(window, size));
+        NoteClientSized(window);
+    } else {
+        window.widget->setGeometry(OrZero(X), OrZero(Y), size.width(), size.height());
+    }
     window.widget->setEnabled(!(dwStyle & WS_DISABLED));
+    window.toldSize = window.widget->size();
     RegisterWidget(window);
     InstallEventBridge(window);
+    if (window.widget->isWindow())
+        WatchWindowSystemSizes(window);
     if (parent)
         parent->children.push_back(handle);
 

@@ -35,16 +35,16 @@ bool ReadLong(WindowObject& window, int index, LONG_PTR& out)
         out = reinterpret_cast<LONG_PTR>(window.procedure);
         return true;
     case GWLP_HWNDPARENT:
-        out = reinterpret_cast<LONG_PTR>(window.parent);
+        out = reinterpret_cast<LONG_PTR>(ParentOrOwner(window));
         return true;
     case GWLP_HINSTANCE:
         out = 0;
         return true;
-    case GWL_STYLE:
-        out = static_cast<LONG_PTR>(window.style);
+    case GWL_STYLE:  // a 32-bit value: WS_POPUP reads as a negative LONG
+        out = static_cast<LONG>(window.style);
         return true;
     case GWL_EXSTYLE:
-        out = static_cast<LONG_PTR>(window.exStyle);
+        out = static_cast<LONG>(window.exStyle);
         return true;
     default:
         break;

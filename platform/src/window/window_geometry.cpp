@@ -1,6 +1,7 @@
 // Visibility, enabling, positions, rectangles and the window tree.
 #include "window/scroll_bars.h"
 #include "window/window_class.h"
+#include "window/window_frame.h"
 #include "window/window_table.h"
 
 #include "kernel/fail.h"
@@ -75,15 +76,6 @@ void PlaceInZOrder(WindowObject& window, HWND insertAfter)
         siblings.insert(std::find(siblings.begin(), siblings.end(), insertAfter) + 1, window.handle);
 }
 
-// WM_SIZE with the client size.
-void TellSize(WindowObject& window)
-{
-    window.sizeUntold = false;
-    RECT client{};
-    GetClientRect(window.handle, &client);
-    SendMessageA(window.handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
-}
-
 } // namespace
 } // namespace platform::window
 
@@ -146,9 +138,12 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
     if (!(uFlags & SWP_NOZORDER))
         PlaceInZOrder(*window, hWndInsertAfter);
     QWidget& widget = *window->widget;
-    // An unchanged position or size is no change: no WM_SIZE for a window given its own size.
-    const QSize size =
-        QSize(std::max(cx, 0), std::max(cy, 0)).boundedTo(widget.maximumSize()).expandedTo(widget.minimumSize());
+    // The size asked for is the whole window's, frame included; an unchanged position or size is no
+    // change: no WM_SIZE for a window given its own size.
+    const QSize whole(std::max(cx, 0), std::max(cy, 0));
+    const QSize size = ((uFlags & SWP_NOSIZE) ? widget.size() : ClientSizeOf(*window, whole))
+                           .boundedTo(widget.maximumSize())
+                           .expandedTo(widget.minimumSize());
     if (widget.pos() == QPoint(X, Y))
         uFlags |= SWP_NOMOVE;
     if (widget.size() == size)
@@ -157,6 +152,7 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
         widget.move(X, Y);
     if (!(uFlags & SWP_NOSIZE)) {
         widget.resize(size);
+        NoteClientSized(*window);
         TellSize(*window);
     }
     if (uFlags & SWP_SHOWWINDOW)
@@ -176,8 +172,14 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect)
     WindowObject* window = FindWindowObject(hWnd);
     if (!window || !lpRect)
         return window ? platform::Fail(ERROR_INVALID_PARAMETER) : FALSE;
-    const QSize size = window->widget ? window->widget->size() : QSize();
-    *lpRect = RectOf(QRect(ScreenOrigin(*window), size));
+    if (!window->widget) {
+        *lpRect = RECT{};
+        return TRUE;
+    }
+    // A top-level window's place is its frame's (where SetWindowPos puts it), and its frame is part of it.
+    const QWidget& widget = *window->widget;
+    const QRect client(ScreenOrigin(*window), widget.size());
+    *lpRect = RectOf(widget.isWindow() ? QRect(widget.pos(), widget.size().grownBy(FrameOf(*window))) : client);
     return TRUE;
 }
 
@@ -225,7 +227,7 @@ BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint)
 HWND WINAPI GetParent(HWND hWnd)
 {
     WindowObject* window = FindWindowObject(hWnd);
-    return window ? window->parent : nullptr;
+    return window ? ParentOrOwner(*window) : nullptr;
 }
 
 BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd)
@@ -246,7 +248,7 @@ HWND WINAPI GetWindow(HWND hWnd, UINT uCmd)
     case GW_CHILD:
         return window->children.empty() ? nullptr : window->children.front();
     case GW_OWNER:
-        return (window->style & WS_CHILD) ? nullptr : window->parent;
+        return (window->style & WS_CHILD) ? nullptr : ParentOrOwner(*window);
     case GW_HWNDFIRST:
     case GW_HWNDLAST:
     case GW_HWNDNEXT:

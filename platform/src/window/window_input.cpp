@@ -482,12 +482,28 @@ void RoutePointerMessage(MSG& message)
     if (found == QueuedPointers().end() || found->second.message != message.message || message.message == WM_MOUSEWHEEL)
         return;
     POINT at{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
-    const HWND target = RouteMouseMessage(message.hwnd, message.message, message.wParam, at);
+    HWND answering = message.hwnd;
+    const LRESULT hit = CaptureWindow() ? HTCLIENT : HitTest(message.hwnd, message.pt, answering);
+    const HWND target = RouteMouseMessage(message.hwnd, message.message, message.wParam, at, hit);
     message.hwnd = target;
     message.lParam = MAKELPARAM(at.x, at.y);
     const HWND top = TopLevelOf(target);
     if (IsPress(message.message) && top && top != found->second.activeBefore)
-        SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(HTCLIENT, message.message));
+        SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                     MAKELPARAM(static_cast<WORD>(hit), message.message));
+    // A press on a sizing border is the answering window's own, outside its client area.
+    if (message.message == WM_LBUTTONDOWN && hit == HTBOTTOMRIGHT) {
+        QueuedPointers().erase(found);
+        message = MSG{answering, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), MAKELPARAM(message.pt.x, message.pt.y),
+                      message.time, message.pt};
+    }
+}
+
+void ForgetPointerEvent(const MSG& message)
+{
+    const auto found = QueuedPointers().find(message.time);
+    if (found != QueuedPointers().end() && found->second.message == message.message)
+        QueuedPointers().erase(found);
 }
 
 LRESULT SendDispatched(const MSG& message)

@@ -21,6 +21,8 @@ void DeliverEvent(QWidget* widget, QEvent& event);
 // capture window, the point mapped to it), after WM_SETCURSOR and, for a press into a window that was not
 // active, WM_MOUSEACTIVATE. Other messages are left as they are.
 void RoutePointerMessage(MSG& message);
+// Lets go of the widget's event kept beside a mouse message that is taken and not dispatched.
+void ForgetPointerEvent(const MSG& message);
 // Sends a message being dispatched; a mouse or wheel message of the window system carries the widget's
 // own event to the default procedure.
 LRESULT SendDispatched(const MSG& message);

@@ -9,6 +9,8 @@
 #include "kernel/codepage_registry.h"
 #include "kernel/fail.h"
 
+#include <win/window_relations.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -66,6 +68,14 @@ LRESULT ControlColour(UINT message, HDC dc)
 bool IsMouseMessage(UINT message)
 {
     return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
+}
+
+LRESULT DefaultHitTest(HWND window, LPARAM screen)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    const POINT at{GET_X_LPARAM(screen), GET_Y_LPARAM(screen)};
+    return PtInRect(&rect, at) ? HTCLIENT : HTNOWHERE;
 }
 
 } // namespace
@@ -140,6 +150,12 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(window->font);
     case WM_SETCURSOR:
         return DefaultSetCursor(*window, wParam, lParam);
+    case WM_NCHITTEST:
+        return DefaultHitTest(hWnd, lParam);
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTBOTTOMRIGHT)
+            DragSizingBorder(hWnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
     case WM_MOUSEACTIVATE:
         // A child's parent answers first, else MA_ACTIVATE.
         if ((window->style & WS_CHILD) && window->parent)

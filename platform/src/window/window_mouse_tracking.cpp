@@ -82,7 +82,7 @@ HWND PointerWindow()
     return g_pointer;
 }
 
-HWND RouteMouseMessage(HWND window, UINT message, WPARAM keys, POINT& at)
+HWND RouteMouseMessage(HWND window, UINT message, WPARAM keys, POINT& at, LRESULT hit)
 {
     g_pointer = window;
     const std::vector<HWND> left = g_tracked;
@@ -91,7 +91,7 @@ HWND RouteMouseMessage(HWND window, UINT message, WPARAM keys, POINT& at)
             PostLeave(tracked);
     const HWND capture = CaptureWindow();
     if (!capture)
-        SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, message));
+        SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(static_cast<WORD>(hit), message));
     const HWND target = capture ? capture : window;
     if (target != window)
         MapWindowPoints(window, target, &at, 1);

@@ -8,10 +8,19 @@
 namespace platform::window {
 
 // Called by the event bridge for each mouse event of a window before its message is sent, with the
-// point in the window's client coordinates. Notes the window under the pointer, posts WM_MOUSELEAVE to
-// a tracked window the pointer left, sends WM_SETCURSOR and relays the message to watching tool tips.
-// Answers the window the message goes to: the capture window (the point mapped to it) or this one.
-HWND RouteMouseMessage(HWND window, UINT message, WPARAM keys, POINT& at);
+// point in the window's client coordinates and the answer to WM_NCHITTEST there. Notes the window
+// under the pointer, posts WM_MOUSELEAVE to a tracked window the pointer left, sends WM_SETCURSOR and
+// relays the message to watching tool tips. Answers the window the message goes to: the capture
+// window (the point mapped to it) or this one.
+HWND RouteMouseMessage(HWND window, UINT message, WPARAM keys, POINT& at, LRESULT hit);
+
+// The answer to WM_NCHITTEST at the screen point, from the window and then, while the answer is
+// HTTRANSPARENT, from its parents; `answering` is the window that gave it. A transparent top-level
+// window counts as client area.
+LRESULT HitTest(HWND window, POINT screen, HWND& answering);
+// Sizes a top-level window with a sizing border by its bottom-right corner, from a press at `start`
+// (screen coordinates), until the left button goes up; returns then.
+void DragSizingBorder(HWND window, POINT start);
 
 // The capture window, or null when none has it (or it has gone).
 HWND CaptureWindow();

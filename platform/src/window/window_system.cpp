@@ -1,5 +1,6 @@
 // Placement of top-level windows, the work area and the cursor position.
 #include "window/window_application.h"
+#include "window/window_frame.h"
 #include "window/window_table.h"
 
 #include "kernel/fail.h"
@@ -26,7 +27,9 @@ BOOL WINAPI GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl)
     lpwndpl->ptMinPosition = POINT{-1, -1};
     lpwndpl->ptMaxPosition = POINT{-1, -1};
     const QRect normal = widget ? (widget->isWindow() ? widget->normalGeometry() : widget->geometry()) : QRect();
-    const QRect shown = normal.isValid() ? normal : (widget ? widget->geometry() : QRect());
+    QRect shown = normal.isValid() ? normal : (widget ? widget->geometry() : QRect());
+    if (widget && widget->isWindow())
+        shown = shown.marginsAdded(FrameOf(*window));  // the whole window, as its rectangle
     lpwndpl->rcNormalPosition = RECT{shown.left(), shown.top(), shown.left() + shown.width(), shown.top() + shown.height()};
     return TRUE;
 }

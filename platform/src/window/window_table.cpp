@@ -32,6 +32,16 @@ WindowObject* PeekWindowObject(HWND handle)
     return found == table.end() ? nullptr : found->second.get();
 }
 
+HWND ParentOrOwner(const WindowObject& window)
+{
+    if (window.style & WS_CHILD)
+        return window.parent;
+    const WindowObject* owner = PeekWindowObject(window.parent);
+    while (owner && (owner->style & WS_CHILD) && PeekWindowObject(owner->parent))
+        owner = PeekWindowObject(owner->parent);
+    return owner ? owner->handle : window.parent;
+}
+
 WindowObject* FindWindowObject(HWND handle)
 {
     WindowObject* window = PeekWindowObject(handle);

@@ -11,6 +11,9 @@ WindowObject* FindWindowObject(HWND handle);
 WindowObject* PeekWindowObject(HWND handle);
 // The window whose widget is this one, or null.
 WindowObject* WindowOfWidget(const QWidget* widget);
+// What GetParent answers: a child window's parent, else the window's owner, which is the top-level
+// window around the window it was made over, as a child window owns none.
+HWND ParentOrOwner(const WindowObject& window);
 // Gives the new window a handle and keeps it.
 WindowObject& AddWindowObject();
 // Makes the window's widget known to WindowOfWidget.

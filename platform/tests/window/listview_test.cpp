@@ -1,7 +1,7 @@
 // The list view in report view, driven by messages: rows and columns, check boxes with the parent's
 // veto before a change, selection from code in single- and multiple-selection views, sorting by the
-// rows' indices, the header's item data and clicks, custom draw, and captions that end in an ellipsis
-// where their column is too narrow.
+// rows' indices, the header's item data and clicks, custom draw, cells aligned as their column's format,
+// and captions that end in an ellipsis where their column is too narrow.
 #include "window_test_support.h"
 
 #include <window_layer.h>
@@ -312,6 +312,61 @@ TEST_F(ListFixture, CustomDrawTintsOddRows)
     const QColor even(image.pixel(150, (first.top + first.bottom) / 2));
     EXPECT_EQ(odd, QColor(255, 249, 238));
     EXPECT_EQ(even, QColor(Qt::white));
+}
+
+// The first and last column of dark pixels in the rows [top, bottom) between left and right; -1 when
+// there is none.
+std::pair<int, int> InkBetween(const QImage& image, int left, int right, int top, int bottom)
+{
+    std::pair<int, int> ink{-1, -1};
+    for (int x = left; x < right; ++x)
+        for (int y = top; y < bottom; ++y)
+            if (QColor(image.pixel(x, y)).lightness() < 128) {
+                ink = {ink.first < 0 ? x : ink.first, x};
+                break;
+            }
+    return ink;
+}
+
+// A column's format aligns its cells as it does its header; a column inserted before others moves
+// their formats with them.
+TEST_F(ListFixture, CellsAreAlignedAsTheirColumnsFormat)
+{
+    const auto insert = [&](int at, const char* title, int format) {
+        LVCOLUMNA column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        column.cx = 90;
+        column.fmt = format;
+        column.pszText = const_cast<LPSTR>(title);
+        ASSERT_EQ(ListView_InsertColumn(list, at, &column), at);
+    };
+    insert(0, "R", LVCFMT_RIGHT);
+    insert(0, "L", LVCFMT_LEFT);
+    insert(1, "C", LVCFMT_CENTER);
+    Row("ab", "ab", 0);
+    ListView_SetItemText(list, 0, 2, const_cast<LPSTR>("ab"));
+    ShowWindow(parent.window, SW_SHOW);
+    QWidget* view = platform::WidgetOfWindow(list);
+    const QHeaderView* header = view->findChild<QHeaderView*>();
+    ASSERT_NE(header, nullptr);
+    const QImage image = view->grab().toImage();
+    // The only row's band: below the header, one row high.
+    const int top = header->mapTo(view, QPoint(0, header->height())).y();
+    RECT row{};
+    ASSERT_TRUE(SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
+    const int bottom = top + (row.bottom - row.top);
+    std::vector<std::pair<int, int>> margins;  // from the cell's left and right edges to its text
+    for (int column = 0; column < 3; ++column) {
+        const int left = header->mapTo(view, QPoint(header->sectionViewportPosition(column), 0)).x();
+        const auto [first, last] = InkBetween(image, left + 1, left + 89, top + 1, bottom - 1);
+        ASSERT_GE(first, 0) << "no text in column " << column;
+        margins.emplace_back(first - left, left + 90 - 1 - last);
+    }
+    EXPECT_LT(margins[0].first, margins[0].second);
+    EXPECT_LE(std::abs(margins[1].first - margins[1].second), 2) << margins[1].first << " / " << margins[1].second;
+    EXPECT_GT(margins[2].first, margins[2].second);
+    EXPECT_LT(margins[2].second, 10);
+    EXPECT_LT(margins[0].first, 10);
 }
 
 // Notes the caption of every header section the header draws (the empty area past them has none).

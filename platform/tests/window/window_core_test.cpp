@@ -99,6 +99,10 @@ TEST(WindowCore, PropertiesLongsAndWindowBytes)
     SetLastError(0);
     EXPECT_EQ(GetWindowLongPtrA(top.window, DLGWINDOWEXTRA), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_INDEX));
+    // Styles are 32-bit values; WS_POPUP is the sign bit of a LONG.
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(top.window, GWL_STYLE)) & WS_POPUP, WS_POPUP);
+    EXPECT_EQ(static_cast<DWORD>(SetWindowLongA(top.window, GWL_STYLE, WS_POPUP | WS_THICKFRAME)) & WS_POPUP, WS_POPUP);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrA(top.window, GWL_STYLE)) & WS_THICKFRAME, WS_THICKFRAME);
     // The 32-bit form cannot carry a procedure.
     EXPECT_EQ(SetWindowLongA(top.window, GWL_WNDPROC, 1), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_INDEX));

@@ -1,4 +1,5 @@
-// A child window moved to another parent: the tree, its position and visibility, and the refusals.
+// A child window moved to another parent: the tree, its position and visibility, and the refusals. The
+// owner of a window made over a child window.
 #include "window_test_support.h"
 
 #include <win/window_parent.h>
@@ -52,6 +53,23 @@ TEST(SetParent, RefusesTopLevelWindowsNullParentsAndCycles)
     }
     EXPECT_EQ(GetParent(child), first.window);
     EXPECT_EQ(GetParent(inner), child);
+}
+
+// A child owns no window: a window that is no child, made with a child as its parent, is owned by the
+// child's top-level window, and goes with the child.
+TEST(Owner, AWindowMadeOverAChildIsOwnedByItsTopLevelWindow)
+{
+    window_test::Recorder top;
+    HWND child = top.Child("#32770", WS_CHILD | WS_VISIBLE, 1);
+    HWND inner = CreateWindowExA(0, "Static", "", WS_CHILD, 0, 0, 10, 10, child, nullptr, nullptr, nullptr);
+    HWND owned = CreateWindowExA(0, "#32770", "owned", WS_POPUP | WS_CAPTION, 0, 0, 100, 80, inner, nullptr, nullptr, nullptr);
+    ASSERT_NE(owned, nullptr);
+    EXPECT_EQ(GetParent(owned), top.window);
+    EXPECT_EQ(GetWindow(owned, GW_OWNER), top.window);
+    EXPECT_EQ(reinterpret_cast<HWND>(GetWindowLongPtrA(owned, GWLP_HWNDPARENT)), top.window);
+    EXPECT_FALSE(IsChild(top.window, owned));
+    DestroyWindow(child);
+    EXPECT_FALSE(IsWindow(owned));
 }
 
 } // namespace

@@ -119,7 +119,8 @@ void InitDialog(Evaluator& member, HWND window)
     keys.UpdateControlStates();
 }
 
-// Removes the selected rows and their keys, from the last to the first.
+// Removes the selected rows and their keys, from the last to the first; no key is selected then, so
+// the details of the one removed are hidden.
 void RemoveSelected(ClientKeys& keys, const KeyListControls& controls)
 {
     for (int row = ListView_GetItemCount(controls.listView) - 1; row >= 0; --row) {
@@ -129,6 +130,7 @@ void RemoveSelected(ClientKeys& keys, const KeyListControls& controls)
             keys.m_keys.erase(keys.m_keys.begin() + row);
         ListView_DeleteItem(controls.listView, row);
         MarkRootModified(keys);
+        ShowDetails(controls, false);
     }
 }
 

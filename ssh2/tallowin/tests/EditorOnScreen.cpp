@@ -15,8 +15,24 @@ constexpr const char* kConsoleStart = "Results will appear here.";
 
 } // namespace
 
-EditorOnScreen::EditorOnScreen(const std::filesystem::path& folder, const std::filesystem::path& settingsFile)
-    : ProgramOnScreen(folder.string(), {testsupport::BinaryDir() + "tallowin", settingsFile.string()}, {}, kLimits)
+std::filesystem::path WriteSettingsFile(const std::filesystem::path& folder, const std::function<void(SettingsRoot&)>& prepare)
+{
+    const std::filesystem::path file = folder / "settings.zmk";
+    PellmarSettings settings(true);
+    SettingsRoot working;
+    if (!settings.GetSettings(working))
+        return {};
+    if (prepare)
+        prepare(working);
+    if (!settings.SetSettings(working) || !settings.Save(KvLib::WindowsPath(AnsiText(file.string()))))
+        return {};
+    return file;
+}
+
+EditorOnScreen::EditorOnScreen(const std::filesystem::path& folder, const std::filesystem::path& settingsFile,
+                               bool windowManager)
+    : ProgramOnScreen(folder.string(), {testsupport::BinaryDir() + "tallowin", settingsFile.string()}, {}, kLimits,
+                      windowManager)
 {
     m_started = AwaitStart([](const WidgetDump& dump) { return dump.Window(kMainTitle) && dump.Part("row", "Settings"); });
 }
@@ -65,16 +81,8 @@ void RunStory(const EditorStory& story)
         std::string path;
         ~Removed() { testsupport::RemoveTempTree(path); }
     } removed{folder};
-    const std::filesystem::path file = std::filesystem::path(folder) / "settings.zmk";
-    {
-        PellmarSettings settings(true);
-        SettingsRoot working;
-        ASSERT_TRUE(settings.GetSettings(working));
-        if (story.prepare)
-            story.prepare(working);
-        ASSERT_TRUE(settings.SetSettings(working));
-        ASSERT_TRUE(settings.Save(KvLib::WindowsPath(AnsiText(file.string()))));
-    }
+    const std::filesystem::path file = WriteSettingsFile(folder, story.prepare);
+    ASSERT_FALSE(file.empty());
     const std::string before = testsupport::ReadFile(file.string());
     {
         EditorOnScreen editor(folder, file);

@@ -18,10 +18,15 @@ namespace screentest {
 using testsupport::DumpLine;
 using testsupport::WidgetDump;
 
+// A settings file for a story: the defaults, changed by `prepare` when there is one, written by the
+// codec as "settings.zmk" in the folder; its path, empty when it could not be written.
+std::filesystem::path WriteSettingsFile(const std::filesystem::path& folder, const std::function<void(SettingsRoot&)>& prepare);
+
 class EditorOnScreen : public testsupport::ProgramOnScreen {
 public:
-    // Starts the editor on the settings file; `folder` takes the dump and the logs.
-    EditorOnScreen(const std::filesystem::path& folder, const std::filesystem::path& settingsFile);
+    // Starts the editor on the settings file, under a window manager with `windowManager`; `folder`
+    // takes the dump and the logs.
+    EditorOnScreen(const std::filesystem::path& folder, const std::filesystem::path& settingsFile, bool windowManager = false);
 
     // Whether the main window came up with its tree.
     bool Started() const { return m_started; }

@@ -204,8 +204,11 @@ TEST_F(ClientKeysWindowTest, ShowNextKeyWrapsAndModifyChangesTheComment)
             EXPECT_EQ(TextOf(GetDlgItem(details, kSlot)), "2");
             EXPECT_EQ(TextOf(GetDlgItem(details, kAlgorithm)), "ssh-dss");
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(details, 2001)));
-            SetFocus(GetDlgItem(details, kComment));
-            SetWindowTextA(GetDlgItem(details, kComment), "renamed");
+            // Typed over (a multi-line edit tells no change of a text set with WM_SETTEXT).
+            HWND comment = GetDlgItem(details, kComment);
+            SetFocus(comment);
+            SendMessageA(comment, EM_SETSEL, 0, -1);
+            SendMessageA(comment, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("renamed"));
             EXPECT_TRUE(IsWindowEnabled(GetDlgItem(details, 2001)));
             EXPECT_FALSE(test.RootModified());
             Click(GetDlgItem(details, 2001));
@@ -243,6 +246,15 @@ TEST_F(ClientKeysWindowTest, DetailsShowForOneSelectedKeyWhileThereIsRoom)
         EXPECT_FALSE(IsWindowVisible(Item(kMd5Label)));
         EXPECT_FALSE(IsWindowEnabled(Item(kEdit)));
         EXPECT_TRUE(IsWindowEnabled(Item(kRemove)));
+        // Once the shown key is removed no key is selected: its details go with it.
+        Select({1});
+        ASSERT_TRUE(IsWindowVisible(Item(kMd5Label)));
+        SendMessageA(List(), WM_KEYDOWN, VK_DELETE, 0);
+        EXPECT_FALSE(IsWindowVisible(Item(kMd5Label))) << "removed with Delete";
+        Select({0});
+        ASSERT_TRUE(IsWindowVisible(Item(kMd5Label)));
+        Click(Item(kRemove));
+        EXPECT_FALSE(IsWindowVisible(Item(kMd5Label))) << "removed with Remove";
         Click(Item(kClose));
     }});
 }
