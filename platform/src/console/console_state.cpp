@@ -259,9 +259,7 @@ void OnTerminalResized()
         if (console.outputFd < 0)
             return;
         console.terminalSize = TerminalSize(console.outputFd);
-        console.active->FitTerminal(console.terminalSize);
-        if (console.renderer)
-            console.renderer->Forget();
+        console.active->FitTerminal(console.terminalSize); // the renderer sees the new size when it draws
         MarkChanged(console);
         if (!(console.inputMode & ENABLE_WINDOW_INPUT))
             return;

@@ -1,6 +1,8 @@
 // Screen-buffer cells and the processed-output rules of console writes.
 #include "console/screen_buffer.h"
 
+#include <terminal_columns.h>
+
 #include <algorithm>
 
 namespace platform::console {
@@ -104,13 +106,51 @@ void ScreenBuffer::NewLine()
 
 void ScreenBuffer::PutUnit(char16_t unit)
 {
-    CHAR_INFO& cell = At(cursor.X, cursor.Y);
-    cell.Char.UnicodeChar = unit;
-    cell.Attributes = attribute;
-    if (cursor.X + 1 < m_size.X)
-        ++cursor.X;
+    if (ConsoleCells(unit) == 2 && m_size.X > 1) {
+        if (cursor.X + 1 < m_size.X) {
+            SetCells(unit, 2);
+            Advance(2);
+            return;
+        }
+        if (mode & ENABLE_WRAP_AT_EOL_OUTPUT) {
+            SetCells(u' ', 1);
+            NewLine();
+            SetCells(unit, 2);
+            Advance(2);
+            return;
+        }
+    }
+    SetCells(unit, 1); // without wrapping, a wide character in the last column keeps one cell
+    Advance(1);
+}
+
+void ScreenBuffer::SetCells(char16_t unit, SHORT count)
+{
+    const SHORT x = cursor.X, y = cursor.Y;
+    const auto half = [&](SHORT at, WORD mark) { return (At(at, y).Attributes & mark) != 0; };
+    const auto blank = [&](SHORT at) {
+        At(at, y) = BlankCell(WORD(At(at, y).Attributes & ~(COMMON_LVB_LEADING_BYTE | COMMON_LVB_TRAILING_BYTE)));
+    };
+    if (x > 0 && half(x, COMMON_LVB_TRAILING_BYTE) && half(SHORT(x - 1), COMMON_LVB_LEADING_BYTE))
+        blank(SHORT(x - 1));
+    const SHORT last = SHORT(x + count - 1);
+    if (last + 1 < m_size.X && half(last, COMMON_LVB_LEADING_BYTE) && half(SHORT(last + 1), COMMON_LVB_TRAILING_BYTE))
+        blank(SHORT(last + 1));
+    for (SHORT i = 0; i < count; ++i) {
+        CHAR_INFO& cell = At(SHORT(x + i), y);
+        cell.Char.UnicodeChar = unit;
+        cell.Attributes = count == 1 ? attribute : WORD(attribute | (i == 0 ? COMMON_LVB_LEADING_BYTE : COMMON_LVB_TRAILING_BYTE));
+    }
+}
+
+void ScreenBuffer::Advance(SHORT cells)
+{
+    if (cursor.X + cells < m_size.X)
+        cursor.X = SHORT(cursor.X + cells);
     else if (mode & ENABLE_WRAP_AT_EOL_OUTPUT)
         NewLine();
+    else
+        cursor.X = SHORT(m_size.X - 1);
 }
 
 void ScreenBuffer::KeepCursorInWindow()
