@@ -280,4 +280,51 @@ TEST(InlineRenderer, NarrowerTerminalGetsTheCursorRowAgainFromWhereItBegins)
     EXPECT_EQ(widened.find("\x1b[1A"), std::string::npos) << widened;
 }
 
+// The buffer's width follows the terminal's: a narrower one takes the cells beyond it from the
+// buffer. The renderer keeps them and draws them again as the terminal widens, until the row changes.
+TEST(InlineRenderer, RowGetsBackTheCellsANarrowerTerminalTookUntilItChanges)
+{
+    ScreenBuffer buffer({80, 300}, {80, 25});
+    Put(buffer, u"first row\n" + std::u16string(39, u'x') + u"日" + std::u16string(30, u'z'));
+    auto renderer = MakeInlineRenderer();
+    Draw(*renderer, buffer, {80, 25});
+    const auto resize = [&](COORD terminal) {
+        renderer->Resizing(buffer, terminal);
+        buffer.FitTerminal(terminal);
+        return Draw(*renderer, buffer, terminal);
+    };
+    const std::string narrowed = resize({40, 25});
+    EXPECT_EQ(buffer.At(39, 1).Char.UnicodeChar, u' ') << "the wide character cut in two";
+    EXPECT_EQ(buffer.At(39, 1).Attributes & kHalfMarks, 0);
+    EXPECT_NE(narrowed.find(std::string(39, 'x') + "\x1b[0m\x1b[K"), std::string::npos) << narrowed;
+
+    const std::string wider = resize({60, 25});
+    EXPECT_NE(wider.find(std::string(39, 'x') + "日" + std::string(19, 'z') + "\x1b[0m"), std::string::npos) << wider;
+    const std::string whole = resize({80, 25});
+    EXPECT_NE(whole.find(std::string(39, 'x') + "日" + std::string(30, 'z') + "\x1b[0m"), std::string::npos) << whole;
+    EXPECT_EQ(Draw(*renderer, buffer, {80, 25}).find('z'), std::string::npos) << "nothing changed";
+
+    resize({40, 25});
+    resize({80, 25});
+    buffer.At(0, 1).Char.UnicodeChar = u'w';
+    const std::string changed = Draw(*renderer, buffer, {80, 25});
+    EXPECT_NE(changed.find("w" + std::string(38, 'x') + "\x1b[0m\x1b[K"), std::string::npos) << changed;
+    EXPECT_EQ(changed.find('z'), std::string::npos) << changed;
+}
+
+// A hidden cursor stands at the start of its row: a terminal that rewraps the row keeps it on the
+// row's first line, so a narrower one needs no step up.
+TEST(InlineRenderer, HiddenCursorWaitsAtTheStartOfItsRow)
+{
+    ScreenBuffer buffer({80, 300}, {80, 25});
+    Put(buffer, std::u16string(70, u'x'));
+    buffer.cursorInfo.bVisible = FALSE;
+    auto renderer = MakeInlineRenderer();
+    const std::string drawn = Draw(*renderer, buffer, {80, 25});
+    EXPECT_EQ(drawn.find("C"), std::string::npos) << drawn;
+    buffer.FitTerminal({40, 25});
+    const std::string narrowed = Draw(*renderer, buffer, {40, 25});
+    EXPECT_EQ(narrowed.rfind("\r\x1b[C\x1b[J\r", 0), 0u) << narrowed;
+}
+
 } // namespace

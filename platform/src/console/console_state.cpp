@@ -259,6 +259,8 @@ void OnTerminalResized()
         if (console.outputFd < 0)
             return;
         console.terminalSize = TerminalSize(console.outputFd);
+        if (console.renderer)
+            console.renderer->Resizing(*console.active, console.terminalSize);
         console.active->FitTerminal(console.terminalSize); // the renderer sees the new size when it draws
         MarkChanged(console);
         if (!(console.inputMode & ENABLE_WINDOW_INPUT))

@@ -7,7 +7,9 @@
 // above the cursor's are its own from then on, like its scroll-back, and stay whole as it rewraps
 // them again. The cursor's row, which the rewrap may have broken so that the cursor stands on a
 // later piece of it, and the rows below it are drawn again from where that row now begins, over
-// what the terminal made of them. Nothing is printed twice.
+// what the terminal made of them. Nothing is printed twice. A row keeps the cells a narrower
+// terminal took from the buffer (its width follows the terminal's) and shows them again once the
+// terminal is wide enough, for as long as the buffer leaves the row as it was.
 #include "console/cell_text.h"
 #include "console/renderer.h"
 
@@ -18,6 +20,12 @@ namespace platform::console {
 namespace {
 
 using Row = std::vector<ShownColumn>;
+
+struct DrawnRow {
+    Row shown; // what the row's terminal line shows
+    Row whole; // when the buffer lost the row's cells from `lostFrom` on to a narrower terminal: the row before
+    std::size_t lostFrom = 0;
+};
 
 constexpr std::string_view kAbandon = "\x1b[0m\x1b[0 q\x1b[?25h\r\n";
 
@@ -54,21 +62,23 @@ public:
                 MoveTo(m_last, out);
                 out += "\r\n";
                 m_cursorRow = ++m_last;
-                m_shown.emplace_back();
+                m_rows.emplace_back();
             }
             if (row < 0)
                 continue; // scrolled out of the buffer before it was drawn
-            Row columns = RowOf(buffer, row, width);
-            Row& shown = m_shown[std::size_t(row - m_first)];
-            if (columns == shown)
+            DrawnRow& drawn = m_rows[std::size_t(row - m_first)];
+            Row columns = Fitted(Whole(drawn, RowOf(buffer, row, buffer.Size().X)), std::size_t(width));
+            if (columns == drawn.shown)
                 continue;
             MoveTo(row, out);
             DrawRow(columns, terminal.X, out);
-            shown = std::move(columns);
+            drawn.shown = std::move(columns);
         }
         MoveTo(std::clamp<int>(buffer.cursor.Y, m_first, m_last), out);
         out += '\r';
-        m_cursorColumn = std::min<int>(buffer.cursor.X, terminal.X - 1);
+        // A hidden cursor waits at the start of its row, where a terminal that rewraps the row keeps it
+        // on the row's first line whatever width it had when this reached it.
+        m_cursorColumn = buffer.cursorInfo.bVisible ? std::min<int>(buffer.cursor.X, terminal.X - 1) : 0;
         if (m_cursorColumn > 0)
             out += "\x1b[" + std::to_string(m_cursorColumn) + 'C';
         AppendCursorState(buffer.cursorInfo, out);
@@ -77,7 +87,7 @@ public:
     void End(std::string& out) override
     {
         out += kPlainTerminal;
-        if (!m_shown.empty() && m_cursorRow == m_last && UsedColumns(m_shown.back()) > 0)
+        if (!m_rows.empty() && m_cursorRow == m_last && UsedColumns(m_rows.back().shown) > 0)
             out += "\r\n";
     }
 
@@ -86,8 +96,24 @@ public:
 
     void Forget() override
     {
-        for (Row& row : m_shown)
-            row.clear();
+        for (DrawnRow& row : m_rows)
+            row = DrawnRow();
+    }
+
+    void Resizing(const ScreenBuffer& buffer, COORD terminal) override
+    {
+        const std::size_t width = std::size_t(std::max<SHORT>(terminal.X, 1));
+        if (width >= std::size_t(buffer.Size().X))
+            return;
+        for (int row = std::max(m_first, 0); row <= m_last && row < buffer.Size().Y; ++row) {
+            DrawnRow& drawn = m_rows[std::size_t(row - m_first)];
+            Row whole = Whole(drawn, RowOf(buffer, row, buffer.Size().X));
+            const std::size_t cut = whole[width].character == kRightHalf ? width - 1 : width;
+            if (UsedColumns(whole) <= cut)
+                continue;
+            drawn.lostFrom = drawn.whole.empty() ? cut : std::min(drawn.lostFrom, cut);
+            drawn.whole = std::move(whole);
+        }
     }
 
     // The child's output stays: the rows above the cursor's belong to the scroll-back now, and
@@ -96,7 +122,7 @@ public:
     {
         m_first = m_last = m_cursorRow = buffer.cursor.Y;
         m_cursorColumn = 0;
-        m_shown.assign(1, Row());
+        m_rows.assign(1, DrawnRow());
     }
 
 private:
@@ -107,6 +133,36 @@ private:
             return columns;
         columns.reserve(std::size_t(width));
         AppendShownColumns(&buffer.At(0, SHORT(row)), std::size_t(width), columns);
+        return columns;
+    }
+
+    // The buffer's row with the cells it lost to a narrower terminal put back, while it has written
+    // nothing into the row since: up to where it lost cells as it was, blank from there.
+    static Row Whole(DrawnRow& drawn, Row columns)
+    {
+        if (drawn.whole.empty())
+            return columns;
+        const std::size_t from = std::min(drawn.lostFrom, columns.size());
+        if (!std::equal(columns.begin(), columns.begin() + std::ptrdiff_t(from), drawn.whole.begin())
+            || std::any_of(columns.begin() + std::ptrdiff_t(from), columns.end(), Significant)) {
+            drawn.whole.clear();
+            return columns;
+        }
+        Row whole = drawn.whole;
+        if (columns.size() > whole.size())
+            whole.insert(whole.end(), columns.begin() + std::ptrdiff_t(whole.size()), columns.end());
+        return whole;
+    }
+
+    // The row's first `width` columns; a wide character cut in two leaves a blank.
+    static Row Fitted(Row columns, std::size_t width)
+    {
+        if (columns.size() <= width)
+            return columns;
+        const bool cutInTwo = width > 0 && columns[width].character == kRightHalf;
+        columns.resize(width);
+        if (cutInTwo)
+            columns.back().character = U' ';
         return columns;
     }
 
@@ -135,7 +191,7 @@ private:
     // lines, so the rows scrolled off by that go to the scroll-back as they would when printed.
     void Rewrapped(int width, std::string& out)
     {
-        const Row& cursorRow = m_shown[std::size_t(m_cursorRow - m_first)];
+        const Row& cursorRow = m_rows[std::size_t(m_cursorRow - m_first)].shown;
         const int used = int(UsedColumns(cursorRow));
         const int at = std::min(m_cursorColumn, used); // the terminal puts a cursor past the text at its end
         const int pieces = width > 0 ? at / width - (at > 0 && at == used && at % width == 0 ? 1 : 0) : 0;
@@ -149,10 +205,10 @@ private:
             out += "\r\n";
         if (below > 0)
             out += "\x1b[" + std::to_string(below) + 'A';
-        m_shown.erase(m_shown.begin(), m_shown.begin() + (m_cursorRow - m_first));
+        m_rows.erase(m_rows.begin(), m_rows.begin() + (m_cursorRow - m_first));
         m_first = m_cursorRow;
-        for (Row& row : m_shown)
-            row.clear();
+        for (DrawnRow& row : m_rows)
+            row.shown.clear();
     }
 
     // The buffer scrolled up by `lines`: every row moved up.
@@ -168,7 +224,7 @@ private:
     void Trim(int top)
     {
         while (m_first < top && m_first < m_last) {
-            m_shown.pop_front();
+            m_rows.pop_front();
             ++m_first;
         }
     }
@@ -182,7 +238,7 @@ private:
         m_cursorRow = row;
     }
 
-    // Rows m_first..m_last are on the terminal's screen, m_shown holds what each shows; the terminal
+    // Rows m_first..m_last are on the terminal's screen, m_rows holds what each shows; the terminal
     // cursor stands on m_cursorRow at m_cursorColumn, on a terminal m_width columns wide (0 until the
     // first draw).
     int m_first = 0;
@@ -190,7 +246,7 @@ private:
     int m_cursorRow = 0;
     int m_cursorColumn = 0;
     int m_width = 0;
-    std::deque<Row> m_shown{Row()};
+    std::deque<DrawnRow> m_rows{DrawnRow()};
 };
 
 } // namespace

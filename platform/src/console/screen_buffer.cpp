@@ -58,8 +58,13 @@ bool ScreenBuffer::Resize(COORD size)
     std::vector<CHAR_INFO> cells(std::size_t(size.X) * std::size_t(size.Y), BlankCell(kDefaultAttribute));
     const SHORT keepX = std::min(size.X, m_size.X);
     const SHORT keepY = std::min(size.Y, m_size.Y);
-    for (SHORT y = 0; y < keepY; ++y)
-        std::copy_n(&m_cells[Index(0, y)], keepX, &cells[std::size_t(y) * std::size_t(size.X)]);
+    for (SHORT y = 0; y < keepY; ++y) {
+        CHAR_INFO* row = &cells[std::size_t(y) * std::size_t(size.X)];
+        std::copy_n(&m_cells[Index(0, y)], keepX, row);
+        CHAR_INFO& last = row[keepX - 1];
+        if (keepX < m_size.X && (last.Attributes & COMMON_LVB_LEADING_BYTE)) // its trailing half is cut off
+            last = BlankCell(WORD(last.Attributes & ~(COMMON_LVB_LEADING_BYTE | COMMON_LVB_TRAILING_BYTE)));
+    }
     m_cells.swap(cells);
     m_size = size;
     ResetRowStarts();

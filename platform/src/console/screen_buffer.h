@@ -30,7 +30,8 @@ public:
     // held; no cell is copied.
     void RotateRows(SHORT top, SHORT bottom, SHORT up);
 
-    // New size; the top-left cells are kept, new cells blank. False when the window would not fit.
+    // New size; the top-left cells are kept (a wide character that loses its trailing half to a
+    // narrower size becomes a blank), new cells blank. False when the window would not fit.
     bool Resize(COORD size);
     // The window; false when it leaves the buffer or is empty.
     bool SetWindow(const SMALL_RECT& window);
