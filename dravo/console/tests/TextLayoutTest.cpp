@@ -18,6 +18,7 @@ struct WrapCase {
     int32_t indent;
     const char16_t* wrapped;
     ColourMap wrappedColours;
+    ColumnMeasure measure = OneColumn;
 };
 
 TEST(WrapTextTest, Table)
@@ -44,9 +45,18 @@ TEST(WrapTextTest, Table)
          u"aaaaaaaaa   bb", {}},
         {"an indent of the width counts as 0", u"aaaaaaaaaaaaaaa bbbbbb", {}, 20, 0, 20,
          u"aaaaaaaaaaaaaaa \nbbbbbb", {}},
+        // on a console a wide character takes two columns
+        {"a wide word that fits in characters but not in columns moves", u"aaaaaaaaaaaaaaa \u65E5\u672C\u8A9E", {},
+         20, 0, 2, u"aaaaaaaaaaaaaaa \n  \u65E5\u672C\u8A9E", {}, ConsoleColumns},
+        {"a long wide word is cut by columns, a blank in the column left over",
+         u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8", {{2, 1}}, 20, 15, 2,
+         u"\u65E5\u672C   \u8A9E\u30C6\u30AD\u30B9\u30C8", {{5, 1}}, ConsoleColumns},
+        {"the console's own wrapping ends the line where the columns do, the space after it dropped",
+         u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8 abcdefghi", {}, 10, 5, 0,
+         u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8abcdefghi", {}, ConsoleColumns},
     };
     for (const WrapCase& c : cases) {
-        const WrappedText wrapped = WrapText(LayoutW(c.text), c.colours, c.width, c.x, c.indent);
+        const WrappedText wrapped = WrapText(LayoutW(c.text), c.colours, c.width, c.x, c.indent, c.measure);
         EXPECT_EQ(wrapped.text, LayoutW(c.wrapped)) << c.what;
         EXPECT_EQ(wrapped.colours, c.wrappedColours) << c.what;
     }
@@ -63,20 +73,36 @@ TEST(ColourAttributeTest, IndicesOverBlackAndColouredBackgrounds)
     EXPECT_EQ(ColourAttribute(1, 0x17), 0x17);
 }
 
+struct ColumnsCase {
+    const char16_t* text;
+    int32_t width;
+    const char16_t* marker;
+    const char16_t* result;
+};
+
 TEST(FormatColumnsTest, ShortensFromTheLeft)
 {
-    const struct {
-        const char16_t* text;
-        int32_t width;
-        const char16_t* marker;
-        const char16_t* result;
-    } cases[] = {
+    const ColumnsCase cases[] = {
         {u"abcdefgh", 5, u"...", u"...gh"}, {u"abcdefgh", 3, u"...", u"..."}, {u"abcdefgh", 2, u"...", u".."},
         {u"abcdefgh", 0, u"...", u""},      {u"abcdefgh", -4, u"...", u""},   {u"abcdefgh", 5, u"", u"defgh"},
         {u"abcde", 5, u"...", u"abcde"},    {u"\xFEFF" u"abcde", 5, u"...", u"\xFEFF" u"abcde"},
     };
-    for (const auto& c : cases)
+    for (const ColumnsCase& c : cases)
         EXPECT_EQ(FormatColumns(LayoutW(c.text), c.width, LayoutW(c.marker)), LayoutW(c.result)) << c.width;
+}
+
+TEST(FormatColumnsTest, WideCharactersTakeTwoColumnsOnAConsole)
+{
+    const ColumnsCase cases[] = {
+        {u"ab\u65E5\u672C\u8A9E", 8, u"...", u"ab\u65E5\u672C\u8A9E"},
+        {u"ab\u65E5\u672C\u8A9E", 7, u"...", u"...\u672C\u8A9E"},
+        {u"ab\u65E5\u672C\u8A9E", 6, u"...", u"...\u8A9E"}, // a column narrower rather than wider
+        {u"ab\u65E5\u672C\u8A9E", 5, u"", u"\u672C\u8A9E"},
+        {u"\u65E5\u672C", 1, u"\u2026", u"\u2026"},
+    };
+    for (const ColumnsCase& c : cases)
+        EXPECT_EQ(FitColumns(LayoutW(c.text), c.width, LayoutW(c.marker), ConsoleColumns), LayoutW(c.result))
+            << c.width;
 }
 
 TEST(ParseDigitsTest, LeadingDigitsModulo32Bits)
