@@ -1,6 +1,7 @@
 // One console screen buffer: cells of one UTF-16 unit and an attribute, the cursor, the current
 // attribute and the window over the cells. A double-width character takes two cells, the same unit
-// in both, marked as its leading and its trailing half. Plain data; the console lock guards every instance.
+// in both, marked as its leading and its trailing half; a narrower size that cuts one in two
+// leaves a blank. Plain data; the console lock guards every instance.
 // Rows are reached through a table of row starts, so scrolling a band of whole rows rotates the
 // table and moves no cell.
 #pragma once
@@ -30,8 +31,7 @@ public:
     // held; no cell is copied.
     void RotateRows(SHORT top, SHORT bottom, SHORT up);
 
-    // New size; the top-left cells are kept (a wide character that loses its trailing half to a
-    // narrower size becomes a blank), new cells blank. False when the window would not fit.
+    // New size; the top-left cells are kept, new cells blank. False when the window would not fit.
     bool Resize(COORD size);
     // The window; false when it leaves the buffer or is empty.
     bool SetWindow(const SMALL_RECT& window);
