@@ -121,7 +121,7 @@ private:
             Append(rest.substr(0, head));
             rest.erase(0, head);
             if (leavesAColumn)
-                Insert(u" "); // the console wraps at the edge, not before the wide character
+                Insert(u"\n"); // a wide character does not fit the column left
             Insert(Indent());
             m_x = m_indent;
         }

@@ -15,9 +15,9 @@ struct WrappedText {
 // The text as a console of `width` columns with the cursor in column `x` shows it wrapped, each
 // character taking the columns `measure` gives it: a word that does not fit goes whole to the next
 // line after `indent` spaces when it is shorter than 40 percent of the line, a longer one is left to
-// the console's own wrapping (indent 0) or cut at the right edge (with an indent; a blank fills a
-// last column that a wide character does not fit). Colour marks move with the characters they
-// mark. An indent outside [0, width) counts as 0.
+// the console's own wrapping (indent 0) or cut at the right edge (with an indent; a line break
+// comes before a wide character that finds a column too few). Colour marks move with the
+// characters they mark. An indent outside [0, width) counts as 0.
 WrappedText WrapText(const widestring& text, const ColourMap& colours, uint32_t width, uint32_t x, int32_t indent,
                      ColumnMeasure measure);
 

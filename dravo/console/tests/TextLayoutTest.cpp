@@ -18,8 +18,14 @@ struct WrapCase {
     int32_t indent;
     const char16_t* wrapped;
     ColourMap wrappedColours;
-    ColumnMeasure measure = OneColumn;
 };
+
+void ExpectWrapped(const WrapCase& c, ColumnMeasure measure)
+{
+    const WrappedText wrapped = WrapText(LayoutW(c.text), c.colours, c.width, c.x, c.indent, measure);
+    EXPECT_EQ(wrapped.text, LayoutW(c.wrapped)) << c.what;
+    EXPECT_EQ(wrapped.colours, c.wrappedColours) << c.what;
+}
 
 TEST(WrapTextTest, Table)
 {
@@ -45,21 +51,25 @@ TEST(WrapTextTest, Table)
          u"aaaaaaaaa   bb", {}},
         {"an indent of the width counts as 0", u"aaaaaaaaaaaaaaa bbbbbb", {}, 20, 0, 20,
          u"aaaaaaaaaaaaaaa \nbbbbbb", {}},
-        // on a console a wide character takes two columns
-        {"a wide word that fits in characters but not in columns moves", u"aaaaaaaaaaaaaaa \u65E5\u672C\u8A9E", {},
-         20, 0, 2, u"aaaaaaaaaaaaaaa \n  \u65E5\u672C\u8A9E", {}, ConsoleColumns},
-        {"a long wide word is cut by columns, a blank in the column left over",
+    };
+    for (const WrapCase& c : cases)
+        ExpectWrapped(c, OneColumn);
+}
+
+TEST(WrapTextTest, WideCharactersTakeTwoColumnsOnAConsole)
+{
+    const WrapCase cases[] = {
+        {"a word that fits in characters but not in columns moves", u"\u65E5\u672C\u8A9E", {}, 20, 15, 0,
+         u"\n\u65E5\u672C\u8A9E", {}},
+        {"a long word is cut by columns, a column too few for the next character ends the line",
          u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8", {{2, 1}}, 20, 15, 2,
-         u"\u65E5\u672C   \u8A9E\u30C6\u30AD\u30B9\u30C8", {{5, 1}}, ConsoleColumns},
+         u"\u65E5\u672C\n  \u8A9E\u30C6\u30AD\u30B9\u30C8", {{5, 1}}},
         {"the console's own wrapping ends the line where the columns do, the space after it dropped",
          u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8 abcdefghi", {}, 10, 5, 0,
-         u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8abcdefghi", {}, ConsoleColumns},
+         u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8abcdefghi", {}},
     };
-    for (const WrapCase& c : cases) {
-        const WrappedText wrapped = WrapText(LayoutW(c.text), c.colours, c.width, c.x, c.indent, c.measure);
-        EXPECT_EQ(wrapped.text, LayoutW(c.wrapped)) << c.what;
-        EXPECT_EQ(wrapped.colours, c.wrappedColours) << c.what;
-    }
+    for (const WrapCase& c : cases)
+        ExpectWrapped(c, ConsoleColumns);
 }
 
 TEST(ColourAttributeTest, IndicesOverBlackAndColouredBackgrounds)
