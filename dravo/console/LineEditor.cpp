@@ -32,16 +32,43 @@ LineEditor::~LineEditor()
 void LineEditor::Redraw()
 {
     m_startColumn = m_console.GetScreenBufferInfo().dwCursorPosition.X;
-    if (m_line.empty() || !Echo())
-        return;
-    m_console.WriteText(m_line);
-    StepBack(CellsTo(Length()) - CellsTo(m_pos));
+    if (!m_line.empty() && Echo()) {
+        m_console.WriteText(m_line);
+        StepBack(CellsTo(Length()) - CellsTo(m_pos));
+    }
+    Remember();
 }
 
-uint32_t LineEditor::CellsTo(size_t position)
+void LineEditor::Remember()
+{
+    const CONSOLE_SCREEN_BUFFER_INFO info = m_console.GetScreenBufferInfo();
+    m_width = static_cast<uint32_t>(std::max<SHORT>(info.dwSize.X, 1));
+    m_cursor = info.dwCursorPosition;
+}
+
+void LineEditor::Realign()
+{
+    if (!Echo() || m_width == 0)
+        return;
+    const CONSOLE_SCREEN_BUFFER_INFO info = m_console.GetScreenBufferInfo();
+    const uint32_t width = static_cast<uint32_t>(std::max<SHORT>(info.dwSize.X, 1));
+    const COORD cursor = info.dwCursorPosition;
+    const uint32_t start = static_cast<uint32_t>(std::max<SHORT>(m_startColumn, 0));
+    if ((width == m_width && cursor.X == m_cursor.X && cursor.Y == m_cursor.Y) || start >= width)
+        return;
+    // Where the line began and how many rows it took, as it was laid out.
+    const SHORT startRow = static_cast<SHORT>(m_cursor.Y - (start + CellsTo(m_pos, m_width)) / m_width);
+    const uint32_t rows = (start + CellsTo(Length(), m_width)) / m_width + 1;
+    m_console.SetCursorPosition({static_cast<SHORT>(start), std::max<SHORT>(startRow, 0)});
+    m_console.ClearChars(rows * width - start);
+    m_console.WriteText(m_line);
+    StepBack(CellsTo(Length(), width) - CellsTo(m_pos, width));
+    Remember();
+}
+
+uint32_t LineEditor::CellsTo(size_t position, uint32_t width) const
 {
     const ColumnMeasure measure = ScreenColumns();
-    const uint32_t width = static_cast<uint32_t>(std::max<SHORT>(m_console.Width(), 1));
     uint32_t at = static_cast<uint32_t>(std::max<SHORT>(m_startColumn, 0));
     const uint32_t start = at;
     for (size_t i = 0; i < position && i < m_line.size(); ++i) {
@@ -83,6 +110,14 @@ void LineEditor::RedrawFrom(size_t position, uint32_t oldCells)
 }
 
 bool LineEditor::HandleKey(const KEY_EVENT_RECORD& key)
+{
+    Realign();
+    const bool finished = Edit(key);
+    Remember();
+    return finished;
+}
+
+bool LineEditor::Edit(const KEY_EVENT_RECORD& key)
 {
     const WCHAR character = key.uChar.UnicodeChar;
     switch (character) {
@@ -180,6 +215,7 @@ void LineEditor::FinishLine()
 
 void LineEditor::StepAside()
 {
+    Realign();
     const size_t position = m_pos;
     FinishLine();
     m_pos = position;

@@ -7,6 +7,7 @@
 
 #include "dravo/console/Console.h"
 
+#include <algorithm>
 #include <deque>
 
 class LineEditor {
@@ -34,6 +35,8 @@ public:
 private:
     bool Echo() const { return !m_secret; }
     size_t Length() const { return m_line.CharCount(); }
+    // The key's edit; true when it was Enter.
+    bool Edit(const KEY_EVENT_RECORD& key);
     void HandleSpecialKey(WORD virtualKey);
     void Home();
     void End();
@@ -42,9 +45,16 @@ private:
     void Delete();
     void Escape();
     void Type(WCHAR character);
-    // The cells from the line's start to `position`, as the console lays the line out from the
-    // column after the prompt.
-    uint32_t CellsTo(size_t position);
+    // The cells from the line's start to `position`, as a console `width` columns wide lays the
+    // line out from the column after the prompt.
+    uint32_t CellsTo(size_t position, uint32_t width) const;
+    uint32_t CellsTo(size_t position) { return CellsTo(position, ScreenWidth()); }
+    uint32_t ScreenWidth() { return static_cast<uint32_t>(std::max<SHORT>(m_console.Width(), 1)); }
+    // Notes the width and the cursor the line is laid out for.
+    void Remember();
+    // A resize cuts the console's rows to a narrower width and moves the cursor into them, or
+    // widens them: the line, no longer where the editor left it, is written again from its start.
+    void Realign();
     // The cells the character before `position` takes, a blank the console left before it included.
     uint32_t CellsBefore(size_t position) { return CellsTo(position) - CellsTo(position - 1); }
     // The line has changed from `position` on, where the cursor stands; it took `oldCells` cells.
@@ -62,4 +72,6 @@ private:
     size_t m_pos = 0;
     size_t m_historyIndex;
     SHORT m_startColumn = 0; // where the line begins, behind the prompt
+    uint32_t m_width = 0;     // 0 before the line is drawn
+    COORD m_cursor{0, 0};
 };
