@@ -138,9 +138,10 @@ void ScreenMirror::ApplyCommit(CryptoPP::BufferedTransformation& packet)
     m_mirrorSize = size;
     DrawCommitted();
 
-    const CONSOLE_CURSOR_INFO cursor = {cursorSize, cursorVisible ? TRUE : FALSE};
-    Check(SetConsoleCursorInfo(m_output, &cursor), "SetConsoleCursorInfo()");
-    Check(SetConsoleCursorPosition(m_output, COORD{SHORT(column), SHORT(row)}), "SetConsoleCursorPosition()");
+    m_committedOnce = true;
+    m_cursor = {cursorSize, cursorVisible ? TRUE : FALSE};
+    m_cursorAt = {SHORT(column), SHORT(row)};
+    PlaceCursor();
 
     const COORD largest = GetLargestConsoleWindowSize(m_output);
     if (largest.X == 0 && largest.Y == 0)
@@ -151,6 +152,20 @@ void ScreenMirror::ApplyCommit(CryptoPP::BufferedTransformation& packet)
     if (int(window.Bottom) - window.Top >= largest.Y)
         window.Bottom = SHORT(window.Top + largest.Y - 1);
     Check(SetConsoleWindowInfo(m_output, TRUE, &window), "SetConsoleWindowInfo()");
+}
+
+void ScreenMirror::DrawAgain()
+{
+    if (!m_committedOnce || m_committed.Width() == 0 || m_committed.Height() == 0)
+        return;
+    DrawCommitted();
+    PlaceCursor();
+}
+
+void ScreenMirror::PlaceCursor()
+{
+    Check(SetConsoleCursorInfo(m_output, &m_cursor), "SetConsoleCursorInfo()");
+    Check(SetConsoleCursorPosition(m_output, m_cursorAt), "SetConsoleCursorPosition()");
 }
 
 void ScreenMirror::DrawCommitted()

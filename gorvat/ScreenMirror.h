@@ -27,6 +27,10 @@ public:
     // anything changes, so a short packet raises XolDecodeError with the screens untouched.
     void ApplyPacket(BYTE type, CryptoPP::BufferedTransformation& packet);
 
+    // Draws the committed screen into the console again, the cursor where the last commit put it:
+    // a size change of the console may have cut its cells. Nothing before the first commit.
+    void DrawAgain();
+
     COORD MirrorSize() const { return m_mirrorSize; }
     DWORD LastSerial() const { return m_lastSerial; }
     const ScreenBuffer& Working() const { return m_working; }
@@ -39,12 +43,16 @@ private:
     void ApplyFill(CryptoPP::BufferedTransformation& packet);
     void ApplyMove(CryptoPP::BufferedTransformation& packet);
     void DrawCommitted();
+    void PlaceCursor();
 
     HANDLE m_output;
     ScreenBuffer m_working;
     ScreenBuffer m_committed;
     COORD m_mirrorSize = {0, 0};
     DWORD m_lastSerial = 0;
+    bool m_committedOnce = false;
+    CONSOLE_CURSOR_INFO m_cursor = {25, FALSE}; // of the last commit
+    COORD m_cursorAt = {0, 0};
 };
 
 // Gives the console a buffer of columns x rows, first shrinking the window where it would not fit

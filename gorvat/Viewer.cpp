@@ -143,13 +143,15 @@ void ViewerSession::ReadConsoleInput()
     }
 }
 
-// The console keeps the mirror's size; the peer learns what the user asked for.
+// The console keeps the mirror's size, and shows the mirror's cells again at once; the peer learns
+// what the user asked for.
 void ViewerSession::OnBufferSize(COORD requested)
 {
     const COORD mirror = m_mirror.MirrorSize();
     if (requested.X == mirror.X && requested.Y == mirror.Y)
         return;
     ResizeConsole(m_output.Get(), WORD(mirror.X), WORD(mirror.Y), true);
+    m_mirror.DrawAgain();
     SendBufferSize(m_link.Encoder(), requested);
     Flush();
 }

@@ -55,6 +55,11 @@ public:
     {
         return Shell(m_tmux + "capture-pane -p -J -S - " + (colours ? "-e " : "") + "-t t");
     }
+    // The terminal's new size, as a person resizing the pane gives it.
+    void Resize(int columns, int rows)
+    {
+        Shell(m_tmux + "resize-window -t t -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+    }
     // The cursor as "x,y".
     std::string Cursor() { return Shell(m_tmux + "display-message -p -t t '#{cursor_x},#{cursor_y}'"); }
 

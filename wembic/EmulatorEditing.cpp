@@ -205,8 +205,11 @@ void TerminalEmulator::repeat_char(const ParameterList& p)
             throw TEmException(6, "repeat_char0", int(GetLastError()));
     }
     DWORD done = 0;
-    if (!FillConsoleOutputCharacterW(m_output, character, DWORD(n), toConsole(m_column, m_row), &done))
+    const COORD at = toConsole(m_column, m_row);
+    ClearCutHalves(at, DWORD(n), "repeat_char1");
+    if (!FillConsoleOutputCharacterW(m_output, character, DWORD(n), at, &done))
         throw TEmException(6, "repeat_char1", int(GetLastError()));
+    DropHalfMarks(at, DWORD(n), "repeat_char1");
     m_protection.SetRange(m_column, m_row, n, m_protected);
 }
 

@@ -1,12 +1,16 @@
 // TerminalEmulator: text runs into the console (UTF-8 decoding, the line-drawing set, insert mode,
 // wrapping, protection marks), moving and repainting cells. Consecutive characters of one line are
-// written with one call, characters and attributes together.
+// written with one call, characters and attributes together. A character takes the columns a
+// terminal gives it, as the peer counts them: a wide one two cells, marked as its leading and
+// trailing half, a zero-width one none (a cell holds one character, so it is not shown).
 #include "wembic/TerminalEmulator.h"
 
 #include "wembic/QlrException.h"
 
 #include "codec/Utf16.h"
 #include "codec/Utf8.h"
+
+#include <terminal_columns.h>
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +20,14 @@ namespace {
 
 constexpr DWORD kCellsPerCall = 16000;
 constexpr WCHAR kReplacement = codec::kUtf16Replacement;
+constexpr WORD kHalfMarks = COMMON_LVB_LEADING_BYTE | COMMON_LVB_TRAILING_BYTE;
+
+bool IsPair(const CHAR_INFO& leading, const CHAR_INFO& trailing)
+{
+    return (leading.Attributes & kHalfMarks) == COMMON_LVB_LEADING_BYTE &&
+           (trailing.Attributes & kHalfMarks) == COMMON_LVB_TRAILING_BYTE &&
+           leading.Char.UnicodeChar == trailing.Char.UnicodeChar;
+}
 
 // The glyph a line-drawing map entry stands for.
 WCHAR LineDrawingGlyph(BYTE entry)
@@ -56,7 +68,7 @@ WCHAR LineDrawingGlyph(BYTE entry)
 
 } // namespace
 
-WCHAR TerminalEmulator::decode(const BYTE*& position, const BYTE* end, bool& incomplete)
+char32_t TerminalEmulator::decode(const BYTE*& position, const BYTE* end, bool& incomplete)
 {
     const BYTE lead = *position;
     if (m_lineDrawing) {
@@ -72,7 +84,7 @@ WCHAR TerminalEmulator::decode(const BYTE*& position, const BYTE* end, bool& inc
     char32_t character = 0;
     if (const size_t length = codec::DecodeBmpUtf8Char(position, size_t(end - position), character)) {
         position += length;
-        return WCHAR(character);
+        return character;
     }
     if (codec::DecodeUtf8Char(&lead, 1).status == codec::Utf8Status::Malformed) {
         ShowErrorInTitle("Error in function decode1: invalid UTF sequence");
@@ -90,8 +102,7 @@ WCHAR TerminalEmulator::decode(const BYTE*& position, const BYTE* end, bool& inc
         return lead;
     }
     position += decoded.length;
-    const char32_t code = decoded.codePoint;
-    return code > 0xFFFF ? kReplacement : WCHAR(code); // one console cell holds one UTF-16 unit
+    return decoded.codePoint;
 }
 
 void TerminalEmulator::putCharacter(WCHAR character)
@@ -114,6 +125,7 @@ int TerminalEmulator::outputRaw(const BYTE*& start, const BYTE* stop, const BYTE
         if (m_run.empty())
             return;
         const COORD at = toConsole(runColumn, m_row);
+        ClearCutHalves(at, DWORD(m_run.size()), "putCharacter0");
         SMALL_RECT region{at.X, at.Y, SHORT(at.X + m_run.size() - 1), at.Y};
         if (!WriteConsoleOutputW(m_output, m_run.data(), {SHORT(m_run.size()), 1}, {0, 0}, &region))
             throw TEmException(6, "putCharacter0", int(GetLastError()));
@@ -138,7 +150,7 @@ int TerminalEmulator::outputRaw(const BYTE*& start, const BYTE* stop, const BYTE
             m_column = SHORT(m_column + (start - first));
         } else {
             const BYTE* next = start;
-            WCHAR character = 0;
+            char32_t character = 0;
             if (*next < 0x80 && !m_lineDrawing) {
                 character = *next++;
             } else {
@@ -150,23 +162,39 @@ int TerminalEmulator::outputRaw(const BYTE*& start, const BYTE* stop, const BYTE
                     return TerminalInputSink::kIncomplete;
                 }
             }
+            const int width = platform::TerminalColumns(character);
+            if (width == 0) { // no column of its own: nothing to show it in
+                start = next;
+                continue;
+            }
+            const int cells = width == 2 && columns > 1 ? 2 : 1;
+            if (cells == 2 && m_column + 1 >= columns) { // only the last column left: wraps first
+                flush();
+                if (Flag(block::WrapToLineStart)) {
+                    carriage_return({});
+                } else if (Flag(block::AutoWrap)) {
+                    newline({});
+                } else {
+                    start = next; // no room, and no wrapping: dropped
+                    continue;
+                }
+            }
             start = next;
+            const WCHAR unit = character > 0xFFFF ? kReplacement : WCHAR(character); // a cell holds one UTF-16 unit
             if (m_insert) {
                 flush();
-                if (m_column < columns - 1) {
-                    MoveConsoleOutput(DWORD(columns - 1 - m_column), toConsole(m_column, m_row), toConsole(m_column + 1, m_row));
-                    m_protection.MoveInRow(m_row, m_column, m_column + 1, columns - 1 - m_column);
-                }
-                putCharacter(character);
-                m_protection.Set(m_column, m_row, m_protected);
+                InsertCells(unit, cells);
             } else {
                 startRun();
                 CHAR_INFO cell{};
-                cell.Char.UnicodeChar = character;
-                cell.Attributes = m_current;
-                m_run.push_back(cell);
+                cell.Char.UnicodeChar = unit;
+                for (int half = 0; half < cells; ++half) {
+                    cell.Attributes = WORD(m_current | (cells == 1 ? 0 : half == 0 ? COMMON_LVB_LEADING_BYTE : COMMON_LVB_TRAILING_BYTE));
+                    m_run.push_back(cell);
+                }
+                m_wideWritten = m_wideWritten || cells == 2;
             }
-            ++m_column;
+            m_column = SHORT(m_column + cells);
         }
         if (m_column < columns)
             continue;
@@ -183,6 +211,80 @@ int TerminalEmulator::outputRaw(const BYTE*& start, const BYTE* stop, const BYTE
     flush();
     PlaceCursor("outputRaw");
     return 0;
+}
+
+// Insert mode: the cells from the cursor move right to make room (unless the cursor is in the last
+// column), then the character's cells are written.
+void TerminalEmulator::InsertCells(WCHAR unit, int cells)
+{
+    const int columns = Columns();
+    CHAR_INFO halves[2]{};
+    const COORD before = toConsole(m_column - 1, m_row);
+    if (m_wideWritten && IsPairAt(before, halves, "putCharacter0")) { // the cursor splits a wide character
+        BlankHalf(before, halves[0], "putCharacter0");
+        BlankHalf({SHORT(before.X + 1), before.Y}, halves[1], "putCharacter0");
+    }
+    if (m_column < columns - cells) {
+        const DWORD moved = DWORD(columns - cells - m_column);
+        MoveConsoleOutput(moved, toConsole(m_column, m_row), toConsole(m_column + cells, m_row));
+        m_protection.MoveInRow(m_row, m_column, m_column + cells, int(moved));
+    }
+    if (cells == 1) {
+        putCharacter(unit);
+    } else {
+        const CHAR_INFO pair[2] = {{{unit}, WORD(m_current | COMMON_LVB_LEADING_BYTE)},
+                                   {{unit}, WORD(m_current | COMMON_LVB_TRAILING_BYTE)}};
+        const COORD at = toConsole(m_column, m_row);
+        SMALL_RECT region{at.X, at.Y, SHORT(at.X + 1), at.Y};
+        if (!WriteConsoleOutputW(m_output, pair, {2, 1}, {0, 0}, &region))
+            throw TEmException(6, "putCharacter0", int(GetLastError()));
+        m_wideWritten = true;
+    }
+    m_protection.SetRange(m_column, m_row, cells, m_protected);
+}
+
+bool TerminalEmulator::IsPairAt(COORD leading, CHAR_INFO (&cells)[2], const char* label)
+{
+    if (leading.X < 0 || leading.X + 1 >= m_active->width)
+        return false;
+    SMALL_RECT region{leading.X, leading.Y, SHORT(leading.X + 1), leading.Y};
+    if (!ReadConsoleOutputW(m_output, cells, {2, 1}, {0, 0}, &region))
+        throw TEmException(6, label, int(GetLastError()));
+    return IsPair(cells[0], cells[1]);
+}
+
+void TerminalEmulator::BlankHalf(COORD at, const CHAR_INFO& half, const char* label)
+{
+    const CHAR_INFO blank{{u' '}, WORD(half.Attributes & ~kHalfMarks)};
+    SMALL_RECT region{at.X, at.Y, at.X, at.Y};
+    if (!WriteConsoleOutputW(m_output, &blank, {1, 1}, {0, 0}, &region))
+        throw TEmException(6, label, int(GetLastError()));
+}
+
+void TerminalEmulator::ClearCutHalves(COORD first, DWORD count, const char* label)
+{
+    if (!m_wideWritten || count == 0)
+        return;
+    CHAR_INFO cells[2]{};
+    if (IsPairAt({SHORT(first.X - 1), first.Y}, cells, label))
+        BlankHalf({SHORT(first.X - 1), first.Y}, cells[0], label);
+    const LONG last = LONG(first.Y) * m_active->width + first.X + LONG(count) - 1;
+    const COORD lastCell{SHORT(last % m_active->width), SHORT(last / m_active->width)};
+    if (IsPairAt(lastCell, cells, label))
+        BlankHalf({SHORT(lastCell.X + 1), lastCell.Y}, cells[1], label);
+}
+
+void TerminalEmulator::DropHalfMarks(COORD first, DWORD count, const char* label)
+{
+    if (!m_wideWritten || count == 0)
+        return;
+    std::vector<WORD> attributes;
+    ReadCells(first, count, nullptr, &attributes, label);
+    for (WORD& attribute : attributes)
+        attribute = WORD(attribute & ~kHalfMarks);
+    DWORD done = 0;
+    if (!WriteConsoleOutputAttribute(m_output, attributes.data(), count, first, &done))
+        throw TEmException(6, label, int(GetLastError()));
 }
 
 void TerminalEmulator::ReadCells(COORD at, DWORD count, std::vector<WCHAR>* characters, std::vector<WORD>* attributes,
@@ -248,8 +350,19 @@ void TerminalEmulator::MoveConsoleOutput(DWORD count, COORD from, COORD to)
 
 void TerminalEmulator::repaintScreen(WORD attribute)
 {
+    const DWORD cells = DWORD(Columns()) * DWORD(Rows());
     DWORD done = 0;
-    if (!FillConsoleOutputAttribute(m_output, attribute, DWORD(Columns()) * DWORD(Rows()), toConsole(0, 0), &done))
+    if (!m_wideWritten) {
+        if (!FillConsoleOutputAttribute(m_output, attribute, cells, toConsole(0, 0), &done))
+            throw TEmException(6, "repaintScreen", int(GetLastError()));
+        return;
+    }
+    // The halves of wide characters keep their marks.
+    std::vector<WORD> attributes;
+    ReadCells(toConsole(0, 0), cells, nullptr, &attributes, "repaintScreen");
+    for (WORD& cell : attributes)
+        cell = WORD((cell & kHalfMarks) | attribute);
+    if (!WriteConsoleOutputAttribute(m_output, attributes.data(), cells, toConsole(0, 0), &done))
         throw TEmException(6, "repaintScreen", int(GetLastError()));
 }
 

@@ -344,6 +344,7 @@ void TerminalEmulator::SetCursorShape(DWORD size, bool visible, const char* labe
 
 void TerminalEmulator::FillCells(COORD at, DWORD count, WCHAR character, WORD attribute, const char* label)
 {
+    ClearCutHalves(at, count, label);
     DWORD done = 0;
     if (!FillConsoleOutputCharacterW(m_output, character, count, at, &done) ||
         !FillConsoleOutputAttribute(m_output, attribute, count, at, &done))

@@ -137,8 +137,19 @@ private:
     void Invoke(int registerIndex, const char* label);
 
     // EmulatorOutput
-    WCHAR decode(const BYTE*& position, const BYTE* end, bool& incomplete);
+    // One character (a code point; U+FFFD stands for none) from the byte stream.
+    char32_t decode(const BYTE*& position, const BYTE* end, bool& incomplete);
     void putCharacter(WCHAR character);
+    void InsertCells(WCHAR unit, int cells);
+    // `count` cells from `first` are to be overwritten: a wide character with one half among them
+    // and one outside loses the outside half, which becomes a blank.
+    void ClearCutHalves(COORD first, DWORD count, const char* label);
+    // Whether `leading` and the cell after it hold the two halves of a wide character (read into `cells`).
+    bool IsPairAt(COORD leading, CHAR_INFO (&cells)[2], const char* label);
+    // Cells whose characters were replaced keep their colours but no longer hold halves.
+    void DropHalfMarks(COORD first, DWORD count, const char* label);
+    // The cell at `at`, one half of a wide character, becomes a blank of its colours.
+    void BlankHalf(COORD at, const CHAR_INFO& half, const char* label);
     void MoveConsoleOutput(DWORD count, COORD from, COORD to);
     void repaintScreen(WORD attribute);
     void ReadCells(COORD at, DWORD count, std::vector<WCHAR>* characters, std::vector<WORD>* attributes,
@@ -301,6 +312,8 @@ private:
 
     // A run of cells written but not yet sent to the console (EmulatorOutput).
     std::vector<CHAR_INFO> m_run;
+    // A wide character has been written: its halves may be on the screen.
+    bool m_wideWritten = false;
 };
 
 } // namespace qlr

@@ -45,6 +45,7 @@ void Console::WriteWrapped(const widestring& text, const ColourMap& colours, int
         return;
     const CONSOLE_SCREEN_BUFFER_INFO info = GetScreenBufferInfo();
     const WrappedText wrapped = WrapText(text, colours, static_cast<uint32_t>(std::max<SHORT>(info.dwSize.X, 0)),
-                                         static_cast<uint32_t>(std::max<SHORT>(info.dwCursorPosition.X, 0)), indent);
+                                         static_cast<uint32_t>(std::max<SHORT>(info.dwCursorPosition.X, 0)), indent,
+                                         ScreenColumns());
     WriteColorRuns(wrapped.text, wrapped.colours);
 }

@@ -2,6 +2,9 @@
 #include "dravo/console/LineEditor.h"
 
 #include "dravo/console/ConsoleState.h"
+#include "dravo/console/TextColumns.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -28,28 +31,93 @@ LineEditor::~LineEditor()
 
 void LineEditor::Redraw()
 {
-    if (m_line.empty() || !Echo())
-        return;
-    m_console.WriteText(m_line);
-    StepBack(Length() - m_pos);
-}
-
-void LineEditor::StepBack(size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-        m_console.CursorLeft(false);
-}
-
-void LineEditor::WriteAndStepBack(widestring& rest)
-{
-    if (Echo()) {
-        m_console.WriteText(rest);
-        StepBack(rest.size());
+    m_startColumn = m_console.GetScreenBufferInfo().dwCursorPosition.X;
+    if (!m_line.empty() && Echo()) {
+        m_console.WriteText(m_line);
+        StepBack(CellsTo(Length()) - CellsTo(m_pos));
     }
+    Remember();
+}
+
+void LineEditor::Remember()
+{
+    const CONSOLE_SCREEN_BUFFER_INFO info = m_console.GetScreenBufferInfo();
+    m_width = static_cast<uint32_t>(std::max<SHORT>(info.dwSize.X, 1));
+    m_cursor = info.dwCursorPosition;
+}
+
+void LineEditor::Realign()
+{
+    if (!Echo() || m_width == 0)
+        return;
+    const CONSOLE_SCREEN_BUFFER_INFO info = m_console.GetScreenBufferInfo();
+    const uint32_t width = static_cast<uint32_t>(std::max<SHORT>(info.dwSize.X, 1));
+    const COORD cursor = info.dwCursorPosition;
+    const uint32_t start = static_cast<uint32_t>(std::max<SHORT>(m_startColumn, 0));
+    if ((width == m_width && cursor.X == m_cursor.X && cursor.Y == m_cursor.Y) || start >= width)
+        return;
+    // Where the line began and how many rows it took, as it was laid out.
+    const SHORT startRow = static_cast<SHORT>(m_cursor.Y - (start + CellsTo(m_pos, m_width)) / m_width);
+    const uint32_t rows = (start + CellsTo(Length(), m_width)) / m_width + 1;
+    m_console.SetCursorPosition({static_cast<SHORT>(start), std::max<SHORT>(startRow, 0)});
+    m_console.ClearChars(rows * width - start);
+    m_console.WriteText(m_line);
+    StepBack(CellsTo(Length(), width) - CellsTo(m_pos, width));
+    Remember();
+}
+
+uint32_t LineEditor::CellsTo(size_t position, uint32_t width) const
+{
+    const ColumnMeasure measure = ScreenColumns();
+    uint32_t at = static_cast<uint32_t>(std::max<SHORT>(m_startColumn, 0));
+    const uint32_t start = at;
+    for (size_t i = 0; i < position && i < m_line.size(); ++i) {
+        const uint32_t columns = measure(m_line[i]);
+        if (columns == 2 && at % width == width - 1)
+            ++at; // the last column of a row stays blank
+        at += columns;
+    }
+    return at - start;
+}
+
+bool LineEditor::StepBack(uint32_t cells)
+{
+    for (uint32_t i = 0; i < cells; ++i)
+        if (!m_console.CursorLeft(false))
+            return false;
+    return true;
+}
+
+bool LineEditor::StepForward(uint32_t cells)
+{
+    for (uint32_t i = 0; i < cells; ++i)
+        if (!m_console.CursorRight(false))
+            return false;
+    return true;
+}
+
+void LineEditor::RedrawFrom(size_t position, uint32_t oldCells)
+{
+    if (!Echo())
+        return;
+    const uint32_t end = CellsTo(Length());
+    widestring rest(m_line, std::min(position, m_line.size()));
+    const uint32_t blanks = oldCells > end ? oldCells - end : 0;
+    rest.append(blanks, u' ');
+    m_console.WriteText(rest);
     rest.Wipe();
+    StepBack(end + blanks - CellsTo(m_pos));
 }
 
 bool LineEditor::HandleKey(const KEY_EVENT_RECORD& key)
+{
+    Realign();
+    const bool finished = Edit(key);
+    Remember();
+    return finished;
+}
+
+bool LineEditor::Edit(const KEY_EVENT_RECORD& key)
 {
     const WCHAR character = key.uChar.UnicodeChar;
     switch (character) {
@@ -88,16 +156,16 @@ void LineEditor::HandleSpecialKey(WORD virtualKey)
         break;
     case VK_LEFT:
         if (m_pos > 0) {
-            --m_pos;
             if (Echo())
-                m_console.CursorLeft(false);
+                StepBack(CellsBefore(m_pos));
+            --m_pos;
         }
         break;
     case VK_RIGHT:
         if (m_pos < Length()) {
-            ++m_pos;
             if (Echo())
-                m_console.CursorRight(false);
+                StepForward(CellsBefore(m_pos + 1));
+            ++m_pos;
         }
         break;
     case VK_UP:
@@ -122,7 +190,7 @@ void LineEditor::HandleSpecialKey(WORD virtualKey)
 void LineEditor::Home()
 {
     while (m_pos > 0) {
-        if (Echo() && !m_console.CursorLeft(false))
+        if (Echo() && !StepBack(CellsBefore(m_pos)))
             break;
         --m_pos;
     }
@@ -131,7 +199,7 @@ void LineEditor::Home()
 void LineEditor::End()
 {
     while (m_pos < Length()) {
-        if (Echo() && !m_console.CursorRight(false))
+        if (Echo() && !StepForward(CellsBefore(m_pos + 1)))
             break;
         ++m_pos;
     }
@@ -147,6 +215,7 @@ void LineEditor::FinishLine()
 
 void LineEditor::StepAside()
 {
+    Realign();
     const size_t position = m_pos;
     FinishLine();
     m_pos = position;
@@ -154,8 +223,8 @@ void LineEditor::StepAside()
 
 void LineEditor::Recall(size_t index)
 {
-    StepBack(m_pos);
-    m_console.ClearChars(static_cast<DWORD>(Length()));
+    StepBack(CellsTo(m_pos));
+    m_console.ClearChars(CellsTo(Length()));
     m_line.Wipe();
     m_line.assign(m_history[index], 0, MaxLength);
     m_console.WriteText(m_line);
@@ -166,43 +235,30 @@ void LineEditor::Backspace()
 {
     if (m_pos == 0)
         return;
+    const uint32_t oldCells = Echo() ? CellsTo(Length()) : 0;
     if (Echo())
-        m_console.CursorLeft(false);
-    if (m_pos == Length()) {
-        m_line.pop_back();
-        --m_pos;
-        if (Echo()) {
-            m_console.WriteText(u" ");
-            m_console.CursorLeft(false);
-        }
-        return;
-    }
-    widestring rest(m_line, m_pos);
-    rest.push_back(u' ');
+        StepBack(CellsBefore(m_pos));
     --m_pos;
     m_line.erase(m_pos, 1);
-    WriteAndStepBack(rest);
+    RedrawFrom(m_pos, oldCells);
 }
 
 void LineEditor::Delete()
 {
     if (m_pos >= Length())
         return;
+    const uint32_t oldCells = Echo() ? CellsTo(Length()) : 0;
     m_line.erase(m_pos, 1);
-    widestring rest(m_line, m_pos);
-    rest.push_back(u' ');
-    WriteAndStepBack(rest);
+    RedrawFrom(m_pos, oldCells);
 }
 
 void LineEditor::Escape()
 {
-    while (m_pos > 0) {
-        --m_pos;
-        if (Echo())
-            m_console.CursorLeft(false);
+    if (Echo()) {
+        StepBack(CellsTo(m_pos));
+        m_console.ClearChars(CellsTo(Length()));
     }
-    if (Echo())
-        m_console.ClearChars(static_cast<DWORD>(Length()));
+    m_pos = 0;
     m_line.Wipe();
     m_line.clear();
 }
@@ -213,16 +269,24 @@ void LineEditor::Type(WCHAR character)
     const bool overwrite = ConsoleInternals::State().overwriteMode;
     if ((atEnd || !overwrite) && m_line.size() >= MaxLength)
         return; // the line is full
-    if (Echo())
-        m_console.WriteText(widestring(&character, 1));
-    if (atEnd)
+    if (atEnd) {
+        if (Echo())
+            m_console.WriteText(widestring(&character, 1));
         m_line.push_back(character);
-    else if (overwrite)
-        m_line[m_pos] = character;
-    else {
-        m_line.insert(m_pos, 1, character);
-        widestring rest(m_line, m_pos + 1);
-        WriteAndStepBack(rest);
+        ++m_pos;
+        return;
     }
-    ++m_pos;
+    const ColumnMeasure measure = ScreenColumns();
+    if (overwrite && measure(m_line[m_pos]) == measure(character)) { // the rest keeps its cells
+        if (Echo())
+            m_console.WriteText(widestring(&character, 1));
+        m_line[m_pos++] = character;
+        return;
+    }
+    const uint32_t oldCells = Echo() ? CellsTo(Length()) : 0;
+    if (overwrite)
+        m_line[m_pos] = character;
+    else
+        m_line.insert(m_pos, 1, character);
+    RedrawFrom(m_pos++, oldCells);
 }

@@ -53,19 +53,24 @@ void PrintMessage(const widestring& text, int32_t level)
 
 widestring FormatColumns(const widestring& text, int32_t width, const widestring& marker)
 {
+    return FitColumns(text, width, marker, ScreenColumns());
+}
+
+widestring FitColumns(const widestring& text, int32_t width, const widestring& marker, ColumnMeasure measure)
+{
     if (width <= 0)
         return widestring();
-    const size_t n = text.CharCount();
-    const size_t w = static_cast<size_t>(width);
-    if (n <= w)
+    const uint32_t w = static_cast<uint32_t>(width);
+    const std::u16string_view units(text);
+    if (TextColumns(units.substr(text.HasBom() ? text.BomLength() : 0), measure) <= w)
         return text;
     if (marker.empty())
-        return widestring(text, text.size() - w);
-    const size_t m = marker.CharCount();
+        return widestring(text, TailStart(units, w, measure));
+    const uint32_t m = TextColumns(marker, measure);
     if (w <= m)
-        return widestring(marker, marker.size() - w);
+        return widestring(marker, TailStart(marker, w, measure));
     widestring result(marker);
-    result.append(text, text.size() - (w - m), w - m);
+    result.append(text, TailStart(units, w - m, measure));
     return result;
 }
 

@@ -1,6 +1,7 @@
 // Message lines and the small layout helpers of listing, action and transfer lines.
 #pragma once
 
+#include "dravo/console/TextColumns.h"
 #include "foundation/TextClasses.h"
 
 #include <cstdint>
@@ -10,9 +11,12 @@
 // ones go to standard output in the ANSI code page without colours; nothing is raised then.
 void PrintMessage(const widestring& text, int32_t level);
 
-// The text shortened from the left to at most `width` characters, with `marker` in front when
-// shortened (the marker's last `width` characters when it is that long); empty for width <= 0.
+// The text shortened from the left to at most `width` columns of the console's screen, with `marker`
+// in front when shortened (the marker's last `width` columns when it is that wide); empty for
+// width <= 0. A text of more columns than characters may come out a column narrower.
 widestring FormatColumns(const widestring& text, int32_t width, const widestring& marker);
+// The same in the columns that `measure` gives.
+widestring FitColumns(const widestring& text, int32_t width, const widestring& marker, ColumnMeasure measure);
 
 // Puts the cursor `n` columns before the right edge on its row, for a status word of n characters.
 void MoveCursorBack(uint32_t n);

@@ -27,14 +27,14 @@ void MoveEntries(ColourMap& colours, uint32_t from, int64_t delta)
 // column `x` would show it.
 class WrapBuilder {
 public:
-    WrapBuilder(uint32_t width, uint32_t x, uint32_t indent, const ColourMap& colours)
-        : m_width(width), m_x(x), m_indent(indent), m_colours(colours)
+    WrapBuilder(uint32_t width, uint32_t x, uint32_t indent, const ColourMap& colours, ColumnMeasure measure)
+        : m_width(width), m_x(x), m_indent(indent), m_measure(measure), m_colours(colours)
     {
     }
 
     void Word(const std::u16string& word)
     {
-        const uint32_t length = static_cast<uint32_t>(word.size());
+        const uint32_t length = TextColumns(word, m_measure);
         if (length <= m_width - m_x) {
             Append(word);
             m_x += length;
@@ -45,7 +45,7 @@ public:
             m_x = m_indent + length;
         } else if (m_indent == 0) {
             Append(word);
-            m_x = (m_x + length) % m_width;
+            m_x = ColumnAfter(word);
         } else
             Cut(word);
     }
@@ -109,18 +109,37 @@ private:
         MoveEntries(m_colours, Position(), static_cast<int64_t>(text.size()));
         m_text.append(text);
     }
+    // The cursor column once the console has written `text` from the cursor, wrapping at the right
+    // edge (before a wide character that finds only the last column left).
+    uint32_t ColumnAfter(const std::u16string& text) const
+    {
+        uint32_t x = m_x;
+        for (const WCHAR character : text) {
+            const uint32_t columns = m_measure(character);
+            if (x + columns > m_width)
+                x = 0;
+            x += columns;
+            if (x >= m_width)
+                x = 0;
+        }
+        return x;
+    }
     // A long word with an indent is cut at the right edge and goes on after the indent.
     void Cut(std::u16string rest)
     {
         for (;;) {
             const uint32_t room = m_width - m_x;
-            if (rest.size() <= room) {
+            if (TextColumns(rest, m_measure) <= room) {
                 Append(rest);
-                m_x += static_cast<uint32_t>(rest.size());
+                m_x += TextColumns(rest, m_measure);
                 return;
             }
-            Append(rest.substr(0, room));
-            rest.erase(0, room);
+            const size_t head = HeadLength(rest, room, m_measure);
+            const bool leavesAColumn = TextColumns(std::u16string_view(rest).substr(0, head), m_measure) < room;
+            Append(rest.substr(0, head));
+            rest.erase(0, head);
+            if (leavesAColumn)
+                Insert(u"\n"); // a wide character does not fit the column left
             Insert(Indent());
             m_x = m_indent;
         }
@@ -129,6 +148,7 @@ private:
     const uint32_t m_width;
     uint32_t m_x;
     const uint32_t m_indent;
+    const ColumnMeasure m_measure;
     ColourMap m_colours; // positions in the text built so far followed by the text still to come
     widestring m_text;
 };
@@ -148,12 +168,13 @@ WORD ColourAttribute(int32_t index, WORD base)
 }
 
 
-WrappedText WrapText(const widestring& text, const ColourMap& colours, uint32_t width, uint32_t x, int32_t indent)
+WrappedText WrapText(const widestring& text, const ColourMap& colours, uint32_t width, uint32_t x, int32_t indent,
+                     ColumnMeasure measure)
 {
     width = std::max<uint32_t>(width, 1);
     x = std::min(x, width);
     const uint32_t usedIndent = indent < 0 || static_cast<uint32_t>(indent) >= width ? 0 : static_cast<uint32_t>(indent);
-    WrapBuilder builder(width, x, usedIndent, colours);
+    WrapBuilder builder(width, x, usedIndent, colours, measure);
     size_t position = 0;
     while (position < text.size()) {
         size_t end = text.find_first_of(u" \n", position);

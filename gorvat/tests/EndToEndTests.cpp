@@ -134,6 +134,37 @@ TEST_F(GorvatUnderTmux, MirrorsCommittedScreensAndSendsEventsBack)
     EXPECT_EQ(Record().find("timeout"), std::string::npos) << Record();
 }
 
+// Wide characters from the peer: whole where their two cells are marked as the halves, as a console
+// in a double-byte code page marks them, else one column each; the rows and the cursor stay through
+// a narrower pane and back, though the peer commits nothing more.
+TEST_F(GorvatUnderTmux, WideCellsAndAResizeThereAndBack)
+{
+    const std::string digits = "0123456789012345678901234567890123456789012345678901234567890123456789012345678X";
+    StartPeer(R"([["send", "whole", [["resize", 80, 24], ["fill", 0, 0, 80, 24, ".", 7],
+        ["write", 0, 0, 80, 1, ")" + digits + R"(", 7],
+        ["write", 0, 1, 11, 1, ", 日本語, ─│┌┐", 7],
+        ["write", 0, 2, 14, 1, ", 日日本本語語, ─│┌┐", [7, 7, 263, 519, 263, 519, 263, 519, 7, 7, 7, 7, 7, 7]],
+        ["commit", 1, 0, 0, 79, 23, 25, 1, 60, 3]]],
+        ["wait", "buffer-size", 1], ["wait", "key", 2], ["close"]])",
+              "Viewer 80 24 80 24");
+    EXPECT_EQ(CursorAt("60,3\n"), "60,3\n");
+    const std::string first = Screen();
+    EXPECT_EQ(first.substr(0, 81), digits + "\n") << first;
+    EXPECT_NE(first.find("\n, \uFFFD\uFFFD\uFFFD, ─│┌┐" + std::string(69, '.') + "\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("\n, 日本語, ─│┌┐" + std::string(66, '.') + "\n"), std::string::npos) << first;
+
+    m_tmux->Resize("gorvat", 40, 24);
+    EXPECT_TRUE(Recorded(R"({"kind": "buffer-size", "cols": 40, "rows": 24})")) << Record();
+    EXPECT_TRUE(Recorded(R"({"kind": "window-size", "serial": 1, "width": 39, "height": 23})")) << Record();
+    // The narrow pane shows the cursor in its last column; once it stands in the commit's column
+    // again the cells are drawn again too (the pane itself may have kept the old ones meanwhile).
+    m_tmux->Resize("gorvat", 80, 24);
+    EXPECT_EQ(CursorAt("60,3\n"), "60,3\n");
+    EXPECT_EQ(Screen(), first);
+    Keys("q");
+    EXPECT_TRUE(Recorded(R"({"kind": "exit", "code": 0})")) << Record();
+}
+
 struct EndingCase {
     const char* name;
     const char* script;  // the steps after the first screen

@@ -105,6 +105,64 @@ TEST_F(ConsoleBuffer, FullRowWrapsAtOnceAndLastRowScrolls)
     EXPECT_EQ(info.srWindow.Bottom - info.srWindow.Top, 24);
 }
 
+// Cells of row y from column x, each as its unit and a mark: '<' leading half, '>' trailing half,
+// ' ' neither.
+std::u16string MarkedCells(HANDLE handle, SHORT x, SHORT y, DWORD count)
+{
+    std::u16string text(count, u' ');
+    std::vector<WORD> attributes(count);
+    DWORD read = 0;
+    EXPECT_TRUE(ReadConsoleOutputCharacterW(handle, text.data(), count, {x, y}, &read));
+    EXPECT_TRUE(ReadConsoleOutputAttribute(handle, attributes.data(), count, {x, y}, &read));
+    std::u16string marked;
+    for (DWORD i = 0; i < count; ++i) {
+        marked += text[i];
+        marked += (attributes[i] & COMMON_LVB_LEADING_BYTE) ? u'<' : (attributes[i] & COMMON_LVB_TRAILING_BYTE) ? u'>' : u' ';
+    }
+    return marked;
+}
+
+struct WideWriteCase {
+    const char* name;
+    std::u16string_view first;  // written at column `column` of row 0
+    SHORT column;
+    std::u16string_view second; // then written at column `secondColumn` (-1: not at all)
+    SHORT secondColumn;
+    SHORT from;                 // the cells looked at: row `row` from column `from`
+    SHORT row;
+    std::u16string_view cells;
+    COORD cursor;
+};
+
+const WideWriteCase kWideWriteCases[] = {
+    {"two_marked_cells_and_two_columns", u"日b", 0, u"", -1, 0, 0, u"日<日>b   ", {3, 0}},
+    {"last_column_stays_blank", u"x日", 78, u"", -1, 78, 0, u"x   ", {2, 1}},
+    {"wrapped_to_the_next_row", u"x日", 78, u"", -1, 0, 1, u"日<日>  ", {2, 1}},
+    {"trailing_half_overwritten", u"日本", 0, u"x", 1, 0, 0, u"  x 本<本>", {2, 0}},
+    {"leading_half_overwritten", u"日本", 0, u"y", 2, 0, 0, u"日<日>y   ", {3, 0}},
+    {"wide_over_both_halves_of_two", u"日本", 0, u"語", 1, 0, 0, u"  語<語>  ", {3, 0}},
+};
+
+class ConsoleWideWrite : public ConsoleBuffer, public testing::WithParamInterface<WideWriteCase> {};
+
+TEST_P(ConsoleWideWrite, CellsMarksAndCursor)
+{
+    const WideWriteCase& c = GetParam();
+    ASSERT_TRUE(SetConsoleCursorPosition(m_handle, {c.column, 0}));
+    Write(c.first);
+    if (c.secondColumn >= 0) {
+        ASSERT_TRUE(SetConsoleCursorPosition(m_handle, {c.secondColumn, 0}));
+        Write(c.second);
+    }
+    EXPECT_EQ(MarkedCells(m_handle, c.from, c.row, DWORD(c.cells.size() / 2)), c.cells);
+    const COORD cursor = Info().dwCursorPosition;
+    EXPECT_EQ(cursor.X, c.cursor.X);
+    EXPECT_EQ(cursor.Y, c.cursor.Y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleWideWrite, testing::ValuesIn(kWideWriteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ConsoleBuffer, AttributeAppliesToWrittenCells)
 {
     ASSERT_TRUE(SetConsoleTextAttribute(m_handle, FOREGROUND_RED | BACKGROUND_BLUE));

@@ -60,7 +60,16 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"LineDrawing", "\x1b(0lqk\x1b(Bx", "\u250c\u2500\u2510x", "4,0"},
         ScreenCase{"ShiftOutInvokesG1", "\x0eq\x0fq", "\u2500q", "2,0"},
         ScreenCase{"Utf8", "\xc3\xa9\xe2\x82\xac", "\u00e9\u20ac", "2,0"},
-        ScreenCase{"FourByteUtf8ShowsReplacementAndGoesOn", "a\xf0\x9f\x98\x80" "b", "a\ufffd" "b", "3,0"},
+        // Beyond U+FFFF a cell holds U+FFFD: in both cells of a wide character, which takes two columns.
+        ScreenCase{"FourByteUtf8ShowsReplacementAndGoesOn", "a\xf0\x9f\x98\x80" "b", "a\ufffd\ufffd" "b", "4,0"},
+        // Wide characters take two cells (both holding the character), as the peer counts them.
+        ScreenCase{"WideCharactersTakeTwoCells", "A\xe6\x97\xa5\xe6\x9c\xac" "B", "A\u65e5\u65e5\u672c\u672c" "B", "6,0"},
+        ScreenCase{"WideCharacterWrapsFromTheLastColumn", "abcdefghijklmnopqrs\xe6\x97\xa5", "abcdefghijklmnopqrs|\u65e5\u65e5", "2,1"},
+        ScreenCase{"WideCharacterWithoutRoomOrWrapIsDropped", "\x1b[?7labcdefghijklmnopqrs\xe6\x97\xa5", "abcdefghijklmnopqrs", "19,0"},
+        ScreenCase{"OverwrittenHalfTakesTheOtherWithIt", "\xe6\x97\xa5\xe6\x9c\xac\x1b[1;2Hx\x1b[1;4Hy", " x y", "4,0"},
+        ScreenCase{"ErasedHalfTakesTheOtherWithIt", "ab\xe6\x97\xa5\xe6\x9c\xac\x1b[1;4H\x1b[K", "ab", "3,0"},
+        ScreenCase{"WideCharacterInInsertMode", "abc\x1b[1;1H\x1b[4h\xe6\x97\xa5\x1b[4l", "\u65e5\u65e5" "abc", "2,0"},
+        ScreenCase{"ZeroWidthCharacterTakesNoColumn", "e\xcc\x81x", "ex", "2,0"},
         ScreenCase{"OscTitleIsSwallowed", "\x1b]0;title\x07" "a\x1b]2;x\x1b\\b", "ab", "2,0"},
         ScreenCase{"UnknownSequencesAreSwallowed", "\x1b[>4;2m\x1b[?2004h\x1b[22;0;0t\x1b[!pa", "a", "1,0"},
         ScreenCase{"RepeatCharacter", "ab\x1b[3b", "abbbb", "2,0"}),

@@ -33,10 +33,19 @@ public:
     void Keys(const std::string& keys, const std::string& session = "w") { m_server.Keys(session, keys); }
     std::string Screen(const std::string& session = "w", const char* options = "") { return m_server.Screen(session, options); }
     void Resize(int columns, int rows) { m_server.Resize("w", columns, rows); }
+    std::string Cursor() { return m_server.Display("w", "#{cursor_x},#{cursor_y}"); }
 
 private:
     testsupport::TmuxServer m_server;
 };
+
+std::string Repeated(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
 
 // Reads of a wait: two minutes and more, for a sanitized build on a loaded machine.
 constexpr int kWaitReads = 2400;
@@ -193,6 +202,57 @@ exec tail -f /dev/null --pid=)" << getpid() << "\n";
     ASSERT_TRUE(Shown("DONE")) << Screen() << Errors();
     const std::string plain = WaitFor([this] { return m_tmux->Screen("plain"); }, "DONE");
     EXPECT_EQ(Screen(), plain);
+}
+
+// Wide characters as a plain pane shows them: two columns each, wrapped before the last column when
+// they do not fit there, a half overwritten taking the other with it, cells inserted, deleted and
+// erased around them. (The pane keeps a wide character whole where its left half is overwritten at
+// column 0 or its right half erased; the emulator, as xterm, does not: the emulator's tests.)
+TEST_F(WembicUnderTmux, SameScreenAsAPlainPaneWithWideText)
+{
+    std::ofstream(m_files + ".sh") << R"(printf '\e[2J\e[H'
+printf 'A日本語テキストB end\n'
+printf 'abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz0'; printf '日本\n'
+printf '日本語\e[3;4Hx\e[3;6Hy\n'
+printf '\e[5;1H日本語テキスト\e[5;3H\e[2@\e[5;9H\e[2P\n'
+printf '\e[7;1H日本語テキスト\e[7;3H\e[2X\n'
+printf '\e[8;78H日本語\n'
+printf '\e[10;1H─│┌┐ ü é ñ 日本\e[1;32m語\e[0m\n'
+printf '\e[12;1HDONE'
+exec tail -f /dev/null --pid=)" << getpid() << "\n";
+    Start("bash " + m_files + ".sh");
+    m_tmux->Run("bash " + m_files + ".sh", "plain");
+    ASSERT_TRUE(Shown("DONE")) << Screen() << Errors();
+    const std::string plain = WaitFor([this] { return m_tmux->Screen("plain"); }, "DONE");
+    EXPECT_NE(plain.find("A日本語テキストB end\n"), std::string::npos) << plain;
+    EXPECT_EQ(Screen(), plain);
+}
+
+// bash counts a wide character as two columns, and the screen agrees: text after it, the cursor,
+// and a line edited in the middle and wrapped at the right margin.
+TEST_F(WembicUnderTmux, WideTextAtTheShellPrompt)
+{
+    Start("env PS1=% LC_ALL=C.UTF-8 bash --norc --noprofile");
+    ASSERT_TRUE(Shown("%")) << Screen() << Errors();
+    Type("echo \"A日本語テキストB end\"");
+    EXPECT_TRUE(Shown("\nA日本語テキストB end\n%")) << Screen();
+    m_tmux->Keys("-l '日本'"); // pasted
+    EXPECT_TRUE(Shown("\n%日本\n")) << Screen();
+    EXPECT_EQ(WaitFor([this] { return m_tmux->Cursor(); }, "5,2\n"), "5,2\n");
+    m_tmux->Keys("C-u");
+    m_tmux->Keys("-l 'echo 日本語'");
+    m_tmux->Keys("Left Left");
+    m_tmux->Keys("-l X");
+    EXPECT_TRUE(Shown("%echo 日X本語\n")) << Screen();
+    EXPECT_EQ(WaitFor([this] { return m_tmux->Cursor(); }, "9,2\n"), "9,2\n");
+    m_tmux->Keys("Enter");
+    EXPECT_TRUE(Shown("\n日X本語\n%")) << Screen();
+    // 37 wide characters fill the row after "%echo " to its end, the next three go on the next row.
+    Type("echo " + Repeated("日", 40));
+    EXPECT_TRUE(Shown("\n" + Repeated("日", 40) + "\n%")) << Screen();
+    EXPECT_NE(Screen().find("%echo " + Repeated("日", 37) + "\n" + Repeated("日", 3) + "\n"), std::string::npos) << Screen();
+    Type("exit");
+    EXPECT_TRUE(Recorded("{\"kind\": \"exit\", \"code\": 0}")) << Record() << Errors();
 }
 
 // The help box comes over the screen and, once closed, leaves it as it was; the terminal's own screen

@@ -1,5 +1,6 @@
-// The console on a real terminal under tmux: the edit keys, history, hidden input, output of
-// another thread while the prompt is shown, and a local command that has the terminal meanwhile.
+// The console on a real terminal under tmux: the edit keys (also over wide characters and after a
+// resize), history, hidden input, output of another thread while the prompt is shown, and a local
+// command that has the terminal meanwhile.
 #include "testsupport/TerminalSession.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,60 @@ TEST_F(ConsoleTerminalTest, EditKeysAndHistory)
     Enter("Up Up Up Up Down", "sftp> ZbYc\nline [ZbYc]\nsftp>"); // Up four back, Down one
     t.WaitForCount("line [ZbYc]", 2);
     Enter("Down Down", "line []");                         // Down at the newest changes nothing
+}
+
+// A wide character takes two cells: the edit keys step over both, and one that finds only the
+// row's last column left goes to the next row.
+TEST_F(ConsoleTerminalTest, EditKeysOverWideCharacters)
+{
+    TerminalSession& t = *m_session;
+    t.Type("\u65E5\u672Cx");
+    t.Keys("Left Left");
+    t.Type("\u8A9E");
+    std::string screen = Enter("", "line [\u65E5\u8A9E\u672Cx]");
+    EXPECT_NE(screen.find("sftp> \u65E5\u8A9E\u672Cx\n"), std::string::npos) << screen;
+    t.Type("abc\u65E5");
+    t.Keys("Home DC End BSpace Left");
+    t.Type("\u8A9E");
+    screen = Enter("", "line [b\u8A9Ec]");
+    EXPECT_NE(screen.find("sftp> b\u8A9Ec\n"), std::string::npos) << screen;
+
+    std::string wide;
+    for (int i = 0; i < 36; ++i)
+        wide += "\u65E5";
+    t.Type("a" + wide + "\u672C"); // after "sftp> a", 36 fill the row but its last column
+    t.Keys("Home");
+    t.Type("b"); // now the row is full, and the last one stays on the next
+    screen = Enter("", "\n\u672C]\n"); // the answer is as long and wraps too
+    EXPECT_NE(screen.find("sftp> ba" + wide + "\n\u672C\nline [ba" + wide + "\n\u672C]"), std::string::npos) << screen;
+}
+
+// A resize cuts the console's rows to a narrower terminal and moves the cursor into them: the next
+// key finds the line again, drawn from its start at the width there is.
+TEST_F(ConsoleTerminalTest, TypingAfterAResizeGoesOnWhereTheLineIs)
+{
+    TerminalSession& t = *m_session;
+    Enter("a", "line [a]"); // the line is not the screen's first: the terminal keeps it whole above
+    std::string wide;
+    for (int i = 0; i < 25; ++i)
+        wide += "\u65E5";
+    const std::string typed = "typed \u672C " + wide + "X\u8A9E"; // after the prompt, 68 columns
+    t.Type(typed);
+    t.Keys("Left Left");
+    t.WaitFor("sftp> " + typed + "\n");
+    t.Resize(40, 25);
+    t.WaitUntil([&](const std::string& s) { return s.find("X") == std::string::npos; }, "the line cut at 40 columns");
+    t.Resize(80, 25);
+    t.WaitFor("sftp> " + typed + "\n"); // drawn whole again, the cursor still where the narrower buffer put it
+    t.Type("Y");
+    t.WaitFor("sftp> typed \u672C " + wide + "YX\u8A9E\n");
+    t.Resize(40, 25);
+    t.WaitUntil([&](const std::string& s) { return s.find("X") == std::string::npos; }, "the line cut at 40 columns");
+    t.Type("Z"); // the line goes on over the next row, where the console wraps it now
+    const std::string first = wide.substr(0, 3 * 12); // the 13th finds one column left
+    t.WaitFor("sftp> typed \u672C " + first + "\n" + wide.substr(3 * 12) + "YZX\u8A9E\n");
+    Enter("", "line [typed \u672C " + first);
+    t.WaitFor("YZX\u8A9E]\n");
 }
 
 TEST_F(ConsoleTerminalTest, HiddenInputIsNeitherShownNorKept)

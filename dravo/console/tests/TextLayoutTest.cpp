@@ -20,6 +20,13 @@ struct WrapCase {
     ColourMap wrappedColours;
 };
 
+void ExpectWrapped(const WrapCase& c, ColumnMeasure measure)
+{
+    const WrappedText wrapped = WrapText(LayoutW(c.text), c.colours, c.width, c.x, c.indent, measure);
+    EXPECT_EQ(wrapped.text, LayoutW(c.wrapped)) << c.what;
+    EXPECT_EQ(wrapped.colours, c.wrappedColours) << c.what;
+}
+
 TEST(WrapTextTest, Table)
 {
     const WrapCase cases[] = {
@@ -47,11 +54,24 @@ TEST(WrapTextTest, Table)
         {"an indent of the width counts as 0", u"aaaaaaaaaaaaaaa bbbbbb", {}, 20, 0, 20,
          u"aaaaaaaaaaaaaaa\nbbbbbb", {}},
     };
-    for (const WrapCase& c : cases) {
-        const WrappedText wrapped = WrapText(LayoutW(c.text), c.colours, c.width, c.x, c.indent);
-        EXPECT_EQ(wrapped.text, LayoutW(c.wrapped)) << c.what;
-        EXPECT_EQ(wrapped.colours, c.wrappedColours) << c.what;
-    }
+    for (const WrapCase& c : cases)
+        ExpectWrapped(c, OneColumn);
+}
+
+TEST(WrapTextTest, WideCharactersTakeTwoColumnsOnAConsole)
+{
+    const WrapCase cases[] = {
+        {"a word that fits in characters but not in columns moves", u"\u65E5\u672C\u8A9E", {}, 20, 15, 0,
+         u"\n\u65E5\u672C\u8A9E", {}},
+        {"a long word is cut by columns, a column too few for the next character ends the line",
+         u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8", {{2, 1}}, 20, 15, 2,
+         u"\u65E5\u672C\n  \u8A9E\u30C6\u30AD\u30B9\u30C8", {{5, 1}}},
+        {"the console's own wrapping ends the line where the columns do, the space after it dropped",
+         u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8 abcdefghi", {}, 10, 5, 0,
+         u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8abcdefghi", {}},
+    };
+    for (const WrapCase& c : cases)
+        ExpectWrapped(c, ConsoleColumns);
 }
 
 TEST(ColourAttributeTest, IndicesOverBlackAndColouredBackgrounds)
@@ -65,20 +85,36 @@ TEST(ColourAttributeTest, IndicesOverBlackAndColouredBackgrounds)
     EXPECT_EQ(ColourAttribute(1, 0x17), 0x17);
 }
 
+struct ColumnsCase {
+    const char16_t* text;
+    int32_t width;
+    const char16_t* marker;
+    const char16_t* result;
+};
+
 TEST(FormatColumnsTest, ShortensFromTheLeft)
 {
-    const struct {
-        const char16_t* text;
-        int32_t width;
-        const char16_t* marker;
-        const char16_t* result;
-    } cases[] = {
+    const ColumnsCase cases[] = {
         {u"abcdefgh", 5, u"...", u"...gh"}, {u"abcdefgh", 3, u"...", u"..."}, {u"abcdefgh", 2, u"...", u".."},
         {u"abcdefgh", 0, u"...", u""},      {u"abcdefgh", -4, u"...", u""},   {u"abcdefgh", 5, u"", u"defgh"},
         {u"abcde", 5, u"...", u"abcde"},    {u"\xFEFF" u"abcde", 5, u"...", u"\xFEFF" u"abcde"},
     };
-    for (const auto& c : cases)
+    for (const ColumnsCase& c : cases)
         EXPECT_EQ(FormatColumns(LayoutW(c.text), c.width, LayoutW(c.marker)), LayoutW(c.result)) << c.width;
+}
+
+TEST(FormatColumnsTest, WideCharactersTakeTwoColumnsOnAConsole)
+{
+    const ColumnsCase cases[] = {
+        {u"ab\u65E5\u672C\u8A9E", 8, u"...", u"ab\u65E5\u672C\u8A9E"},
+        {u"ab\u65E5\u672C\u8A9E", 7, u"...", u"...\u672C\u8A9E"},
+        {u"ab\u65E5\u672C\u8A9E", 6, u"...", u"...\u8A9E"}, // a column narrower rather than wider
+        {u"ab\u65E5\u672C\u8A9E", 5, u"", u"\u672C\u8A9E"},
+        {u"\u65E5\u672C", 1, u"\u2026", u"\u2026"},
+    };
+    for (const ColumnsCase& c : cases)
+        EXPECT_EQ(FitColumns(LayoutW(c.text), c.width, LayoutW(c.marker), ConsoleColumns), LayoutW(c.result))
+            << c.width;
 }
 
 TEST(ParseDigitsTest, LeadingDigitsModulo32Bits)

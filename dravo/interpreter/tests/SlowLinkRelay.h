@@ -1,5 +1,6 @@
 // The test-only relay (peer/slow_link_relay.py) between dravo and the server: every chunk 50 ms late
-// each way, 2 MiB/s each way; it stalls or cuts the link on request and says when it has.
+// each way, 2 MiB/s each way; it stalls or cuts the link on request and says when it has. The
+// fixture whose runs go through one.
 #pragma once
 
 #include "testsupport/TerminalSession.h"
@@ -62,6 +63,23 @@ private:
     std::string m_log;
     BackgroundRun m_run;
     unsigned int m_port = 0;
+};
+
+// dravo's runs connect through a relay of their own to the suite's server.
+class SlowLinkRun : public DravoRun {
+protected:
+    void SetUp() override
+    {
+        DravoRun::SetUp();
+        if (HasFatalFailure())
+            return;
+        relay = std::make_unique<SlowLinkRelay>(peer->Port(), linkSide.File("relay.log"));
+        ASSERT_NE(relay->Port(), 0u) << relay->Log();
+    }
+    unsigned int ConnectPort() const override { return relay->Port(); }
+
+    TempDir linkSide;
+    std::unique_ptr<SlowLinkRelay> relay;
 };
 
 } // namespace interpretertest

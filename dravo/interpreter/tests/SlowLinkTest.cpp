@@ -89,18 +89,9 @@ LastServerExchange LastExchangeStartedByServer(const std::string& output)
     return {number, output.find("Key exchange #" + number + " (started by server) completed.") != std::string::npos};
 }
 
-class SlowLink : public DravoRun {
+class SlowLink : public SlowLinkRun {
 protected:
     static void SetUpTestSuite() { StartServer(std::string("RekeyLimit 1M\n") + kSftp); }
-    void SetUp() override
-    {
-        DravoRun::SetUp();
-        if (HasFatalFailure())
-            return;
-        relay = std::make_unique<SlowLinkRelay>(peer->Port(), linkSide.File("relay.log"));
-        ASSERT_NE(relay->Port(), 0u) << relay->Log();
-    }
-    unsigned int ConnectPort() const override { return relay->Port(); }
 
     // A random file of the big size at path (on the server side owned by the test account).
     std::string BigFile(const std::string& path) const
@@ -184,9 +175,6 @@ protected:
         EXPECT_EQ(resumed.status, 0) << resumed.output;
         EXPECT_EQ(Comparison(ReadFile(target), source), "same") << "resumed at " << partial << "\n" << resumed.output;
     }
-
-    TempDir linkSide;
-    std::unique_ptr<SlowLinkRelay> relay;
 };
 
 TEST_F(SlowLink, ADownloadArrivesWholeAcrossTheServersRekeys) { ArrivesWhileTheServerRekeys(false); }

@@ -1,6 +1,8 @@
 // Transfers at the prompt on a terminal under tmux: a background get whose status appears before
-// a later prompt, the foreground hint, and the queue command's texts, listings and removals.
+// a later prompt, the foreground hint, the queue command's texts, listings and removals, and the
+// progress lines of a file with wide characters in its name through a storm of resizes.
 #include "testsupport/TerminalSession.h"
+#include "dravo/interpreter/tests/SlowLinkRelay.h"
 #include "dravo/interpreter/tests/TransferPeer.h"
 #include "testsupport/TextAfterMark.h"
 
@@ -68,6 +70,86 @@ TEST_F(TransferInteractive, BackgroundStatusComesBeforeALaterPrompt)
     terminal.Keys("Enter");
     screen = terminal.WaitFor("exit-status=");
     EXPECT_NE(screen.find("exit-status=0"), std::string::npos) << screen;
+}
+
+// The relay between dravo and the server makes a download of a few megabytes last seconds.
+class TransferOverASlowLink : public SlowLinkRun {};
+
+// Both downloads draw their progress lines in the columns the name takes: the first at one width,
+// the second through a storm of resizes, which also comes at the prompt. Every line is there
+// once, those above the one being drawn stay whole, and so does a typed line that a narrower
+// terminal cut.
+TEST_F(TransferOverASlowLink, AWideNameKeepsTheProgressLinesInTheirColumnsThroughResizes)
+{
+    // 15 characters in 18 columns: the last three before the extension are wide.
+    const std::string name = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt";
+    const size_t nameColumns = 18;
+    const std::string content(4u << 20, 'w');
+    RemoteFile(name, content);
+    TerminalSession terminal(TerminalLogin());
+    ASSERT_TRUE(terminal.Started());
+    terminal.WaitFor("sftp>");
+    terminal.TypeLine("cd " + Remote());
+    terminal.WaitForCount("sftp>", 2);
+    terminal.TypeLine("get \"" + name + "\"");
+    std::string screen = terminal.WaitForCount("sftp>", 3);
+    EXPECT_EQ(ReadFile(local.File(name)), content);
+    // The percentage in the last columns but one, and "OK" over it.
+    const std::string remoteLine = "remote " + Remote() + "/" + name + "\n";
+    const std::string localPath = local.File(name);
+    const std::string localLine =
+        " -> local " + localPath + std::string(75 - 10 - (localPath.size() - name.size() + nameColumns), ' ') + "  OK\n";
+    EXPECT_NE(screen.find(remoteLine + localLine + "  Downloaded 4194304 bytes, "), std::string::npos) << screen;
+
+    const auto storm = [&] {
+        for (int round = 0; round < 8; ++round) {
+            terminal.Resize(40, 25);
+            terminal.Resize(80, 18);
+            terminal.Resize(60, 25);
+            terminal.Resize(80, 25);
+        }
+    };
+    terminal.TypeLine("get \"" + name + "\" stormed.txt");
+    terminal.WaitFor(" -> local " + local.File("stormed.txt"));
+    storm();
+    terminal.WaitForCount("sftp>", 4);
+    storm();
+    // The program takes the sizes after the terminal: once it has taken the last, a line typed as
+    // wide as the terminal but for its last columns is shown on one line.
+    for (int pass = 0;; ++pass) {
+        ASSERT_LT(pass, 100) << terminal.Screen();
+        const std::string settled = "settled-" + std::to_string(pass) + "-" + std::string(50, 'p');
+        terminal.TypeLine("!echo " + settled);
+        if (terminal.WaitFor("\n" + settled + "\n").find("sftp> !echo " + settled + "\n") != std::string::npos)
+            break;
+    }
+    // A line typed at the prompt comes back whole after a narrower terminal cut it.
+    const std::string echoed = "after-the-storm-" + std::string(50, 's');
+    const std::string typed = "sftp> !echo " + echoed;
+    terminal.Type("!echo " + echoed);
+    terminal.WaitFor(typed);
+    terminal.Resize(40, 25);
+    terminal.WaitUntil([&](const std::string& s) { return s.find(typed.substr(40)) == std::string::npos; },
+                       "the typed line cut at 40 columns");
+    terminal.Resize(80, 25);
+    terminal.WaitFor(typed + "\n");
+    terminal.Keys("Enter");
+    terminal.WaitFor("\n" + echoed + "\n");
+    EXPECT_EQ(ReadFile(local.File("stormed.txt")), content);
+    const std::string history = terminal.History();
+    for (const auto& [line, count] : std::vector<std::pair<std::string, size_t>>{
+             {"Connecting to SSH2 server", 1},
+             {"Remote working directory: " + Remote() + "\n", 1},
+             {remoteLine, 2},
+             {localLine, 1},
+             {" -> local ", 2},
+             {"  Downloaded 4194304 bytes, ", 2},
+             {typed + "\n", 1},
+             {"\n" + echoed + "\n", 1},
+         })
+        EXPECT_EQ(TerminalSession::Count(history, line), count) << line << "\n" << history;
+    terminal.TypeLine("exit");
+    EXPECT_NE(terminal.WaitFor("exit-status=").find("exit-status=0"), std::string::npos);
 }
 
 // A peer that never answers READ keeps the first background download running and the next ones

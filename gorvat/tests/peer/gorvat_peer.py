@@ -12,7 +12,8 @@ The script is a JSON list of steps:
     ["close"] / ["reset"]              ends the connection (a reset sends RST)
 PACKET is one of
     ["resize", cols, rows]
-    ["write", left, top, width, height, text, attributes]    text holds width * height characters
+    ["write", left, top, width, height, text, attributes]    text holds width * height characters;
+                                                             attributes one number, or one a cell
     ["fill", left, top, width, height, char, attributes]
     ["move", dx, dy, sx, sy, width, height]
     ["commit", serial, left, top, right, bottom, cursor_size, visible, column, row]
@@ -45,7 +46,9 @@ def body_of(packet):
         return struct.pack("<BIhhhhIBHH", 2, serial, left, top, right, bottom, size, visible, column, row)
     if kind == "write":
         left, top, width, height, text, attributes = args
-        cells = b"".join(struct.pack("<HH", ord(c), attributes) for c in text)
+        if isinstance(attributes, int):
+            attributes = [attributes] * len(text)
+        cells = b"".join(struct.pack("<HH", ord(c), a) for c, a in zip(text, attributes))
         return struct.pack("<BHHHH", 3, left, top, width, height) + cells
     if kind == "fill":
         left, top, width, height, char, attributes = args

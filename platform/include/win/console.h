@@ -109,6 +109,9 @@ typedef struct _INPUT_RECORD {
 #define BACKGROUND_GREEN 0x0020
 #define BACKGROUND_RED 0x0040
 #define BACKGROUND_INTENSITY 0x0080
+// The two cells of a double-width character: its leading half and its trailing half.
+#define COMMON_LVB_LEADING_BYTE 0x0100
+#define COMMON_LVB_TRAILING_BYTE 0x0200
 #define COMMON_LVB_REVERSE_VIDEO 0x4000
 #define COMMON_LVB_UNDERSCORE 0x8000
 
@@ -155,14 +158,18 @@ BOOL WINAPI SetConsoleCursorInfo(HANDLE hConsoleOutput, const CONSOLE_CURSOR_INF
 BOOL WINAPI SetConsoleTextAttribute(HANDLE hConsoleOutput, WORD wAttributes);
 
 // Text at the cursor in the current attribute. CR, LF, BS, TAB and BEL act; every other control
-// character is shown as a visible glyph. A write past the last row scrolls the buffer.
+// character is shown as a visible glyph. A write past the last row scrolls the buffer. A wide
+// character (terminal_columns.h) takes two cells, marked as its leading and trailing half; one that
+// finds only the last column of a row left leaves it blank and goes on the next row. A half that a
+// write covers takes its other half with it: that cell becomes a blank.
 BOOL WINAPI WriteConsoleW(HANDLE hConsoleOutput, const void* lpBuffer, DWORD nNumberOfCharsToWrite,
                           LPDWORD lpNumberOfCharsWritten, LPVOID lpReserved);
 // The bytes in the console output code page.
 BOOL WINAPI WriteConsoleA(HANDLE hConsoleOutput, const void* lpBuffer, DWORD nNumberOfCharsToWrite,
                           LPDWORD lpNumberOfCharsWritten, LPVOID lpReserved);
 
-// Cell runs from a start cell, row after row, ending at the buffer's last cell.
+// Cell runs from a start cell, row after row, ending at the buffer's last cell. Cells are stored as
+// given: a double-width character shows whole only where its two cells carry the marks of its halves.
 BOOL WINAPI FillConsoleOutputCharacterW(HANDLE hConsoleOutput, WCHAR cCharacter, DWORD nLength, COORD dwWriteCoord,
                                         LPDWORD lpNumberOfCharsWritten);
 BOOL WINAPI FillConsoleOutputCharacterA(HANDLE hConsoleOutput, CHAR cCharacter, DWORD nLength, COORD dwWriteCoord,

@@ -4,6 +4,8 @@
 #include "codec/Utf16.h"
 #include "codec/Utf8.h"
 
+#include <terminal_columns.h>
+
 namespace platform::console {
 namespace {
 
@@ -24,6 +26,20 @@ unsigned TerminalColour(unsigned windowsBits)
 }
 
 bool IsControl(char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F); }
+
+// The cell's character in one column: a stand-in for one that the terminal gives more or none.
+char32_t OneColumn(char16_t unit)
+{
+    const char32_t shown = ShownCharacter(unit);
+    return platform::TerminalColumns(shown) == 1 ? shown : kReplacement;
+}
+
+bool IsPair(const CHAR_INFO& leading, const CHAR_INFO& trailing)
+{
+    return (leading.Attributes & kHalfMarks) == COMMON_LVB_LEADING_BYTE
+        && (trailing.Attributes & kHalfMarks) == COMMON_LVB_TRAILING_BYTE
+        && leading.Char.UnicodeChar == trailing.Char.UnicodeChar;
+}
 
 } // namespace
 
@@ -54,6 +70,29 @@ char32_t ShownCharacter(char16_t unit)
 }
 
 void AppendCellText(char16_t unit, std::string& out) { codec::AppendUtf8(ShownCharacter(unit), out); }
+
+void AppendShownColumns(const CHAR_INFO* cells, std::size_t count, std::vector<ShownColumn>& out)
+{
+    for (std::size_t x = 0; x < count; ++x) {
+        const WORD attribute = WORD(cells[x].Attributes & ~kHalfMarks);
+        const char16_t unit = cells[x].Char.UnicodeChar;
+        if (x + 1 < count && IsPair(cells[x], cells[x + 1])) {
+            const char32_t shown = ShownCharacter(unit);
+            const bool wide = platform::TerminalColumns(shown) == 2;
+            out.push_back({wide ? shown : OneColumn(unit), attribute});
+            out.push_back({wide ? kRightHalf : U' ', attribute});
+            ++x;
+            continue;
+        }
+        out.push_back({OneColumn(unit), attribute});
+    }
+}
+
+void AppendColumnText(const ShownColumn& column, std::string& out)
+{
+    if (column.character != kRightHalf)
+        codec::AppendUtf8(column.character, out);
+}
 
 std::string TitleSequence(std::u16string_view title)
 {

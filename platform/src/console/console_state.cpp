@@ -267,9 +267,9 @@ void ResizeTerminal(COORD size)
         for (const std::weak_ptr<ScreenBuffer>& kept : console.buffers)
             if (const std::shared_ptr<ScreenBuffer> buffer = kept.lock(); buffer && buffer != console.active)
                 buffer->ClipWindow(size); // a window never exceeds the largest one
-        console.active->FitTerminal(size);
         if (console.renderer)
-            console.renderer->Forget();
+            console.renderer->Resizing(*console.active, size);
+        console.active->FitTerminal(size); // the renderer sees the new size when it draws
         MarkChanged(console);
         if (!(console.inputMode & ENABLE_WINDOW_INPUT))
             return;

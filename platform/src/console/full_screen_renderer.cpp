@@ -24,13 +24,8 @@ void AppendCursorState(const CONSOLE_CURSOR_INFO& info, std::string& out)
 
 namespace {
 
-constexpr WORD kUnknownAttribute = 0xFFFF; // never a cell's attribute: forces a redraw
+constexpr WORD kUnknownAttribute = 0xFFFF; // never a shown column's attribute: forces a redraw
 constexpr std::string_view kLeave = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l"; // then the main screen
-
-bool SameCell(const CHAR_INFO& a, const CHAR_INFO& b)
-{
-    return a.Char.UnicodeChar == b.Char.UnicodeChar && a.Attributes == b.Attributes;
-}
 
 class FullScreenRenderer : public Renderer {
 public:
@@ -48,25 +43,9 @@ public:
             Forget();
         }
         out += "\x1b[?25l";
-        WORD attribute = kUnknownAttribute;
-        for (SHORT y = 0; y < m_size.Y; ++y) {
-            bool placed = false;
-            for (SHORT x = 0; x < m_size.X; ++x) {
-                const CHAR_INFO cell = CellAt(buffer, x, y);
-                CHAR_INFO& shown = m_shown[std::size_t(y) * std::size_t(m_size.X) + std::size_t(x)];
-                if (SameCell(cell, shown)) {
-                    placed = false;
-                    continue;
-                }
-                if (!placed)
-                    AppendCursorTo(x, y, out);
-                if (cell.Attributes != attribute)
-                    AppendAttribute(attribute = cell.Attributes, out);
-                AppendCellText(cell.Char.UnicodeChar, out);
-                shown = cell;
-                placed = x + 1 < m_size.X;
-            }
-        }
+        m_attribute = kUnknownAttribute;
+        for (SHORT y = 0; y < m_size.Y; ++y)
+            DrawRow(buffer, y, out);
         out += "\x1b[0m";
         const SMALL_RECT& window = buffer.window;
         const SHORT x = SHORT(buffer.cursor.X - window.Left);
@@ -84,9 +63,7 @@ public:
 
     void Forget() override
     {
-        CHAR_INFO unknown{};
-        unknown.Attributes = kUnknownAttribute;
-        m_shown.assign(std::size_t(m_size.X) * std::size_t(m_size.Y), unknown);
+        m_shown.assign(std::size_t(m_size.X) * std::size_t(m_size.Y), ShownColumn{U' ', kUnknownAttribute});
     }
 
     bool DrawBox(const std::vector<std::u16string>& rows, std::string& out) override
@@ -99,27 +76,76 @@ public:
         for (std::size_t row = 0; row < rows.size(); ++row) {
             const SHORT y = SHORT(top + SHORT(row));
             AppendCursorTo(left, y, out);
-            for (std::size_t column = 0; column < rows[row].size(); ++column) {
-                AppendCellText(rows[row][column], out);
-                m_shown[std::size_t(y) * std::size_t(m_size.X) + std::size_t(left) + column].Attributes =
-                    kUnknownAttribute; // drawn again from the buffer after the box
+            std::vector<ShownColumn> columns;
+            for (char16_t unit : rows[row]) {
+                const CHAR_INFO cell{{unit}, 0};
+                AppendShownColumns(&cell, 1, columns);
+            }
+            for (std::size_t column = 0; column < columns.size(); ++column) {
+                AppendColumnText(columns[column], out);
+                Shown(SHORT(left + SHORT(column)), y).attribute = kUnknownAttribute; // drawn again after the box
             }
         }
         return true;
     }
 
 private:
-    // The cell the terminal shows at (x, y): the window's cell, blank outside the window.
-    static CHAR_INFO CellAt(const ScreenBuffer& buffer, SHORT x, SHORT y)
+    ShownColumn& Shown(SHORT x, SHORT y) { return m_shown[std::size_t(y) * std::size_t(m_size.X) + std::size_t(x)]; }
+
+    // Draws the columns of terminal row y that differ from what it shows. A wide character is drawn
+    // whole whenever either of its columns differs; the terminal clears a wide character that a
+    // narrow one overwrites, and such a column differs too.
+    void DrawRow(const ScreenBuffer& buffer, SHORT y, std::string& out)
+    {
+        const std::vector<CHAR_INFO>& cells = CellsOf(buffer, y);
+        m_row.clear();
+        AppendShownColumns(cells.data(), cells.size(), m_row);
+        bool placed = false; // the terminal cursor stands at the next column to draw
+        for (SHORT x = 0; x < m_size.X; ++x) {
+            const ShownColumn& column = m_row[std::size_t(x)];
+            if (column == Shown(x, y)) {
+                placed = false;
+                continue;
+            }
+            SHORT at = x;
+            if (column.character == kRightHalf) { // its wide character, unchanged, is drawn again
+                Shown(x, y) = column;
+                at = SHORT(x - 1);
+                placed = false;
+            }
+            if (!placed)
+                AppendCursorTo(at, y, out);
+            const ShownColumn& drawn = m_row[std::size_t(at)];
+            if (drawn.attribute != m_attribute)
+                AppendAttribute(m_attribute = drawn.attribute, out);
+            AppendColumnText(drawn, out);
+            Shown(at, y) = drawn;
+            const bool wide = at + 1 < m_size.X && m_row[std::size_t(at) + 1].character == kRightHalf;
+            if (wide && at == x) {
+                Shown(SHORT(x + 1), y) = m_row[std::size_t(x) + 1];
+                ++x;
+            }
+            placed = x + 1 < m_size.X;
+        }
+    }
+
+    // The cells terminal row y shows: the window's row, blank outside the window.
+    std::vector<CHAR_INFO>& CellsOf(const ScreenBuffer& buffer, SHORT y)
     {
         const SMALL_RECT& window = buffer.window;
-        if (x > window.Right - window.Left || y > window.Bottom - window.Top)
-            return BlankCell(0);
-        return buffer.At(SHORT(window.Left + x), SHORT(window.Top + y));
+        m_cells.assign(std::size_t(m_size.X), BlankCell(0));
+        if (y <= window.Bottom - window.Top) {
+            const int width = std::min<int>(m_size.X, window.Right - window.Left + 1);
+            std::copy_n(&buffer.At(window.Left, SHORT(window.Top + y)), width, m_cells.begin());
+        }
+        return m_cells;
     }
 
     COORD m_size{0, 0};
-    std::vector<CHAR_INFO> m_shown;
+    std::vector<ShownColumn> m_shown; // what the terminal shows, row after row
+    WORD m_attribute = kUnknownAttribute; // the terminal's attribute while drawing
+    std::vector<CHAR_INFO> m_cells;
+    std::vector<ShownColumn> m_row;
 };
 
 } // namespace

@@ -2,6 +2,14 @@
 // Rows still on the terminal's screen are redrawn where they changed; rows that have scrolled
 // into the scroll-back stay as they were last drawn. Each row is drawn explicitly from column 0,
 // so a row of exactly the terminal's width never breaks into two.
+//
+// A terminal of another width rewraps the lines it holds, keeping the cursor on its row: the rows
+// above the cursor's are its own from then on, like its scroll-back, and stay whole as it rewraps
+// them again. The cursor's row, which the rewrap may have broken so that the cursor stands on a
+// later piece of it, and the rows below it are drawn again from where that row now begins, over
+// what the terminal made of them. Nothing is printed twice. A row keeps the cells a narrower
+// terminal took from the buffer (its width follows the terminal's) and shows them again once the
+// terminal is wide enough, for as long as the buffer leaves the row as it was.
 #include "console/cell_text.h"
 #include "console/renderer.h"
 
@@ -11,21 +19,28 @@
 namespace platform::console {
 namespace {
 
-using Row = std::vector<CHAR_INFO>;
+using Row = std::vector<ShownColumn>;
+
+struct DrawnRow {
+    Row shown; // what the row's terminal line shows
+    Row whole; // when the buffer lost the row's cells from `lostFrom` on to a narrower terminal: the row before
+    std::size_t lostFrom = 0;
+};
 
 constexpr std::string_view kAbandon = "\x1b[0m\x1b[0 q\x1b[?25h\r\n";
 
-bool Significant(const CHAR_INFO& cell)
+bool Significant(const ShownColumn& column)
 {
-    return cell.Char.UnicodeChar != u' ' || (cell.Attributes & 0xC0F0) != 0;
+    return column.character != U' ' || (column.attribute & 0xC0F0) != 0;
 }
 
-bool SameRow(const Row& a, const Row& b)
+// The columns up to the row's last significant one: what the terminal holds of it.
+std::size_t UsedColumns(const Row& row)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](const CHAR_INFO& x, const CHAR_INFO& y) {
-               return x.Char.UnicodeChar == y.Char.UnicodeChar && x.Attributes == y.Attributes;
-           });
+    std::size_t end = row.size();
+    while (end > 0 && !Significant(row[end - 1]))
+        --end;
+    return end;
 }
 
 class InlineRenderer : public Renderer {
@@ -35,6 +50,9 @@ public:
     void Draw(ScreenBuffer& buffer, COORD terminal, std::string& out) override
     {
         Shift(buffer.TakeScrolledLines());
+        if (m_width != 0 && terminal.X != m_width)
+            Rewrapped(terminal.X, out);
+        m_width = terminal.X;
         const int width = std::min<int>(buffer.Size().X, terminal.X);
         const int target = std::min<int>(std::max<int>(buffer.cursor.Y, m_last), buffer.Size().Y - 1);
         Trim(target - terminal.Y + 1);
@@ -44,31 +62,32 @@ public:
                 MoveTo(m_last, out);
                 out += "\r\n";
                 m_cursorRow = ++m_last;
-                m_shown.emplace_back();
+                m_rows.emplace_back();
             }
             if (row < 0)
                 continue; // scrolled out of the buffer before it was drawn
-            Row cells = RowOf(buffer, row, width);
-            Row& shown = m_shown[std::size_t(row - m_first)];
-            if (SameRow(cells, shown))
+            DrawnRow& drawn = m_rows[std::size_t(row - m_first)];
+            Row columns = Fitted(Whole(drawn, RowOf(buffer, row, buffer.Size().X)), std::size_t(width));
+            if (columns == drawn.shown)
                 continue;
             MoveTo(row, out);
-            DrawRow(cells, terminal.X, out);
-            shown = std::move(cells);
+            DrawRow(columns, terminal.X, out);
+            drawn.shown = std::move(columns);
         }
         MoveTo(std::clamp<int>(buffer.cursor.Y, m_first, m_last), out);
         out += '\r';
-        const int column = std::min<int>(buffer.cursor.X, terminal.X - 1);
-        if (column > 0)
-            out += "\x1b[" + std::to_string(column) + 'C';
+        // A hidden cursor waits at the start of its row, where a terminal that rewraps the row keeps it
+        // on the row's first line whatever width it had when this reached it.
+        m_cursorColumn = buffer.cursorInfo.bVisible ? std::min<int>(buffer.cursor.X, terminal.X - 1) : 0;
+        if (m_cursorColumn > 0)
+            out += "\x1b[" + std::to_string(m_cursorColumn) + 'C';
         AppendCursorState(buffer.cursorInfo, out);
     }
 
     void End(std::string& out) override
     {
         out += kPlainTerminal;
-        if (!m_shown.empty() && m_cursorRow == m_last && !m_shown.back().empty()
-            && std::any_of(m_shown.back().begin(), m_shown.back().end(), Significant))
+        if (!m_rows.empty() && m_cursorRow == m_last && UsedColumns(m_rows.back().shown) > 0)
             out += "\r\n";
     }
 
@@ -77,8 +96,24 @@ public:
 
     void Forget() override
     {
-        for (Row& row : m_shown)
-            row.clear();
+        for (DrawnRow& row : m_rows)
+            row = DrawnRow();
+    }
+
+    void Resizing(const ScreenBuffer& buffer, COORD terminal) override
+    {
+        const std::size_t width = std::size_t(std::max<SHORT>(terminal.X, 1));
+        if (width >= std::size_t(buffer.Size().X))
+            return;
+        for (int row = std::max(m_first, 0); row <= m_last && row < buffer.Size().Y; ++row) {
+            DrawnRow& drawn = m_rows[std::size_t(row - m_first)];
+            Row whole = Whole(drawn, RowOf(buffer, row, buffer.Size().X));
+            const std::size_t cut = whole[width].character == kRightHalf ? width - 1 : width;
+            if (UsedColumns(whole) <= cut)
+                continue;
+            drawn.lostFrom = drawn.whole.empty() ? cut : std::min(drawn.lostFrom, cut);
+            drawn.whole = std::move(whole);
+        }
     }
 
     // The child's output stays: the rows above the cursor's belong to the scroll-back now, and
@@ -86,36 +121,94 @@ public:
     void Resume(const ScreenBuffer& buffer) override
     {
         m_first = m_last = m_cursorRow = buffer.cursor.Y;
-        m_shown.assign(1, Row());
+        m_cursorColumn = 0;
+        m_rows.assign(1, DrawnRow());
     }
 
 private:
     static Row RowOf(const ScreenBuffer& buffer, int row, int width)
     {
-        Row cells;
+        Row columns;
         if (row < 0)
-            return cells;
-        cells.reserve(std::size_t(width));
-        for (int x = 0; x < width; ++x)
-            cells.push_back(buffer.At(SHORT(x), SHORT(row)));
-        return cells;
+            return columns;
+        columns.reserve(std::size_t(width));
+        AppendShownColumns(&buffer.At(0, SHORT(row)), std::size_t(width), columns);
+        return columns;
     }
 
-    static void DrawRow(const Row& cells, int terminalWidth, std::string& out)
+    // The buffer's row with the cells it lost to a narrower terminal put back, while it has written
+    // nothing into the row since: up to where it lost cells as it was, blank from there.
+    static Row Whole(DrawnRow& drawn, Row columns)
+    {
+        if (drawn.whole.empty())
+            return columns;
+        const std::size_t from = std::min(drawn.lostFrom, columns.size());
+        if (!std::equal(columns.begin(), columns.begin() + std::ptrdiff_t(from), drawn.whole.begin())
+            || std::any_of(columns.begin() + std::ptrdiff_t(from), columns.end(), Significant)) {
+            drawn.whole.clear();
+            return columns;
+        }
+        Row whole = drawn.whole;
+        if (columns.size() > whole.size())
+            whole.insert(whole.end(), columns.begin() + std::ptrdiff_t(whole.size()), columns.end());
+        return whole;
+    }
+
+    // The row's first `width` columns; a wide character cut in two leaves a blank.
+    static Row Fitted(Row columns, std::size_t width)
+    {
+        if (columns.size() <= width)
+            return columns;
+        const bool cutInTwo = width > 0 && columns[width].character == kRightHalf;
+        columns.resize(width);
+        if (cutInTwo)
+            columns.back().character = U' ';
+        return columns;
+    }
+
+    static void DrawRow(const Row& columns, int terminalWidth, std::string& out)
     {
         out += '\r';
-        std::size_t end = cells.size();
-        while (end > 0 && !Significant(cells[end - 1]))
-            --end;
+        const std::size_t end = UsedColumns(columns);
         WORD attribute = 0xFFFF;
         for (std::size_t x = 0; x < end; ++x) {
-            if (cells[x].Attributes != attribute)
-                AppendAttribute(attribute = cells[x].Attributes, out);
-            AppendCellText(cells[x].Char.UnicodeChar, out);
+            if (columns[x].character == kRightHalf)
+                continue; // drawn with the wide character before it
+            if (columns[x].attribute != attribute)
+                AppendAttribute(attribute = columns[x].attribute, out);
+            AppendColumnText(columns[x], out);
         }
         out += "\x1b[0m";
         if (int(end) < terminalWidth)
             out += "\x1b[K";
+    }
+
+    // The terminal has rewrapped its lines to `width` columns. It keeps the cursor on its row, at the
+    // same place in the line; when it broke the cursor's row, the cursor stands on a later piece, so
+    // many rows below where the row begins now. There the row and those below it are drawn again:
+    // first erased to the screen's end (from the second column, so that a terminal that keeps a
+    // cleared screen in its scroll-back never sees the whole screen cleared), then given back their
+    // lines, so the rows scrolled off by that go to the scroll-back as they would when printed.
+    void Rewrapped(int width, std::string& out)
+    {
+        const Row& cursorRow = m_rows[std::size_t(m_cursorRow - m_first)].shown;
+        const int used = int(UsedColumns(cursorRow));
+        const int at = std::min(m_cursorColumn, used); // the terminal puts a cursor past the text at its end
+        const int pieces = width > 0 ? at / width - (at > 0 && at == used && at % width == 0 ? 1 : 0) : 0;
+        if (pieces > 0)
+            out += "\x1b[" + std::to_string(pieces) + 'A';
+        out += '\r';
+        if (width > 1)
+            out += "\x1b[C\x1b[J\r";
+        const int below = m_last - m_cursorRow;
+        for (int row = 0; row < below; ++row)
+            out += "\r\n";
+        if (below > 0)
+            out += "\x1b[" + std::to_string(below) + 'A';
+        m_rows.erase(m_rows.begin(), m_rows.begin() + (m_cursorRow - m_first));
+        m_first = m_cursorRow;
+        for (DrawnRow& row : m_rows)
+            row.shown.clear();
     }
 
     // The buffer scrolled up by `lines`: every row moved up.
@@ -131,7 +224,7 @@ private:
     void Trim(int top)
     {
         while (m_first < top && m_first < m_last) {
-            m_shown.pop_front();
+            m_rows.pop_front();
             ++m_first;
         }
     }
@@ -145,11 +238,15 @@ private:
         m_cursorRow = row;
     }
 
-    // Rows m_first..m_last are on the terminal's screen, m_shown holds what each shows.
+    // Rows m_first..m_last are on the terminal's screen, m_rows holds what each shows; the terminal
+    // cursor stands on m_cursorRow at m_cursorColumn, on a terminal m_width columns wide (0 until the
+    // first draw).
     int m_first = 0;
     int m_last = 0;
     int m_cursorRow = 0;
-    std::deque<Row> m_shown{Row()};
+    int m_cursorColumn = 0;
+    int m_width = 0;
+    std::deque<DrawnRow> m_rows{DrawnRow()};
 };
 
 } // namespace

@@ -26,6 +26,13 @@ public:
     virtual std::string_view Abandon() const = 0;
     // Another buffer became active: nothing shown can be kept.
     virtual void Forget() = 0;
+    // The terminal has taken a new size, which the active buffer, still as it was, is fitted to next:
+    // its width follows the terminal's, so cells beyond a narrower one are lost to it.
+    virtual void Resizing(const ScreenBuffer& buffer, COORD terminal)
+    {
+        static_cast<void>(buffer);
+        static_cast<void>(terminal);
+    }
     // Draws a message box's rows (BoxRows) over the middle of what the terminal shows and returns true;
     // the next Draw shows the cells they covered again. False, by default, when the renderer leaves the
     // box to be shown outside its screen.

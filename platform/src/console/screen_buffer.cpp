@@ -1,6 +1,8 @@
 // Screen-buffer cells and the processed-output rules of console writes.
 #include "console/screen_buffer.h"
 
+#include <terminal_columns.h>
+
 #include <algorithm>
 
 namespace platform::console {
@@ -57,8 +59,13 @@ bool ScreenBuffer::Resize(COORD size)
     std::vector<CHAR_INFO> cells(std::size_t(size.X) * std::size_t(size.Y), BlankCell(kDefaultAttribute));
     const SHORT keepX = std::min(size.X, m_size.X);
     const SHORT keepY = std::min(size.Y, m_size.Y);
-    for (SHORT y = 0; y < keepY; ++y)
-        std::copy_n(&m_cells[Index(0, y)], keepX, &cells[std::size_t(y) * std::size_t(size.X)]);
+    for (SHORT y = 0; y < keepY; ++y) {
+        CHAR_INFO* row = &cells[std::size_t(y) * std::size_t(size.X)];
+        std::copy_n(&m_cells[Index(0, y)], keepX, row);
+        CHAR_INFO& last = row[keepX - 1];
+        if (keepX < m_size.X && (last.Attributes & COMMON_LVB_LEADING_BYTE)) // its trailing half is cut off
+            last = BlankCell(WORD(last.Attributes & ~(COMMON_LVB_LEADING_BYTE | COMMON_LVB_TRAILING_BYTE)));
+    }
     m_cells.swap(cells);
     m_size = size;
     ResetRowStarts();
@@ -115,13 +122,51 @@ void ScreenBuffer::NewLine()
 
 void ScreenBuffer::PutUnit(char16_t unit)
 {
-    CHAR_INFO& cell = At(cursor.X, cursor.Y);
-    cell.Char.UnicodeChar = unit;
-    cell.Attributes = attribute;
-    if (cursor.X + 1 < m_size.X)
-        ++cursor.X;
+    if (ConsoleCells(unit) == 2 && m_size.X > 1) {
+        if (cursor.X + 1 < m_size.X) {
+            SetCells(unit, 2);
+            Advance(2);
+            return;
+        }
+        if (mode & ENABLE_WRAP_AT_EOL_OUTPUT) {
+            SetCells(u' ', 1);
+            NewLine();
+            SetCells(unit, 2);
+            Advance(2);
+            return;
+        }
+    }
+    SetCells(unit, 1); // without wrapping, a wide character in the last column keeps one cell
+    Advance(1);
+}
+
+void ScreenBuffer::SetCells(char16_t unit, SHORT count)
+{
+    const SHORT x = cursor.X, y = cursor.Y;
+    const auto half = [&](SHORT at, WORD mark) { return (At(at, y).Attributes & mark) != 0; };
+    const auto blank = [&](SHORT at) {
+        At(at, y) = BlankCell(WORD(At(at, y).Attributes & ~(COMMON_LVB_LEADING_BYTE | COMMON_LVB_TRAILING_BYTE)));
+    };
+    if (x > 0 && half(x, COMMON_LVB_TRAILING_BYTE) && half(SHORT(x - 1), COMMON_LVB_LEADING_BYTE))
+        blank(SHORT(x - 1));
+    const SHORT last = SHORT(x + count - 1);
+    if (last + 1 < m_size.X && half(last, COMMON_LVB_LEADING_BYTE) && half(SHORT(last + 1), COMMON_LVB_TRAILING_BYTE))
+        blank(SHORT(last + 1));
+    for (SHORT i = 0; i < count; ++i) {
+        CHAR_INFO& cell = At(SHORT(x + i), y);
+        cell.Char.UnicodeChar = unit;
+        cell.Attributes = count == 1 ? attribute : WORD(attribute | (i == 0 ? COMMON_LVB_LEADING_BYTE : COMMON_LVB_TRAILING_BYTE));
+    }
+}
+
+void ScreenBuffer::Advance(SHORT cells)
+{
+    if (cursor.X + cells < m_size.X)
+        cursor.X = SHORT(cursor.X + cells);
     else if (mode & ENABLE_WRAP_AT_EOL_OUTPUT)
         NewLine();
+    else
+        cursor.X = SHORT(m_size.X - 1);
 }
 
 void ScreenBuffer::KeepCursorInWindow()

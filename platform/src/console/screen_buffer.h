@@ -1,5 +1,7 @@
 // One console screen buffer: cells of one UTF-16 unit and an attribute, the cursor, the current
-// attribute and the window over the cells. Plain data; the console lock guards every instance.
+// attribute and the window over the cells. A double-width character takes two cells, the same unit
+// in both, marked as its leading and its trailing half; a narrower size that cuts one in two
+// leaves a blank. Plain data; the console lock guards every instance.
 // Rows are reached through a table of row starts, so scrolling a band of whole rows rotates the
 // table and moves no cell.
 #pragma once
@@ -40,8 +42,9 @@ public:
     // The window made no larger than `largest`, its top-left corner kept.
     void ClipWindow(COORD largest);
 
-    // Processed output at the cursor: CR, LF, BS, TAB and BEL act, every other unit is stored.
-    // Returns the number of BEL units met.
+    // Processed output at the cursor: CR, LF, BS, TAB and BEL act, every other unit is stored, a
+    // wide character in two cells (on the next row when only the last column is left, which
+    // stays blank). Returns the number of BEL units met.
     DWORD WriteText(std::u16string_view text);
     // Lines scrolled off the top by output since the last call.
     SHORT TakeScrolledLines();
@@ -59,6 +62,9 @@ private:
     void NewLine();
     void ScrollUp();
     void PutUnit(char16_t unit);
+    // Stores `unit` in `count` cells (1, or 2 for the halves of a wide character) from the cursor.
+    void SetCells(char16_t unit, SHORT count);
+    void Advance(SHORT cells);
     void KeepCursorInWindow();
 
     COORD m_size;
