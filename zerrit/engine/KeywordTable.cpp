@@ -32,6 +32,7 @@ void KeywordTable::Clear()
     m_entryBlocks.clear();
     m_chainBlocks.clear();
     m_hashBlocks.clear();
+    m_next = {};
     m_size = m_folded = m_laterEntries = m_flushedSize = 0;
     m_extendsLast = FreshMemory();
     m_texts.Clear();
@@ -52,6 +53,9 @@ void KeywordTable::AddBlocks(std::uint32_t slot)
     m_extendsLast = std::move(extendsLast);
     if (slot % kChainsPerBlock == 0)
         m_chainBlocks.emplace_back(kChainsPerBlock * sizeof(std::uint16_t));
+    m_next.entry = &EntryAt(slot);
+    m_next.chain = &ChainAt(slot);
+    m_next.hash = &HashAt(slot);
 }
 
 void KeywordTable::InsertIndex(std::uint32_t place)

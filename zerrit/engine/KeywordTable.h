@@ -332,10 +332,10 @@ private:
         const std::uint32_t slot = m_size++;
         if (slot % kEntriesPerBlock == 0)
             AddBlocks(slot);
-        new (&EntryAt(slot)) KeywordEntry{KeywordText(text), elements, 1, position};
-        ChainAt(slot) = static_cast<std::uint16_t>(UpperCase1252(static_cast<unsigned char>(text[0])) << 8 |
-                                                   UpperCase1252(static_cast<unsigned char>(text[1])));
-        HashAt(slot) = hash;
+        new (m_next.entry++) KeywordEntry{KeywordText(text), elements, 1, position};
+        *m_next.chain++ = static_cast<std::uint16_t>(UpperCase1252(static_cast<unsigned char>(text[0])) << 8 |
+                                                     UpperCase1252(static_cast<unsigned char>(text[1])));
+        *m_next.hash++ = hash;
         return slot;
     }
     // Room for the kEntriesPerBlock entries, hashes and extension bits from `slot` on, and their chains.
@@ -372,6 +372,12 @@ private:
     std::vector<FreshMemory> m_entryBlocks; // room for kEntriesPerBlock entries each
     std::vector<FreshMemory> m_chainBlocks; // room for kChainsPerBlock chains each
     std::vector<FreshMemory> m_hashBlocks;  // room for kEntriesPerBlock hashes each
+    // Where the next slot's entry, chain and hash go, in the last blocks.
+    struct {
+        KeywordEntry* entry = nullptr;
+        std::uint16_t* chain = nullptr;
+        std::uint32_t* hash = nullptr;
+    } m_next;
     std::uint32_t m_size = 0;               // slots in use
     std::uint32_t m_folded = 0;             // slots of entries folded into others
     std::uint32_t m_laterEntries = 0;       // entries AddLater made since the last Flush
