@@ -3,7 +3,6 @@
 #include "zerrit/engine/Cp1252.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 #include <numeric>
@@ -189,14 +188,15 @@ std::uint32_t FirstOfRepeat(std::uint64_t repeat) { return static_cast<std::uint
 // Finds, in each bucket of keys (in slot order, bucket b ending at ends[b]), the keys whose hash an
 // earlier key of the bucket has, by a small hash table of the bucket's hashes that fits the cache, and
 // writes the repeats at the front of keys, over keys already read: each key after the first of its hash
-// makes one. Returns how many there are, in slot order.
+// makes one. Returns how many there are, bucket by bucket, by slot within a bucket.
 size_t FindRepeats(std::uint64_t* keys, const std::vector<std::uint32_t>& ends)
 {
     constexpr std::uint64_t kEmpty = ~std::uint64_t{0}; // no slot is kNone
     std::uint32_t largest = 0;
     for (size_t bucket = 0, start = 0; bucket < ends.size(); start = ends[bucket++])
         largest = std::max(largest, static_cast<std::uint32_t>(ends[bucket] - start));
-    // At most half full: the first key of each hash met, by the hash's low bits (a bucket shares its top bits).
+    // The first key of each hash met, by the hash's low bits (a bucket shares its top bits); at most half
+    // full.
     std::vector<std::uint64_t> firsts(std::bit_ceil(size_t{largest} * 2 + 1));
     size_t repeats = 0;
     for (size_t bucket = 0, start = 0; bucket < ends.size(); start = ends[bucket++]) {
