@@ -3,7 +3,6 @@
 #include "zerrit/engine/Cp1252.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 #include <numeric>
@@ -32,6 +31,7 @@ void KeywordTable::Clear()
     m_entryBlocks.clear();
     m_chainBlocks.clear();
     m_hashBlocks.clear();
+    m_next = {};
     m_size = m_folded = m_laterEntries = m_flushedSize = 0;
     m_extendsLast = FreshMemory();
     m_texts.Clear();
@@ -52,6 +52,9 @@ void KeywordTable::AddBlocks(std::uint32_t slot)
     m_extendsLast = std::move(extendsLast);
     if (slot % kChainsPerBlock == 0)
         m_chainBlocks.emplace_back(kChainsPerBlock * sizeof(std::uint16_t));
+    m_next.entry = &EntryAt(slot);
+    m_next.chain = &ChainAt(slot);
+    m_next.hash = &HashAt(slot);
 }
 
 void KeywordTable::InsertIndex(std::uint32_t place)
@@ -165,25 +168,6 @@ std::uint32_t KeywordTable::Flush()
 
 namespace {
 
-// Sorts keys by their bits from `low` to `high`, kDigitBits at a time from the lowest, each pass keeping
-// the order of the one before; spare holds as many keys. Returns where the sorted keys are: keys or spare.
-template <unsigned kDigitBits>
-const std::uint64_t* SortByBits(std::uint64_t* keys, std::uint64_t* spare, size_t size, unsigned low, unsigned high)
-{
-    constexpr std::uint64_t kDigitMask = (1u << kDigitBits) - 1;
-    for (unsigned shift = low; shift < high; shift += kDigitBits) {
-        std::array<std::uint32_t, (1u << kDigitBits) + 1> next{};
-        for (size_t i = 0; i < size; ++i)
-            ++next[(keys[i] >> shift & kDigitMask) + 1];
-        for (size_t digit = 1; digit < next.size(); ++digit)
-            next[digit] += next[digit - 1];
-        for (size_t i = 0; i < size; ++i)
-            spare[next[keys[i] >> shift & kDigitMask]++] = keys[i];
-        std::swap(keys, spare);
-    }
-    return keys;
-}
-
 // Bit k of a set of slots (64 a word), for the word `word` of the set shifted up by one slot.
 std::uint64_t ShiftedUp(const std::vector<std::uint64_t>& bits, size_t word)
 {
@@ -201,30 +185,37 @@ std::uint64_t RepeatOf(std::uint32_t slot, std::uint32_t first) { return std::ui
 std::uint32_t SlotOfRepeat(std::uint64_t repeat) { return static_cast<std::uint32_t>(repeat >> 32); }
 std::uint32_t FirstOfRepeat(std::uint64_t repeat) { return static_cast<std::uint32_t>(repeat); }
 
-// Sorts each bucket of keys (in slot order, bucket b ending at ends[b]) by hash where it fits the cache,
-// and writes the repeats at the front of keys, over keys already read: each key after the first of its
-// hash makes one. Returns how many there are, by hash, slots ascending within a hash.
+// Finds, in each bucket of keys (in slot order, bucket b ending at ends[b]), the keys whose hash an
+// earlier key of the bucket has, by a small hash table of the bucket's hashes that fits the cache, and
+// writes the repeats at the front of keys, over keys already read: each key after the first of its hash
+// makes one. Returns how many there are, bucket by bucket, by slot within a bucket.
 size_t FindRepeats(std::uint64_t* keys, const std::vector<std::uint32_t>& ends)
 {
+    constexpr std::uint64_t kEmpty = ~std::uint64_t{0}; // no slot is kNone
     std::uint32_t largest = 0;
     for (size_t bucket = 0, start = 0; bucket < ends.size(); start = ends[bucket++])
         largest = std::max(largest, static_cast<std::uint32_t>(ends[bucket] - start));
-    std::vector<std::uint64_t> spare(largest);
+    // The first key of each hash met, by the hash's low bits (a bucket shares its top bits); at most half
+    // full.
+    std::vector<std::uint64_t> firsts(std::bit_ceil(size_t{largest} * 2 + 1));
     size_t repeats = 0;
     for (size_t bucket = 0, start = 0; bucket < ends.size(); start = ends[bucket++]) {
         const size_t size = ends[bucket] - start;
         if (size < 2)
             continue;
-        // Small digits for small buckets. Repeats are written at or below the key just read.
-        const std::uint64_t* const sorted = SortByBits<7>(keys + start, spare.data(), size, 32, 32 + kBucketShift);
-        std::uint64_t first = sorted[0];
-        for (size_t i = 1; i < size; ++i) {
-            // Without a branch: a key repeats the one before about a third of the time, in no pattern.
-            const std::uint64_t key = sorted[i];
-            const bool repeat = HashOfKey(key) == HashOfKey(first);
+        const size_t mask = std::bit_ceil(size * 2) - 1;
+        std::fill_n(firsts.begin(), mask + 1, kEmpty);
+        for (size_t i = start; i < start + size; ++i) {
+            const std::uint64_t key = keys[i];
+            size_t cell = HashOfKey(key) & mask;
+            while (firsts[cell] != kEmpty && HashOfKey(firsts[cell]) != HashOfKey(key))
+                cell = (cell + 1) & mask;
+            // Without a branch: a key repeats an earlier one about a third of the time, in no pattern.
+            const std::uint64_t first = firsts[cell];
+            const bool repeat = first != kEmpty;
             keys[repeats] = RepeatOf(SlotOfKey(key), SlotOfKey(first));
             repeats += repeat ? 1 : 0;
-            first = repeat ? first : key;
+            firsts[cell] = repeat ? first : key;
         }
     }
     return repeats;
@@ -302,7 +293,9 @@ std::uint32_t KeywordTable::FoldRepeated(const std::uint64_t* repeats, size_t co
             others.push_back(slot);
         }
     }
-    // The others go by hash like the repeats: each folds into the first of them with its hash and text.
+    // The others, by hash and then slot: each folds into the first of them with its hash and text.
+    std::stable_sort(others.begin(), others.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return HashAt(a) < HashAt(b); });
     std::vector<std::uint32_t> firsts;
     for (size_t i = 0; i < others.size(); ++i) {
         const std::uint32_t slot = others[i];

@@ -4,7 +4,7 @@
 // that order decides the order of the result rows. Each entry records its chain, and a walk lists the
 // entries chain by chain from one counting pass over them. A hash index over the upper-cased texts finds
 // an entry; its cells are four bytes, looked at four at a time. Texts that are mostly met once (phrases)
-// are not looked up one by one: each occurrence becomes an entry of its own, and Flush sorts the entries
+// are not looked up one by one: each occurrence becomes an entry of its own, and Flush groups the entries
 // by hash and folds every repeat into the first entry of its text, a longer phrase only where the phrase
 // a word shorter was met again. An entry's text is not copied: it is the text of the occurrence that made
 // the entry, kept in Texts(), where texts are compared eight bytes at a time.
@@ -212,7 +212,7 @@ private:
     static constexpr unsigned kChainBlockBits = 20;
     static constexpr std::uint32_t kChainsPerBlock = 1u << kChainBlockBits;
     static_assert(kChainsPerBlock * sizeof(std::uint16_t) % FreshMemory::kLargePage == 0);
-    // And the texts' hashes, for sorting and for building the index, in blocks of as many as the entries'.
+    // And the texts' hashes, for grouping and for building the index, in blocks of as many as the entries'.
     static_assert(kEntriesPerBlock * sizeof(std::uint32_t) % FreshMemory::kLargePage == 0);
     static_assert(kChainsPerBlock % kEntriesPerBlock == 0);
     std::uint16_t& ChainAt(std::uint32_t slot) const
@@ -332,10 +332,10 @@ private:
         const std::uint32_t slot = m_size++;
         if (slot % kEntriesPerBlock == 0)
             AddBlocks(slot);
-        new (&EntryAt(slot)) KeywordEntry{KeywordText(text), elements, 1, position};
-        ChainAt(slot) = static_cast<std::uint16_t>(UpperCase1252(static_cast<unsigned char>(text[0])) << 8 |
-                                                   UpperCase1252(static_cast<unsigned char>(text[1])));
-        HashAt(slot) = hash;
+        new (m_next.entry++) KeywordEntry{KeywordText(text), elements, 1, position};
+        *m_next.chain++ = static_cast<std::uint16_t>(UpperCase1252(static_cast<unsigned char>(text[0])) << 8 |
+                                                     UpperCase1252(static_cast<unsigned char>(text[1])));
+        *m_next.hash++ = hash;
         return slot;
     }
     // Room for the kEntriesPerBlock entries, hashes and extension bits from `slot` on, and their chains.
@@ -343,7 +343,7 @@ private:
     // Folds every entry into the first one of its text; returns how many were folded.
     std::uint32_t FoldRepeats();
     // Folds each repeat (a slot above the first slot whose text has the same hash) into the first slot of
-    // its text; returns how many were folded. The repeats go by hash, slots ascending within a hash.
+    // its text; returns how many were folded. The repeats go by the top bits of their hash, then by slot.
     std::uint32_t FoldRepeated(const std::uint64_t* repeats, size_t count);
     // Adds the counts of `slot` to `into` and leaves `slot` folded.
     void Fold(std::uint32_t slot, std::uint32_t into);
@@ -372,6 +372,12 @@ private:
     std::vector<FreshMemory> m_entryBlocks; // room for kEntriesPerBlock entries each
     std::vector<FreshMemory> m_chainBlocks; // room for kChainsPerBlock chains each
     std::vector<FreshMemory> m_hashBlocks;  // room for kEntriesPerBlock hashes each
+    // Where the next slot's entry, chain and hash go, in the last blocks.
+    struct {
+        KeywordEntry* entry = nullptr;
+        std::uint16_t* chain = nullptr;
+        std::uint32_t* hash = nullptr;
+    } m_next;
     std::uint32_t m_size = 0;               // slots in use
     std::uint32_t m_folded = 0;             // slots of entries folded into others
     std::uint32_t m_laterEntries = 0;       // entries AddLater made since the last Flush

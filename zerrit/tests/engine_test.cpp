@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -394,20 +395,29 @@ TEST(Figures, ImmediateOccurrencesAmongLaterOnesKeepTheirPlace)
 
 TEST(Figures, TextsOfOneHashStayApart)
 {
-    // Two texts with one 32-bit hash, each met several times in turn, in changing letter case.
-    ASSERT_EQ(KeywordTable::CaseBlindHash(TextStore().Copy("key37862 word")),
-              KeywordTable::CaseBlindHash(TextStore().Copy("key63603 word")));
-    const std::vector<std::string> texts = {"key63603 word", "KEY37862 word", "key37862 WORD", "other text",
-                                            "key63603 WORD", "key37862 word", "Key63603 word"};
-    KeywordTable now, later;
-    for (std::uint32_t i = 0; i < texts.size(); ++i) {
-        now.Add(texts[i], static_cast<std::uint16_t>(1u << i), i);
-        const std::string_view kept = later.Texts().Copy(texts[i]);
-        later.AddLater(kept, KeywordTable::CaseBlindHash(kept), static_cast<std::uint16_t>(1u << i), i, false);
+    // Texts with one 32-bit hash, each met several times in turn, in changing letter case: one hash, and
+    // two hashes whose top bits agree, so that their repeats are looked at together, in turn.
+    const std::vector<std::vector<std::string>> cases = {
+        {"key63603 word", "KEY37862 word", "key37862 WORD", "other text", "key63603 WORD", "key37862 word",
+         "Key63603 word"},
+        {"key522243 text", "key3429530 text", "KEY1580083 text", "key4253489 text", "key1580083 TEXT",
+         "Key4253489 text", "key522243 Text"},
+    };
+    for (const std::vector<std::string>& texts : cases) {
+        KeywordTable now, later;
+        std::set<std::string> upper;
+        std::set<std::uint32_t> hashes;
+        for (std::uint32_t i = 0; i < texts.size(); ++i) {
+            now.Add(texts[i], static_cast<std::uint16_t>(1u << i), i);
+            const std::string_view kept = later.Texts().Copy(texts[i]);
+            later.AddLater(kept, KeywordTable::CaseBlindHash(kept), static_cast<std::uint16_t>(1u << i), i, false);
+            upper.insert(UpperCase1252(texts[i]));
+            hashes.insert(KeywordTable::CaseBlindHash(kept));
+        }
+        EXPECT_LT(hashes.size(), upper.size()) << texts[0];
+        EXPECT_EQ(later.Flush(), upper.size()) << texts[0];
+        EXPECT_EQ(Entries(later), Entries(now)) << texts[0];
     }
-    EXPECT_EQ(later.Flush(), 3u);
-    EXPECT_EQ(Entries(later), Entries(now));
-    EXPECT_EQ(later.Size(), 3u);
 }
 
 TEST(Memory, FreshMemoryIsZeroedWritableToItsEndAndLargeOnesAligned)
